@@ -1,0 +1,80 @@
+# Every folder under src/ is one library built from the sources it holds; a
+# widgets/ subfolder holds the widget-side code of that folder as a second
+# library "<name>_widgets". Sources are found by glob so that adding a unit
+# needs no edit here.
+
+# quendel_library(<name> [DIR <subdir>] [DEPS <targets>...])
+function(quendel_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(dir ${dir}/${ARG_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# quendel_tests(<library> [DIR <subdir of tests/>] [DEPS <extra targets>...])
+# One test program per library, from every *_test.cpp in its folder.
+function(quendel_tests lib)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(dir ${dir}/${ARG_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${lib}_tests ${sources})
+  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_include_directories(${lib}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${lib}_tests PRIVATE
+    QUENDEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    QUENDEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# quendel_fuzz_folder(<library>): every fuzz/<library>/<name>.cpp becomes the
+# libFuzzer program fuzz_<name>, and a short run of it a CTest test. Seeds
+# may lie in fuzz/<library>/corpus/<name>/.
+function(quendel_fuzz_folder lib)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${lib}/*.cpp)
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(fuzz_${name} ${src})
+    target_link_libraries(fuzz_${name} PRIVATE ${lib} ${ARGN})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/work/${name})
+    set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/${lib}/corpus/${name})
+    set(dirs ${work})
+    if(EXISTS ${seeds})
+      list(APPEND dirs ${seeds})
+    endif()
+    file(MAKE_DIRECTORY ${work} ${work}-artifacts)
+    add_test(NAME fuzz.${name}
+      COMMAND $<TARGET_FILE:fuzz_${name}> -max_total_time=${QUENDEL_FUZZ_SECONDS}
+              -rss_limit_mb=2560 -timeout=10 -artifact_prefix=${work}-artifacts/ ${dirs})
+    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endfunction()
+set(QUENDEL_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the test suite")
+
+# quendel_bench_folder(<library> [DIR <subdir of bench/>]): every <name>.cpp of
+# the folder becomes the Google Benchmark program bench_<name>.
+function(quendel_bench_folder lib)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  set(dir ${lib})
+  if(ARG_DIR)
+    set(dir ${ARG_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench_${name} ${src})
+    target_link_libraries(bench_${name} PRIVATE ${lib} ${ARG_DEPS} benchmark::benchmark)
+  endforeach()
+endfunction()

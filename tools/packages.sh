@@ -1,0 +1,23 @@
+# Installs the Debian packages that the build and the tests need, only those missing.
+# Sourced by ./run and ./test.
+quendel_packages=(
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libzip-dev zlib1g-dev
+  python3 python3-fonttools unzip fontconfig fonts-dejavu-core fonts-liberation2
+  rhash php-cli nettle-bin
+)
+
+quendel_install_missing() {
+  local missing=() pkg
+  for pkg in "${quendel_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
