@@ -20,3 +20,15 @@ using TInt64Array = std::vector<int64_t>;
 
 // An omitted optional text argument: one NUL character. The empty text is a real value.
 inline const std::string NoValueMarker(1, '\0');
+
+// ==== Arrays, splitting, enumerations, search and sort, text utilities, numbers ====
+
+// ==== end of arrays, texts and numbers ====
+
+// ==== Dates and durations ====
+
+// ==== end of dates and durations ====
+
+// ==== File names, paths and the command line ====
+
+// ==== end of file names and paths ====
