@@ -1,10 +1,388 @@
 #include "foundation/KelmBasic.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
 // ==== Arrays, splitting, enumerations, search and sort, text utilities, numbers ====
 
 // ==== end of arrays, texts and numbers ====
 
 // ==== Dates and durations ====
+
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000;
+
+bool IsLeapYear(int64_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int DaysInMonth(int64_t y, int64_t m) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+bool IsValidDate(int64_t y, int64_t m, int64_t d) {
+  return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
+}
+
+bool IsValidTime(int64_t h, int64_t n, int64_t s) {
+  return h >= 0 && h <= 23 && n >= 0 && n <= 59 && s >= 0 && s <= 59;
+}
+
+// Days since 0000-03-01 of the proleptic Gregorian calendar, counting years
+// from March so that the leap day ends a year.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = yoe + era * 400 + (m <= 2);
+}
+
+const int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+
+double EncodeDate(int64_t y, int64_t m, int64_t d) {
+  return static_cast<double>(DaysFromCivil(y, m, d) - kEpochDays);
+}
+
+double EncodeTime(int64_t h, int64_t n, int64_t s) {
+  return static_cast<double>(h * 3600 + n * 60 + s) / 86400.0;
+}
+
+struct TDateParts {
+  int64_t Year, Month, Day, Hour, Minute, Second, Milli;
+};
+
+// False for values outside the years 1 to 9999. The fraction is rounded to
+// whole milliseconds first so that 09:05:00 does not come out as 09:04:59.
+bool DecodeDateTime(double AValue, TDateParts& AParts) {
+  if (!std::isfinite(AValue) || AValue < -1e7 || AValue > 1e7) return false;
+  double day = std::floor(AValue);
+  int64_t ms = static_cast<int64_t>(std::nearbyint((AValue - day) * kMsPerDay));
+  if (ms >= kMsPerDay) {
+    day += 1;
+    ms -= kMsPerDay;
+  }
+  CivilFromDays(static_cast<int64_t>(day) + kEpochDays, AParts.Year, AParts.Month, AParts.Day);
+  if (AParts.Year < 1 || AParts.Year > 9999) return false;
+  AParts.Hour = ms / 3600000;
+  AParts.Minute = ms / 60000 % 60;
+  AParts.Second = ms / 1000 % 60;
+  AParts.Milli = ms % 1000;
+  return true;
+}
+
+// The decimal digits of AValue, filled in front with "0" up to AMinDigits.
+std::string PadNum(uint64_t AValue, size_t AMinDigits) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, AValue);
+  const size_t len = static_cast<size_t>(res.ptr - buf);
+  std::string out;
+  if (len < AMinDigits) out.assign(AMinDigits - len, '0');
+  out.append(buf, len);
+  return out;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The fourteen digits of a compact text padded with "0", false when it is
+// longer or holds anything else.
+bool CompactDigits(const std::string& AText, std::string& ADigits) {
+  if (AText.size() > 14) return false;
+  ADigits = AText;
+  ADigits.resize(14, '0');
+  return std::all_of(ADigits.begin(), ADigits.end(), IsDigit);
+}
+
+int64_t DigitsValue(std::string_view ADigits) {
+  int64_t v = 0;
+  for (char c : ADigits) v = v * 10 + (c - '0');
+  return v;
+}
+
+// Seconds times 1000 cut towards zero; a product that lies within rounding
+// noise below a whole number (1.001 * 1000 = 1000.9999999999999) counts as
+// that number.
+uint64_t TruncMillis(double AMagnitude) {
+  const double x = AMagnitude * 1000.0;
+  const double r = std::nearbyint(x);
+  if (r > x && r - x <= 4 * (std::nextafter(x, HUGE_VAL) - x)) return static_cast<uint64_t>(r);
+  return static_cast<uint64_t>(std::trunc(x));
+}
+
+// Durations beyond this many seconds (about 285 000 years) are not written.
+constexpr double kMaxDurationSeconds = 9e15;
+
+std::string FixedDuration(uint64_t AMillis, const std::string& APattern, bool& AKnown) {
+  const uint64_t w = AMillis / 1000, ms = AMillis % 1000;
+  const uint64_t h = w / 3600, hm = w % 3600 / 60, s = w % 60;
+  AKnown = true;
+  if (APattern == "v") return PadNum(AMillis, 0);
+  if (APattern == "s") return PadNum(w, 0);
+  if (APattern == "mm:ss:vvv") return PadNum(w / 60, 2) + ":" + PadNum(s, 2) + ":" + PadNum(ms, 3);
+  if (APattern == "mm:ss") return PadNum(w / 60, 2) + ":" + PadNum(s, 2);
+  if (APattern == "m:ss:vvv") return PadNum(w / 60, 0) + ":" + PadNum(s, 2) + ":" + PadNum(ms, 3);
+  if (APattern == "m:ss") return PadNum(w / 60, 0) + ":" + PadNum(s, 2);
+  if (APattern == "m") return PadNum(w / 60, 0);
+  if (APattern == "hh:mm:ss") return PadNum(h, 2) + ":" + PadNum(hm, 2) + ":" + PadNum(s, 2);
+  if (APattern == "h:mm:ss") return PadNum(h, 0) + ":" + PadNum(hm, 2) + ":" + PadNum(s, 2);
+  if (APattern == "h:mm") return PadNum(h, 0) + ":" + PadNum(hm, 2);
+  if (APattern == "H:mm:ss")
+    return (h > 0 ? PadNum(h, 0) + ":" : "") + PadNum(hm, 2) + ":" + PadNum(s, 2);
+  if (APattern == "H:Mm:ss")
+    return (h > 0 ? PadNum(h, 0) + ":" + PadNum(hm, 2) : PadNum(hm, 0)) + ":" + PadNum(s, 2);
+  AKnown = false;
+  return {};
+}
+
+enum class TDurUnit { None, Day, Hour, Minute, Second, Milli };
+
+TDurUnit DurationUnitOf(char c) {
+  switch (c) {
+    case 'd':
+    case 'D':
+      return TDurUnit::Day;
+    case 'h':
+    case 'H':
+      return TDurUnit::Hour;
+    case 'm':
+    case 'M':
+      return TDurUnit::Minute;
+    case 's':
+    case 'S':
+      return TDurUnit::Second;
+    case 'v':
+    case 'V':
+      return TDurUnit::Milli;
+    default:
+      return TDurUnit::None;
+  }
+}
+
+struct TDurGroup {
+  TDurUnit Unit = TDurUnit::None;  // None: a literal
+  std::string Text;                // the literal, or the unit's letters
+};
+
+std::vector<TDurGroup> DurationGroups(const std::string& APattern) {
+  std::vector<TDurGroup> groups;
+  for (size_t i = 0; i < APattern.size(); ++i) {
+    TDurUnit unit = TDurUnit::None;
+    char c = APattern[i];
+    if (c == '\'') {
+      if (++i == APattern.size()) break;  // a closing apostrophe escapes nothing
+      c = APattern[i];
+    } else {
+      unit = DurationUnitOf(c);
+    }
+    if (groups.empty() || groups.back().Unit != unit) groups.push_back({unit, {}});
+    groups.back().Text += c;
+  }
+  return groups;
+}
+
+std::string FreeDuration(double AMagnitude, const std::string& APattern) {
+  const std::vector<TDurGroup> groups = DurationGroups(APattern);
+  bool has[6] = {};
+  for (const TDurGroup& g : groups) has[static_cast<int>(g.Unit)] = true;
+  auto present = [&](TDurUnit u) { return has[static_cast<int>(u)]; };
+
+  uint64_t w = static_cast<uint64_t>(std::trunc(AMagnitude));
+  uint64_t fracMs =
+      static_cast<uint64_t>(std::nearbyint((AMagnitude - std::trunc(AMagnitude)) * 1000));
+  if (fracMs >= 1000 && present(TDurUnit::Milli)) {  // 0.9996 s shows as 1.000, not 0.1000
+    w += 1;
+    fracMs -= 1000;
+  }
+  uint64_t value[6] = {};
+  auto take = [&](TDurUnit u, uint64_t size) {
+    if (!present(u)) return;
+    value[static_cast<int>(u)] = w / size;
+    w %= size;
+  };
+  take(TDurUnit::Day, 86400);
+  take(TDurUnit::Hour, 3600);
+  take(TDurUnit::Minute, 60);
+  take(TDurUnit::Second, 1);
+  value[static_cast<int>(TDurUnit::Milli)] = w * 1000 + fracMs;
+
+  std::string out;
+  bool dropLiteral = false;
+  for (const TDurGroup& g : groups) {
+    if (g.Unit == TDurUnit::None) {
+      if (!dropLiteral) out += g.Text;
+      dropLiteral = false;
+      continue;
+    }
+    dropLiteral = false;
+    const uint64_t v = value[static_cast<int>(g.Unit)];
+    size_t minDigits = g.Text.size();
+    if (out.empty()) {
+      minDigits = static_cast<size_t>(
+          std::count_if(g.Text.begin(), g.Text.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
+      if (minDigits == 0 && v == 0) {
+        dropLiteral = true;
+        continue;
+      }
+    }
+    out += PadNum(v, minDigits);
+  }
+  return out;
+}
+
+// A minus only in front of a text that shows something other than zero.
+std::string WithSign(bool ANegative, std::string AText) {
+  return ANegative && AText.find_first_of("123456789") != std::string::npos ? "-" + AText : AText;
+}
+
+// TODO: use the shared trimming and integer-text helpers once they exist.
+std::string TrimPlainTmp(const std::string& AText) {
+  size_t b = 0, e = AText.size();
+  while (b < e && static_cast<unsigned char>(AText[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(AText[e - 1]) <= 32) --e;
+  return AText.substr(b, e - b);
+}
+
+bool ReadIntTextTmp(std::string_view AText, int32_t& AValue) {
+  if (!AText.empty() && AText[0] == '+') AText.remove_prefix(1);
+  if (AText.empty() || AText[0] == '+') return false;
+  const auto r = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+  return r.ec == std::errc() && r.ptr == AText.data() + AText.size();
+}
+
+uint64_t Magnitude(int64_t AValue) {
+  return AValue < 0 ? 0 - static_cast<uint64_t>(AValue) : static_cast<uint64_t>(AValue);
+}
+
+std::string HMS(uint64_t ASeconds, const std::string& ASeparator, bool AShort) {
+  const uint64_t h = ASeconds / 3600;
+  std::string out = AShort && h == 0 ? std::string() : PadNum(h, 2) + ASeparator;
+  return out + PadNum(ASeconds % 3600 / 60, 2) + ASeparator + PadNum(ASeconds % 60, 2);
+}
+
+}  // namespace
+
+std::string DateTimeToCompactStr(double ADateTime) {
+  TDateParts p;
+  if (!DecodeDateTime(ADateTime, p)) return {};
+  return PadNum(p.Year, 4) + PadNum(p.Month, 2) + PadNum(p.Day, 2) + PadNum(p.Hour, 2) +
+         PadNum(p.Minute, 2) + PadNum(p.Second, 2);
+}
+
+double CompactStrToDateTime(const std::string& AText, double ADefault) {
+  std::string d;
+  if (!CompactDigits(AText, d)) return ADefault;
+  const std::string_view v(d);
+  const int64_t y = DigitsValue(v.substr(0, 4)), m = DigitsValue(v.substr(4, 2)),
+                day = DigitsValue(v.substr(6, 2)), h = DigitsValue(v.substr(8, 2)),
+                n = DigitsValue(v.substr(10, 2)), s = DigitsValue(v.substr(12, 2));
+  if (!IsValidDate(y, m, day) || !IsValidTime(h, n, s)) return ADefault;
+  return EncodeDate(y, m, day) + EncodeTime(h, n, s);
+}
+
+std::string CompactStrToDisplay(const std::string& AText) {
+  std::string d;
+  if (!CompactDigits(AText, d)) return {};
+  return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " + d.substr(8, 2) + ":" +
+         d.substr(10, 2) + ":" + d.substr(12, 2);
+}
+
+double IsoStrToDateTime(const std::string& AText) {
+  const std::string t = TrimPlainTmp(AText);
+  double result = 0;
+  if (t.size() < 10) return result;
+  int32_t y, m, d;
+  if (!ReadIntTextTmp(t.substr(0, 4), y) || !ReadIntTextTmp(t.substr(5, 2), m) ||
+      !ReadIntTextTmp(t.substr(8, 2), d))
+    return result;
+  if (IsValidDate(y, m, d)) result = EncodeDate(y, m, d);
+  int32_t h, n, s;
+  if (t.size() == 19 && ReadIntTextTmp(t.substr(11, 2), h) && ReadIntTextTmp(t.substr(14, 2), n) &&
+      ReadIntTextTmp(t.substr(17, 2), s) && IsValidTime(h, n, s))
+    result += EncodeTime(h, n, s);
+  return result;
+}
+
+double StrToDateTimeByPattern(const std::string& AText, const std::string& APattern,
+                              double ADefault) {
+  if (AText.empty() || APattern.empty()) return ADefault;
+  std::string letters;
+  for (char c : APattern)
+    if (std::string_view("ymdhns").find(c) != std::string_view::npos &&
+        (letters.empty() || letters.back() != c))
+      letters += c;
+  std::vector<int64_t> runs;
+  for (size_t i = 0; i < AText.size();) {
+    if (!IsDigit(AText[i])) {
+      ++i;
+      continue;
+    }
+    int64_t v = 0;
+    for (; i < AText.size() && IsDigit(AText[i]); ++i)
+      v = std::min<int64_t>(v * 10 + (AText[i] - '0'), 1000000000);  // any cap above 9999 will do
+    runs.push_back(v);
+  }
+  if (runs.size() != letters.size()) return ADefault;
+  int64_t y = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
+  for (size_t k = 0; k < letters.size(); ++k) {
+    switch (letters[k]) {
+      case 'y':
+        y = runs[k];
+        break;
+      case 'm':
+        m = runs[k];
+        break;
+      case 'd':
+        d = runs[k];
+        break;
+      case 'h':
+        h = runs[k];
+        break;
+      case 'n':
+        n = runs[k];
+        break;
+      default:
+        s = runs[k];
+        break;
+    }
+  }
+  if (!IsValidDate(y, m, d) || !IsValidTime(h, n, s)) return ADefault;
+  return EncodeDate(y, m, d) + EncodeTime(h, n, s);
+}
+
+std::string FormatDuration(double ASeconds, const std::string& APattern) {
+  if (!std::isfinite(ASeconds) || std::fabs(ASeconds) > kMaxDurationSeconds) return {};
+  const double magnitude = std::fabs(ASeconds);
+  bool known = false;
+  std::string out = FixedDuration(TruncMillis(magnitude), APattern, known);
+  if (!known) out = FreeDuration(magnitude, APattern);
+  return WithSign(ASeconds < 0, out);
+}
+
+std::string SecondsToHMS(int64_t ASeconds, const std::string& ASeparator) {
+  return WithSign(ASeconds < 0, HMS(Magnitude(ASeconds), ASeparator, false));
+}
+
+std::string SecondsToShortHMS(int64_t ASeconds, const std::string& ASeparator) {
+  return WithSign(ASeconds < 0, HMS(Magnitude(ASeconds), ASeparator, true));
+}
 
 // ==== end of dates and durations ====
 
