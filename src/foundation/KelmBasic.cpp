@@ -3,9 +3,417 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
+
+#include "foundation/QStringConv.h"
 
 // ==== Arrays, splitting, enumerations, search and sort, text utilities, numbers ====
+
+namespace {
+
+bool IsCont(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+// Length of a well-formed UTF-8 sequence at pos (no overlongs, no surrogates, at most
+// U+10FFFF), or 0 when the bytes there do not form one.
+size_t ValidUTF8Length(std::string_view t, size_t pos) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(t[i]); };
+  const unsigned char c = at(pos);
+  if (c < 0x80) return 1;
+  const size_t rest = t.size() - pos;
+  if (c >= 0xC2 && c <= 0xDF) return rest >= 2 && IsCont(at(pos + 1)) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (rest < 3 || !IsCont(at(pos + 1)) || !IsCont(at(pos + 2))) return 0;
+    if (c == 0xE0 && at(pos + 1) < 0xA0) return 0;
+    if (c == 0xED && at(pos + 1) > 0x9F) return 0;
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (rest < 4 || !IsCont(at(pos + 1)) || !IsCont(at(pos + 2)) || !IsCont(at(pos + 3))) return 0;
+    if (c == 0xF0 && at(pos + 1) < 0x90) return 0;
+    if (c == 0xF4 && at(pos + 1) > 0x8F) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+bool IsASCII(std::string_view t) {
+  for (unsigned char c : t)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// Maps the well-formed runs of the text through Qt and copies stray bytes as they are,
+// so invalid input is not turned into U+FFFD.
+template <typename QtMap, typename AsciiMap>
+std::string MapCase(std::string_view text, QtMap qtMap, AsciiMap asciiMap) {
+  if (IsASCII(text)) return asciiMap(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = pos;
+    while (end < text.size()) {
+      const size_t n = ValidUTF8Length(text, end);
+      if (n == 0) break;
+      end += n;
+    }
+    if (end > pos) out += FromQString(qtMap(ToQString(text.substr(pos, end - pos))));
+    if (end < text.size()) out += text[end++];
+    pos = end;
+  }
+  return out;
+}
+
+bool InCharSet(const TCharSet& set, char c) {
+  return set.Contains(static_cast<unsigned char>(c));
+}
+
+bool IsTrimmed(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+
+bool WildcardCore(std::string_view t, std::string_view m) {
+  size_t ti = 0, mi = 0;
+  size_t starM = std::string_view::npos, starT = 0;
+  while (ti < t.size()) {
+    if (mi < m.size() && m[mi] == '*') {
+      starM = ++mi;
+      starT = ti;
+    } else if (mi < m.size() && m[mi] == '?') {
+      ++mi;
+      ti += UTF8CharLength(t, ti);
+    } else if (mi < m.size() && m[mi] == t[ti]) {
+      ++mi;
+      ++ti;
+    } else if (starM != std::string_view::npos) {
+      // Let the last "*" take one more character and try again from there.
+      starT += UTF8CharLength(t, starT);
+      ti = starT;
+      mi = starM;
+    } else {
+      return false;
+    }
+  }
+  while (mi < m.size() && m[mi] == '*') ++mi;
+  return mi == m.size();
+}
+
+}  // namespace
+
+std::string Trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (e > 0 && IsTrimmed(text[e - 1])) --e;
+  while (b < e && IsTrimmed(text[b])) ++b;
+  return std::string(text.substr(b, e - b));
+}
+
+bool TryStrToInt64(std::string_view text, int64_t& value) {
+  if (text.empty()) return false;
+  // from_chars takes "-" but not "+", and nothing may follow the sign but digits.
+  const bool plus = text[0] == '+';
+  std::string_view digits = plus ? text.substr(1) : text;
+  if (digits.empty() || digits[0] == '+' || (plus && digits[0] == '-')) return false;
+  int64_t v = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
+  if (ec != std::errc() || ptr != digits.data() + digits.size()) return false;
+  value = v;
+  return true;
+}
+
+bool TryStrToInt(std::string_view text, int32_t& value) {
+  int64_t v = 0;
+  if (!TryStrToInt64(text, v) || v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool IsIntegerText(std::string_view text) {
+  int32_t v = 0;
+  return TryStrToInt(text, v);
+}
+
+std::string ASCIIUpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string ASCIILowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string UTF8UpperCase(std::string_view text) {
+  return MapCase(
+      text, [](const QString& s) { return s.toUpper(); }, ASCIIUpperCase);
+}
+
+std::string UTF8LowerCase(std::string_view text) {
+  return MapCase(
+      text, [](const QString& s) { return s.toLower(); }, ASCIILowerCase);
+}
+
+size_t UTF8CharLength(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return 1;
+  const size_t n = ValidUTF8Length(text, pos);
+  return n == 0 ? 1 : n;
+}
+
+size_t UTF8Length(std::string_view text) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < text.size(); pos += UTF8CharLength(text, pos)) ++count;
+  return count;
+}
+
+bool MatchesWildcard(std::string_view text, std::string_view mask, bool ignoreCase) {
+  if (text == mask) return true;
+  std::string m;
+  m.reserve(mask.size());
+  for (char c : mask)
+    if (c != '*' || m.empty() || m.back() != '*') m += c;
+  if (m == "*") return true;
+  if (m.empty() || text.empty()) return false;
+  if (ignoreCase) return WildcardCore(UTF8UpperCase(text), UTF8UpperCase(m));
+  return WildcardCore(text, m);
+}
+
+int32_t AddToStrArray(TStrArray& arr, std::string_view text) {
+  arr.emplace_back(text);
+  return static_cast<int32_t>(arr.size() - 1);
+}
+
+int32_t AddToIntArray(TIntArray& ints, int32_t value) {
+  ints.push_back(value);
+  return static_cast<int32_t>(ints.size() - 1);
+}
+
+bool AddToStrArray2D(TStrArray2D& rows, const TStrArray& row) {
+  rows.push_back(row);
+  return true;
+}
+
+void MakeStrArray(TStrArray& arr, const std::string& s1, const std::string& s2,
+                  const std::string& s3, const std::string& s4, const std::string& s5,
+                  const std::string& s6, const std::string& s7, const std::string& s8,
+                  const std::string& s9, const std::string& s10, const std::string& s11,
+                  const std::string& s12, const std::string& s13, const std::string& s14,
+                  const std::string& s15, const std::string& s16, const std::string& s17,
+                  const std::string& s18, const std::string& s19, const std::string& s20,
+                  const std::string& s21, const std::string& s22, const std::string& s23,
+                  const std::string& s24, const std::string& s25, const std::string& s26,
+                  const std::string& s27, const std::string& s28, const std::string& s29,
+                  const std::string& s30) {
+  arr.clear();
+  for (const std::string* s :
+       {&s1,  &s2,  &s3,  &s4,  &s5,  &s6,  &s7,  &s8,  &s9,  &s10, &s11, &s12, &s13, &s14, &s15,
+        &s16, &s17, &s18, &s19, &s20, &s21, &s22, &s23, &s24, &s25, &s26, &s27, &s28, &s29, &s30})
+    if (*s != NoValueMarker) arr.push_back(*s);
+}
+
+int32_t SplitText(TStrArray& arr, std::string_view separator, std::string_view text) {
+  // One find loop serves every separator length; it is linear for short separators.
+  if (text.empty() || separator.empty()) {
+    arr.emplace_back(text);
+    return static_cast<int32_t>(arr.size());
+  }
+  size_t start = 0;
+  for (;;) {
+    const size_t p = text.find(separator, start);
+    if (p == std::string_view::npos) {
+      arr.emplace_back(text.substr(start));
+      break;
+    }
+    arr.emplace_back(text.substr(start, p - start));
+    start = p + separator.size();
+  }
+  return static_cast<int32_t>(arr.size());
+}
+
+int32_t SplitLines(TStrArray& arr, std::string_view text) {
+  if (text.find("\r\n") != std::string_view::npos) return SplitText(arr, "\r\n", text);
+  if (text.find('\n') != std::string_view::npos) return SplitText(arr, "\n", text);
+  if (text.find('\r') != std::string_view::npos) return SplitText(arr, "\r", text);
+  arr.emplace_back(text);
+  return static_cast<int32_t>(arr.size());
+}
+
+int32_t SplitAtChars(TStrArray& arr, const TCharSet& chars, std::string_view text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (InCharSet(chars, text[i])) {
+      arr.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  arr.emplace_back(text.substr(start));
+  return static_cast<int32_t>(arr.size());
+}
+
+void SplitAtCharsEx(TStrArray& arr, std::string_view text, bool trimText, bool trimItems,
+                    bool skipEmpty, const TCharSet& chars) {
+  arr.clear();
+  const std::string source = trimText ? Trim(text) : std::string(text);
+  if (source.empty()) return;
+  TStrArray pieces;
+  SplitAtChars(pieces, chars, source);
+  for (std::string& piece : pieces) {
+    if (trimItems) piece = Trim(piece);
+    if (piece.empty() && skipEmpty) continue;
+    arr.push_back(std::move(piece));
+  }
+}
+
+int32_t SplitToIntArray(TIntArray& ints, std::string_view separator, std::string_view text) {
+  TStrArray pieces;
+  SplitText(pieces, separator, text);
+  int32_t added = 0;
+  for (const std::string& piece : pieces) {
+    int32_t v = 0;
+    if (TryStrToInt(Trim(piece), v)) {
+      ints.push_back(v);
+      ++added;
+    }
+  }
+  return added;
+}
+
+int32_t SplitText2D(TStrArray2D& rows, std::string_view text, std::string_view rowSeparator,
+                    std::string_view colSeparator) {
+  TStrArray lines;
+  SplitText(lines, rowSeparator, text);
+  for (const std::string& line : lines) {
+    TStrArray cells;
+    SplitText(cells, colSeparator, line);
+    rows.push_back(std::move(cells));
+  }
+  return static_cast<int32_t>(rows.size()) - 1;
+}
+
+int32_t SplitQuoted(TStrArray& arr, std::string_view text, std::string_view separator,
+                    std::string_view quote) {
+  if (text.empty()) {
+    arr.emplace_back();
+    return static_cast<int32_t>(arr.size()) - 1;
+  }
+  const auto startsAt = [&](std::string_view what, size_t pos) {
+    return !what.empty() && text.compare(pos, what.size(), what) == 0;
+  };
+  std::string doubled;
+  if (!quote.empty()) doubled = std::string(quote) + std::string(quote);
+  size_t start = 0;
+  size_t drop = 0;
+  bool inQuotes = false;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const bool atEnd = pos == text.size();
+    if (atEnd || (!inQuotes && startsAt(separator, pos))) {
+      // A closing quote right before the separator or the end is cut off (drop).
+      std::string piece;
+      if (pos > start + drop) piece = text.substr(start, pos - drop - start);
+      if (!quote.empty() && piece.find(quote) != std::string::npos)
+        piece = ReplaceAll(piece, doubled, quote);
+      arr.push_back(std::move(piece));
+      if (atEnd) break;
+      pos += separator.size();
+      start = pos;
+    } else if (startsAt(quote, pos)) {
+      if (!inQuotes && pos == start) start = pos + quote.size();
+      if (inQuotes) drop = quote.size();
+      inQuotes = !inQuotes;
+      pos += quote.size();
+    } else {
+      drop = 0;
+      ++pos;
+    }
+  }
+  return static_cast<int32_t>(arr.size()) - 1;
+}
+
+std::string JoinQuoted(const TStrArray& arr, char separator, char quote, bool quoteEmpty) {
+  std::string out;
+  const std::string q(1, quote);
+  for (size_t i = 0; i < arr.size(); ++i) {
+    if (i > 0) out += separator;
+    const std::string& e = arr[i];
+    if (e.empty()) {
+      if (quoteEmpty) out += q + q;
+    } else if (e.find(quote) != std::string::npos) {
+      out += q + ReplaceAll(e, q, q + q) + q;
+    } else if (e.find(separator) != std::string::npos) {
+      out += q + e + q;
+    } else {
+      out += e;
+    }
+  }
+  return out;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (;;) {
+    const size_t p = text.find(from, start);
+    if (p == std::string_view::npos) break;
+    out.append(text.substr(start, p - start));
+    out.append(to);
+    start = p + from.size();
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
+void ReplaceInStrArray(TStrArray& arr, std::string_view from, std::string_view to) {
+  for (std::string& s : arr) s = ReplaceAll(s, from, to);
+}
+
+std::string TrimChars(std::string_view text, const TCharSet& chars) {
+  size_t b = 0, e = text.size();
+  while (e > 0 && InCharSet(chars, text[e - 1])) --e;
+  while (b < e && InCharSet(chars, text[b])) ++b;
+  return std::string(text.substr(b, e - b));
+}
+
+std::string TrimRightChars(std::string_view text, const TCharSet& chars) {
+  size_t e = text.size();
+  while (e > 0 && InCharSet(chars, text[e - 1])) --e;
+  return std::string(text.substr(0, e));
+}
+
+void TrimStrArray(TStrArray& arr) {
+  for (std::string& s : arr) s = Trim(s);
+}
+
+std::string GetProgramFolder() {
+  std::error_code ec;
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec || exe.empty()) return std::string();
+  const size_t cut = exe.find_last_of("/\\");
+  std::string folder = cut == std::string::npos ? std::string() : exe.substr(0, cut + 1);
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+  return folder;
+}
+
+std::string GetAppFolder() {
+  return GetProgramFolder();
+}
+
+std::string ExtractFileExtNoDot(std::string_view path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    const char c = path[i - 1];
+    if (c == '.') return std::string(path.substr(i));
+    if (c == '/' || c == '\\') break;
+  }
+  return std::string();
+}
 
 // ==== end of arrays, texts and numbers ====
 

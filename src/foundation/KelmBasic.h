@@ -2,8 +2,10 @@
 // every other unit calls. Texts are UTF-8 byte strings.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,119 @@ using TInt64Array = std::vector<int64_t>;
 inline const std::string NoValueMarker(1, '\0');
 
 // ==== Arrays, splitting, enumerations, search and sort, text utilities, numbers ====
+
+// A set of byte values, meant for ASCII delimiters. Built from the bytes of a text, so
+// TrimChars(s, "-") and SplitAtChars(a, ",;", s) read naturally.
+class TCharSet {
+ public:
+  TCharSet() = default;
+  TCharSet(std::string_view chars) {
+    for (unsigned char c : chars) bits_.set(c);
+  }
+  TCharSet(const char* chars) : TCharSet(std::string_view(chars)) {}
+  TCharSet(const std::string& chars) : TCharSet(std::string_view(chars)) {}
+  TCharSet& Add(unsigned char c) {
+    bits_.set(c);
+    return *this;
+  }
+  bool Contains(unsigned char c) const { return bits_.test(c); }
+
+ private:
+  std::bitset<256> bits_;
+};
+
+// Removes every leading and trailing byte 0..32 (blanks and control characters).
+std::string Trim(std::string_view text);
+
+// True when the whole text is an optional "+" or "-" followed by decimal digits within
+// range; no blanks, no locale. Stores the value only on success.
+bool TryStrToInt(std::string_view text, int32_t& value);
+bool TryStrToInt64(std::string_view text, int64_t& value);
+bool IsIntegerText(std::string_view text);
+
+// Upper- and lower-case forms with the full Unicode mapping and no language rules
+// ("straße" becomes "STRASSE"). ASCII-only text never leaves our own loop.
+std::string UTF8UpperCase(std::string_view text);
+std::string UTF8LowerCase(std::string_view text);
+std::string ASCIIUpperCase(std::string_view text);
+std::string ASCIILowerCase(std::string_view text);
+
+// Length in bytes of the UTF-8 character that starts at text[pos]; an invalid or cut
+// sequence counts as one byte, so every walk makes progress.
+size_t UTF8CharLength(std::string_view text, size_t pos);
+// Number of UTF-8 characters, counted as UTF8CharLength walks them.
+size_t UTF8Length(std::string_view text);
+
+// The one wildcard matcher of the library (also behind the file-name filters): "*" matches
+// any run of characters, none included, "?" exactly one UTF-8 character, every other
+// character itself; the whole text must be covered. Equal texts match; a mask of only
+// "*" matches every text, the empty one included; otherwise an empty mask or text fails.
+// With ignoreCase both sides are compared in their UTF8UpperCase forms.
+bool MatchesWildcard(std::string_view text, std::string_view mask, bool ignoreCase);
+
+// Appending. Each returns the index of the new element.
+int32_t AddToStrArray(TStrArray& arr, std::string_view text);
+int32_t AddToIntArray(TIntArray& ints, int32_t value);
+bool AddToStrArray2D(TStrArray2D& rows, const TStrArray& row);
+// Empties arr, then appends every argument that is not NoValueMarker, in order.
+void MakeStrArray(TStrArray& arr, const std::string& s1 = NoValueMarker,
+                  const std::string& s2 = NoValueMarker, const std::string& s3 = NoValueMarker,
+                  const std::string& s4 = NoValueMarker, const std::string& s5 = NoValueMarker,
+                  const std::string& s6 = NoValueMarker, const std::string& s7 = NoValueMarker,
+                  const std::string& s8 = NoValueMarker, const std::string& s9 = NoValueMarker,
+                  const std::string& s10 = NoValueMarker, const std::string& s11 = NoValueMarker,
+                  const std::string& s12 = NoValueMarker, const std::string& s13 = NoValueMarker,
+                  const std::string& s14 = NoValueMarker, const std::string& s15 = NoValueMarker,
+                  const std::string& s16 = NoValueMarker, const std::string& s17 = NoValueMarker,
+                  const std::string& s18 = NoValueMarker, const std::string& s19 = NoValueMarker,
+                  const std::string& s20 = NoValueMarker, const std::string& s21 = NoValueMarker,
+                  const std::string& s22 = NoValueMarker, const std::string& s23 = NoValueMarker,
+                  const std::string& s24 = NoValueMarker, const std::string& s25 = NoValueMarker,
+                  const std::string& s26 = NoValueMarker, const std::string& s27 = NoValueMarker,
+                  const std::string& s28 = NoValueMarker, const std::string& s29 = NoValueMarker,
+                  const std::string& s30 = NoValueMarker);
+
+// Splitting. All append to the array (none empties it first except SplitAtCharsEx).
+// Mind the parameter orders: they differ between the routines.
+
+// Pieces between non-overlapping occurrences of separator, empty pieces included. An
+// empty text or separator appends the text whole. Returns the new length.
+int32_t SplitText(TStrArray& arr, std::string_view separator, std::string_view text);
+// Cuts at CR LF when the text holds it, else at LF, else at CR. Returns the new length.
+int32_t SplitLines(TStrArray& arr, std::string_view text);
+// Every byte of the set ends a piece. Returns the new length.
+int32_t SplitAtChars(TStrArray& arr, const TCharSet& chars, std::string_view text);
+// Empties arr and splits at the set with optional trimming of the text and of each piece,
+// and optional dropping of empty pieces.
+void SplitAtCharsEx(TStrArray& arr, std::string_view text, bool trimText, bool trimItems,
+                    bool skipEmpty, const TCharSet& chars);
+// Appends the trimmed pieces that are integer texts; returns how many were appended.
+int32_t SplitToIntArray(TIntArray& ints, std::string_view separator, std::string_view text);
+// One row per piece at rowSeparator, cells at colSeparator. Returns the last row's index.
+int32_t SplitText2D(TStrArray2D& rows, std::string_view text, std::string_view rowSeparator,
+                    std::string_view colSeparator);
+// Fields that may be enclosed in quotes (a doubled quote inside stands for one). Returns
+// the index of the last element of arr.
+int32_t SplitQuoted(TStrArray& arr, std::string_view text, std::string_view separator,
+                    std::string_view quote);
+
+// The reverse of SplitQuoted for a one-byte separator and quote.
+std::string JoinQuoted(const TStrArray& arr, char separator, char quote, bool quoteEmpty);
+
+// Every non-overlapping occurrence of from, left to right, replaced by to; replaced text is
+// never searched again. An empty from gives the text unchanged.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+void ReplaceInStrArray(TStrArray& arr, std::string_view from, std::string_view to);
+
+std::string TrimChars(std::string_view text, const TCharSet& chars);
+std::string TrimRightChars(std::string_view text, const TCharSet& chars);
+void TrimStrArray(TStrArray& arr);
+
+// The folder of the running executable, ending in "/".
+std::string GetProgramFolder();
+std::string GetAppFolder();
+// The text after the last "." that comes after the last "/" or "\"; "" when there is none.
+std::string ExtractFileExtNoDot(std::string_view path);
 
 // ==== end of arrays, texts and numbers ====
 
