@@ -1,0 +1,5 @@
+#include "foundation/RegExprUtils.h"
+
+// ==== Regular-expression facade ====
+
+// ==== end of regular-expression facade ====
