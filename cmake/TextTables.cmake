@@ -1,0 +1,16 @@
+# quendel_text_tables(<target> <function> <data folder>): every <code>.tsv of
+# the data folder (one language each) is compiled into <target> as the table
+# returned by <function>() (see src/texts/TextTableData.h). Adding a
+# language's file needs no edit here.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(quendel_text_tables target function datadir)
+  file(GLOB data CONFIGURE_DEPENDS ${datadir}/*.tsv)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  set(gen ${PROJECT_SOURCE_DIR}/tools/gen_text_tables.py)
+  add_custom_command(OUTPUT ${out}
+    COMMAND Python3::Interpreter ${gen} ${out} ${function} ${data}
+    DEPENDS ${gen} ${data}
+    COMMENT "Generating the text tables of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

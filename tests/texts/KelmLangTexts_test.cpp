@@ -1,0 +1,201 @@
+#include "texts/KelmLangTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> gHookCalls;
+void RecordingHook(int32_t ALanguage) {
+  gHookCalls.push_back(ALanguage);
+}
+
+class LangTextsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LanguageTexts.clear();
+    LanguageTextsHook = nullptr;
+    gHookCalls.clear();
+  }
+  void TearDown() override {
+    LanguageTextsHook = nullptr;
+    LanguageTexts.clear();
+  }
+};
+
+const std::string kZipAddressPrefix =
+    "Apparently, the program file is still located in the ZIP archive. This may cause that not "
+    "all program functions can be executed correctly.\n\nPlease unzip the program from the ZIP "
+    "folder and start the unpacked program again afterwards.\n\nYou can find more information "
+    "about that on:\nhttps://";
+
+}  // namespace
+
+TEST_F(LangTextsTest, EnglishTableShape) {
+  LoadLanguageTexts(0);
+  ASSERT_EQ(LanguageTexts.size(), 938u);
+  EXPECT_EQ(LanguageTexts[0], "");
+  const auto nonEmpty = std::count_if(LanguageTexts.begin() + 1, LanguageTexts.end(),
+                                      [](const std::string& s) { return !s.empty(); });
+  EXPECT_EQ(nonEmpty, 872);
+}
+
+TEST_F(LangTextsTest, TrickyEntriesAreByteExact) {
+  LoadLanguageTexts(0);
+  struct Case {
+    int32_t Entry;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {1, "Information"},
+      {20, "Refresh Preview automatically when entering Text into the Field \"<X>\""},
+      {77, "Rotate by <X>\u00B0"},
+      {159, "The File was not found. "},
+      {164, "A file with the name \"<X>\" already exists in the folder \"<Y>\"."},
+      {416, "Separate CamelCase (AbcDe \u2192 Abc De)"},
+      {419, "Capitalize Words (Abc)"},
+      {425, "Randomly Mixed (aBc)"},
+      {489, "Digits (0-9)"},
+      {492, "Uppercase Latin Diacritics (\u00C4\u00C1\u00C5...)"},
+      {493, "Lowercase Latin Diacritics (\u00E4\u00E1\u00E5...)"},
+      {494, "Uppercase Cyrillic Letters (\u0410-\u042F)"},
+      {495, "Lowercase Cyrillic Letters (\u0430-\u044F)"},
+      {496, "Uppercase Greek Letters (\u0391-\u03A9)"},
+      {497, "Lowercase Greek Letters (\u03B1-\u03C9)"},
+      {527, "Configure Columns..."},
+      {678, "Without leading zeros "},
+      {692,
+       "In addition to arbitrary characters and letters, in the field \"<X>\" also [these "
+       "placeholders] can be used."},
+      {710, "Do you want to save the changes on the Action List? "},
+      {711, "Do you want to save the Action List? "},
+      {793, "Loads the saved startup settings if available. "},
+      {913, "Deutsch"},
+      {914, "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC"},
+      {919, "Deutsch (German)"},
+      {920, "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC (Greek)"},
+      {921, "English"},
+      {924, "\u0420\u0443\u0441\u0441\u043A\u0438\u0439 (Russian)"},
+      {925, "URL-Encode (ab cd \u2192 ab%20cd)"},
+      {926, "URL-Decode (ab%20cd \u2192 ab cd)"},
+      {927, "Encode Named Characters (\u00E4 \u2192 &auml;)"},
+      {929, "Encode XML/HTML-Syntax Characters (<>&\"' \u2192 &lt;...)"},
+      {930, "Decode XML/HTML-Syntax Characters (&lt;... \u2192 <>&\"')"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LanguageTexts[c.Entry], c.Text) << "entry " << c.Entry;
+
+  // 850: three paragraphs, then the address of our information page on its own line.
+  const std::string& zip = LanguageTexts[850];
+  ASSERT_EQ(zip.compare(0, kZipAddressPrefix.size(), kZipAddressPrefix), 0) << zip;
+  const std::string address = zip.substr(kZipAddressPrefix.size() - 8);
+  EXPECT_EQ(address.find_first_of(" \n\t"), std::string::npos);
+  const std::string host = address.substr(8, address.find('/', 8) - 8);
+  EXPECT_TRUE(host.size() > 8 && host.compare(host.size() - 8, 8, ".example") == 0) << host;
+}
+
+TEST_F(LangTextsTest, NumbersWithoutTextsGiveEnglishAndTheHookGetsTheRawNumber) {
+  LanguageTextsHook = RecordingHook;
+  LoadLanguageTexts(0);
+  const TStrArray english = LanguageTexts;
+  for (int32_t n : {15, -1, 0, 9999}) {
+    LoadLanguageTexts(n);
+    EXPECT_EQ(LanguageTexts, english) << n;
+  }
+  EXPECT_EQ(gHookCalls, (std::vector<int32_t>{0, 15, -1, 0, 9999}));
+}
+
+TEST_F(LangTextsTest, ReloadReplacesEveryLibraryEntryAndDropsProgramEntries) {
+  LoadLanguageTexts(0);
+  const TStrArray english = LanguageTexts;
+  // Leftovers of another language and of a program's hook.
+  LanguageTexts.assign(1000, "stale");
+  LoadLanguageTexts(0);
+  EXPECT_EQ(LanguageTexts, english);
+  LoadLanguageTexts(0);
+  EXPECT_EQ(LanguageTexts, english);
+}
+
+// Reading is checked: before any load, past the library's range, or negative.
+TEST_F(LangTextsTest, LanguageTextIsBoundsChecked) {
+  EXPECT_EQ(LanguageText(1), "");
+  EXPECT_EQ(LanguageText(0), "");
+  LoadLanguageTexts(0);
+  EXPECT_EQ(LanguageText(1), "Information");
+  EXPECT_EQ(LanguageText(937), LanguageTexts[937]);
+  EXPECT_EQ(LanguageText(938), "");
+  EXPECT_EQ(LanguageText(988), "");
+  EXPECT_EQ(LanguageText(-1), "");
+  EXPECT_EQ(LanguageText(INT32_MAX), "");
+}
+
+// Composite entries follow whatever their sources hold after a language's texts.
+TEST_F(LangTextsTest, CompositesFollowTheirSources) {
+  LoadLanguageTexts(0);
+  LanguageTexts[407] = "Wörter groß";
+  LanguageTexts[452] = "Griechische Kleinbuchstaben";
+  LanguageTexts[526] = "Spalten konfigurieren";
+  LanguageTexts[464] = "Deutsch";  // same as the native name: no parentheses
+  LanguageTexts[463] = "Englisch";
+  LanguageTexts[456] = "Griechisch";
+  LanguageTexts[466] = "español";  // differs in letter case only
+  BuildCompositeTexts();
+  EXPECT_EQ(LanguageTexts[419], "Wörter groß (Abc)");
+  EXPECT_EQ(LanguageTexts[497], "Griechische Kleinbuchstaben (\u03B1-\u03C9)");
+  EXPECT_EQ(LanguageTexts[527], "Spalten konfigurieren...");
+  EXPECT_EQ(LanguageTexts[919], "Deutsch");
+  EXPECT_EQ(LanguageTexts[920], "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC (Griechisch)");
+  EXPECT_EQ(LanguageTexts[921], "English (Englisch)");
+  EXPECT_EQ(LanguageTexts[922], "Español (español)");
+}
+
+// A language's table is laid over English; entries outside the table are skipped.
+TEST_F(LangTextsTest, WriteLanguageTextsLaysATableOver) {
+  LoadLanguageTexts(0);
+  const TStrArray english = LanguageTexts;
+  const TTextTableEntry german[] = {
+      {1, "Information (de)"}, {937, "last"}, {938, "beyond"}, {5000, "far beyond"}};
+  const TTextTableLanguage tables[] = {{"DE", german, std::size(german)}};
+  WriteLanguageTexts(tables, 1);
+  ASSERT_EQ(LanguageTexts.size(), 938u);
+  EXPECT_EQ(LanguageTexts[1], "Information (de)");
+  EXPECT_EQ(LanguageTexts[937], "last");
+  EXPECT_EQ(LanguageTexts[2], english[2]);
+
+  // A language without a table and an unknown number change nothing.
+  const TStrArray before = LanguageTexts;
+  WriteLanguageTexts(tables, 2);
+  WriteLanguageTexts(tables, -1);
+  EXPECT_EQ(LanguageTexts, before);
+}
+
+TEST(JoinTypeAndNoun, WordOrderPerLanguage) {
+  struct Case {
+    const char* Noun;
+    const char* Type;
+    int32_t Language;
+    const char* Joined;
+  };
+  const Case cases[] = {
+      {"Image", "BMP", 0, "BMP Image"},
+      {"Bild", "BMP", 1, "BMP-Bild"},
+      {"Dokument", "Microsoft Word", 1, "Microsoft Word Dokument"},
+      {"Dokument", "Word", 1, "Word-Dokument"},
+      {"Text Dokument", "RTF", 8, "RTF Text Dokument"},
+      {"Изображение", "BMP", 7, "BMP-Изображение"},
+      {"Imagen", "BMP", 4, "Imagen BMP"},
+      {"Image", "BMP", 6, "Image BMP"},
+      {"Obraz", "Microsoft Word", 12, "Obraz Microsoft Word"},
+      {"画像", "BMP", 10, "BMP画像"},
+      {"图像", "BMP", 5, "BMP图像"},
+      {"صورة", "BMP", 13, "BMP صورة"},
+      {"이미지", "BMP", 14, "BMP 이미지"},
+      {"Bild", "BMP", 99, "BMP Bild"},
+      {"Bild", "BMP", -1, "BMP Bild"},
+      {"", "BMP", 1, "BMP-"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JoinTypeAndNoun(c.Noun, c.Type, c.Language), c.Joined) << c.Language;
+  }
+}
