@@ -1,0 +1,449 @@
+#include "fonts/KelmFontManager.h"
+
+#include <QFontDatabase>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <set>
+
+#include "foundation/QStringConv.h"
+
+// One font's measurement, shared with the background measuring threads so
+// that records may be sorted or deleted while a thread still works on them.
+struct TFontManager::TMetricsSlot {
+  std::string Name;
+  std::atomic<int> State{0};  // 0 not measured, 1 being measured, 2 done
+  TFontMetricsRec Value;
+};
+
+namespace {
+
+constexpr int kNone = 0, kBusy = 1, kDone = 2;
+
+std::string UpperUtf8(const std::string& s) {
+  return FromQString(ToQString(s).toUpper());
+}
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
+TStrArray SplitAtCommaSemicolon(const std::string& s) {
+  TStrArray parts;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ',' || s[i] == ';') {
+      parts.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts.push_back(s.substr(start));
+  return parts;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string UpperExtNoDot(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return ext;
+}
+
+// Qt lists a family offered by several foundries as "Family [Foundry]".
+std::string WithoutFoundry(const std::string& name) {
+  if (name.size() > 3 && name.back() == ']') {
+    const size_t open = name.rfind(" [");
+    if (open != std::string::npos && open > 0) return name.substr(0, open);
+  }
+  return name;
+}
+
+}  // namespace
+
+TFontManager::TFontManager(TFontMeasureFunc AMeasure, int AMeasureThreads)
+    : FMeasure(std::move(AMeasure)), FMeasureThreads(AMeasureThreads) {
+  if (FMeasureThreads < 0)
+    FMeasureThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
+  BeginUpdate();
+  SetStyleVariants(true, false, false, false);
+  SetClassFilter(true, true, true, true, true, true, true, true);
+  SetFileTypeFilter(true, true, true, true, true, true);
+  EndUpdate();
+}
+
+TFontManager::~TFontManager() {
+  StopBackgroundMeasuring();
+  Clear();
+}
+
+// ---- Loading ----
+
+void TFontManager::LoadSystemFonts() {
+  // Qt's generic aliases stand for another installed font; private families
+  // are not for users; foundry variants show once under their family name.
+  static const std::set<std::string> kAliases = {"Sans Serif", "Serif", "Monospace"};
+  TStrArray names;
+  std::set<std::string> seen;
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(family)) continue;
+    const std::string name = WithoutFoundry(FromQString(family));
+    if (kAliases.count(name) || !seen.insert(name).second) continue;
+    names.push_back(name);
+  }
+  LoadFontNames(names);
+}
+
+void TFontManager::LoadFontNames(const TStrArray& ANames) {
+  const std::set<std::string> all(ANames.begin(), ANames.end());
+  for (const std::string& name : ANames) {
+    if (!name.empty() && name[0] == '@' && all.count(name.substr(1))) continue;
+    AddFont(name, 0);
+  }
+  Sort();
+  UpdateSourceVisibility();
+  StartBackgroundMeasuring();
+}
+
+int32_t TFontManager::AddFont(const std::string& AName, int32_t AKind,
+                              const std::string& AFileName) {
+  TFMFontRec r;
+  r.Name = AName;
+  r.NameUpper = UpperUtf8(AName);
+  r.Kind = AKind;
+  if (AKind == 0) {
+    r.FileName = "System";
+    r.Shown = FVisibleSystemFonts;
+    r.FileType = "?";
+  } else {
+    r.FileName = AFileName;
+    r.Shown = FVisibleFileFonts;
+    r.FileType = UpperExtNoDot(AFileName);
+  }
+  r.PassesFilter = true;
+  FFonts.push_back(std::move(r));
+  auto slot = std::make_shared<TMetricsSlot>();
+  slot->Name = AName;
+  FSlots.push_back(std::move(slot));
+  return static_cast<int32_t>(FFonts.size()) - 1;
+}
+
+int32_t TFontManager::AddFontFile(const std::string& AFileName) {
+  // Registering fonts from files is not offered by this platform.
+  std::error_code ec;
+  (void)std::filesystem::exists(AFileName, ec);
+  return -1;
+}
+
+void TFontManager::AssignFileTypes() {
+  const TStrStrArray files = GetInstalledFontFiles();
+  if (files.empty()) return;
+  for (TFMFontRec& r : FFonts) {
+    if (r.Kind != 0) continue;
+    for (const auto& [name, type] : files)
+      if (name == r.NameUpper) {
+        r.FileType = type;
+        break;
+      }
+  }
+}
+
+// ---- Filters and visibility ----
+
+void TFontManager::SetFilter(const std::string& AValue) {
+  const std::string upper = UpperUtf8(AValue);
+  if (upper == FFilter) return;
+  FFilter = upper;
+  ApplyFilter();
+}
+
+void TFontManager::SetClassFilter(bool ASerif, bool ASansSerif, bool AOther, bool AThin,
+                                  bool AAverage, bool AThick, bool AFixed, bool AVariable) {
+  const bool v[8] = {ASerif, ASansSerif, AOther, AThin, AAverage, AThick, AFixed, AVariable};
+  std::copy(v, v + 8, FShow);
+  ApplyFilter();
+}
+
+void TFontManager::SetShow(int AIndex, bool AValue) {
+  if (FShow[AIndex] == AValue) return;
+  FShow[AIndex] = AValue;
+  ApplyFilter();
+}
+
+void TFontManager::SetFileTypeFilter(bool AOTF, bool ATTF, bool ATTC, bool AFON, bool APFMPFB,
+                                     bool ANoType) {
+  static const char* const kCodes[6] = {"OTF", "TTF", "TTC", "FON", "PFM/PFB", "?"};
+  const bool v[6] = {AOTF, ATTF, ATTC, AFON, APFMPFB, ANoType};
+  std::copy(v, v + 6, FTypeSwitch);
+  FTypeFilter.clear();
+  if (!std::all_of(v, v + 6, [](bool b) { return b; }))
+    for (int i = 0; i < 6; ++i)
+      if (v[i]) FTypeFilter += std::string(kCodes[i]) + ";";
+  ApplyFilter();
+}
+
+void TFontManager::EndUpdate() {
+  FUpdating = false;
+  ApplyFilter();
+}
+
+void TFontManager::ApplyFilter() {
+  if (FUpdating) return;
+  // Text filter on the upper-case names.
+  if (FFilter.empty()) {
+    for (TFMFontRec& r : FFonts) r.PassesFilter = true;
+  } else {
+    const TStrArray terms = SplitAtCommaSemicolon(FFilter);
+    if (terms.size() == 1) {
+      // A single term is taken as typed, blanks included.
+      const std::string& t = terms[0];
+      const bool exclude = t.size() > 1 && t[0] == '-';
+      const std::string key = exclude ? t.substr(1) : t;
+      for (TFMFontRec& r : FFonts) r.PassesFilter = Contains(r.NameUpper, key) != exclude;
+    } else {
+      TStrArray include, exclude;
+      for (const std::string& raw : terms) {
+        const std::string t = TrimBlanks(raw);
+        if (t.empty()) continue;
+        if (t.size() > 1 && t[0] == '-')
+          exclude.push_back(t.substr(1));
+        else
+          include.push_back(t);
+      }
+      for (TFMFontRec& r : FFonts) {
+        bool pass = include.empty();
+        for (const std::string& t : include)
+          if (Contains(r.NameUpper, t)) {
+            pass = true;
+            break;
+          }
+        for (const std::string& t : exclude)
+          if (pass && Contains(r.NameUpper, t)) pass = false;
+        r.PassesFilter = pass;
+      }
+    }
+  }
+  // Class, stroke width and pitch: the only step that needs the measurements.
+  if (!std::all_of(FShow, FShow + 8, [](bool b) { return b; })) {
+    for (size_t i = 0; i < FFonts.size(); ++i) {
+      TFMFontRec& r = FFonts[i];
+      if (!r.PassesFilter) continue;
+      EnsureMeasured(i);
+      const TFontMetricsRec& m = FSlots[i]->Value;
+      bool pass = true;
+      if (m.FontClass >= 0 && m.FontClass <= 2 && !FShow[m.FontClass]) pass = false;
+      if (m.FontWidth >= 0 && m.FontWidth <= 2 && !FShow[3 + m.FontWidth]) pass = false;
+      if (!(m.FixedPitch ? FShow[6] : FShow[7])) pass = false;
+      r.PassesFilter = pass;
+    }
+  }
+  // File type.
+  if (!FTypeFilter.empty())
+    for (TFMFontRec& r : FFonts)
+      if (r.PassesFilter) r.PassesFilter = !r.FileType.empty() && Contains(FTypeFilter, r.FileType);
+  RebuildVisibleList();
+}
+
+void TFontManager::SetSourceVisibility(bool ASystem, bool AFile) {
+  FVisibleSystemFonts = ASystem;
+  FVisibleFileFonts = AFile;
+  UpdateSourceVisibility();
+}
+
+void TFontManager::SetVisibleSystemFonts(bool AValue) {
+  if (FVisibleSystemFonts == AValue) return;
+  FVisibleSystemFonts = AValue;
+  UpdateSourceVisibility();
+}
+
+void TFontManager::SetVisibleFileFonts(bool AValue) {
+  if (FVisibleFileFonts == AValue) return;
+  FVisibleFileFonts = AValue;
+  UpdateSourceVisibility();
+}
+
+void TFontManager::UpdateSourceVisibility() {
+  for (TFMFontRec& r : FFonts) r.Shown = r.Kind != 0 ? FVisibleFileFonts : FVisibleSystemFonts;
+  RebuildVisibleList();
+}
+
+void TFontManager::SetFontShown(bool AShown, int32_t AIndex) {
+  FFonts.at(static_cast<size_t>(AIndex)).Shown = AShown;
+  RebuildVisibleList();
+}
+
+void TFontManager::SetVisibleFontShown(bool AShown, int32_t AVisibleIndex) {
+  SetFontShown(AShown, FVisibleIndices.at(static_cast<size_t>(AVisibleIndex)));
+}
+
+void TFontManager::RebuildVisibleList() {
+  FVisibleIndices.clear();
+  for (size_t i = 0; i < FFonts.size(); ++i)
+    if (FFonts[i].Shown && FFonts[i].PassesFilter)
+      FVisibleIndices.push_back(static_cast<int32_t>(i));
+}
+
+// ---- Style variants and access ----
+
+void TFontManager::SetStyleVariants(bool ARegular, bool ABold, bool AItalic, bool ABoldItalic) {
+  FStyleVariants.clear();
+  if (ARegular) FStyleVariants.push_back({false, false, 0, 0});
+  if (ABold) FStyleVariants.push_back({true, false, 1, 1});
+  if (AItalic) FStyleVariants.push_back({false, true, 2, 2});
+  if (ABoldItalic) FStyleVariants.push_back({true, true, 3, 3});
+}
+
+void TFontManager::GetFontRec(TFMFontRec& ARec, int32_t AIndex) {
+  const size_t i = static_cast<size_t>(AIndex);
+  EnsureMeasured(i);
+  ARec = FFonts.at(i);
+  const TFontMetricsRec& m = FSlots[i]->Value;
+  ARec.FixedPitch = m.FixedPitch;
+  ARec.FontClass = m.FontClass;
+  ARec.FontWidth = m.FontWidth;
+  ARec.StrokePixels = m.StrokePixels;
+}
+
+void TFontManager::GetVisibleFontRec(TFMFontRec& ARec, int32_t AVisibleIndex) {
+  GetFontRec(ARec, FVisibleIndices.at(static_cast<size_t>(AVisibleIndex)));
+}
+
+void TFontManager::GetStyleFontRec(TFMFontRec& ARec, int32_t AEntry) {
+  const int32_t n = StyleVariantCount();
+  GetVisibleFontRec(ARec, AEntry / n);
+  const TFMFontStyleRec& v = FStyleVariants[static_cast<size_t>(AEntry % n)];
+  ARec.Bold = v.Bold;
+  ARec.Italic = v.Italic;
+  ARec.StyleCode = v.StyleCode;
+  ARec.StyleCode2 = v.StyleCode2;
+}
+
+// ---- Removal and sorting ----
+
+void TFontManager::DeleteFont(int32_t AIndex, bool AWithFile) {
+  if (AIndex < 0 || AIndex >= FontCountAll()) return;
+  if (AWithFile) {
+    RemoveFontFile(FFonts[static_cast<size_t>(AIndex)].FileName);
+    return;
+  }
+  FFonts.erase(FFonts.begin() + AIndex);
+  FSlots.erase(FSlots.begin() + AIndex);
+}
+
+int32_t TFontManager::FindFontFile(const std::string& AFileName) const {
+  std::string key = AFileName;
+  if (UpperExtNoDot(AFileName) == "PFM")
+    key += "|" + std::filesystem::path(AFileName).replace_extension(".pfb").string();
+  for (size_t i = 0; i < FFonts.size(); ++i)
+    if (FFonts[i].Kind != 0 && FFonts[i].FileName == key) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool TFontManager::RemoveFontFile(const std::string& AFileName) {
+  const int32_t i = FindFontFile(AFileName);
+  if (i >= 0) DeleteFont(i, false);
+  return false;
+}
+
+bool TFontManager::RemoveFontFiles(const TStrArray& AFiles, int32_t /*AMode*/) {
+  for (const std::string& f : AFiles) RemoveFontFile(f);
+  return false;
+}
+
+void TFontManager::Clear() {
+  TStrArray files;
+  for (const TFMFontRec& r : FFonts)
+    if (r.Kind == 1 || r.Kind == 2) files.push_back(r.FileName);
+  if (!files.empty()) RemoveFontFiles(files, 0);
+  FFonts.clear();
+  FSlots.clear();
+}
+
+void TFontManager::Sort() {
+  if (FFonts.size() <= 1) return;
+  std::vector<size_t> order(FFonts.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  // std::string compares bytes as unsigned char: plain UTF-8 byte order.
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return FFonts[a].NameUpper < FFonts[b].NameUpper; });
+  TFMFonts fonts;
+  std::vector<std::shared_ptr<TMetricsSlot>> sortedSlots;
+  fonts.reserve(order.size());
+  sortedSlots.reserve(order.size());
+  for (size_t i : order) {
+    fonts.push_back(std::move(FFonts[i]));
+    sortedSlots.push_back(std::move(FSlots[i]));
+  }
+  FFonts = std::move(fonts);
+  FSlots = std::move(sortedSlots);
+}
+
+// ---- Measuring ----
+
+void TFontManager::EnsureMeasured(size_t AIndex) {
+  TMetricsSlot& s = *FSlots.at(AIndex);
+  int state = s.State.load(std::memory_order_acquire);
+  if (state == kDone) return;
+  if (state == kNone && s.State.compare_exchange_strong(state, kBusy)) {
+    try {
+      s.Value = FMeasure(s.Name);
+    } catch (...) {
+      s.State.store(kNone);
+      s.State.notify_all();
+      throw;
+    }
+    s.State.store(kDone, std::memory_order_release);
+    s.State.notify_all();
+    return;
+  }
+  // A background thread is on it.
+  while ((state = s.State.load(std::memory_order_acquire)) == kBusy) s.State.wait(kBusy);
+  if (state != kDone) EnsureMeasured(AIndex);
+}
+
+void TFontManager::MeasureAll() {
+  for (size_t i = 0; i < FSlots.size(); ++i) EnsureMeasured(i);
+}
+
+void TFontManager::StartBackgroundMeasuring() {
+  StopBackgroundMeasuring();
+  if (FMeasureThreads <= 0 || FSlots.empty()) return;
+  auto pending = std::make_shared<std::vector<std::shared_ptr<TMetricsSlot>>>(FSlots);
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  FStop = std::make_shared<std::atomic<bool>>(false);
+  for (int t = 0; t < FMeasureThreads; ++t) {
+    FWorkers.emplace_back([pending, next, stop = FStop, measure = FMeasure] {
+      for (;;) {
+        if (stop->load()) return;
+        const size_t i = next->fetch_add(1);
+        if (i >= pending->size()) return;
+        TMetricsSlot& s = *(*pending)[i];
+        int expected = kNone;
+        if (!s.State.compare_exchange_strong(expected, kBusy)) continue;
+        int result = kDone;
+        try {
+          s.Value = measure(s.Name);
+        } catch (...) {
+          result = kNone;  // left for the owner to measure (and report)
+        }
+        s.State.store(result, std::memory_order_release);
+        s.State.notify_all();
+      }
+    });
+  }
+}
+
+void TFontManager::StopBackgroundMeasuring() {
+  if (FStop) FStop->store(true);
+  for (std::thread& t : FWorkers) t.join();
+  FWorkers.clear();
+  FStop.reset();
+}

@@ -1,0 +1,69 @@
+// Classifying a font by rendering a capital "D", and the display names of font
+// file types. Needs a QGuiApplication.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/KelmBasic.h"
+
+struct TFontMetricsRec {
+  bool FixedPitch = false;
+  int32_t FontClass = 0;  // 0 serif, 1 sans serif, 2 other
+  int32_t FontWidth = 0;  // 0 thin, 1 average, 2 thick
+  int32_t StrokePixels = 0;
+
+  bool operator==(const TFontMetricsRec&) const = default;
+};
+
+// Renders "D" at 50 points on a private 96-dpi image and classifies it. Safe to
+// call from several threads at once: it touches only its own image.
+TFontMetricsRec MeasureFontMetrics(const std::string& AFontName);
+
+// The counting rules on an already rendered picture: w x h is the text cell,
+// IsWhite(x, y) reports a white pixel and must answer false outside the image.
+template <typename IsWhiteFn>
+TFontMetricsRec ClassifyRenderedD(int32_t w, int32_t h, IsWhiteFn IsWhite);
+
+// "TTF" -> "TrueType" and so on; anything else, "?" included, gives "?".
+std::string GetFontTypeName(const std::string& ATypeCode);
+
+// Pairs of normalised font name and type code. Installed fonts carry no file
+// here, so the list is empty.
+TStrStrArray GetInstalledFontFiles();
+
+template <typename IsWhiteFn>
+TFontMetricsRec ClassifyRenderedD(int32_t w, int32_t h, IsWhiteFn IsWhite) {
+  // Middle row, over the cell, the black strip at the right and one step beyond.
+  const int32_t row = h / 2;
+  int32_t dark = 0, rowRuns = 0, probe = 0;
+  bool prevWhite = true, seenRun = false;
+  for (int32_t x = 0; x <= w + 10; ++x) {
+    const bool white = IsWhite(x, row);
+    if (!white) {
+      ++dark;
+      if (prevWhite) {
+        ++rowRuns;
+        if (!seenRun) {
+          probe = x - 1;
+          seenRun = true;
+        }
+      }
+    }
+    prevWhite = white;
+  }
+  // The column just left of the first stroke: serifs and the bottom strip.
+  int32_t colRuns = 0;
+  prevWhite = true;
+  for (int32_t y = 0; y <= h + 10; ++y) {
+    const bool white = IsWhite(probe, y);
+    if (!white && prevWhite) ++colRuns;
+    prevWhite = white;
+  }
+  TFontMetricsRec r;
+  r.FontClass = colRuns < 3 ? 1 : (colRuns == 3 ? 0 : 2);
+  if (rowRuns > 3) r.FontClass = 2;
+  r.FontWidth = dark < 15 ? 0 : (dark <= 26 ? 1 : 2);
+  r.StrokePixels = dark;
+  return r;
+}

@@ -1,0 +1,297 @@
+#include "fonts/KelmFontManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+
+namespace {
+
+// Metrics by name, so that the filters can be tested without rendering.
+struct FakeFonts {
+  std::map<std::string, TFontMetricsRec> metrics;
+  std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+  TFontMeasureFunc Measure() const {
+    return [m = metrics, c = calls](const std::string& name) {
+      ++*c;
+      auto it = m.find(name);
+      return it == m.end() ? TFontMetricsRec{} : it->second;
+    };
+  }
+};
+
+TStrArray VisibleNames(TFontManager& fm) {
+  TStrArray names;
+  for (int32_t i = 0; i < fm.FontCountVisible(); ++i) {
+    TFMFontRec r;
+    fm.GetVisibleFontRec(r, i);
+    names.push_back(r.Name);
+  }
+  return names;
+}
+
+TStrArray Sorted(TStrArray a) {
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+const TStrArray kNames = {"Arial",      "Arial Black", "DejaVu Sans Bold", "Times Italic",
+                          "Mono-Space", "My Arial",    "Straße Grotesk",   "Zed"};
+
+}  // namespace
+
+TEST(FontManager, TextFilter) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  fm.LoadFontNames(kNames);
+  struct Case {
+    const char* filter;
+    TStrArray visible;
+  };
+  const Case cases[] = {
+      {"", kNames},
+      {"arial", {"Arial", "Arial Black", "My Arial"}},
+      {"-bold",
+       {"Arial", "Arial Black", "Times Italic", "Mono-Space", "My Arial", "Straße Grotesk", "Zed"}},
+      {"arial, -black", {"Arial", "My Arial"}},
+      {"-bold;-italic",
+       {"Arial", "Arial Black", "Mono-Space", "My Arial", "Straße Grotesk", "Zed"}},
+      // A single term keeps its blanks; among several they are trimmed.
+      {" arial", {"My Arial"}},
+      {" arial;zed ", {"Arial", "Arial Black", "My Arial", "Zed"}},
+      // "-" alone is a term, not an exclusion; only empty terms filter nothing.
+      {"-", {"Mono-Space"}},
+      {",", kNames},
+      {" , ;-zed",
+       {"Arial", "Arial Black", "DejaVu Sans Bold", "Times Italic", "Mono-Space", "My Arial",
+        "Straße Grotesk"}},
+      // Full Unicode upper case: "ß" becomes "SS".
+      {"strasse", {"Straße Grotesk"}},
+      {"STRAßE", {"Straße Grotesk"}},
+  };
+  for (const Case& c : cases) {
+    fm.SetFilter(c.filter);
+    EXPECT_EQ(Sorted(VisibleNames(fm)), Sorted(c.visible)) << "filter \"" << c.filter << "\"";
+  }
+}
+
+TEST(FontManager, SameFilterInOtherCaseIsNotReapplied) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  fm.LoadFontNames({"Arial", "Zed"});
+  fm.SetFilter("arial");
+  // A new record passes until the filter runs again; it is not listed before a rebuild.
+  fm.AddFont("Arial Narrow", 0);
+  fm.SetFilter("ARIAL");
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"Arial"}));
+  fm.SetFilter("arial ");
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"Arial Narrow"}));
+}
+
+TEST(FontManager, ClassWidthAndPitchSwitches) {
+  FakeFonts fake;
+  auto m = [](int cls, int width, bool fixed) {
+    TFontMetricsRec r;
+    r.FontClass = cls;
+    r.FontWidth = width;
+    r.FixedPitch = fixed;
+    return r;
+  };
+  fake.metrics = {{"Serif Thin", m(0, 0, false)},
+                  {"Sans Avg", m(1, 1, false)},
+                  {"Other Thick", m(2, 2, false)},
+                  {"Mono Avg", m(1, 1, true)},
+                  {"Odd", m(7, 9, false)}};
+  TFontManager fm(fake.Measure(), 0);
+  fm.LoadFontNames({"Serif Thin", "Sans Avg", "Other Thick", "Mono Avg", "Odd"});
+  // With every switch on nothing needs measuring.
+  EXPECT_EQ(*fake.calls, 0);
+  struct Case {
+    bool sw[8];  // serif, sans, other, thin, average, thick, fixed, variable
+    TStrArray visible;
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 1, 1, 1, 1, 1}, {"Mono Avg", "Odd", "Other Thick", "Sans Avg", "Serif Thin"}},
+      {{0, 1, 1, 1, 1, 1, 1, 1}, {"Mono Avg", "Odd", "Other Thick", "Sans Avg"}},
+      {{1, 1, 1, 1, 0, 1, 1, 1}, {"Odd", "Other Thick", "Serif Thin"}},
+      {{1, 1, 1, 1, 1, 1, 0, 1}, {"Odd", "Other Thick", "Sans Avg", "Serif Thin"}},
+      {{1, 1, 1, 1, 1, 1, 1, 0}, {"Mono Avg"}},
+      // Class and width outside 0 to 2 are not tested.
+      {{0, 0, 0, 0, 0, 0, 1, 1}, {"Odd"}},
+  };
+  for (const Case& c : cases) {
+    const bool* s = c.sw;
+    fm.SetClassFilter(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+    EXPECT_EQ(VisibleNames(fm), c.visible);
+  }
+  // The text filter runs first; the switches only narrow what passed it.
+  fm.SetFilter("avg");
+  fm.SetShowWidthVariableFonts(true);
+  fm.SetShowFontClassSansSerifFonts(true);
+  fm.SetShowFontWidthAverageFonts(true);
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"Mono Avg", "Sans Avg"}));
+  EXPECT_EQ(*fake.calls, 5);  // each font measured once
+}
+
+TEST(FontManager, FileTypeFilter) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  fm.LoadFontNames({"A", "B"});
+  fm.SetFileTypeFilter(true, true, true, false, true, true);
+  EXPECT_EQ(fm.TypeFilter(), "OTF;TTF;TTC;PFM/PFB;?;");
+  EXPECT_EQ(fm.FontCountVisible(), 2);
+  fm.SetFileTypeFilter(true, true, true, true, true, false);
+  EXPECT_EQ(fm.TypeFilter(), "OTF;TTF;TTC;FON;PFM/PFB;");
+  EXPECT_EQ(fm.FontCountVisible(), 0);  // installed fonts are of type "?"
+  fm.SetFileTypeFilter(true, true, true, true, true, true);
+  EXPECT_EQ(fm.TypeFilter(), "");
+  EXPECT_EQ(fm.FontCountVisible(), 2);
+}
+
+TEST(FontManager, UpdateBracketDefersFiltering) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  fm.LoadFontNames({"Arial", "Zed"});
+  fm.BeginUpdate();
+  fm.SetFilter("zed");
+  fm.SetShowFontClassOtherFonts(false);
+  EXPECT_EQ(fm.FontCountVisible(), 2);
+  fm.EndUpdate();
+  EXPECT_FALSE(fm.Updating());
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"Zed"}));
+}
+
+TEST(FontManager, StyleVariantsMapEntries) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  fm.LoadFontNames({"A", "B", "C"});
+  EXPECT_EQ(fm.StyleFontCountVisible(), 3);  // regular only by default
+  fm.SetStyleVariants(true, false, true, false);
+  ASSERT_EQ(fm.StyleFontCountVisible(), 6);
+  struct Case {
+    int entry;
+    const char* name;
+    bool bold, italic;
+    int code;
+  };
+  const Case cases[] = {{0, "A", false, false, 0},
+                        {1, "A", false, true, 2},
+                        {3, "B", false, true, 2},
+                        {4, "C", false, false, 0},
+                        {5, "C", false, true, 2}};
+  for (const Case& c : cases) {
+    TFMFontRec r;
+    fm.GetStyleFontRec(r, c.entry);
+    EXPECT_EQ(r.Name, c.name) << c.entry;
+    EXPECT_EQ(r.Bold, c.bold) << c.entry;
+    EXPECT_EQ(r.Italic, c.italic) << c.entry;
+    EXPECT_EQ(r.StyleCode, c.code) << c.entry;
+    EXPECT_EQ(r.StyleCode2, c.code) << c.entry;
+  }
+  fm.SetStyleVariants(true, true, true, true);
+  TFMFontRec r;
+  fm.GetStyleFontRec(r, 7);
+  EXPECT_EQ(r.Name, "B");
+  EXPECT_TRUE(r.Bold && r.Italic);
+  EXPECT_EQ(r.StyleCode, 3);
+  // Stored records carry no variant.
+  fm.GetFontRec(r, 1);
+  EXPECT_FALSE(r.Bold || r.Italic || r.StyleCode || r.StyleCode2);
+  fm.SetStyleVariants(false, false, false, false);
+  EXPECT_EQ(fm.StyleFontCountVisible(), 0);
+  EXPECT_EQ(fm.StyleFontCountAll(), 0);
+  EXPECT_EQ(fm.FontCountVisible(), 3);
+}
+
+TEST(FontManager, LoadingSortsByUpperCaseUtf8Bytes) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  // Byte order of the upper-case forms, not a locale's collation: "_" (0x5F)
+  // after the capitals, "É" (C3 89) after everything ASCII, "ß" as "SS".
+  fm.LoadFontNames(
+      {"éclair", "zeta", "_under", "Alpha", "beta", "straße", "STRASSE X", "@Foo", "Foo", "@Lone"});
+  TStrArray names;
+  TFMFontRec r;
+  for (int32_t i = 0; i < fm.FontCountAll(); ++i) {
+    fm.GetFontRec(r, i);
+    names.push_back(r.Name);
+  }
+  EXPECT_EQ(names, TStrArray({"@Lone", "Alpha", "beta", "Foo", "straße", "STRASSE X", "zeta",
+                              "_under", "éclair"}));
+  fm.GetFontRec(r, 0);
+  EXPECT_EQ(r.FileName, "System");
+  EXPECT_EQ(r.FileType, "?");
+  EXPECT_EQ(r.Kind, 0);
+  EXPECT_TRUE(r.Shown && r.PassesFilter);
+  // Loading again adds every font again.
+  fm.LoadFontNames({"Alpha"});
+  EXPECT_EQ(fm.FontCountAll(), 10);
+}
+
+TEST(FontManager, SourceVisibilityAndRemovalByHand) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  fm.LoadFontNames({"A", "B", "C"});
+  fm.SetVisibleFontShown(false, 1);
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"A", "C"}));
+  fm.SetVisibleFontShown(false, 1);  // a visible index: now "C"
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"A"}));
+  fm.SetSourceVisibility(true, true);
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"A", "B", "C"}));
+  fm.SetVisibleSystemFonts(false);
+  EXPECT_EQ(fm.FontCountVisible(), 0);
+  fm.SetVisibleSystemFonts(true);
+  EXPECT_EQ(fm.FontCountVisible(), 3);
+  fm.SetFontShown(false, 0);
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"B", "C"}));
+}
+
+TEST(FontManager, DeletingAndFontsFromFiles) {
+  TFontManager fm(FakeFonts{}.Measure(), 0);
+  fm.LoadFontNames({"A", "B"});
+  EXPECT_EQ(fm.AddFontFile("/nonexistent/x.ttf"), -1);
+  EXPECT_EQ(fm.FontCountAll(), 2);
+  fm.DeleteFont(-1, false);
+  fm.DeleteFont(2, false);
+  fm.DeleteFont(2, true);
+  EXPECT_EQ(fm.FontCountAll(), 2);
+
+  // Records from files, as another platform would add them.
+  const int32_t t1 = fm.AddFont("Type One", 1, "/f/a.PFM|/f/a.pfb");
+  const int32_t tt = fm.AddFont("True", 2, "/f/b.ttf");
+  TFMFontRec r;
+  fm.GetFontRec(r, tt);
+  EXPECT_EQ(r.FileType, "TTF");
+  EXPECT_EQ(fm.FindFontFile("/f/a.PFM"), t1);
+  EXPECT_EQ(fm.FindFontFile("/f/a.pfm"), -1);  // the key keeps the name as given
+  EXPECT_EQ(fm.FindFontFile("/f/b.ttf"), tt);
+  EXPECT_EQ(fm.FindFontFile("System"), -1);  // installed fonts are never found
+  fm.DeleteFont(tt, true);
+  EXPECT_EQ(fm.FontCountAll(), 3);
+  fm.Clear();
+  EXPECT_EQ(fm.FontCountAll(), 0);
+}
+
+TEST(FontManager, BackgroundMeasuringGivesTheSameValues) {
+  FakeFonts fake;
+  TStrArray names;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "Font " + std::to_string(1000 + i);
+    TFontMetricsRec m;
+    m.FontClass = i % 3;
+    m.FontWidth = (i / 3) % 3;
+    m.FixedPitch = i % 7 == 0;
+    m.StrokePixels = i;
+    fake.metrics[name] = m;
+    names.push_back(name);
+  }
+  TFontManager fm(fake.Measure(), 3);
+  fm.LoadFontNames(names);
+  fm.SetShowFontClassOtherFonts(false);  // needs every value, possibly before the threads
+  fm.MeasureAll();
+  for (int32_t i = 0; i < fm.FontCountAll(); ++i) {
+    TFMFontRec r;
+    fm.GetFontRec(r, i);
+    const TFontMetricsRec& m = fake.metrics[r.Name];
+    EXPECT_EQ(r.FontClass, m.FontClass);
+    EXPECT_EQ(r.FontWidth, m.FontWidth);
+    EXPECT_EQ(r.FixedPitch, m.FixedPitch);
+    EXPECT_EQ(r.StrokePixels, m.StrokePixels);
+  }
+  EXPECT_EQ(*fake.calls, 200);  // never twice
+  EXPECT_EQ(fm.FontCountVisible(), 134);
+}
