@@ -22,40 +22,8 @@ namespace {
 
 constexpr int kNone = 0, kBusy = 1, kDone = 2;
 
-std::string UpperUtf8(const std::string& s) {
-  return FromQString(ToQString(s).toUpper());
-}
-
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
-  return s.substr(b, e - b);
-}
-
-TStrArray SplitAtCommaSemicolon(const std::string& s) {
-  TStrArray parts;
-  size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == ',' || s[i] == ';') {
-      parts.push_back(s.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  parts.push_back(s.substr(start));
-  return parts;
-}
-
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-std::string UpperExtNoDot(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return ext;
 }
 
 // Qt lists a family offered by several foundries as "Family [Foundry]".
@@ -117,7 +85,7 @@ int32_t TFontManager::AddFont(const std::string& AName, int32_t AKind,
                               const std::string& AFileName) {
   TFMFontRec r;
   r.Name = AName;
-  r.NameUpper = UpperUtf8(AName);
+  r.NameUpper = UTF8UpperCase(AName);
   r.Kind = AKind;
   if (AKind == 0) {
     r.FileName = "System";
@@ -126,7 +94,7 @@ int32_t TFontManager::AddFont(const std::string& AName, int32_t AKind,
   } else {
     r.FileName = AFileName;
     r.Shown = FVisibleFileFonts;
-    r.FileType = UpperExtNoDot(AFileName);
+    r.FileType = ASCIIUpperCase(ExtractFileExtNoDot(AFileName));
   }
   r.PassesFilter = true;
   FFonts.push_back(std::move(r));
@@ -159,7 +127,7 @@ void TFontManager::AssignFileTypes() {
 // ---- Filters and visibility ----
 
 void TFontManager::SetFilter(const std::string& AValue) {
-  const std::string upper = UpperUtf8(AValue);
+  const std::string upper = UTF8UpperCase(AValue);
   if (upper == FFilter) return;
   FFilter = upper;
   ApplyFilter();
@@ -201,7 +169,8 @@ void TFontManager::ApplyFilter() {
   if (FFilter.empty()) {
     for (TFMFontRec& r : FFonts) r.PassesFilter = true;
   } else {
-    const TStrArray terms = SplitAtCommaSemicolon(FFilter);
+    TStrArray terms;
+    SplitAtChars(terms, ",;", FFilter);
     if (terms.size() == 1) {
       // A single term is taken as typed, blanks included.
       const std::string& t = terms[0];
@@ -211,7 +180,7 @@ void TFontManager::ApplyFilter() {
     } else {
       TStrArray include, exclude;
       for (const std::string& raw : terms) {
-        const std::string t = TrimBlanks(raw);
+        const std::string t = Trim(raw);
         if (t.empty()) continue;
         if (t.size() > 1 && t[0] == '-')
           exclude.push_back(t.substr(1));
@@ -340,8 +309,9 @@ void TFontManager::DeleteFont(int32_t AIndex, bool AWithFile) {
 
 int32_t TFontManager::FindFontFile(const std::string& AFileName) const {
   std::string key = AFileName;
-  if (UpperExtNoDot(AFileName) == "PFM")
-    key += "|" + std::filesystem::path(AFileName).replace_extension(".pfb").string();
+  const std::string ext = ExtractFileExtNoDot(AFileName);
+  if (ASCIIUpperCase(ext) == "PFM")
+    key += "|" + AFileName.substr(0, AFileName.size() - ext.size()) + "pfb";
   for (size_t i = 0; i < FFonts.size(); ++i)
     if (FFonts[i].Kind != 0 && FFonts[i].FileName == key) return static_cast<int32_t>(i);
   return -1;

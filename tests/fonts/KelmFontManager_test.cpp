@@ -6,6 +6,10 @@
 #include <atomic>
 #include <map>
 
+#include <QGuiApplication>
+
+#include "fonts/FontTestEnv.h"
+
 namespace {
 
 // Metrics by name, so that the filters can be tested without rendering.
@@ -294,4 +298,21 @@ TEST(FontManager, BackgroundMeasuringGivesTheSameValues) {
   }
   EXPECT_EQ(*fake.calls, 200);  // never twice
   EXPECT_EQ(fm.FontCountVisible(), 134);
+}
+
+TEST(FontManager, LoadsInstalledFamiliesWithoutQtAliases) {
+  EnsureFontTestApp<QGuiApplication>();
+  TFontManager fm;
+  fm.LoadSystemFonts();
+  fm.AssignFileTypes();
+  EXPECT_EQ(VisibleNames(fm),
+            TStrArray({"DejaVu Math TeX Gyre", "DejaVu Sans", "DejaVu Sans Condensed",
+                       "DejaVu Sans Mono", "DejaVu Serif", "DejaVu Serif Condensed",
+                       "Liberation Mono", "Liberation Sans", "Liberation Serif"}));
+  fm.SetShowWidthVariableFonts(false);
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"DejaVu Sans Mono", "Liberation Mono"}));
+  fm.SetShowWidthVariableFonts(true);
+  fm.SetShowFontClassSansSerifFonts(false);
+  EXPECT_EQ(VisibleNames(fm), TStrArray({"DejaVu Math TeX Gyre", "DejaVu Serif",
+                                         "DejaVu Serif Condensed", "Liberation Serif"}));
 }
