@@ -1,0 +1,296 @@
+#include "foundation/KelmFileAndDirFuncs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+namespace {
+
+std::string WithDelimiter(const std::string& folder) {
+  if (!folder.empty() && folder.back() == '/') return folder;
+  return folder + "/";
+}
+
+bool IsExistingFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name of two or more characters starting with "." whose second character is
+// not "." counts as hidden.
+bool IsHiddenName(const char* name) {
+  return name[0] == '.' && name[1] != '\0' && name[1] != '.';
+}
+
+struct Entry {
+  std::string Name;
+  bool IsFolder;
+  int64_t Size;
+};
+
+// Calls f(entry) for the folders and ordinary files of a folder; symbolic links
+// and special files are left out. A folder that cannot be read has no entries.
+template <class F>
+void ForEachEntry(const std::string& folder, bool includeHidden, F&& f) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const int fd = dirfd(dir);
+  while (dirent* de = readdir(dir)) {
+    const char* name = de->d_name;
+    if (std::string_view(name) == "." || std::string_view(name) == "..") continue;
+    if (!includeHidden && IsHiddenName(name)) continue;
+    struct stat st;
+    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      f(Entry{name, true, 0});
+    } else if (S_ISREG(st.st_mode)) {
+      f(Entry{name, false, static_cast<int64_t>(st.st_size)});
+    }
+  }
+  closedir(dir);
+}
+
+struct Stats {
+  int64_t Files = 0;
+  int64_t Folders = 0;
+  int64_t Size = 0;
+  int32_t Depth = 0;
+  int64_t TopFiles = 0;  // direct entries only
+  int64_t TopFolders = 0;
+};
+
+Stats CountFolder(const std::string& folder, bool recursive, bool includeHidden) {
+  Stats s;
+  int32_t deepest = 0;
+  const std::string base = WithDelimiter(folder);
+  ForEachEntry(base, includeHidden, [&](const Entry& e) {
+    if (e.IsFolder) {
+      ++s.TopFolders;
+      ++s.Folders;
+      if (recursive) {
+        const Stats sub = CountFolder(base + e.Name, recursive, includeHidden);
+        s.Files += sub.Files;
+        s.Folders += sub.Folders;
+        s.Size += sub.Size;
+        deepest = std::max(deepest, sub.Depth);
+      }
+    } else {
+      ++s.TopFiles;
+      ++s.Files;
+      s.Size += e.Size;
+    }
+  });
+  s.Depth = s.TopFolders > 0 ? deepest + 1 : 0;
+  return s;
+}
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+}
+
+}  // namespace
+
+bool FolderHasSubFolders(const std::string& AFolder) {
+  DIR* dir = opendir(WithDelimiter(AFolder).c_str());
+  if (!dir) return false;
+  bool found = false;
+  const int fd = dirfd(dir);
+  while (!found) {
+    dirent* de = readdir(dir);
+    if (!de) break;
+    const char* name = de->d_name;
+    if (std::string_view(name) == "." || std::string_view(name) == ".." || IsHiddenName(name))
+      continue;
+    struct stat st;
+    found = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  }
+  closedir(dir);
+  return found;
+}
+
+void GetSubFolders(TDirInfoRecArr& AArr, const std::string& AFolder) {
+  AArr.clear();
+  if (!IsExistingFolder(AFolder)) return;
+  const std::string base = WithDelimiter(AFolder);
+  ForEachEntry(base, false, [&](const Entry& e) {
+    if (!e.IsFolder) return;
+    TDirInfoRec rec;
+    rec.Name = e.Name;
+    rec.Path = base + e.Name;
+    rec.HasSubFolders = FolderHasSubFolders(rec.Path);
+    AArr.push_back(std::move(rec));
+  });
+}
+
+bool GetFolderStats(const std::string& AFolder, int32_t& AFiles, int32_t& AFolders, int64_t& ASize,
+                    int32_t& ADepth, bool ARecursive, bool AIncludeHidden) {
+  AFiles = AFolders = ADepth = 0;
+  ASize = 0;
+  if (!IsExistingFolder(AFolder)) return false;
+  const Stats s = CountFolder(AFolder, ARecursive, AIncludeHidden);
+  AFiles = Clamp32(s.Files);
+  AFolders = Clamp32(s.Folders);
+  ASize = s.Size;
+  ADepth = s.Depth;
+  return true;
+}
+
+bool GetFolderContentInfo(const std::string& AFolder, int32_t& AFilesTotal, int32_t& AFilesTop,
+                          int32_t& AFoldersTotal, int32_t& AFoldersTop, int64_t& ASize,
+                          int32_t& ADepth, bool AIncludeHidden) {
+  AFilesTotal = AFilesTop = AFoldersTotal = AFoldersTop = ADepth = 0;
+  ASize = 0;
+  if (!IsExistingFolder(AFolder)) return false;
+  const Stats s = CountFolder(AFolder, true, AIncludeHidden);
+  AFilesTotal = Clamp32(s.Files);
+  AFilesTop = Clamp32(s.TopFiles);
+  AFoldersTotal = Clamp32(s.Folders);
+  AFoldersTop = Clamp32(s.TopFolders);
+  ASize = s.Size;
+  ADepth = s.Depth;
+  return true;
+}
+
+namespace {
+
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Owns the descriptors and the temporary file of one copy, so that every way
+// out closes them and removes an unfinished temporary file.
+struct CopyState {
+  int Source = -1;
+  int Temp = -1;
+  std::string TempPath;
+  ~CopyState() {
+    if (Source >= 0) close(Source);
+    if (Temp >= 0) close(Temp);
+    if (!TempPath.empty()) unlink(TempPath.c_str());
+  }
+};
+
+int OpenTempBeside(const std::string& target, std::string& tempPath) {
+  const std::string folder = FolderPart(target);
+  const std::string name = target.substr(folder.size());
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = folder + "." + name + "." + std::to_string(rd() % 1000000000u) + ".tmp";
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      if (fd < 0) tempPath.clear();
+      return fd;
+    }
+  }
+  tempPath.clear();
+  return -1;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool ARaiseErrors,
+                     uint32_t AFlags) {
+  struct stat src;
+  if (stat(ASource.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
+  struct stat dst;
+  const bool destExists = stat(ADest.c_str(), &dst) == 0;
+  if (destExists && !(AFlags & CopyFileOverwrite)) return false;
+  // Writing onto the source itself would destroy it.
+  if (destExists && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return false;
+
+  // A symbolic link as target keeps pointing at the file it names, which gets
+  // the new content.
+  std::string target = ADest;
+  struct stat lst;
+  if (destExists && lstat(ADest.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = realpath(ADest.c_str(), nullptr)) {
+      target = real;
+      free(real);
+    }
+  }
+
+  if (AFlags & CopyFileCreateFolder) {
+    const std::string folder = FolderPart(target);
+    if (!folder.empty() && !IsExistingFolder(folder)) {
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      if (!IsExistingFolder(folder)) return false;
+    }
+  }
+
+  CopyState cs;
+  for (int attempt = 0; attempt < 3 && cs.Source < 0; ++attempt) {
+    cs.Source = open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
+    if (cs.Source < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (cs.Source < 0) {
+    if (ARaiseErrors) throw EFOpenError("Unable to open file \"" + ASource + "\"");
+    return false;
+  }
+
+  auto createFailed = [&]() {
+    if (ARaiseErrors) throw EFCreateError("Unable to create file \"" + ADest + "\"");
+    return false;
+  };
+  auto writeFailed = [&]() {
+    if (ARaiseErrors) throw EWriteError("Unable to write to file \"" + ADest + "\"");
+    return false;
+  };
+
+  if (destExists && S_ISDIR(dst.st_mode)) return createFailed();
+  cs.Temp = OpenTempBeside(target, cs.TempPath);
+  if (cs.Temp < 0) return createFailed();
+  if (destExists) fchmod(cs.Temp, dst.st_mode & 07777);
+
+  char block[4096];
+  while (true) {
+    const ssize_t n = read(cs.Source, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (!WriteAll(cs.Temp, block, static_cast<size_t>(n))) return writeFailed();
+  }
+
+  struct stat opened;
+  if (fstat(cs.Source, &opened) != 0) return false;
+  if (AFlags & CopyFileKeepDate) {
+    const timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
+    futimens(cs.Temp, times);
+  }
+  // Flush before the rename replaces a file the user already had.
+  if (destExists && fsync(cs.Temp) != 0) return writeFailed();
+  const int tempFd = cs.Temp;
+  cs.Temp = -1;
+  if (close(tempFd) != 0) return writeFailed();
+  if (rename(cs.TempPath.c_str(), target.c_str()) != 0) return createFailed();
+  cs.TempPath.clear();
+
+  struct stat copied;
+  return stat(ADest.c_str(), &copied) == 0 && copied.st_size == opened.st_size;
+}
+
+std::string GetSpecialFolder(int32_t) {
+  return {};
+}

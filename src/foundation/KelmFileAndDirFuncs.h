@@ -1,0 +1,63 @@
+// Folder listings and counts, and a file copy that checks its result.
+// Paths are UTF-8; folder paths may end with a path delimiter or not.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// One direct sub-folder of a folder.
+struct TDirInfoRec {
+  std::string Name;  // the folder's own name
+  std::string Path;  // the listed path: parent folder, "/", name
+  bool HasSubFolders = false;
+};
+using TDirInfoRecArr = std::vector<TDirInfoRec>;
+
+// The listings here leave out symbolic links, device, pipe and socket entries,
+// and hidden entries: names of two or more characters that begin with "." and
+// whose second character is not "." (so "..x" is listed).
+
+bool FolderHasSubFolders(const std::string& AFolder);
+
+void GetSubFolders(TDirInfoRecArr& AArr, const std::string& AFolder);
+
+// Counts files, folders and bytes below AFolder; ADepth is the deepest nesting
+// of sub-folders (0 without any). False, all outputs 0, when AFolder is missing.
+bool GetFolderStats(const std::string& AFolder, int32_t& AFiles, int32_t& AFolders, int64_t& ASize,
+                    int32_t& ADepth, bool ARecursive, bool AIncludeHidden);
+
+// Like GetFolderStats with recursion, keeping the direct entries apart.
+bool GetFolderContentInfo(const std::string& AFolder, int32_t& AFilesTotal, int32_t& AFilesTop,
+                          int32_t& AFoldersTotal, int32_t& AFoldersTop, int64_t& ASize,
+                          int32_t& ADepth, bool AIncludeHidden);
+
+// Flags of CopyFileChecked.
+constexpr uint32_t CopyFileOverwrite = 1;     // an existing target may be replaced
+constexpr uint32_t CopyFileCreateFolder = 2;  // create the target's folder when missing
+constexpr uint32_t CopyFileKeepDate = 4;      // the target gets the source's modification date
+
+// Raised by CopyFileChecked only when asked to.
+class EFOpenError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+class EFCreateError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+class EWriteError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Copies ASource to ADest; True when ADest then exists with the source's size.
+// Refuses (False) a missing source, an existing target without
+// CopyFileOverwrite, and a target that is the source itself (same path, hard
+// link or symbolic link). The copy is written to a temporary file in the
+// target's folder and renamed over the target, so a failed copy leaves an old
+// target as it was. With ARaiseErrors, failing to open, create or write
+// raises the matching error instead of returning False.
+bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool ARaiseErrors,
+                     uint32_t AFlags);
+
+// No special folders on this platform: always the empty text.
+std::string GetSpecialFolder(int32_t AKind);

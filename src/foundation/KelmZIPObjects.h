@@ -1,0 +1,59 @@
+// Reading one entry of a ZIP archive, and packing a list of files into a new
+// archive with entry names relative to a base folder.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/KelmBasic.h"
+
+// A missing or damaged archive, an entry larger than allowed, or a failed write.
+class EZipError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TZipFileExtractor {
+ public:
+  // Archives come from anywhere: one entry is never inflated beyond this many
+  // bytes unless the caller asks for more.
+  static constexpr uint64_t DefaultMaxEntrySize = 16u << 20;
+
+  // Stores the name; nothing is opened yet.
+  explicit TZipFileExtractor(const std::string& AArchiveFileName);
+
+  // The bytes of the entry stored under exactly AEntryName; empty when the
+  // archive holds no such entry. Raises EZipError when the archive cannot be
+  // read, the entry is damaged, or it inflates to more than AMaxSize bytes
+  // (whatever its header declares).
+  std::string ExtractFileAsString(const std::string& AEntryName,
+                                  uint64_t AMaxSize = DefaultMaxEntrySize);
+
+ private:
+  std::string ArchiveFileName;
+};
+
+class TZipperFilelist {
+ public:
+  // Copies the list; the base folder becomes the folder of the first file.
+  TZipperFilelist(const TStrArray& AFiles, const std::string& AArchiveFileName);
+
+  // Stores AFolder with a trailing path delimiter.
+  void SetBaseFolder(const std::string& AFolder);
+  const std::string& BaseFolder() const { return FBaseFolder; }
+
+  // Writes every listed file that exists, in list order, under its path with
+  // the base folder prefix removed. False without touching anything when the
+  // archive already exists. A file outside the base folder (or whose entry
+  // name would hold "..") is skipped and makes the result False; missing files
+  // are skipped silently. Raises EZipError when writing the archive fails.
+  bool CreateZip();
+
+  // Store the first added entry without compression (ODF's "mimetype").
+  bool StoreFirstUncompressed = false;
+
+ private:
+  TStrArray FFiles;
+  std::string FArchiveFileName;
+  std::string FBaseFolder;
+};
