@@ -660,21 +660,6 @@ std::string WithSign(bool ANegative, std::string AText) {
   return ANegative && AText.find_first_of("123456789") != std::string::npos ? "-" + AText : AText;
 }
 
-// TODO: use the shared trimming and integer-text helpers once they exist.
-std::string TrimPlainTmp(const std::string& AText) {
-  size_t b = 0, e = AText.size();
-  while (b < e && static_cast<unsigned char>(AText[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(AText[e - 1]) <= 32) --e;
-  return AText.substr(b, e - b);
-}
-
-bool ReadIntTextTmp(std::string_view AText, int32_t& AValue) {
-  if (!AText.empty() && AText[0] == '+') AText.remove_prefix(1);
-  if (AText.empty() || AText[0] == '+') return false;
-  const auto r = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
-  return r.ec == std::errc() && r.ptr == AText.data() + AText.size();
-}
-
 uint64_t Magnitude(int64_t AValue) {
   return AValue < 0 ? 0 - static_cast<uint64_t>(AValue) : static_cast<uint64_t>(AValue);
 }
@@ -713,17 +698,17 @@ std::string CompactStrToDisplay(const std::string& AText) {
 }
 
 double IsoStrToDateTime(const std::string& AText) {
-  const std::string t = TrimPlainTmp(AText);
+  const std::string t = Trim(AText);
   double result = 0;
   if (t.size() < 10) return result;
   int32_t y, m, d;
-  if (!ReadIntTextTmp(t.substr(0, 4), y) || !ReadIntTextTmp(t.substr(5, 2), m) ||
-      !ReadIntTextTmp(t.substr(8, 2), d))
+  if (!TryStrToInt(t.substr(0, 4), y) || !TryStrToInt(t.substr(5, 2), m) ||
+      !TryStrToInt(t.substr(8, 2), d))
     return result;
   if (IsValidDate(y, m, d)) result = EncodeDate(y, m, d);
   int32_t h, n, s;
-  if (t.size() == 19 && ReadIntTextTmp(t.substr(11, 2), h) && ReadIntTextTmp(t.substr(14, 2), n) &&
-      ReadIntTextTmp(t.substr(17, 2), s) && IsValidTime(h, n, s))
+  if (t.size() == 19 && TryStrToInt(t.substr(11, 2), h) && TryStrToInt(t.substr(14, 2), n) &&
+      TryStrToInt(t.substr(17, 2), s) && IsValidTime(h, n, s))
     result += EncodeTime(h, n, s);
   return result;
 }
@@ -795,5 +780,146 @@ std::string SecondsToShortHMS(int64_t ASeconds, const std::string& ASeparator) {
 // ==== end of dates and durations ====
 
 // ==== File names, paths and the command line ====
+
+namespace {
+
+bool IsPathDelimiter(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::string FileNameOf(const std::string& APath) {
+  const size_t p = APath.find_last_of("/\\");
+  return p == std::string::npos ? APath : APath.substr(p + 1);
+}
+
+std::string WithoutTrailingDelimiter(std::string APath) {
+  if (!APath.empty() && IsPathDelimiter(APath.back())) APath.pop_back();
+  return APath;
+}
+
+// Folded for comparing extensions: dots dropped, A to Z in lower case.
+std::string ExtKey(const std::string& AExt) {
+  std::string key;
+  for (char c : AExt)
+    if (c != '.') key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return key;
+}
+
+constexpr const char* kInvalidFileNameChars[] = {"/", "\\", ":", "*", "?", "\"", ">", "<", "|"};
+
+TStrArray& CommandLineStore() {
+  static TStrArray params;
+  return params;
+}
+
+}  // namespace
+
+std::string FileNameWithoutExt(const std::string& APath) {
+  const std::string name = FileNameOf(APath);
+  return name.substr(0, name.rfind('.'));
+}
+
+std::string FileNameWithoutAnyExt(const std::string& APath) {
+  const std::string name = FileNameWithoutExt(APath);
+  return name.substr(0, name.find('.'));
+}
+
+bool SameFileExt(const std::string& AFileName, const std::string& AExt) {
+  const std::string name = FileNameOf(AFileName);
+  const size_t dot = name.rfind('.');
+  return ExtKey(dot == std::string::npos ? std::string() : name.substr(dot)) == ExtKey(AExt);
+}
+
+bool SplitFileExt(const std::string& APath, std::string& ANameWithFolder, std::string& AExt) {
+  const size_t p = APath.find_last_of("./");
+  ANameWithFolder = p != std::string::npos && APath[p] == '.' ? APath.substr(0, p) : APath;
+  AExt = ExtractFileExtNoDot(APath);
+  return !AExt.empty();
+}
+
+bool SplitFolderNameExt(const std::string& APath, std::string& AFolder, std::string& AName,
+                        std::string& AExt) {
+  AFolder.clear();
+  AName.clear();
+  AExt.clear();
+  const size_t dot = APath.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string base = APath.substr(0, dot);
+  AExt = APath.substr(dot + 1);
+  const size_t slash = base.rfind('/');
+  if (slash == std::string::npos) {
+    AName = base;
+    return false;
+  }
+  AFolder = base.substr(0, slash);
+  AName = base.substr(slash + 1);
+  return true;
+}
+
+int32_t PathDepth(const std::string& APath) {
+  const auto slashes = std::count(APath.begin(), APath.end(), '/');
+  return slashes == 0 ? 0 : static_cast<int32_t>(std::min<ptrdiff_t>(slashes - 1, INT32_MAX));
+}
+
+std::string PathComponent(const std::string& APath, int32_t AIndex) {
+  const std::string path = WithoutTrailingDelimiter(APath);
+  const size_t p = path.find_last_of("/\\");
+  const std::string folder =
+      WithoutTrailingDelimiter(p == std::string::npos ? std::string() : path.substr(0, p + 1));
+  TStrArray parts;
+  SplitText(parts, "/", folder);
+  const int64_t n = static_cast<int64_t>(parts.size());
+  // Counted from the end, the first part is out of reach: -AIndex must stay below n.
+  const int64_t i = AIndex >= 0 ? AIndex : (-static_cast<int64_t>(AIndex) < n ? n + AIndex : -1);
+  return i >= 0 && i < n ? parts[static_cast<size_t>(i)] : std::string();
+}
+
+// A symbolic link to a folder counts as a folder, as it does for the user.
+bool IsFolder(const std::string& APath) {
+  const std::string path = WithoutTrailingDelimiter(APath);
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::path(path), ec);
+}
+
+void InvalidFileNameChars(TStrArray& AArr) {
+  AArr.assign(std::begin(kInvalidFileNameChars), std::end(kInvalidFileNameChars));
+}
+
+std::string InvalidFileNameCharsText(const std::string& ASeparator) {
+  std::string out = kInvalidFileNameChars[0];
+  for (size_t i = 1; i < std::size(kInvalidFileNameChars); ++i)
+    out += ASeparator + kInvalidFileNameChars[i];
+  return out;
+}
+
+bool IsValidFileName(const std::string& AName) {
+  return AName.find_first_of("/\\:*?\"><|") == std::string::npos;
+}
+
+bool IsRunFromZipFolder() {
+  const std::string folder = UTF8UpperCase(GetProgramFolder());
+  return folder.size() >= 5 && folder.compare(folder.size() - 5, 4, ".ZIP") == 0 &&
+         IsPathDelimiter(folder.back());
+}
+
+void SetCommandLine(int argc, const char* const* argv) {
+  TStrArray params;
+  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i] ? argv[i] : "");
+  SetCommandLineParams(params);
+}
+
+void SetCommandLineParams(const TStrArray& AParams) {
+  CommandLineStore() = AParams;
+}
+
+const TStrArray& CommandLineParams() {
+  return CommandLineStore();
+}
+
+bool HasCommandLineParam(const std::string& AParam) {
+  const TStrArray& params = CommandLineStore();
+  return std::find(params.begin(), params.end(), AParam) != params.end();
+}
 
 // ==== end of file names and paths ====

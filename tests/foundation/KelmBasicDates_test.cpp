@@ -1,12 +1,10 @@
 #include "foundation/KelmBasic.h"
 
+#include "common/PythonJudge.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -210,27 +208,6 @@ TEST(Duration, SecondsToHMS) {
   EXPECT_EQ(SecondsToShortHMS(-125, ":"), "-02:05");
 }
 
-// Runs a python script on an input file, returns what it printed.
-std::string RunPython(const std::string& AScript, const std::string& AInput) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
-  const auto script = dir / ("quendel_dates_" + tag + ".py");
-  const auto input = dir / ("quendel_dates_" + tag + ".txt");
-  std::ofstream(script) << AScript;
-  std::ofstream(input) << AInput;
-  const std::string cmd = "/usr/bin/python3 " + script.string() + " < " + input.string();
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  std::filesystem::remove(script);
-  std::filesystem::remove(input);
-  return out;
-}
-
 // Python's datetime with the same epoch judges the conversions on random
 // moments of the years 1 to 9999, to the millisecond.
 TEST(CompactDate, AgreesWithPythonDatetime) {
@@ -254,7 +231,7 @@ for line in sys.stdin:
   std::string in;
   for (auto [d, ms] : inputs) in += std::to_string(d) + " " + std::to_string(ms) + "\n";
 
-  std::istringstream out(RunPython(script, in));
+  std::istringstream out(python_judge::RunPython(script, in));
   for (auto [d, ms] : inputs) {
     std::string compact, iso, dotted, value;
     ASSERT_TRUE(out >> compact >> iso >> dotted) << "python gave no line for " << d;
