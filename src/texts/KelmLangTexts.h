@@ -51,5 +51,13 @@ void LoadTextsKO();
 // LanguageTexts; entries at or beyond the table's length are skipped.
 void WriteLanguageTexts(std::span<const TTextTableLanguage> ATables, int32_t ALanguage);
 
+// Display name of a line-break kind or advanced line-break option in the
+// loaded language; the short form is a compact upper-case name.
+std::string LineBreakCaption(int32_t AKind, bool ALong);
+
+// Caption of a CSV separator or quote option in the loaded language; empty for
+// an option without one.
+std::string CSVParamCaption(int32_t AParam);
+
 // Joins a type word ("BMP") and a noun ("Image") in the word order of ALanguage.
 std::string JoinTypeAndNoun(const std::string& ANoun, const std::string& AType, int32_t ALanguage);

@@ -199,3 +199,102 @@ TEST(JoinTypeAndNoun, WordOrderPerLanguage) {
     EXPECT_EQ(JoinTypeAndNoun(c.Noun, c.Type, c.Language), c.Joined) << c.Language;
   }
 }
+
+TEST_F(LangTextsTest, LineBreakCaptions) {
+  LoadLanguageTexts(0);
+  struct Case {
+    int32_t Kind;
+    const char* Long;
+    const char* Short;
+  };
+  const Case cases[] = {
+      {1, "Auto Detect", "AUTO"},
+      {2, "Keep", "KEEP"},
+      {3, "System Line Break", "SYSTEM"},
+      {4, "BINARY", "BINARY"},
+      {7, "No Character", "NO"},
+      {9, "TAB - Horizontal Tab (U+0009)", "TAB - Horizontal Tab (U+0009)"},
+      {10, "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)",
+       "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)"},
+      {13, "CR - Classic Mac OS, Apple II, Commodore (U+000D)",
+       "CR - Classic Mac OS, Apple II, Commodore (U+000D)"},
+      {21, "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)",
+       "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)"},
+      {85, "NEL - Unicode New Line (U+0085)", "NEL - Unicode New Line (U+0085)"},
+      {110, "Custom Character", "CUSTOM_STR"},
+      {111, "Line Break at each of these Characters (comma-separated)", "CUSTOM_STRS"},
+      {120, "Custom Code Point", "CUSTOM_CP"},
+      {121, "Line Break at each of these Code Points (comma-separated)", "CUSTOM_CPS"},
+      {130, "Line Break after this Number of Characters (Fixed Line Length)", "FIXED"},
+      {1310, "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)",
+       "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)"},
+      {2028, "LS - Unicode Line Seperator (U+2028)", "LS - Unicode Line Seperator (U+2028)"},
+      {2029, "PS - Unicode Paragraph Separator (U+2029)",
+       "PS - Unicode Paragraph Separator (U+2029)"},
+      {5, "Unknown", "UNKOWN"},
+      {0, "Unknown", "UNKOWN"},
+      {-10, "Unknown", "UNKOWN"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineBreakCaption(c.Kind, true), c.Long) << c.Kind;
+    EXPECT_EQ(LineBreakCaption(c.Kind, false), c.Short) << c.Kind;
+  }
+}
+
+TEST_F(LangTextsTest, CSVParamCaptions) {
+  LoadLanguageTexts(0);
+  struct Case {
+    int32_t Param;
+    const char* Caption;
+  };
+  const Case cases[] = {
+      {1, "Auto Detect"},
+      {2, "Keep"},
+      {10, "System"},
+      {11, "Comma"},
+      {12, "Semicolon"},
+      {13, "Vertical Bar"},
+      {14, "Hyphen"},
+      {15, "Space"},
+      {16, "Tab"},
+      {17, "No Character"},
+      {20, "Single Quote"},
+      {21, "Double Quote"},
+      {30, "Custom Character"},
+      {31, "New Field after each of these Characters (comma-separated)"},
+      {32, "Custom Code Point"},
+      {33, "New Field after each of these Code Points (comma-separated)"},
+      {40, "New Field after this Number of Characters (Fixed Field Length)"},
+      {3, ""},
+      {41, ""},
+      {0, ""},
+      {-1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CSVParamCaption(c.Param), c.Caption) << c.Param;
+}
+
+// Option words come from the loaded language; character names never do.
+TEST_F(LangTextsTest, CaptionsFollowTheLoadedLanguage) {
+  LoadLanguageTexts(0);
+  LanguageTexts[301] = "Automatisch erkennen";
+  LanguageTexts[140] = "Zeilenumbruch nach Zeichenzahl";
+  LanguageTexts[143] = "feste Zeilenlänge";
+  LanguageTexts[145] = "Neues Feld nach Zeichenzahl";
+  LanguageTexts[144] = "feste Feldlänge";
+  LanguageTexts[436] = "Senkrechter Strich";
+  EXPECT_EQ(LineBreakCaption(1, true), "Automatisch erkennen");
+  EXPECT_EQ(LineBreakCaption(1, false), "AUTO");
+  EXPECT_EQ(LineBreakCaption(130, true), "Zeilenumbruch nach Zeichenzahl (feste Zeilenlänge)");
+  EXPECT_EQ(CSVParamCaption(1), "Automatisch erkennen");
+  EXPECT_EQ(CSVParamCaption(13), "Senkrechter Strich");
+  EXPECT_EQ(CSVParamCaption(40), "Neues Feld nach Zeichenzahl (feste Feldlänge)");
+  EXPECT_EQ(LineBreakCaption(10, true), "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)");
+}
+
+// Before any load the captions are built from empty entries, never out of bounds.
+TEST_F(LangTextsTest, CaptionsBeforeAnyLoad) {
+  EXPECT_EQ(LineBreakCaption(1, true), "");
+  EXPECT_EQ(LineBreakCaption(130, true), " ()");
+  EXPECT_EQ(CSVParamCaption(13), "");
+  EXPECT_EQ(LineBreakCaption(2028, false), "LS - Unicode Line Seperator (U+2028)");
+}
