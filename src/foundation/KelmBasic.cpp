@@ -415,6 +415,622 @@ std::string ExtractFileExtNoDot(std::string_view path) {
   return std::string();
 }
 
+// ---- Enumerations and storage words
+
+namespace {
+const char* const kSizeTypeWords[] = {"BestUnit", "Byte", "KB", "MB", "GB", "TB"};
+}  // namespace
+
+std::string SizeTypeToStr(TSizeType sizeType) {
+  if (sizeType < sizeTypeBestUnit || sizeType > sizeTypeTB) return std::string();
+  return kSizeTypeWords[sizeType];
+}
+
+TSizeType StrToSizeType(std::string_view text, TSizeType defaultType) {
+  for (int32_t i = sizeTypeBestUnit; i <= sizeTypeTB; ++i)
+    if (text == kSizeTypeWords[i]) return static_cast<TSizeType>(i);
+  return defaultType;
+}
+
+int32_t BoolToInt(bool value) {
+  return value ? 1 : 0;
+}
+
+std::string BoolToDigit(bool value) {
+  return value ? "1" : "0";
+}
+
+// ---- Array search, sort and integer lists
+
+int32_t IndexOfStr(const TStrArray& arr, std::string_view text, bool exact, bool ignoreCase,
+                   bool orContained) {
+  const std::string key = ignoreCase ? UTF8UpperCase(text) : std::string(text);
+  const auto form = [&](const std::string& e) { return ignoreCase ? UTF8UpperCase(e) : e; };
+  if (exact) {
+    for (size_t i = 0; i < arr.size(); ++i)
+      if (form(arr[i]) == key) return static_cast<int32_t>(i);
+    return -1;
+  }
+  if (key.empty()) return -1;
+  for (size_t i = 0; i < arr.size(); ++i)
+    if (form(arr[i]).find(key) != std::string::npos) return static_cast<int32_t>(i);
+  if (orContained) {
+    for (size_t i = 0; i < arr.size(); ++i) {
+      const std::string e = form(arr[i]);
+      if (!e.empty() && key.find(e) != std::string::npos) return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+int32_t IndexOfWildcardMatch(const TStrArray& arr, std::string_view text, bool ignoreCase,
+                             bool elementsAreMasks) {
+  for (size_t i = 0; i < arr.size(); ++i) {
+    const bool match = elementsAreMasks ? MatchesWildcard(text, arr[i], ignoreCase)
+                                        : MatchesWildcard(arr[i], text, ignoreCase);
+    if (match) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+// Sorts items by keys computed once each; equal keys may end up in any order.
+template <typename T, typename KeyOf>
+void SortByKey(std::vector<T>& items, KeyOf keyOf) {
+  if (items.size() < 2) return;
+  std::vector<std::pair<std::string, size_t>> keys;
+  keys.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) keys.emplace_back(keyOf(items[i]), i);
+  std::sort(keys.begin(), keys.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T> sorted;
+  sorted.reserve(items.size());
+  for (const auto& k : keys) sorted.push_back(std::move(items[k.second]));
+  items = std::move(sorted);
+}
+
+// Adds in unsigned arithmetic, so an overflow wraps modulo 2^32 as the stored lists expect.
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+void SortStrArray(TStrArray& arr) {
+  SortByKey(arr, [](const std::string& s) { return UTF8UpperCase(s); });
+}
+
+void SortIntArray(TIntArray& ints) {
+  std::sort(ints.begin(), ints.end());
+}
+
+void SortIntStrArray(TIntStrArray& arr) {
+  SortByKey(arr, [](const std::pair<int32_t, std::string>& p) { return UTF8UpperCase(p.second); });
+}
+
+TIntArray UniqueIntArray(const TIntArray& ints) {
+  TIntArray out;
+  if (ints.size() <= 74) {
+    for (int32_t v : ints)
+      if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+    return out;
+  }
+  out = ints;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void FillStrArray(TStrArray& arr, int32_t count, std::string_view value) {
+  arr.assign(static_cast<size_t>(std::max(count, 0)), std::string(value));
+}
+
+int32_t FillBoolArray(TBooleanArray& bools, int32_t count, bool value) {
+  count = std::max(count, 0);
+  bools.assign(static_cast<size_t>(count), value);
+  return count - 1;
+}
+
+void SetIntArrayToValue(TIntArray& ints, int32_t value) {
+  ints.assign(1, value);
+}
+
+int32_t SumIntArray(const TIntArray& ints) {
+  int32_t sum = 0;
+  for (int32_t v : ints) sum = WrappingAdd(sum, v);
+  return sum;
+}
+
+bool AddToPositiveValues(TIntArray& ints, int32_t delta) {
+  for (int32_t& v : ints)
+    if (v > 0) v = WrappingAdd(v, delta);
+  return true;
+}
+
+bool AddToNegativeValues(TIntArray& ints, int32_t delta) {
+  for (int32_t& v : ints)
+    if (v < 0) v = WrappingAdd(v, delta);
+  return true;
+}
+
+bool SplitRange(std::string_view text, std::string_view separator, int32_t& min, int32_t& max) {
+  min = 0;
+  max = 0;
+  const size_t p = text.find(separator);
+  if (p == std::string_view::npos) return false;
+  int32_t a = 0, b = 0;
+  if (!TryStrToInt(Trim(text.substr(0, p)), a) ||
+      !TryStrToInt(Trim(text.substr(p + separator.size())), b))
+    return false;
+  min = a;
+  max = b;
+  return true;
+}
+
+void ParseIntList(TIntArray& ints, std::string_view text, bool sort, bool unique,
+                  int32_t addToPositive, int32_t addToNegative) {
+  ints.clear();
+  const std::string list = ReplaceAll(text, ";", ",");
+  TStrArray pieces;
+  if (list.find(',') == std::string::npos)
+    pieces.push_back(Trim(list));
+  else
+    SplitText(pieces, ",", list);
+  for (const std::string& raw : pieces) {
+    const std::string piece = Trim(raw);
+    int32_t value = 0, lo = 0, hi = 0;
+    if (TryStrToInt(piece, value)) {
+      ints.push_back(value);
+    } else if (SplitRange(piece, "-", lo, hi)) {
+      // Counted and stepped in 64 bits: no overflow at INT32_MAX, no giant lists.
+      const int64_t first = std::min<int64_t>(lo, hi), last = std::max<int64_t>(lo, hi);
+      const int64_t count = last - first + 1;
+      if (static_cast<int64_t>(ints.size()) + count > kMaxIntListValues) continue;
+      for (int64_t v = first; v <= last; ++v) ints.push_back(static_cast<int32_t>(v));
+    }
+  }
+  if (text.empty()) return;
+  if (sort) SortIntArray(ints);
+  if (unique) ints = UniqueIntArray(ints);
+  if (addToPositive != 0) AddToPositiveValues(ints, addToPositive);
+  if (addToNegative != 0) AddToNegativeValues(ints, addToNegative);
+}
+
+// ---- Text utilities
+
+std::string RemoveDoubleSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
+std::string CollapseWhitespace(std::string_view text) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::string out;
+  out.reserve(text.size());
+  bool pending = false;
+  for (char c : text) {
+    if (isSpace(c)) {
+      pending = !out.empty();
+    } else {
+      if (pending) out += ' ';
+      pending = false;
+      out += c;
+    }
+  }
+  if (pending) out += ' ';
+  return out;
+}
+
+std::string RemoveDigits(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c < '0' || c > '9') out += c;
+  return out;
+}
+
+std::string FilterAlphaNum(std::string_view text, bool keepDigits, bool keepUpper, bool keepLower,
+                           bool toUpper) {
+  std::string out;
+  for (char c : text) {
+    if ((keepDigits && c >= '0' && c <= '9') || (keepUpper && c >= 'A' && c <= 'Z') ||
+        (keepLower && c >= 'a' && c <= 'z'))
+      out += c;
+  }
+  return toUpper ? ASCIIUpperCase(out) : out;
+}
+
+std::string FirstDigitRun(std::string_view text) {
+  const size_t b = text.find_first_of("0123456789");
+  if (b == std::string_view::npos) return std::string();
+  size_t e = b;
+  while (e < text.size() && text[e] >= '0' && text[e] <= '9') ++e;
+  return std::string(text.substr(b, e - b));
+}
+
+int32_t CountWords(std::string_view text) {
+  const TCharSet separators("\n\r !.?");
+  int32_t words = 0;
+  bool inWord = false;
+  for (char c : text) {
+    const bool sep = InCharSet(separators, c);
+    if (!sep && !inWord) ++words;
+    inWord = !sep;
+  }
+  return words;
+}
+
+bool ContainsBinaryChars(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 32 && !(c >= 9 && c <= 13) && c != 21 && c != 26) return true;
+  return false;
+}
+
+std::string PadLeft(std::string_view text, std::string_view padChar, int32_t minLength) {
+  const size_t have = UTF8Length(text);
+  if (padChar.empty() || minLength <= 0 || have >= static_cast<size_t>(minLength))
+    return std::string(text);
+  std::string out;
+  for (size_t i = have; i < static_cast<size_t>(minLength); ++i) out += padChar;
+  out += text;
+  return out;
+}
+
+std::string EscapeLineBreaks(std::string_view text) {
+  const bool hasCR = text.find('\r') != std::string_view::npos;
+  const bool hasLF = text.find('\n') != std::string_view::npos;
+  const bool hasEscR = text.find("\\r") != std::string_view::npos;
+  const bool hasEscN = text.find("\\n") != std::string_view::npos;
+  std::string out(text);
+  if (hasEscR) out = ReplaceAll(out, "\\r", "\\\\r");
+  if (hasEscN) out = ReplaceAll(out, "\\n", "\\\\n");
+  if (hasCR) out = ReplaceAll(out, "\r", "\\r");
+  if (hasLF) out = ReplaceAll(out, "\n", "\\n");
+  return out;
+}
+
+namespace {
+
+uint32_t DecodeAt(std::string_view t, size_t pos, size_t len) {
+  const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(t[i])); };
+  switch (len) {
+    case 1:
+      return b(pos);
+    case 2:
+      return ((b(pos) & 0x1F) << 6) | (b(pos + 1) & 0x3F);
+    case 3:
+      return ((b(pos) & 0x0F) << 12) | ((b(pos + 1) & 0x3F) << 6) | (b(pos + 2) & 0x3F);
+    default:
+      return ((b(pos) & 0x07) << 18) | ((b(pos + 1) & 0x3F) << 12) | ((b(pos + 2) & 0x3F) << 6) |
+             (b(pos + 3) & 0x3F);
+  }
+}
+
+}  // namespace
+
+std::string ReplaceCharsAbove(std::string_view text, uint32_t maxCodePoint,
+                              std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t n = ValidUTF8Length(text, pos);
+    if (n == 0) {
+      out += text[pos++];
+      continue;
+    }
+    if (DecodeAt(text, pos, n) > maxCodePoint)
+      out += replacement;
+    else
+      out.append(text.substr(pos, n));
+    pos += n;
+  }
+  return out;
+}
+
+std::string FirstUTF8Char(std::string_view text) {
+  if (text.size() <= 1) return std::string(text);
+  return std::string(text.substr(0, UTF8CharLength(text, 0)));
+}
+
+std::string LastUTF8Char(std::string_view text) {
+  if (text.size() <= 1) return std::string(text);
+  // Step back over at most three continuation bytes to a lead byte whose sequence ends
+  // exactly at the end; otherwise the last byte stands alone.
+  size_t p = text.size() - 1;
+  for (size_t back = 0; back < 3 && p > 0 && IsCont(static_cast<unsigned char>(text[p])); ++back)
+    --p;
+  if (ValidUTF8Length(text, p) == text.size() - p) return std::string(text.substr(p));
+  return std::string(text.substr(text.size() - 1));
+}
+
+std::string WrapText(std::string_view text, int32_t width, const TCharSet& breakChars,
+                     std::string_view lineSeparator) {
+  if (width < 1) return Trim(text);
+  const size_t w = static_cast<size_t>(width);
+  std::string out;
+  size_t pos = 0;
+  bool any = false;
+  while (pos < text.size()) {
+    size_t end;  // one past the piece
+    if (pos + w >= text.size()) {
+      end = text.size();
+    } else {
+      end = std::string_view::npos;
+      for (size_t i = pos + w - 1; i > pos; --i) {
+        if (InCharSet(breakChars, text[i])) {
+          end = i + 1;
+          break;
+        }
+      }
+      if (end == std::string_view::npos) {
+        // Hard cut at the last character boundary inside the window; always progress.
+        end = pos;
+        while (end < text.size() && end + UTF8CharLength(text, end) <= pos + w)
+          end += UTF8CharLength(text, end);
+        if (end == pos) end = pos + UTF8CharLength(text, pos);
+      }
+    }
+    out += Trim(text.substr(pos, end - pos));
+    out += lineSeparator;
+    any = true;
+    pos = end;
+  }
+  if (any) out.resize(out.size() - lineSeparator.size());
+  return out;
+}
+
+void WrapLines(TStrArray& arr, const TStrArray& lines, int32_t maxLength,
+               const TCharSet& breakChars) {
+  const TStrArray source = lines;  // arr and lines may be the same array
+  arr.clear();
+  for (const std::string& line : source) {
+    const bool tooLong = maxLength >= 0 && UTF8Length(line) > static_cast<size_t>(maxLength);
+    if (tooLong || line.find('\n') != std::string::npos)
+      SplitLines(arr, WrapText(line, maxLength, breakChars, "\n"));
+    else
+      arr.push_back(line);
+  }
+}
+
+void FindPlaceholders(TStrArray& arr, std::string_view text, char start, char repeat,
+                      std::string_view end, bool unique) {
+  arr.clear();
+  if (text.size() <= 2 || end.empty()) return;
+  bool inside = false;
+  size_t repeats = 0, endMatched = 0;
+  std::string token;
+  for (char c : text) {
+    if (!inside) {
+      if (c == start) {
+        inside = true;
+        token.assign(1, c);
+        repeats = 0;
+        endMatched = 0;
+      }
+      continue;
+    }
+    bool extends = false;
+    if (endMatched == 0 && c == repeat) {
+      ++repeats;
+      extends = true;
+    } else if (endMatched < end.size() && c == end[endMatched] && repeats > 0) {
+      ++endMatched;
+      extends = true;
+    }
+    if (!extends) {
+      inside = false;  // the breaking byte is not looked at again
+      continue;
+    }
+    token += c;
+    if (endMatched == end.size()) {
+      inside = false;
+      if (!unique || std::find(arr.begin(), arr.end(), token) == arr.end()) arr.push_back(token);
+    }
+  }
+}
+
+std::string ReplaceNumPlaceholders(std::string_view text, int32_t number) {
+  std::string out(text);
+  if (out.find("num%") == std::string::npos) return out;
+  const std::string digits = std::to_string(number);
+  if (out.find("%num%") != std::string::npos) out = ReplaceAll(out, "%num%", digits);
+  if (out.find("num%") != std::string::npos) {
+    TStrArray tokens;
+    FindPlaceholders(tokens, text, '%', '0', "num%", true);
+    for (const std::string& token : tokens)
+      out =
+          ReplaceAll(out, token, PadLeft(digits, "0", static_cast<int32_t>(UTF8Length(token)) - 4));
+  }
+  return out;
+}
+
+std::string ReplaceAbsNumPlaceholder(std::string_view text, int32_t number, int32_t total) {
+  const std::string width = std::to_string(total);
+  return ReplaceAll(text, "%abs0num%",
+                    PadLeft(std::to_string(number), "0", static_cast<int32_t>(width.size())));
+}
+
+// ---- Numbers, sizes and aspect ratios
+
+namespace {
+
+std::string gDecimalSeparator = ".";
+std::string gThousandSeparator = ",";
+
+// Groups the digits of an unsigned decimal text by three.
+std::string GroupThousands(const std::string& digits) {
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += gThousandSeparator;
+    out += digits[i];
+  }
+  return out;
+}
+
+// Joins digit texts of the integer part and the fraction in the current separators.
+std::string JoinNumber(bool negative, const std::string& intDigits, const std::string& fraction,
+                       bool thousandSep) {
+  std::string out = thousandSep ? GroupThousands(intDigits) : intDigits;
+  if (!fraction.empty()) out += gDecimalSeparator + fraction;
+  const bool zero = intDigits.find_first_not_of('0') == std::string::npos &&
+                    fraction.find_first_not_of('0') == std::string::npos;
+  return negative && !zero ? "-" + out : out;
+}
+
+// magnitude / 2^shift exactly, rounded to `decimals` with halves to even.
+std::string FormatScaled(bool negative, uint64_t magnitude, int shift, int32_t decimals,
+                         bool thousandSep) {
+  uint64_t intPart = magnitude >> shift;
+  const uint64_t one = uint64_t{1} << shift;
+  uint64_t rem = magnitude & (one - 1);
+  std::string fraction;
+  for (int32_t i = 0; i < decimals; ++i) {
+    rem *= 10;  // below 10 * 2^40: no overflow
+    fraction += static_cast<char>('0' + (rem >> shift));
+    rem &= one - 1;
+  }
+  const int lastDigit = fraction.empty() ? static_cast<int>(intPart % 10) : fraction.back() - '0';
+  const bool roundUp = shift > 0 && (2 * rem > one || (2 * rem == one && lastDigit % 2 == 1));
+  if (roundUp) {
+    size_t i = fraction.size();
+    while (i > 0 && fraction[i - 1] == '9') fraction[--i] = '0';
+    if (i > 0)
+      ++fraction[i - 1];
+    else
+      ++intPart;
+  }
+  return JoinNumber(negative, std::to_string(intPart), fraction, thousandSep);
+}
+
+uint64_t Magnitude64(int64_t v) {
+  return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
+uint64_t Gcd64(uint64_t a, uint64_t b) {
+  if (a < b) std::swap(a, b);
+  while (b != 0) {
+    const uint64_t r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+const char* const kSizeUnitWords[] = {"", " Byte", " KB", " MB", " GB", " TB"};
+
+}  // namespace
+
+void SetNumberSeparators(std::string_view decimalSeparator, std::string_view thousandSeparator) {
+  gDecimalSeparator = decimalSeparator;
+  gThousandSeparator = thousandSeparator;
+}
+
+const std::string& DecimalSeparator() {
+  return gDecimalSeparator;
+}
+
+const std::string& ThousandSeparator() {
+  return gThousandSeparator;
+}
+
+std::string FormatFixed(double value, int32_t decimals, bool thousandSep) {
+  decimals = std::clamp(decimals, 0, 30);
+  if (!std::isfinite(value)) return std::string();
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc()) return std::string();
+  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  const size_t dot = text.find('.');
+  const std::string intDigits(text.substr(0, dot));
+  const std::string fraction(dot == std::string_view::npos ? "" : text.substr(dot + 1));
+  return JoinNumber(negative, intDigits, fraction, thousandSep);
+}
+
+long double StrToFloatAnySep(std::string_view text, long double defaultValue) {
+  std::string t = Trim(text);
+  if (gDecimalSeparator == ",") {
+    const size_t p = t.find('.');
+    if (p != std::string::npos) t[p] = ',';
+  } else {
+    const size_t p = t.find(',');
+    if (p != std::string::npos) t[p] = '.';
+  }
+  // Now the text is written in the current separator; hand it on with a ".".
+  if (gDecimalSeparator != "." && !gDecimalSeparator.empty()) {
+    const size_t p = t.find(gDecimalSeparator);
+    if (p != std::string::npos) t.replace(p, gDecimalSeparator.size(), ".");
+  }
+  // One optional sign, then a digit or "."; this keeps out "inf", "nan" and "+-1",
+  // which from_chars would read or which it takes apart differently.
+  std::string_view body = t;
+  const bool negative = !body.empty() && body[0] == '-';
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+  if (body.empty() || !((body[0] >= '0' && body[0] <= '9') || body[0] == '.')) return defaultValue;
+  long double value = 0;
+  const auto res =
+      std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return defaultValue;
+  return negative ? -value : value;
+}
+
+std::string FormatSizeShort(int64_t size) {
+  const uint64_t mag = Magnitude64(size);
+  const size_t digits = std::to_string(mag).size();
+  if (digits <= 3) return JoinNumber(size < 0, std::to_string(mag), "", false) + " Byte";
+  const int level = digits <= 6 ? 1 : digits <= 9 ? 2 : digits <= 12 ? 3 : 4;
+  return FormatScaled(size < 0, mag, 10 * level, 3, true) + kSizeUnitWords[level + 1];
+}
+
+std::string FormatSize(int64_t size, TSizeType sizeType, int32_t decimals, bool showUnit,
+                       bool thousandSep) {
+  const uint64_t mag = Magnitude64(size);
+  int level = static_cast<int>(sizeType) - 1;  // 0 Byte ... 4 TB
+  if (sizeType < sizeTypeByte || sizeType > sizeTypeTB)
+    level = mag >= (uint64_t{1} << 40)   ? 4
+            : mag >= (uint64_t{1} << 30) ? 3
+            : mag >= (uint64_t{1} << 20) ? 2
+            : mag >= 1024                ? 1
+                                         : 0;
+  std::string number;
+  if (decimals > 0 || thousandSep)
+    number = FormatScaled(size < 0, mag, 10 * level, level == 0 ? 0 : std::max(decimals, 0),
+                          thousandSep);
+  else
+    number = JoinNumber(size < 0, std::to_string(mag >> (10 * level)), "", false);
+  return showUnit ? number + kSizeUnitWords[level + 1] : number;
+}
+
+int32_t GreatestCommonDivisor(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(Gcd64(Magnitude64(a), Magnitude64(b))));
+}
+
+std::string FormatAspectRatio(int32_t width, int32_t height, int32_t mode, bool largerFirst,
+                              std::string_view separator) {
+  const uint64_t w0 = Magnitude64(width), h0 = Magnitude64(height);
+  if (w0 == 0 || h0 == 0) return std::string();
+  const std::string sep(separator);
+  if (w0 == h0) return mode == 1 ? FormatFixed(1.0, 2, false) : "1" + sep + "1";
+  const auto ratio = [](uint64_t a, uint64_t b) {
+    return FormatFixed(static_cast<double>(a) / static_cast<double>(b), 2, false);
+  };
+  if (mode == 1) return largerFirst && h0 >= w0 ? ratio(h0, w0) : ratio(w0, h0);
+  const uint64_t g = Gcd64(w0, h0);
+  const uint64_t w = w0 / g, h = h0 / g;
+  const bool bothLarge = w >= 20 && h >= 20;
+  if (largerFirst && h >= w) {
+    if (mode != 2 && bothLarge) return ratio(h, w);
+    return std::to_string(h) + sep + std::to_string(w);
+  }
+  if (mode == 2 || !bothLarge) return std::to_string(w) + sep + std::to_string(h);
+  return ratio(w, h);
+}
+
 // ==== end of arrays, texts and numbers ====
 
 // ==== Dates and durations ====

@@ -138,6 +138,136 @@ std::string GetAppFolder();
 // The text after the last "." that comes after the last "/" or "\"; "" when there is none.
 std::string ExtractFileExtNoDot(std::string_view path);
 
+// Shared enumerations (ordinals as declared) and their storage words.
+enum TSizeType : int32_t {
+  sizeTypeBestUnit,
+  sizeTypeByte,
+  sizeTypeKB,
+  sizeTypeMB,
+  sizeTypeGB,
+  sizeTypeTB
+};
+enum TResolutionUnit : int32_t {
+  resolutionUnitUnknown,
+  resolutionUnitInch,
+  resolutionUnitCentimeter
+};
+enum TAlwaysNeverAskOption : int32_t { anaOptAlways, anaOptNever, anaOptAsk };
+enum TAlignmentVertical : int32_t { tavTop, tavCenter, tavBottom };
+
+// "BestUnit", "Byte", "KB", "MB", "GB", "TB"; the empty text for an invalid ordinal.
+std::string SizeTypeToStr(TSizeType sizeType);
+// Exact, case-sensitive match of a storage word, else defaultType.
+TSizeType StrToSizeType(std::string_view text, TSizeType defaultType);
+int32_t BoolToInt(bool value);
+// "1" or "0", the form Booleans take in settings and INI texts.
+std::string BoolToDigit(bool value);
+
+// Array search. With ignoreCase texts compare in their UTF8UpperCase forms. Without
+// exact, the first element containing text wins, or with orContained the first element
+// that text contains; empty texts and elements never take part in containment.
+int32_t IndexOfStr(const TStrArray& arr, std::string_view text, bool exact, bool ignoreCase,
+                   bool orContained);
+// First element matching by MatchesWildcard; with elementsAreMasks the elements are the
+// masks and text the tested text, otherwise text is the mask.
+int32_t IndexOfWildcardMatch(const TStrArray& arr, std::string_view text, bool ignoreCase,
+                             bool elementsAreMasks);
+
+// In-place ascending sorts (not stable). Texts sort by their UTF8UpperCase forms, byte-wise.
+void SortStrArray(TStrArray& arr);
+void SortIntArray(TIntArray& ints);
+void SortIntStrArray(TIntStrArray& arr);
+
+// Each value once: up to 74 elements in the order of first occurrence, more in
+// ascending order.
+TIntArray UniqueIntArray(const TIntArray& ints);
+// A negative count counts as 0.
+void FillStrArray(TStrArray& arr, int32_t count, std::string_view value);
+int32_t FillBoolArray(TBooleanArray& bools, int32_t count, bool value);
+void SetIntArrayToValue(TIntArray& ints, int32_t value);
+// Sums and shifts wrap modulo 2^32 instead of overflowing.
+int32_t SumIntArray(const TIntArray& ints);
+bool AddToPositiveValues(TIntArray& ints, int32_t delta);
+bool AddToNegativeValues(TIntArray& ints, int32_t delta);
+
+// Most values one range of ParseIntList may add to its list; a range that would take the
+// list beyond it is skipped like any other malformed piece.
+inline constexpr int64_t kMaxIntListValues = 1000000;
+// Fills ints from a list such as "1;3, 5-7": "," or ";" between pieces, a range from
+// its smaller to its larger bound; other pieces are skipped. Then optionally sorts,
+// removes repeats and shifts positive and negative values (in that order).
+void ParseIntList(TIntArray& ints, std::string_view text, bool sort, bool unique,
+                  int32_t addToPositive, int32_t addToNegative);
+// Reads "min<separator>max" (cut at the first separator, both sides trimmed integer
+// texts, in the order written). False leaves both at 0.
+bool SplitRange(std::string_view text, std::string_view separator, int32_t& min, int32_t& max);
+
+// Text filters and counts.
+std::string RemoveDoubleSpaces(std::string_view text);
+std::string CollapseWhitespace(std::string_view text);
+std::string RemoveDigits(std::string_view text);
+std::string FilterAlphaNum(std::string_view text, bool keepDigits, bool keepUpper, bool keepLower,
+                           bool toUpper);
+std::string FirstDigitRun(std::string_view text);
+// Words are runs of anything but LF, CR, blank, "!", "." and "?".
+int32_t CountWords(std::string_view text);
+// True for a byte below 32 other than 9 to 13, 21 and 26.
+bool ContainsBinaryChars(std::string_view text);
+// Puts padChar in front until the text has minLength UTF-8 characters.
+std::string PadLeft(std::string_view text, std::string_view padChar, int32_t minLength);
+
+// Escapes for one-line storage: backslash r and backslash n get a second backslash, CR
+// becomes backslash r, LF backslash n.
+std::string EscapeLineBreaks(std::string_view text);
+// Every UTF-8 character above maxCodePoint becomes replacement; stray bytes stay.
+std::string ReplaceCharsAbove(std::string_view text, uint32_t maxCodePoint,
+                              std::string_view replacement);
+std::string FirstUTF8Char(std::string_view text);
+std::string LastUTF8Char(std::string_view text);
+
+// Cuts the text into trimmed pieces of at most width bytes, each ending at the last break
+// character inside its window, joined by lineSeparator. A cut without a break character
+// falls on a character boundary (a character wider than the width stays whole). A width
+// below 1 means no limit.
+std::string WrapText(std::string_view text, int32_t width, const TCharSet& breakChars,
+                     std::string_view lineSeparator);
+// Empties arr and appends the lines, each longer than maxLength characters or holding an
+// LF wrapped into several.
+void WrapLines(TStrArray& arr, const TStrArray& lines, int32_t maxLength,
+               const TCharSet& breakChars);
+
+// Tokens of start, one or more repeat, then end (such as "%00num%"), in the order found.
+void FindPlaceholders(TStrArray& arr, std::string_view text, char start, char repeat,
+                      std::string_view end, bool unique);
+// "%num%" becomes the number, "%0num%", "%00num%" ... the number zero-padded to 2, 3 ... digits.
+std::string ReplaceNumPlaceholders(std::string_view text, int32_t number);
+// "%abs0num%" becomes the number zero-padded to the digit count of total.
+std::string ReplaceAbsNumPlaceholder(std::string_view text, int32_t number, int32_t total);
+
+// The decimal and thousands separators of every number shown to the user or read from
+// settings (defaults "." and ","). The program sets them from the system locale at
+// start-up, before any thread starts; tests set their own.
+void SetNumberSeparators(std::string_view decimalSeparator, std::string_view thousandSeparator);
+const std::string& DecimalSeparator();
+const std::string& ThousandSeparator();
+
+// value with exactly `decimals` decimals (halves to even on exact ties) in the current
+// separators, with or without thousands separators.
+std::string FormatFixed(double value, int32_t decimals, bool thousandSep);
+// Reads a trimmed number written with "." or "," as decimal sign; defaultValue for
+// anything else (thousands separators, "inf", "nan", out of range included).
+long double StrToFloatAnySep(std::string_view text, long double defaultValue);
+// Unit by decimal digit count, divisor a power of 1024, three decimals: "0.977 KB".
+std::string FormatSizeShort(int64_t size);
+std::string FormatSize(int64_t size, TSizeType sizeType, int32_t decimals, bool showUnit,
+                       bool thousandSep);
+// "16:9", or "1.78" in mode 1 and for ratios of large terms in mode 0; mode 2 always
+// reduces. Negative sides count by their magnitude.
+std::string FormatAspectRatio(int32_t width, int32_t height, int32_t mode, bool largerFirst,
+                              std::string_view separator);
+// Of the magnitudes; gcd(x, 0) is |x|.
+int32_t GreatestCommonDivisor(int32_t a, int32_t b);
+
 // ==== end of arrays, texts and numbers ====
 
 // ==== Dates and durations ====

@@ -391,4 +391,459 @@ for line in sys.stdin:
         << "'" << cases[i].first << "' mask '" << cases[i].second << "'";
 }
 
+TEST(SizeType, WordsRoundTripAndExactMatchOnly) {
+  for (int32_t i = sizeTypeBestUnit; i <= sizeTypeTB; ++i) {
+    const auto t = static_cast<TSizeType>(i);
+    EXPECT_EQ(StrToSizeType(SizeTypeToStr(t), sizeTypeGB), t);
+  }
+  EXPECT_EQ(SizeTypeToStr(sizeTypeBestUnit), "BestUnit");
+  for (const char* text : {"kb", " KB", "Bytes", "", "Tb"})
+    EXPECT_EQ(StrToSizeType(text, sizeTypeMB), sizeTypeMB) << text;
+  EXPECT_EQ(BoolToInt(true), 1);
+  EXPECT_EQ(BoolToDigit(false), "0");
+  EXPECT_EQ(BoolToDigit(true), "1");
+}
+
+TEST(IndexOfStr, Table) {
+  const TStrArray arr{"xaby", "a", "ÄRGER", ""};
+  struct Case {
+    std::string text;
+    bool exact, ignoreCase, orContained;
+    int32_t index;
+  } cases[] = {
+      {"ab", false, false, false, 0},  {"ab", true, false, false, -1},
+      {"za", false, false, true, 1},   {"za", false, false, false, -1},
+      {"ärger", true, true, false, 2}, {"ärger", true, false, false, -1},
+      {"rge", false, true, false, 2},  {"", false, false, true, -1},
+      {"", true, false, false, 3},     {"a", true, false, false, 1},
+      {"qq", false, false, true, -1},  {"XAB", false, true, false, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IndexOfStr(arr, c.text, c.exact, c.ignoreCase, c.orContained), c.index)
+        << "'" << c.text << "' " << c.exact << c.ignoreCase << c.orContained;
+}
+
+TEST(IndexOfWildcardMatch, MasksOnEitherSide) {
+  const TStrArray masks{"*.doc", "*.txt", "*"};
+  EXPECT_EQ(IndexOfWildcardMatch(masks, "report.TXT", false, true), 2);
+  EXPECT_EQ(IndexOfWildcardMatch(masks, "report.TXT", true, true), 1);
+  EXPECT_EQ(IndexOfWildcardMatch({"a", ""}, "", false, true), 1);
+  EXPECT_EQ(IndexOfWildcardMatch({"a", ""}, "b", false, true), -1);
+  const TStrArray names{"a.doc", "b.txt", ""};
+  EXPECT_EQ(IndexOfWildcardMatch(names, "?.txt", false, false), 1);
+  EXPECT_EQ(IndexOfWildcardMatch(names, "", false, false), 2);
+  EXPECT_EQ(IndexOfWildcardMatch(names, "*", false, false), 0);
+}
+
+TEST(Sorting, TextsByUpperCaseFormsIntegersByValue) {
+  TStrArray texts{"b", "ä", "A", "Z", "straße", "STRASSE", "a"};
+  SortStrArray(texts);
+  TStrArray keys;
+  for (const std::string& t : texts) keys.push_back(UTF8UpperCase(t));
+  EXPECT_EQ(keys, (TStrArray{"A", "A", "B", "STRASSE", "STRASSE", "Z", "Ä"}));
+
+  TIntStrArray pairs{{1, "b"}, {2, "C"}, {3, "a"}};
+  SortIntStrArray(pairs);
+  EXPECT_EQ(pairs, (TIntStrArray{{3, "a"}, {1, "b"}, {2, "C"}}));
+
+  TIntArray ints{5, INT32_MIN, -1, INT32_MAX, 0, 5};
+  SortIntArray(ints);
+  EXPECT_EQ(ints, (TIntArray{INT32_MIN, -1, 0, 5, 5, INT32_MAX}));
+}
+
+TEST(UniqueIntArray, FirstOccurrenceOrderUpTo74ThenAscending) {
+  const TIntArray in{3, 1, 3, 2};
+  EXPECT_EQ(UniqueIntArray(in), (TIntArray{3, 1, 2}));
+  EXPECT_EQ(in, (TIntArray{3, 1, 3, 2}));
+  TIntArray small, large;
+  for (int32_t i = 0; i < 74; ++i) small.push_back(100 - i % 37);
+  EXPECT_EQ(UniqueIntArray(small).front(), 100);
+  EXPECT_EQ(UniqueIntArray(small).size(), 37u);
+  for (int32_t i = 0; i < 75; ++i) large.push_back(100 - i % 37);
+  const TIntArray u = UniqueIntArray(large);
+  EXPECT_EQ(u.size(), 37u);
+  EXPECT_TRUE(std::is_sorted(u.begin(), u.end()));
+}
+
+TEST(FillAndSet, NegativeCountIsZero) {
+  TStrArray s{"x"};
+  FillStrArray(s, 3, "v");
+  EXPECT_EQ(s, (TStrArray{"v", "v", "v"}));
+  FillStrArray(s, -4, "v");
+  EXPECT_TRUE(s.empty());
+  TBooleanArray b{true};
+  EXPECT_EQ(FillBoolArray(b, 2, true), 1);
+  EXPECT_EQ(b, (TBooleanArray{true, true}));
+  EXPECT_EQ(FillBoolArray(b, 0, true), -1);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(FillBoolArray(b, -7, true), -1);
+  EXPECT_TRUE(b.empty());
+  TIntArray ints{1, 2};
+  SetIntArrayToValue(ints, 9);
+  EXPECT_EQ(ints, TIntArray{9});
+}
+
+TEST(IntegerSums, WrapModulo2To32) {
+  EXPECT_EQ(SumIntArray({}), 0);
+  EXPECT_EQ(SumIntArray({INT32_MAX, 1}), INT32_MIN);
+  EXPECT_EQ(SumIntArray({INT32_MIN, -1, 5}), INT32_MIN + 4);
+  TIntArray ints{INT32_MAX, 0, -1, INT32_MIN};
+  EXPECT_TRUE(AddToPositiveValues(ints, 1));
+  EXPECT_EQ(ints, (TIntArray{INT32_MIN, 0, -1, INT32_MIN}));
+  EXPECT_TRUE(AddToNegativeValues(ints, -1));
+  EXPECT_EQ(ints, (TIntArray{INT32_MAX, 0, -2, INT32_MAX}));
+}
+
+TEST(SplitRange, Table) {
+  struct Case {
+    std::string text;
+    bool ok;
+    int32_t min, max;
+  } cases[] = {
+      {"10 - 20", true, 10, 20}, {"7-3", true, 7, 3},    {"3--5", true, 3, -5},
+      {"5-", false, 0, 0},       {"-3-5", false, 0, 0},  {"x-2", false, 0, 0},
+      {"12", false, 0, 0},       {"1-2-3", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t lo = 42, hi = 42;
+    EXPECT_EQ(SplitRange(c.text, "-", lo, hi), c.ok) << c.text;
+    EXPECT_EQ(lo, c.min) << c.text;
+    EXPECT_EQ(hi, c.max) << c.text;
+  }
+}
+
+TEST(ParseIntList, Table) {
+  struct Case {
+    std::string text;
+    bool sort, unique;
+    int32_t addPos, addNeg;
+    TIntArray values;
+  } cases[] = {
+      {"1;3, 5-7 , x, 9-8", false, false, 0, 0, {1, 3, 5, 6, 7, 8, 9}},
+      {"", true, true, 5, 5, {}},
+      {"1, 0, -2", false, false, -1, 0, {0, 0, -2}},
+      {" 4 ", false, false, 0, 0, {4}},
+      {"3,1,3,2", true, true, 0, 0, {1, 2, 3}},
+      {"3,1,3,2", false, true, 0, 0, {3, 1, 2}},
+      {"5, -2", false, false, 0, -1, {5, -3}},
+      // Ranges are counted in 64 bits: a huge one is skipped, one at the top stops there.
+      {"5, 1-2000000000, 7", false, false, 0, 0, {5, 7}},
+      {"-5-2147483647", false, false, 0, 0, {}},
+      {"2147483646-2147483647", false, false, 0, 0, {2147483646, 2147483647}},
+      {"2147483647-2147483645", false, false, 0, 0, {2147483645, 2147483646, 2147483647}},
+      {"-2147483648--2147483647", false, false, 0, 0, {}},
+      {"0--2147483648", false, false, 0, 0, {}},
+      // The adding steps wrap.
+      {"2147483647, -3", false, false, 1, 0, {INT32_MIN, -3}},
+      {"-2147483648, 4", false, false, 0, -1, {INT32_MAX, 4}},
+  };
+  for (const Case& c : cases) {
+    TIntArray ints{99};
+    ParseIntList(ints, c.text, c.sort, c.unique, c.addPos, c.addNeg);
+    EXPECT_EQ(ints, c.values) << c.text;
+  }
+}
+
+TEST(ParseIntList, CapsTheValuesRangesAdd) {
+  TIntArray ints;
+  ParseIntList(ints, "1-1000000", false, false, 0, 0);
+  EXPECT_EQ(ints.size(), 1000000u);
+  EXPECT_EQ(ints.back(), 1000000);
+  ParseIntList(ints, "1-1000001", false, false, 0, 0);
+  EXPECT_TRUE(ints.empty());
+  // The cap holds for the whole list, so many short ranges cannot add up to gigabytes.
+  ParseIntList(ints, "0-599999, 0-599999, 8", false, false, 0, 0);
+  EXPECT_EQ(ints.size(), 600001u);
+  EXPECT_EQ(ints.back(), 8);
+}
+
+TEST(TextFilters, Table) {
+  EXPECT_EQ(RemoveDoubleSpaces("  a   b\t\t c  "), " a b\t\t c ");
+  EXPECT_EQ(CollapseWhitespace("\t a\n\nb "), "a b ");
+  EXPECT_EQ(CollapseWhitespace(" \r\n"), "");
+  EXPECT_EQ(RemoveDigits("a1b22é3"), "abé");
+  EXPECT_EQ(FilterAlphaNum("a1-B2é_c", true, true, true, false), "a1B2c");
+  EXPECT_EQ(FilterAlphaNum("a1-B2é_c", false, false, true, true), "AC");
+  EXPECT_EQ(FilterAlphaNum("a1-B2é_c", true, true, false, false), "1B2");
+  EXPECT_EQ(FirstDigitRun("v12.34"), "12");
+  EXPECT_EQ(FirstDigitRun("none"), "");
+  EXPECT_EQ(FirstDigitRun("9"), "9");
+}
+
+TEST(CountWords, Table) {
+  const std::pair<std::string, int32_t> cases[] = {
+      {"Hello world", 2}, {"Hello world.", 2}, {"", 0},        {"a,b c", 2},
+      {"  ", 0},          {"a\tb", 1},         {"x!y?z.w", 4}, {"\r\nend", 1},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(CountWords(text), words) << text;
+}
+
+TEST(ContainsBinaryChars, ControlBytesOtherThanTextOnes) {
+  EXPECT_FALSE(ContainsBinaryChars("a\tb\r\n\x0B\x0C\x15\x1A\xFF é"));
+  for (char c : {'\0', '\x08', '\x0E', '\x14', '\x16', '\x19', '\x1B', '\x1F'})
+    EXPECT_TRUE(ContainsBinaryChars(std::string("ab") + c)) << int(c);
+}
+
+TEST(PadLeft, CountsCharacters) {
+  EXPECT_EQ(PadLeft("7", "0", 3), "007");
+  EXPECT_EQ(PadLeft("1234", "0", 3), "1234");
+  EXPECT_EQ(PadLeft("é", "0", 2), "0é");
+  EXPECT_EQ(PadLeft("a", "·", 3), "··a");
+  EXPECT_EQ(PadLeft("a", "", 3), "a");
+  EXPECT_EQ(PadLeft("a", "0", -2), "a");
+}
+
+TEST(EscapeLineBreaks, Table) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\r\nb", "a\\r\\nb"},
+      {"x\\ny", "x\\\\ny"},
+      {"x\\r\ry", "x\\\\r\\ry"},
+      {"plain", "plain"},
+      {"", ""},
+      {"\\", "\\"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(EscapeLineBreaks(text), escaped) << text;
+}
+
+TEST(Utf8Characters, ReplaceAboveFirstAndLast) {
+  EXPECT_EQ(ReplaceCharsAbove("a€😀b", 65536, "?"), "a€?b");
+  EXPECT_EQ(ReplaceCharsAbove("a€😀b", 0x7F, "?"), "a??b");
+  EXPECT_EQ(ReplaceCharsAbove("a\xFF\xF0\x9F", 0x7F, "?"), "a\xFF\xF0\x9F");
+  const std::pair<std::string, std::string> last[] = {
+      {"aé", "é"},
+      {"a", "a"},
+      {"ab", "b"},
+      {"", ""},
+      {"x😀", "😀"},
+      {"a\xA9", "\xA9"},
+      {"\xA9\xA9\xA9\xA9", "\xA9"},
+  };
+  for (const auto& [text, ch] : last) EXPECT_EQ(LastUTF8Char(text), ch) << text;
+  const std::pair<std::string, std::string> first[] = {
+      {"éa", "é"},
+      {"a", "a"},
+      {"", ""},
+      {"€€", "€"},
+      {"\xFF"
+       "a",
+       "\xFF"},
+      {"\xE2\x82", "\xE2"},
+  };
+  for (const auto& [text, ch] : first) EXPECT_EQ(FirstUTF8Char(text), ch) << text;
+}
+
+TEST(WrapText, Table) {
+  struct Case {
+    std::string text;
+    int32_t width;
+    std::string breaks, result;
+  } cases[] = {
+      {"abcd", 3, "", "abc|d"},
+      {"aa bb cc dd", 5, " ", "aa|bb|cc dd"},
+      {"ab-cd-ef", 4, "-", "ab-|cd-|ef"},
+      {"ééé", 3, "", "é|é|é"},  // a hard cut never splits a character
+      {"€", 1, "", "€"},
+      {"", 3, " ", ""},
+      {"abc", 10, " ", "abc"},
+      {" a ", 1, " ", "|a|"},
+      // Widths below 1 mean no limit and must not loop.
+      {" ab cd ", 0, " ", "ab cd"},
+      {"ab cd", -3, " ", "ab cd"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WrapText(c.text, c.width, c.breaks, "|"), c.result) << c.text << " " << c.width;
+}
+
+TEST(WrapText, KeepsEveryNonBlankByteAndTheWidth) {
+  std::mt19937 rng(104);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = RandomText(rng, {"a", "b", " ", "-", "é", "€", "\n"}, 40);
+    const int32_t width = std::uniform_int_distribution<int32_t>(1, 12)(rng);
+    TStrArray pieces;
+    SplitText(pieces, "\x01", WrapText(text, width, " -", "\x01"));
+    std::string joined;
+    for (const std::string& p : pieces) {
+      EXPECT_TRUE(p.size() <= static_cast<size_t>(width) || UTF8Length(p) == 1)
+          << "'" << text << "' width " << width << " piece '" << p << "'";
+      joined += p;
+    }
+    EXPECT_EQ(ReplaceAll(ReplaceAll(joined, " ", ""), "\n", ""),
+              ReplaceAll(ReplaceAll(text, " ", ""), "\n", ""));
+  }
+}
+
+TEST(WrapLines, WrapsLongLinesAndLinesWithBreaks) {
+  TStrArray lines{"short", "aaa bbb ccc", "x\ny"};
+  TStrArray out{"old"};
+  WrapLines(out, lines, 8, " ");
+  EXPECT_EQ(out, (TStrArray{"short", "aaa bbb", "ccc", "x", "y"}));
+  WrapLines(lines, lines, 8, " ");  // the same array on both sides
+  EXPECT_EQ(lines, out);
+  WrapLines(out, {"ééé"}, 3, " ");  // three characters fit a width of three
+  EXPECT_EQ(out, TStrArray{"ééé"});
+}
+
+TEST(NumberPlaceholders, FindAndReplace) {
+  TStrArray found{"old"};
+  FindPlaceholders(found, "%%0num%", '%', '0', "num%", false);
+  EXPECT_TRUE(found.empty());
+  FindPlaceholders(found, "a%0num%b%00num%%0num%%num%", '%', '0', "num%", false);
+  EXPECT_EQ(found, (TStrArray{"%0num%", "%00num%", "%0num%"}));
+  FindPlaceholders(found, "a%0num%b%00num%%0num%", '%', '0', "num%", true);
+  EXPECT_EQ(found, (TStrArray{"%0num%", "%00num%"}));
+  FindPlaceholders(found, "%0nu%0num%", '%', '0', "num%", false);
+  EXPECT_TRUE(found.empty());  // the "%" that broke the first try begins nothing
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"%num%", "5"},
+      {"%00num%", "005"},
+      {"a%num%b%0num%", "a5b05"},
+      {"no placeholder", "no placeholder"},
+      {"%0000num%", "00005"},
+  };
+  for (const auto& [text, result] : cases) EXPECT_EQ(ReplaceNumPlaceholders(text, 5), result);
+  EXPECT_EQ(ReplaceNumPlaceholders("%0num%", 1234), "1234");
+  EXPECT_EQ(ReplaceAbsNumPlaceholder("f%abs0num%-%abs0num%", 7, 250), "f007-007");
+  EXPECT_EQ(ReplaceAbsNumPlaceholder("%abs0num%", 1234, 9), "1234");
+}
+
+class Numbers : public ::testing::Test {
+ protected:
+  void SetUp() override { SetNumberSeparators(".", ","); }
+  void TearDown() override { SetNumberSeparators(".", ","); }
+};
+
+TEST_F(Numbers, StrToFloatAnySep) {
+  struct Case {
+    std::string decimal, text;
+    long double value;
+  } cases[] = {
+      {".", " 3,5 ", 3.5L}, {",", "3.5", 3.5L},   {",", "3,5", 3.5L},    {".", "1,234.5", -1},
+      {".", "abc", -1},     {".", "", -1},        {".", "+2.25", 2.25L}, {".", "-.5", -0.5L},
+      {".", "inf", -1},     {".", "nan", -1},     {".", "+-1", -1},      {".", "1e3", 1000},
+      {".", "1e5000", -1},  {".", "0x10", -1},    {".", "1.5.", -1},     {".", "- 1", -1},
+      {"٫", "2٫5", 2.5L},   {",", "1.234,5", -1}, {".", "5.", 5},        {".", "--1", -1},
+  };
+  for (const Case& c : cases) {
+    SetNumberSeparators(c.decimal, " ");
+    EXPECT_EQ(StrToFloatAnySep(c.text, -1), c.value) << "'" << c.text << "' " << c.decimal;
+  }
+}
+
+TEST_F(Numbers, FormatFixedRoundsHalvesToEven) {
+  EXPECT_EQ(FormatFixed(2.5, 0, false), "2");
+  EXPECT_EQ(FormatFixed(3.5, 0, false), "4");
+  EXPECT_EQ(FormatFixed(0.125, 2, false), "0.12");
+  EXPECT_EQ(FormatFixed(1234567.891, 2, true), "1,234,567.89");
+  EXPECT_EQ(FormatFixed(-999.5, 0, true), "-1,000");
+  SetNumberSeparators(",", ".");
+  EXPECT_EQ(FormatFixed(1234.5, 1, true), "1.234,5");
+}
+
+TEST_F(Numbers, FormatSizeShort) {
+  const std::pair<int64_t, std::string> cases[] = {
+      {999, "999 Byte"},
+      {0, "0 Byte"},
+      {1000, "0.977 KB"},
+      {1024, "1.000 KB"},
+      {1088, "1.062 KB"},  // 1.0625: an exact half goes to the even digit
+      {1216, "1.188 KB"},  // 1.1875
+      {999999, "976.562 KB"},
+      {1000000, "0.954 MB"},
+      {1000000000, "0.931 GB"},
+      {1000000000000, "0.909 TB"},
+      {1000000000000000000, "909,494.702 TB"},
+      {INT64_MAX, "8,388,608.000 TB"},
+      {-2048, "-2.000 KB"},
+  };
+  for (const auto& [size, text] : cases) EXPECT_EQ(FormatSizeShort(size), text) << size;
+  SetNumberSeparators(",", ".");
+  EXPECT_EQ(FormatSizeShort(1000000000000000000), "909.494,702 TB");
+}
+
+TEST_F(Numbers, FormatSize) {
+  struct Case {
+    int64_t size;
+    TSizeType type;
+    int32_t decimals;
+    bool unit, thousands;
+    std::string text;
+  } cases[] = {
+      {1536, sizeTypeBestUnit, 0, true, false, "1 KB"},
+      {1536, sizeTypeBestUnit, 2, true, false, "1.50 KB"},
+      {1023, sizeTypeBestUnit, 2, true, false, "1023 Byte"},
+      {1536, sizeTypeBestUnit, 2, false, false, "1.50"},
+      {1572863, sizeTypeMB, 0, true, false, "1 MB"},  // cut, not rounded
+      {1572863, sizeTypeMB, 1, true, false, "1.5 MB"},
+      {1234567, sizeTypeByte, 0, true, true, "1,234,567 Byte"},
+      {5368709120, sizeTypeKB, 0, true, true, "5,242,880 KB"},
+      {5368709120, sizeTypeKB, 0, true, false, "5242880 KB"},
+      {uint64_t{1} << 40, sizeTypeBestUnit, 0, true, false, "1 TB"},
+      {(int64_t{1} << 40) - 1, sizeTypeBestUnit, 0, true, false, "1023 GB"},
+      {(int64_t{1} << 20) * 3, sizeTypeGB, 4, true, false, "0.0029 GB"},
+      {1, sizeTypeKB, 10, true, false, "0.0009765625 KB"},
+      {-1536, sizeTypeBestUnit, 0, true, false, "-1 KB"},
+      {-5, sizeTypeKB, 0, true, false, "0 KB"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatSize(c.size, c.type, c.decimals, c.unit, c.thousands), c.text) << c.size;
+}
+
+TEST_F(Numbers, FormatAspectRatio) {
+  struct Case {
+    int32_t w, h, mode;
+    bool largerFirst;
+    std::string text;
+  } cases[] = {
+      {1920, 1080, 0, false, "16:9"},
+      {1080, 1920, 0, true, "16:9"},
+      {1080, 1920, 0, false, "9:16"},
+      {1366, 768, 0, false, "1.78"},
+      {1366, 768, 2, false, "683:384"},
+      {1366, 768, 1, false, "1.78"},
+      {768, 1366, 1, true, "1.78"},
+      {768, 1366, 1, false, "0.56"},
+      {768, 1366, 0, true, "1.78"},
+      {768, 1366, 2, true, "683:384"},
+      {0, 5, 0, false, ""},
+      {5, 0, 1, false, ""},
+      {5, 5, 1, false, "1.00"},
+      {5, 5, 0, false, "1:1"},
+      {800, 600, 0, true, "4:3"},
+      {-1920, 1080, 0, false, "16:9"},
+      {INT32_MIN, 2, 0, false, "1073741824:1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatAspectRatio(c.w, c.h, c.mode, c.largerFirst, ":"), c.text)
+        << c.w << "x" << c.h << " mode " << c.mode << " " << c.largerFirst;
+  SetNumberSeparators(",", ".");
+  EXPECT_EQ(FormatAspectRatio(1366, 768, 1, false, " / "), "1,78");
+  EXPECT_EQ(FormatAspectRatio(1920, 1080, 0, false, " / "), "16 / 9");
+}
+
+TEST(GreatestCommonDivisor, SameAsPythonMathGcd) {
+  std::mt19937 rng(105);
+  std::vector<std::pair<int32_t, int32_t>> cases{{0, 0}, {0, 7}, {-12, 18}, {INT32_MAX, 1}};
+  std::uniform_int_distribution<int32_t> any(INT32_MIN + 1, INT32_MAX), small(-60, 60);
+  for (int i = 0; i < 1500; ++i) {
+    const int32_t f = small(rng);
+    cases.emplace_back(any(rng), any(rng));
+    cases.emplace_back(small(rng), small(rng));
+    cases.emplace_back(f * small(rng) * 977, f * small(rng) * 977);
+  }
+  std::string input;
+  for (const auto& [a, b] : cases) input += std::to_string(a) + " " + std::to_string(b) + "\n";
+  const auto lines = python_judge::Lines(python_judge::RunPython(R"(
+import sys, math
+for line in sys.stdin:
+    a, b = map(int, line.split())
+    print(math.gcd(a, b))
+)",
+                                                                 input));
+  ASSERT_EQ(lines.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(std::to_string(GreatestCommonDivisor(cases[i].first, cases[i].second)), lines[i])
+        << cases[i].first << " " << cases[i].second;
+}
+
 // ==== end of arrays, texts and numbers ====
