@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "foundation/KelmTextFiles.h"
 #include "texts/KelmLanguages.h"
 
 TStrArray LanguageTexts;
@@ -330,6 +331,27 @@ std::string WithParenthesis(int32_t AFirst, int32_t ASecond) {
 }
 
 }  // namespace
+
+std::string CodePageCaption(int32_t ACodePage, bool ALong) {
+  // Only the words for detection and keeping and the four region names are
+  // localized; every other name is the foundation's own.
+  switch (ACodePage) {
+    case 2:
+      return ALong ? LanguageText(301) : "AUTO";
+    case 3:
+      return ALong ? LanguageText(123) : "KEEP";
+    case 1250:
+      return ALong ? "WINDOWS-1250 (" + LanguageText(469) + ")" : "WINDOWS-1250";
+    case 1251:
+      return ALong ? "WINDOWS-1251 (" + LanguageText(457) + ")" : "WINDOWS-1251";
+    case 1252:
+      return ALong ? "WINDOWS-1252 (" + LanguageText(470) + ")" : "WINDOWS-1252";
+    case 1253:
+      return ALong ? "WINDOWS-1253 (" + LanguageText(456) + ")" : "WINDOWS-1253";
+    default:
+      return CodePageToString(ACodePage, ALong);
+  }
+}
 
 std::string LineBreakCaption(int32_t AKind, bool ALong) {
   if (AKind == kFixedLengthLineBreak) return ALong ? WithParenthesis(140, 143) : "FIXED";

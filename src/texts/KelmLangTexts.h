@@ -51,6 +51,10 @@ void LoadTextsKO();
 // LanguageTexts; entries at or beyond the table's length are skipped.
 void WriteLanguageTexts(std::span<const TTextTableLanguage> ATables, int32_t ALanguage);
 
+// Display name of a code page in the loaded language: the long form for
+// lists, the short form a compact upper-case name.
+std::string CodePageCaption(int32_t ACodePage, bool ALong);
+
 // Display name of a line-break kind or advanced line-break option in the
 // loaded language; the short form is a compact upper-case name.
 std::string LineBreakCaption(int32_t AKind, bool ALong);

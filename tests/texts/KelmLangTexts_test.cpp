@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/KelmTextFiles.h"
+
 namespace {
 
 std::vector<int32_t> gHookCalls;
@@ -297,4 +299,55 @@ TEST_F(LangTextsTest, CaptionsBeforeAnyLoad) {
   EXPECT_EQ(LineBreakCaption(130, true), " ()");
   EXPECT_EQ(CSVParamCaption(13), "");
   EXPECT_EQ(LineBreakCaption(2028, false), "LS - Unicode Line Seperator (U+2028)");
+}
+
+TEST_F(LangTextsTest, CodePageCaptions) {
+  LoadLanguageTexts(0);
+  struct Case {
+    int32_t CodePage;
+    const char* Long;
+    const char* Short;
+  };
+  const Case cases[] = {
+      {0, "ASCII (7 BIT)", "ASCII"},
+      {2, "Auto Detect", "AUTO"},
+      {3, "Keep", "KEEP"},
+      {5, "BINARY", "BINARY"},
+      {1200, "UTF-16 Little Endian", "UTF-16 LE"},
+      {1201, "UTF-16 Big Endian", "UTF-16 BE"},
+      {1250, "WINDOWS-1250 (Central European)", "WINDOWS-1250"},
+      {1251, "WINDOWS-1251 (Cyrillic)", "WINDOWS-1251"},
+      {1252, "WINDOWS-1252 (Western European)", "WINDOWS-1252"},
+      {1253, "WINDOWS-1253 (Greek)", "WINDOWS-1253"},
+      {12000, "UTF-32 Little Endian", "UTF-32 LE"},
+      {12001, "UTF-32 Big Endian", "UTF-32 BE"},
+      {54936, "GB-18030", "GB-18030"},
+      {64999, "UTF-7 ANSI", "UTF-7 ANSI"},
+      {65000, "UTF-7", "UTF-7"},
+      {65001, "UTF-8", "UTF-8"},
+      {65002, "UTF-8 BOM", "UTF-8 BOM"},
+      {88591, "LATIN-1 (ISO 8859-1)", "LATIN-1"},
+      {88592, "LATIN-2 (ISO 8859-2)", "LATIN-2"},
+      {-5, "Unknown", "UNKOWN"},
+      {4, "Unknown", "UNKOWN"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodePageCaption(c.CodePage, true), c.Long) << c.CodePage;
+    EXPECT_EQ(CodePageCaption(c.CodePage, false), c.Short) << c.CodePage;
+    // With English loaded both forms are the foundation's own names.
+    EXPECT_EQ(CodePageCaption(c.CodePage, true), CodePageToString(c.CodePage, true));
+    EXPECT_EQ(CodePageCaption(c.CodePage, false), CodePageToString(c.CodePage, false));
+  }
+
+  LanguageTexts[301] = "Automatisch erkennen";
+  LanguageTexts[123] = "Beibehalten";
+  LanguageTexts[470] = "Westeuropäisch";
+  LanguageTexts[456] = "Griechisch";
+  EXPECT_EQ(CodePageCaption(2, true), "Automatisch erkennen");
+  EXPECT_EQ(CodePageCaption(2, false), "AUTO");
+  EXPECT_EQ(CodePageCaption(3, true), "Beibehalten");
+  EXPECT_EQ(CodePageCaption(1252, true), "WINDOWS-1252 (Westeuropäisch)");
+  EXPECT_EQ(CodePageCaption(1253, true), "WINDOWS-1253 (Griechisch)");
+  EXPECT_EQ(CodePageCaption(1252, false), "WINDOWS-1252");
+  EXPECT_EQ(CodePageCaption(65001, true), "UTF-8");
 }
