@@ -81,31 +81,10 @@ ExtMap BuildMap(const ExtRow (&rows)[N]) {
   return map;
 }
 
-std::string AsciiUpper(const std::string& s) {
-  std::string r = s;
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
-std::string AsciiLower(const std::string& s) {
-  std::string r = s;
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
-  return s.substr(b, e - b);
-}
-
 int32_t Lookup(const ExtMap& map, const std::string& ext, int32_t fallback) {
   // Full Unicode upper-casing would turn e.g. a dotless "ı" into "I" and so
   // make non-ASCII extensions hit ASCII table rows.
-  auto it = map.find(AsciiUpper(ext));
+  auto it = map.find(ASCIIUpperCase(ext));
   return it == map.end() ? fallback : it->second;
 }
 
@@ -134,7 +113,7 @@ TIntArray StrToFileTypeList(const std::string& AText, char ASeparator) {
   while (true) {
     size_t end = AText.find(ASeparator, pos);
     const size_t stop = end == std::string::npos ? AText.size() : end;
-    const int32_t type = StrToFileType(TrimBlanks(AText.substr(pos, stop - pos)));
+    const int32_t type = StrToFileType(Trim(std::string_view(AText).substr(pos, stop - pos)));
     if (type >= 0) result.push_back(type);
     if (end == std::string::npos) break;
     pos = end + 1;
@@ -173,12 +152,12 @@ std::string BuildDialogFilterItem(const std::string& ACaption, const TStrArray& 
   std::string patterns;
   for (size_t i = 0; i < AExtensions.size(); ++i) {
     if (i > 0) patterns += ';';
-    patterns += "*." + AsciiLower(AExtensions[i]);
+    patterns += "*." + ASCIILowerCase(AExtensions[i]);
   }
   return ACaption + " (" + patterns + ")|" + patterns;
 }
 
 std::string BuildDialogFilterForExtension(const std::string& ACaption, const std::string& AExt) {
-  const std::string ext = AsciiLower(AExt);
+  const std::string ext = ASCIILowerCase(AExt);
   return ACaption + " (*." + ext + ")|*." + ext;
 }
