@@ -37,9 +37,7 @@ int32_t TStrArrayObj::Count() const {
 }
 
 int32_t TStrArrayObj::IndexOf(const std::string& AText, bool AIgnoreCase) const {
-  if (!AIgnoreCase) return FirstIndex(Items, [&](const std::string& s) { return s == AText; });
-  const std::string upper = UTF8UpperCase(AText);
-  return FirstIndex(Items, [&](const std::string& s) { return UTF8UpperCase(s) == upper; });
+  return IndexOfStr(Items, AText, true, AIgnoreCase, false);
 }
 
 // ---- TIntStrArrayObj ----

@@ -1113,13 +1113,8 @@ bool DecodeDateTime(double AValue, TDateParts& AParts) {
 
 // The decimal digits of AValue, filled in front with "0" up to AMinDigits.
 std::string PadNum(uint64_t AValue, size_t AMinDigits) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, AValue);
-  const size_t len = static_cast<size_t>(res.ptr - buf);
-  std::string out;
-  if (len < AMinDigits) out.assign(AMinDigits - len, '0');
-  out.append(buf, len);
-  return out;
+  return PadLeft(std::to_string(AValue), "0",
+                 static_cast<int32_t>(std::min<size_t>(AMinDigits, INT32_MAX)));
 }
 
 bool IsDigit(char c) {
