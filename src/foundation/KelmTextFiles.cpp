@@ -467,11 +467,6 @@ bool PathExists(const std::string& APath, struct stat* AStat = nullptr) {
   return true;
 }
 
-bool FileExistsNoDir(const std::string& APath) {
-  struct stat st {};
-  return PathExists(APath, &st) && !S_ISDIR(st.st_mode);
-}
-
 // A file opened for reading; open and read errors raise std::system_error.
 class TFileIn {
  public:
@@ -569,14 +564,6 @@ bool IsDirectory(const std::string& APath) {
   return PathExists(APath, &st) && S_ISDIR(st.st_mode);
 }
 
-bool CreateFolders(const std::string& AFolder) {
-  if (AFolder.empty() || IsDirectory(AFolder)) return true;
-  const std::string parent = FolderOf(AFolder);
-  if (!parent.empty() && parent != AFolder && !CreateFolders(parent)) return false;
-  if (::mkdir(AFolder.c_str(), 0777) == 0) return true;
-  return errno == EEXIST && IsDirectory(AFolder);
-}
-
 // The file a path finally names once every symbolic link on it is followed,
 // so that saving replaces a link's target and keeps the link.
 std::string ResolveLinkTarget(std::string APath) {
@@ -624,7 +611,7 @@ std::string RandomSuffix() {
 bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes) {
   const std::string target = ResolveLinkTarget(AFileName);
   const std::string folder = FolderOf(target);
-  if (!CreateFolders(folder)) return false;
+  if (!ForceFolders(folder)) return false;
   struct stat old {};
   const bool hadOld = PathExists(target, &old);
   if (hadOld && S_ISDIR(old.st_mode)) return false;
@@ -993,8 +980,21 @@ void SwapUTF16ByteOrder(std::u16string& AText) {
 
 // ==== Files ====
 
+bool PathIsFile(const std::string& APath) {
+  struct stat st {};
+  return PathExists(APath, &st) && !S_ISDIR(st.st_mode);
+}
+
+bool ForceFolders(const std::string& AFolder) {
+  if (AFolder.empty() || IsDirectory(AFolder)) return true;
+  const std::string parent = FolderOf(AFolder);
+  if (!parent.empty() && parent != AFolder && !ForceFolders(parent)) return false;
+  if (::mkdir(AFolder.c_str(), 0777) == 0) return true;
+  return errno == EEXIST && IsDirectory(AFolder);
+}
+
 int32_t DetectFileCodePage(const std::string& AFileName, bool AAddBOMFlag) {
-  if (!FileExistsNoDir(AFileName)) return 0;
+  if (!PathIsFile(AFileName)) return 0;
   TFileIn file(AFileName);
   return DetectOpenFile(file, AAddBOMFlag);
 }
@@ -1007,13 +1007,13 @@ bool DetectFileCodePageBOM(const std::string& AFileName, int32_t& ACodePage, boo
 }
 
 std::string LoadTextFileAs(const std::string& AFileName, int32_t ACodePage) {
-  if (!FileExistsNoDir(AFileName)) return std::string();
+  if (!PathIsFile(AFileName)) return std::string();
   TFileIn file(AFileName);
   return DecodeTextBytes(file.ReadAll(), ACodePage);
 }
 
 std::string LoadTextFile(const std::string& AFileName) {
-  if (!FileExistsNoDir(AFileName)) return std::string();
+  if (!PathIsFile(AFileName)) return std::string();
   TFileIn file(AFileName);
   const int32_t codePage = DetectOpenFile(file, false);
   file.Rewind();
@@ -1023,7 +1023,7 @@ std::string LoadTextFile(const std::string& AFileName) {
 // Decodes the file block by block and stops at the first control character
 // that marks binary content.
 bool IsBinaryFile(const std::string& AFileName) {
-  if (!FileExistsNoDir(AFileName)) return false;
+  if (!PathIsFile(AFileName)) return false;
   TFileIn file(AFileName);
   const int32_t codePage = DetectOpenFile(file, false);
   file.Rewind();

@@ -44,6 +44,11 @@ bool IsBinaryFile(const std::string& AFileName);
 int32_t DetectFileCodePage(const std::string& AFileName, bool AAddBOMFlag);
 bool DetectFileCodePageBOM(const std::string& AFileName, int32_t& ACodePage, bool& AHasBOM);
 
+// True when the path names something that exists and is no folder.
+bool PathIsFile(const std::string& APath);
+// Creates a folder with every missing parent; True when it exists afterwards.
+bool ForceFolders(const std::string& AFolder);
+
 // The bytes of a file in ACodePage decoded to UTF-8, as LoadTextFileAs reads them.
 std::string DecodeTextBytes(std::string_view ABytes, int32_t ACodePage);
 // The bytes SaveTextFile writes for AText in ACodePage.

@@ -1,0 +1,364 @@
+#include "foundation/KelmDocINI.h"
+
+#include <algorithm>
+
+#include "foundation/KelmTextFiles.h"
+
+namespace {
+
+bool Contains(const std::string& AText, const std::string& APart) {
+  return AText.find(APart) != std::string::npos;
+}
+
+// One unescaping step for a backslash pair such as "\r": a stored "\\r" keeps
+// its backslash, every other "\r" becomes AChar.
+std::string UnescapeStep(const std::string& AValue, const std::string& AStored, char ALetter,
+                         char AChar) {
+  const std::string single = std::string("\\") + ALetter;
+  const std::string doubled = std::string("\\\\") + ALetter;
+  if (!Contains(AStored, doubled)) return ReplaceAll(AValue, single, std::string(1, AChar));
+  TStrArray pieces;
+  SplitText(pieces, doubled, AValue);
+  std::string out;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += single;
+    out += ReplaceAll(pieces[i], single, std::string(1, AChar));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string EscapeINIValue(const std::string& AValue) {
+  if (AValue.empty()) return AValue;
+  if (!Contains(AValue, "\r") && !Contains(AValue, "\n") && !Contains(AValue, "\\r") &&
+      !Contains(AValue, "\\n")) {
+    return AValue;
+  }
+  std::string v = ReplaceAll(AValue, "\\r", "\\\\r");
+  v = ReplaceAll(v, "\\n", "\\\\n");
+  v = ReplaceAll(v, "\r", "\\r");
+  return ReplaceAll(v, "\n", "\\n");
+}
+
+std::string UnescapeINIValue(const std::string& AValue) {
+  if (AValue.empty() || (!Contains(AValue, "\\r") && !Contains(AValue, "\\n"))) return AValue;
+  const std::string r = UnescapeStep(AValue, AValue, 'r', '\r');
+  return UnescapeStep(r, AValue, 'n', '\n');
+}
+
+TDocINI::TDocINI(const std::string& AFileName) {
+  LoadFromFile(AFileName);
+}
+
+// ==== Files and text ====
+
+bool TDocINI::LoadFromFile(const std::string& AFileName) {
+  if (!PathIsFile(AFileName)) return false;
+  return SetText(LoadTextFileAs(AFileName, 65001));
+}
+
+bool TDocINI::SaveToFile(const std::string& AFileName) const {
+  const size_t slash = AFileName.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    const std::string folder = AFileName.substr(0, slash);
+    if (!ForceFolders(folder)) return false;
+  }
+  // A failed write leaves the old file in place, so its existence alone
+  // would report success.
+  return SaveTextFile(GetText(), AFileName, 65001, false, false) && PathIsFile(AFileName);
+}
+
+std::string TDocINI::GetText() const {
+  bool withComments = false;
+  if (KeepComments) {
+    for (const TStrArray& line : Comments.Lines) {
+      for (const std::string& cell : line) withComments = withComments || !cell.empty();
+    }
+  }
+  auto comment = [&](size_t ALine, size_t ACell) -> std::string {
+    if (!withComments || ALine >= Comments.Lines.size()) return std::string();
+    const TStrArray& line = Comments.Lines[ALine];
+    return ACell < line.size() && !line[ACell].empty() ? line[ACell] + "\n" : std::string();
+  };
+  std::string out = comment(0, 0);
+  for (size_t s = 0; s < Sections.size(); ++s) {
+    const TDocINISection& sec = Sections[s];
+    out += "[" + sec.Name + "]\n";
+    out += comment(s + 1, 0);
+    for (size_t p = 0; p < sec.Pairs.size(); ++p) {
+      out += sec.Pairs[p].Key + "=" + sec.Pairs[p].Value + "\n";
+      out += comment(s + 1, p + 1);
+    }
+  }
+  return out;
+}
+
+bool TDocINI::SetText(const std::string& AText) {
+  if (AText.empty()) return false;
+  const bool newSections = Sections.empty();
+  TStrArray lines;
+  SplitTextLines(lines, AText);
+  std::string name;
+  int32_t sectionPos = -1;
+  int32_t pairPos = -1;
+  bool headerMet = false;
+  TKeyValueArrayObj pairs;
+  auto store = [&] {
+    if (pairs.Count() > 0) {
+      sectionPos = WriteKeyValues(name, pairs, newSections) + 1;
+      pairs.Items.clear();
+    } else if (sectionPos == -1) {
+      sectionPos = 0;
+    }
+  };
+  for (const std::string& line : lines) {
+    if (line.size() < 2) continue;
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty()) continue;
+    if (trimmed.size() > 2 && trimmed[0] == '[' && trimmed.find(']') == trimmed.size() - 1) {
+      store();
+      pairPos = -1;
+      name = trimmed.substr(1, trimmed.size() - 2);
+      headerMet = true;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && eq >= 1 && headerMet && line[0] != CommentChar) {
+      pairPos = pairs.Add(line.substr(0, eq), line.substr(eq + 1));
+      continue;
+    }
+    if (KeepComments) {
+      Comments.EnsureCell(sectionPos + 1, pairPos + 1);
+      std::string& cell = Comments.Lines[sectionPos + 1][pairPos + 1];
+      cell += cell.empty() ? line : "\n" + line;
+    }
+  }
+  store();
+  return true;
+}
+
+// ==== Sections and keys ====
+
+int32_t TDocINI::IndexOfSection(const std::string& AName) const {
+  for (size_t i = 0; i < Sections.size(); ++i) {
+    if (Sections[i].Name == AName) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool TDocINI::SectionExists(const std::string& AName) const {
+  return IndexOfSection(AName) >= 0;
+}
+
+int32_t TDocINI::IndexOfKey(const std::string& ASection, const std::string& AKey) const {
+  for (const TDocINISection& sec : Sections) {
+    if (sec.Name != ASection) continue;
+    for (size_t p = 0; p < sec.Pairs.size(); ++p) {
+      if (sec.Pairs[p].Key == AKey) return static_cast<int32_t>(p);
+    }
+  }
+  return -1;
+}
+
+void TDocINI::AddSection(const std::string& AName, bool AAllowDuplicate) {
+  if (AAllowDuplicate || !SectionExists(AName)) Sections.push_back({AName, {}});
+  const size_t bar = AName.find('|');
+  if (bar != std::string::npos) AddSubSection(AName.substr(0, bar), AName.substr(bar + 1));
+}
+
+void TDocINI::AddSubSection(const std::string& AParent, const std::string& AChild) {
+  int32_t g = IndexOfSubSectionGroup(AParent);
+  if (g < 0) {
+    SubSectionGroups.push_back({AParent, {}});
+    g = static_cast<int32_t>(SubSectionGroups.size()) - 1;
+  }
+  const int32_t index = IndexOfSection(AParent + "|" + AChild);
+  TIntArray& indices = SubSectionGroups[g].SectionIndices;
+  if (index >= 0 && std::find(indices.begin(), indices.end(), index) == indices.end()) {
+    indices.push_back(index);
+  }
+}
+
+int32_t TDocINI::IndexOfSubSectionGroup(const std::string& AParent) const {
+  for (size_t i = 0; i < SubSectionGroups.size(); ++i) {
+    if (SubSectionGroups[i].ParentName == AParent) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey) {
+  const int32_t s = IndexOfSection(ASection);
+  if (s < 0) return false;
+  auto& pairs = Sections[s].Pairs;
+  for (auto it = pairs.begin(); it != pairs.end(); ++it) {
+    if (it->Key == AKey) {
+      pairs.erase(it);
+      if (Contains(AKey, "|")) RenumberListKeys(s);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDocINI::DeleteKeysWithPrefix(const std::string& ASection, const std::string& APrefix) {
+  const int32_t s = IndexOfSection(ASection);
+  if (s < 0) return false;
+  for (int32_t p = static_cast<int32_t>(Sections[s].Pairs.size()) - 1; p >= 0; --p) {
+    if (p >= static_cast<int32_t>(Sections[s].Pairs.size())) continue;
+    const std::string key = Sections[s].Pairs[p].Key;
+    if (key.compare(0, APrefix.size(), APrefix) == 0) DeleteKey(ASection, key);
+  }
+  return true;
+}
+
+void TDocINI::RenumberListKeys(int32_t ASectionIndex) {
+  if (ASectionIndex < 0 || ASectionIndex >= static_cast<int32_t>(Sections.size())) return;
+  TIntStrArrayObj counters;
+  for (TDocINIPair& pair : Sections[ASectionIndex].Pairs) {
+    const size_t bar = pair.Key.find('|');
+    // Renaming cells K|line|column to K|n would break every two-dimensional array.
+    if (bar == std::string::npos || pair.Key.find('|', bar + 1) != std::string::npos) continue;
+    const std::string name = pair.Key.substr(0, bar);
+    const int32_t next = counters.GetIntByStr(name, 0);
+    pair.Key = name + "|" + std::to_string(next);
+    counters.IncByStr(name, 1);
+  }
+}
+
+// ==== Typed writing ====
+
+TDocINIPair* TDocINI::FindPair(const std::string& ASection, const std::string& AKey) {
+  const int32_t s = IndexOfSection(ASection);
+  if (s < 0) return nullptr;
+  for (TDocINIPair& pair : Sections[s].Pairs) {
+    if (pair.Key == AKey) return &pair;
+  }
+  return nullptr;
+}
+
+void TDocINI::WriteString(const std::string& ASection, const std::string& AKey,
+                          const std::string& AValue) {
+  if (!SectionExists(ASection)) AddSection(ASection, false);
+  const std::string stored = EscapeINIValue(AValue);
+  if (TDocINIPair* pair = FindPair(ASection, AKey)) {
+    pair->Value = stored;
+  } else {
+    Sections[IndexOfSection(ASection)].Pairs.push_back({AKey, stored});
+  }
+}
+
+void TDocINI::WriteBool(const std::string& ASection, const std::string& AKey, bool AValue) {
+  WriteString(ASection, AKey, AValue ? "1" : "0");
+}
+
+void TDocINI::WriteInteger(const std::string& ASection, const std::string& AKey, int32_t AValue) {
+  WriteString(ASection, AKey, std::to_string(AValue));
+}
+
+void TDocINI::WriteStrArray2D(const std::string& ASection, const std::string& AKey,
+                              const TStrArray2D& AGrid) {
+  DeleteKeysWithPrefix(ASection, AKey + "|");
+  for (size_t line = 0; line < AGrid.size(); ++line) {
+    for (size_t col = 0; col < AGrid[line].size(); ++col) {
+      WriteString(ASection, AKey + "|" + std::to_string(line) + "|" + std::to_string(col),
+                  AGrid[line][col]);
+    }
+  }
+}
+
+int32_t TDocINI::WriteKeyValues(const std::string& ASection, const TKeyValueArrayObj& AKeyValues,
+                                bool ANewSection) {
+  int32_t s = ANewSection ? -1 : IndexOfSection(ASection);
+  if (s < 0) {
+    AddSection(ASection, true);
+    s = static_cast<int32_t>(Sections.size()) - 1;
+  }
+  auto& pairs = Sections[s].Pairs;
+  pairs.clear();
+  for (const TKeyValueArrayObjItem& item : AKeyValues.Items)
+    pairs.push_back({item.Key, item.Value});
+  return s;
+}
+
+// ==== Typed reading ====
+
+const std::string* TDocINI::FindValue(const std::string& ASection, const std::string& AKey) const {
+  for (const TDocINISection& sec : Sections) {
+    if (sec.Name != ASection) continue;
+    for (const TDocINIPair& pair : sec.Pairs) {
+      if (pair.Key == AKey) return &pair.Value;
+    }
+  }
+  return nullptr;
+}
+
+std::string TDocINI::ReadString(const std::string& ASection, const std::string& AKey,
+                                const std::string& ADefault) const {
+  const std::string* v = FindValue(ASection, AKey);
+  return v ? UnescapeINIValue(*v) : ADefault;
+}
+
+bool TDocINI::TryReadString(const std::string& ASection, const std::string& AKey,
+                            std::string& AValue) const {
+  const std::string* v = FindValue(ASection, AKey);
+  AValue = v ? UnescapeINIValue(*v) : std::string();
+  return v != nullptr;
+}
+
+bool TDocINI::ReadBool(const std::string& ASection, const std::string& AKey, bool ADefault) const {
+  const std::string* last = nullptr;
+  for (const TDocINISection& sec : Sections) {
+    if (sec.Name != ASection) continue;
+    for (const TDocINIPair& pair : sec.Pairs) {
+      if (pair.Key == AKey) {
+        last = &pair.Value;
+        break;
+      }
+    }
+  }
+  if (last && *last == "1") return true;
+  if (last && *last == "0") return false;
+  return ADefault;
+}
+
+bool TDocINI::TryReadBool(const std::string& ASection, const std::string& AKey,
+                          bool& AValue) const {
+  std::string v;
+  const bool found = TryReadString(ASection, AKey, v);
+  AValue = v == "1";
+  return found;
+}
+
+bool TDocINI::TryReadInteger(const std::string& ASection, const std::string& AKey,
+                             int32_t& AValue) const {
+  std::string v;
+  AValue = 0;
+  if (!TryReadString(ASection, AKey, v) || v.empty()) return false;
+  int32_t n = 0;
+  if (!TryStrToInt(v, n)) return false;
+  AValue = n;
+  return true;
+}
+
+TStrArray2D TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& AKey) const {
+  TStrArray2D grid;
+  for (int32_t line = 0;; ++line) {
+    TStrArray cells;
+    for (int32_t col = 0;; ++col) {
+      const std::string v = ReadString(
+          ASection, AKey + "|" + std::to_string(line) + "|" + std::to_string(col), NoValueMarker);
+      if (v == NoValueMarker) break;
+      cells.push_back(v);
+    }
+    if (cells.empty()) break;
+    grid.push_back(std::move(cells));
+  }
+  return grid;
+}
+
+bool TDocINI::TryReadStrArray2D(const std::string& ASection, const std::string& AKey,
+                                TStrArray2D& AGrid) const {
+  AGrid = ReadStrArray2D(ASection, AKey);
+  return !AGrid.empty();
+}

@@ -1,0 +1,383 @@
+#include "foundation/KelmDocINI.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "foundation/KelmTextFiles.h"
+#include "foundation/TempFolder.h"
+
+namespace {
+
+TDocINI Parse(const std::string& AText) {
+  TDocINI doc;
+  doc.SetText(AText);
+  return doc;
+}
+
+}  // namespace
+
+TEST(DocINI, ParsingRules) {
+  const TDocINI doc = Parse(
+      "k=outside\n"  // no header yet: a comment
+      "[a]\n"
+      " k = v \n"
+      "#k=v\n"
+      ";k=v\n"
+      "=v\n"
+      "x\n"
+      "e=\n"
+      "a=b=c\n"
+      "[]\n"     // too short for a header
+      "[b]x]\n"  // first "]" is not the last character
+      "  [c]  \n"
+      "[empty]\n");
+  ASSERT_EQ(doc.Sections.size(), 1u);  // [c] and [empty] hold no pairs
+  EXPECT_EQ(doc.Sections[0].Name, "a");
+  EXPECT_EQ(doc.Comments.Lines[0][0], "k=outside");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {" k ", " v "}, {";k", "v"}, {"e", ""}, {"a", "b=c"}};
+  ASSERT_EQ(doc.Sections[0].Pairs.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(doc.Sections[0].Pairs[i].Key, expected[i].first);
+    EXPECT_EQ(doc.Sections[0].Pairs[i].Value, expected[i].second);
+  }
+}
+
+TEST(DocINI, SectionsWithoutPairsAreNotStored) {
+  TDocINI doc = Parse("[a]\nk=v\n[b]\n");
+  ASSERT_EQ(doc.Sections.size(), 1u);
+  EXPECT_EQ(doc.GetText(), "[a]\nk=v\n");
+  EXPECT_FALSE(doc.SetText(""));
+  EXPECT_EQ(doc.Sections.size(), 1u);
+  EXPECT_EQ(TDocINI().GetText(), "");
+  // Any line-break kind of the text splits it.
+  EXPECT_EQ(Parse("[a]\r\nk=v\r\n").ReadString("a", "k", "-"), "v");
+  EXPECT_EQ(Parse("[a]\rk=v\r").ReadString("a", "k", "-"), "v");
+}
+
+TEST(DocINI, CommentsComeBackAtTheirPlaces) {
+  const std::string text =
+      "# head 1\n# head 2\n[a]\n# after header\nk=v\n# after k\nj=w\n[b]\n# b header\nx=1\n"
+      "# tail\n";
+  TDocINI doc = Parse(text);
+  EXPECT_EQ(doc.GetText(), text);
+  doc.KeepComments = false;
+  EXPECT_EQ(doc.GetText(), "[a]\nk=v\nj=w\n[b]\nx=1\n");
+}
+
+TEST(DocINI, CommentsOfASectionWithoutPairsJoinTheNextSection) {
+  TDocINI doc = Parse("[a]\n# in a\n[b]\n# in b\nk=v\n");
+  EXPECT_EQ(doc.GetText(), "[b]\n# in a\n# in b\nk=v\n");
+}
+
+TEST(DocINI, EscapedValues) {
+  const struct {
+    std::string Value;
+    std::string Stored;
+  } cases[] = {
+      {"a\r\nb", "a\\r\\nb"},
+      {"path\\n", "path\\\\n"},
+      {"c:\\r\\n\r", "c:\\\\r\\\\n\\r"},
+      {"plain \\ back", "plain \\ back"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    TDocINI doc;
+    doc.WriteString("s", "k", c.Value);
+    EXPECT_EQ(doc.Sections[0].Pairs[0].Value, c.Stored);
+    EXPECT_EQ(doc.ReadString("s", "k", "-"), c.Value);
+    EXPECT_EQ(Parse(doc.GetText()).ReadString("s", "k", "-"), c.Value);
+  }
+}
+
+TEST(DocINI, TypedValues) {
+  TDocINI doc;
+  doc.WriteBool("s", "b", true);
+  doc.WriteBool("s", "f", false);
+  doc.WriteString("s", "yes", "yes");
+  doc.WriteInteger("s", "i", -12);
+  doc.WriteString("s", "hex", "0x10");
+  doc.WriteString("s", "dollar", "$10");
+  doc.WriteString("s", "bad", "12a");
+  doc.WriteString("s", "empty", "");
+  EXPECT_TRUE(doc.ReadBool("s", "b", false));
+  EXPECT_FALSE(doc.ReadBool("s", "f", true));
+  EXPECT_TRUE(doc.ReadBool("s", "yes", true));
+  EXPECT_FALSE(doc.ReadBool("s", "yes", false));
+  bool b = true;
+  EXPECT_TRUE(doc.TryReadBool("s", "yes", b));
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(doc.TryReadBool("s", "missing", b));
+  int32_t i = 5;
+  EXPECT_TRUE(doc.TryReadInteger("s", "i", i));
+  EXPECT_EQ(i, -12);
+  for (const char* key : {"hex", "dollar", "bad", "empty", "missing"}) {
+    i = 5;
+    EXPECT_FALSE(doc.TryReadInteger("s", key, i)) << key;
+    EXPECT_EQ(i, 0);
+  }
+  std::string s = "x";
+  EXPECT_FALSE(doc.TryReadString("t", "k", s));
+  EXPECT_EQ(s, "");
+  EXPECT_EQ(doc.ReadString("t", "k", "def"), "def");
+  doc.WriteInteger("s", "i", 7);  // overwrites in place
+  EXPECT_EQ(doc.IndexOfKey("s", "i"), 3);
+  EXPECT_EQ(doc.ReadString("s", "i", ""), "7");
+}
+
+TEST(DocINI, TwinSections) {
+  const TDocINI doc = Parse("[a]\nk=first\nb=1\n[a]\nk=second\nb=0\nonly=2\n");
+  ASSERT_EQ(doc.Sections.size(), 2u);
+  EXPECT_EQ(doc.ReadString("a", "k", ""), "first");
+  EXPECT_FALSE(doc.ReadBool("a", "b", true));  // the later twin decides
+  EXPECT_EQ(doc.ReadString("a", "only", ""), "2");
+  EXPECT_EQ(doc.IndexOfKey("a", "only"), 2);
+
+  // Into a document that already holds the section, a header replaces its pairs.
+  TDocINI merged = Parse("[a]\nk=1\n[b]\nx=1\n");
+  merged.SetText("[a]\nk=2\nj=3\n");
+  ASSERT_EQ(merged.Sections.size(), 2u);
+  EXPECT_EQ(merged.ReadString("a", "k", ""), "2");
+  EXPECT_EQ(merged.ReadString("b", "x", ""), "1");
+}
+
+TEST(DocINI, StrArray2DAndListKeys) {
+  TDocINI doc;
+  doc.WriteStrArray2D("s", "K", {{"a", "b"}, {"c"}});
+  EXPECT_EQ(doc.GetText(), "[s]\nK|0|0=a\nK|0|1=b\nK|1|0=c\n");
+  EXPECT_EQ(doc.ReadStrArray2D("s", "K"), (TStrArray2D{{"a", "b"}, {"c"}}));
+  doc.WriteStrArray2D("s", "K", {{"x", ""}, {}, {"z"}});  // an empty line ends the grid
+  EXPECT_EQ(doc.ReadStrArray2D("s", "K"), (TStrArray2D{{"x", ""}}));
+  TStrArray2D grid;
+  EXPECT_FALSE(doc.TryReadStrArray2D("s", "none", grid));
+
+  // Deleting from a list renumbers it and leaves the cells of a grid alone.
+  doc.WriteStrArray2D("s", "G", {{"g"}});
+  doc.WriteString("s", "L|0", "l0");
+  doc.WriteString("s", "L|1", "l1");
+  doc.WriteString("s", "L|2", "l2");
+  EXPECT_TRUE(doc.DeleteKey("s", "L|0"));
+  EXPECT_EQ(doc.ReadString("s", "L|0", ""), "l1");
+  EXPECT_EQ(doc.ReadString("s", "L|1", ""), "l2");
+  EXPECT_EQ(doc.ReadString("s", "L|2", "gone"), "gone");
+  EXPECT_EQ(doc.ReadStrArray2D("s", "G"), (TStrArray2D{{"g"}}));
+  EXPECT_EQ(doc.ReadStrArray2D("s", "K"), (TStrArray2D{{"x", ""}}));
+  EXPECT_FALSE(doc.DeleteKey("s", "missing"));
+  EXPECT_FALSE(doc.DeleteKey("t", "L|0"));
+  EXPECT_FALSE(doc.DeleteKeysWithPrefix("t", "L|"));
+  EXPECT_TRUE(doc.DeleteKeysWithPrefix("s", "L|"));
+  EXPECT_EQ(doc.IndexOfKey("s", "L|0"), -1);
+}
+
+TEST(DocINI, SectionsAndSubSections) {
+  TDocINI doc;
+  doc.AddSection("p|one", false);
+  doc.AddSection("p|two", false);
+  doc.AddSection("p|one", false);
+  doc.AddSection("q", true);
+  doc.AddSection("q", true);
+  EXPECT_EQ(doc.Sections.size(), 4u);
+  ASSERT_EQ(doc.IndexOfSubSectionGroup("p"), 0);
+  EXPECT_EQ(doc.SubSectionGroups[0].SectionIndices, (TIntArray{0, 1}));
+  EXPECT_EQ(doc.IndexOfSubSectionGroup("q"), -1);
+  EXPECT_TRUE(doc.SectionExists("q"));
+  EXPECT_EQ(doc.IndexOfSection("q"), 2);
+
+  TKeyValueArrayObj kv;
+  kv.Add("k", "raw\\n");
+  EXPECT_EQ(doc.WriteKeyValues("q", kv, false), 2);
+  EXPECT_EQ(doc.WriteKeyValues("q", kv, true), 4);
+  EXPECT_EQ(doc.ReadString("q", "k", ""), "raw\n");  // taken as already escaped
+}
+
+TEST(DocINI, FilesAndFailedSave) {
+  TTempFolder dir;
+  const std::string f = dir / "sub/folder/settings.ini";
+  TDocINI doc;
+  doc.WriteString("main", "key", "value");
+  ASSERT_TRUE(doc.SaveToFile(f));
+  EXPECT_EQ(ReadBytes(f), "[main]\nkey=value\n");
+
+  TDocINI loaded(f);
+  EXPECT_EQ(loaded.ReadString("main", "key", ""), "value");
+  WriteBytes(dir / "bom.ini", "\xEF\xBB\xBF[s]\nk=\xC3\xA9\n");
+  EXPECT_TRUE(loaded.LoadFromFile(dir / "bom.ini"));
+  EXPECT_EQ(loaded.ReadString("s", "k", ""), "\xC3\xA9");
+  EXPECT_FALSE(loaded.LoadFromFile(dir / "missing.ini"));
+  WriteBytes(dir / "empty.ini", "");
+  EXPECT_FALSE(loaded.LoadFromFile(dir / "empty.ini"));
+
+  // A write that fails (here by a file-size limit, as a full disk would)
+  // keeps the old file and its mode, and reports failure.
+  ASSERT_EQ(::chmod(f.c_str(), 0600), 0);
+  doc.WriteString("main", "big", std::string(5000, 'x'));
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = doc.SaveToFile(f);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadBytes(f), "[main]\nkey=value\n");
+  EXPECT_EQ(FileMode(f), 0600u);
+
+  // A folder that cannot be created.
+  WriteBytes(dir / "plainfile", "x");
+  EXPECT_FALSE(doc.SaveToFile(dir / "plainfile/inner/settings.ini"));
+}
+
+// ==== Round trips and Python's configparser as judge ====
+
+namespace {
+
+std::string RandomPiece(std::mt19937& ARng, const std::string& AAlphabet, size_t AMin,
+                        size_t AMax) {
+  static const char* kWide[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xD0\x96", "\xF0\x9F\x98\x80"};
+  std::string s;
+  const size_t n = AMin + ARng() % (AMax - AMin + 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (ARng() % 8 == 0) {
+      s += kWide[ARng() % 4];
+    } else {
+      s += AAlphabet[ARng() % AAlphabet.size()];
+    }
+  }
+  return s;
+}
+
+const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.|";
+const std::string kInner = kLetters + " ;:[]!\"$%&/()?*+~'`{}<>,#@^-";
+const std::string kValueChars = kInner + "=\\\t\r\n";
+
+// A value the format carries: no backslash before CR, LF or a backslash
+// pair r or n.
+std::string RandomValue(std::mt19937& ARng) {
+  std::string v = RandomPiece(ARng, kValueChars, 0, 20);
+  for (size_t i = 0; i + 1 < v.size(); ++i) {
+    if (v[i] == '\\' && (v[i + 1] == '\r' || v[i + 1] == '\n' || v[i + 1] == '\\')) v[i] = 'x';
+  }
+  if (!v.empty() && v.back() == '\\') v.back() = 'y';
+  return v;
+}
+
+}  // namespace
+
+TEST(DocINI, GeneratedDocumentsParseBackIdentically) {
+  std::mt19937 rng(1212);
+  for (int round = 0; round < 200; ++round) {
+    TDocINI doc;
+    const int sections = 1 + static_cast<int>(rng() % 5);
+    for (int s = 0; s < sections; ++s) {
+      // Names holding "]" cannot be carried; keys neither with "=", a leading
+      // "#" or a leading "[" (which could read as a header).
+      const std::string name = RandomPiece(rng, kLetters, 1, 1) + RandomPiece(rng, kInner, 0, 8);
+      std::string cleanName;
+      for (char c : name) cleanName += c == ']' ? ')' : c;
+      TKeyValueArrayObj pairs;
+      const int count = 1 + static_cast<int>(rng() % 6);
+      for (int p = 0; p < count; ++p) {
+        const std::string key = RandomPiece(rng, kLetters, 1, 1) + RandomPiece(rng, kInner, 0, 8);
+        pairs.Add(key, EscapeINIValue(RandomValue(rng)));
+      }
+      doc.WriteKeyValues(cleanName, pairs, true);
+    }
+    const TDocINI back = Parse(doc.GetText());
+    ASSERT_EQ(back.Sections.size(), doc.Sections.size()) << doc.GetText();
+    for (size_t s = 0; s < doc.Sections.size(); ++s) {
+      EXPECT_EQ(back.Sections[s].Name, doc.Sections[s].Name);
+      ASSERT_EQ(back.Sections[s].Pairs.size(), doc.Sections[s].Pairs.size()) << doc.GetText();
+      for (size_t p = 0; p < doc.Sections[s].Pairs.size(); ++p) {
+        EXPECT_EQ(back.Sections[s].Pairs[p].Key, doc.Sections[s].Pairs[p].Key);
+        EXPECT_EQ(back.Sections[s].Pairs[p].Value, doc.Sections[s].Pairs[p].Value);
+      }
+    }
+  }
+}
+
+namespace {
+
+constexpr const char* kConfigParserJudge = R"PY(
+import configparser, sys
+for path in sys.argv[1:]:
+    cp = configparser.ConfigParser(interpolation=None, strict=False, delimiters=('=',),
+                                   comment_prefixes=('#',))
+    cp.optionxform = str
+    with open(path, encoding='utf-8') as f:
+        cp.read_file(f)
+    out = []
+    for section in cp.sections():
+        out.append('S ' + section.encode('utf-8').hex())
+        for key, value in cp.items(section, raw=True):
+            out.append('K ' + key.encode('utf-8').hex() + ' ' + value.encode('utf-8').hex())
+    with open(path + '.py', 'w') as f:
+        f.write('\n'.join(out) + '\n')
+)PY";
+
+std::string Hex(const std::string& AText) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string s;
+  for (unsigned char c : AText) {
+    s += kDigits[c >> 4];
+    s += kDigits[c & 15];
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(DocINI, ConfigParserReadsTheSameSectionsAndValues) {
+  // Plain files: unique sections and keys, no blanks around keys and values,
+  // no ";" lines, no section named DEFAULT.
+  const std::string keyChars = kLetters + ":[]!$%&/()?*+~'`{}<>,#@^-";
+  TTempFolder dir;
+  std::mt19937 rng(99);
+  std::string args;
+  std::vector<std::pair<std::string, std::string>> expected;  // file, our reading
+  for (int file = 0; file < 30; ++file) {
+    std::string text;
+    int serial = 0;
+    const int sections = 1 + static_cast<int>(rng() % 5);
+    for (int s = 0; s < sections; ++s) {
+      std::string name = "S" + std::to_string(s) + RandomPiece(rng, kInner, 0, 6);
+      for (char& c : name) c = c == ']' ? ')' : c;
+      text += "[" + name + "]\n";
+      const int count = 1 + static_cast<int>(rng() % 6);
+      for (int p = 0; p < count; ++p) {
+        std::string value = RandomValue(rng);
+        while (!value.empty() && static_cast<unsigned char>(value.back()) <= 0x20) value.pop_back();
+        while (!value.empty() && static_cast<unsigned char>(value.front()) <= 0x20)
+          value.erase(0, 1);
+        const std::string key = "k" + std::to_string(serial++) + RandomPiece(rng, keyChars, 0, 6);
+        text += key + "=" + EscapeINIValue(value) + "\n";
+      }
+    }
+    const std::string path = dir / ("f" + std::to_string(file) + ".ini");
+    WriteBytes(path, text);
+    TDocINI doc;
+    ASSERT_TRUE(doc.LoadFromFile(path));
+    std::string ours;
+    for (const TDocINISection& sec : doc.Sections) {
+      ours += "S " + Hex(sec.Name) + "\n";
+      for (const TDocINIPair& pair : sec.Pairs) {
+        ours += "K " + Hex(pair.Key) + " " + Hex(pair.Value) + "\n";
+      }
+    }
+    expected.emplace_back(path, ours);
+    args += " " + path;
+  }
+  WriteBytes(dir / "judge.py", kConfigParserJudge);
+  const std::string command =
+      "/usr/bin/python3 " + (dir / "judge.py") + args + " > " + (dir / "out") + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(dir / "out");
+  for (const auto& [path, ours] : expected) {
+    EXPECT_EQ(ReadBytes(path + ".py"), ours) << ReadBytes(path);
+  }
+}
