@@ -736,14 +736,6 @@ std::string TrimLow(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// TEMPORARY until the text utilities land: their ContainsBinaryChars.
-bool ContainsBinaryCharsTemp(std::string_view s) {
-  for (unsigned char c : s) {
-    if (c < 32 && !(c >= 9 && c <= 13) && c != 21 && c != 26) return true;
-  }
-  return false;
-}
-
 size_t CountOccurrences(std::string_view AText, std::string_view ANeedle) {
   if (ANeedle.empty()) return 0;
   size_t count = 0;
@@ -1062,7 +1054,7 @@ bool IsBinaryFile(const std::string& AFileName) {
       text = std::move(block);
     }
     first = false;
-    if (ContainsBinaryCharsTemp(text)) return true;
+    if (ContainsBinaryChars(text)) return true;
   }
 }
 
