@@ -1,0 +1,416 @@
+#include "fonts/widgets/FontListBox.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "foundation/KelmBasic.h"
+#include "foundation/QStringConv.h"
+#include "foundation/widgets/ColorTextUtilsQt.h"
+
+namespace {
+
+// Size 0 keeps the application's default size.
+QFont ItemFont(const std::string& AName, int32_t ASize, TFontStyles AStyles) {
+  QFont f = QGuiApplication::font();
+  f.setFamilies({ToQString(AName)});
+  if (ASize > 0) f.setPointSize(ASize);
+  f.setBold((AStyles & fsBold) != 0);
+  f.setItalic((AStyles & fsItalic) != 0);
+  return f;
+}
+
+// A text with an LF is drawn line by line; any other text as one line.
+TStrArray TextLines(const std::string& AText) {
+  TStrArray lines;
+  if (AText.find('\n') != std::string::npos)
+    SplitLines(lines, AText);
+  else
+    lines.push_back(AText);
+  return lines;
+}
+
+}  // namespace
+
+TFontListBox::TFontListBox(QWidget* AParent) : QAbstractScrollArea(AParent) {
+  setFrameShape(QFrame::Box);
+  setFocusPolicy(Qt::StrongFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  verticalScrollBar()->setRange(0, 0);
+  verticalScrollBar()->setSingleStep(1);
+  verticalScrollBar()->setPageStep(3);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int value) { ScrollBarChanged(value); });
+  resize(100, 100);
+}
+
+// ---- Properties ----
+
+void TFontListBox::SetCount(int32_t AValue) {
+  if (AValue == FCount) return;
+  if (FOwnerData) FCount = std::max(0, AValue);
+  ResetItems();
+  UpdateScrollBar();
+  Repaint();
+}
+
+#define QUENDEL_HEIGHT_SETTER(Name, Field)               \
+  void TFontListBox::Set##Name(decltype(Field) AValue) { \
+    if (Field == AValue) return;                         \
+    Field = AValue;                                      \
+    ResetItemHeights();                                  \
+    Repaint();                                           \
+  }
+QUENDEL_HEIGHT_SETTER(ShowFont, FShowFont)
+QUENDEL_HEIGHT_SETTER(ShowSubTitle, FShowSubTitle)
+QUENDEL_HEIGHT_SETTER(SpacingBetweenItems, FSpacingBetweenItems)
+QUENDEL_HEIGHT_SETTER(SpacingInItems, FSpacingInItems)
+QUENDEL_HEIGHT_SETTER(FontSize, FFontSize)
+QUENDEL_HEIGHT_SETTER(SubTitleFontSize, FSubTitleFontSize)
+#undef QUENDEL_HEIGHT_SETTER
+
+void TFontListBox::SetFontColor(TColor AValue) {
+  if (FFontColor == AValue) return;
+  FFontColor = AValue;
+  Repaint();
+}
+
+void TFontListBox::SetSubTitleFontColor(TColor AValue) {
+  if (FSubTitleFontColor == AValue) return;
+  FSubTitleFontColor = AValue;
+  Repaint();
+}
+
+void TFontListBox::SetSubTitleFont(const std::string& AValue) {
+  if (FSubTitleFont == AValue) return;
+  FSubTitleFont = AValue;
+  Repaint();
+}
+
+void TFontListBox::SetHighlightColor(TColor AValue) {
+  FHighlightColor = AValue;
+  UpdateSelectionColor();
+  Repaint();
+}
+
+void TFontListBox::SetBackgroundColor(TColor AValue) {
+  if (FBackgroundColor == AValue) return;
+  FBackgroundColor = AValue;
+  UpdateSelectionColor();
+  Repaint();
+}
+
+void TFontListBox::UpdateSelectionColor() {
+  FSelectionColor = FBackgroundColor == 0xFFFFFF ? FHighlightColor : ShiftColor(FBackgroundColor);
+}
+
+int32_t TFontListBox::PageStep() const {
+  return verticalScrollBar()->pageStep();
+}
+
+bool TFontListBox::Selected(int32_t AIndex) const {
+  return AIndex >= 0 && AIndex < static_cast<int32_t>(FItems.size()) &&
+         FItems[static_cast<size_t>(AIndex)].Selected;
+}
+
+void TFontListBox::Repaint() {
+  viewport()->update();
+}
+
+// ---- Caches and scrolling ----
+
+void TFontListBox::ResetItems() {
+  FItems.assign(static_cast<size_t>(FCount), TFontListBoxItemInfoRec{});
+  FItemIndex = -1;
+  FFittingCount = 0;
+  FSubTitleBlockHeight = 0;
+  // At or past the end: a list that keeps exactly TopIndex items would show none.
+  if (FCount <= FTopIndex) FTopIndex = 0;
+}
+
+void TFontListBox::ResetItemHeights() {
+  for (TFontListBoxItemInfoRec& item : FItems) item.Height = 0;
+  FSubTitleBlockHeight = 0;
+  FFittingCount = 0;
+}
+
+void TFontListBox::UpdateScrollBar() {
+  QScrollBar* bar = verticalScrollBar();
+  const int oldPosition = bar->value();
+  bar->setRange(0, std::max(0, FCount - FFittingCount));
+  if (FCount <= oldPosition) bar->setValue(0);
+}
+
+void TFontListBox::ScrollBarChanged(int AValue) {
+  if (AValue < FCount) FTopIndex = AValue;
+  Repaint();
+}
+
+void TFontListBox::resizeEvent(QResizeEvent* AEvent) {
+  QAbstractScrollArea::resizeEvent(AEvent);
+  FFittingCount = 0;  // the next paint estimates the scroll range again
+}
+
+void TFontListBox::changeEvent(QEvent* AEvent) {
+  QAbstractScrollArea::changeEvent(AEvent);
+  // Qt moves the scroll bar to the left edge for right-to-left layouts itself.
+  if (AEvent->type() == QEvent::LayoutDirectionChange) Repaint();
+}
+
+// ---- Selection ----
+
+void TFontListBox::DeselectAll() {
+  for (TFontListBoxItemInfoRec& item : FItems) item.Selected = false;
+  Repaint();
+}
+
+void TFontListBox::SelectAll() {
+  for (TFontListBoxItemInfoRec& item : FItems) item.Selected = true;
+  Repaint();
+}
+
+void TFontListBox::SelectIndex(int32_t AIndex, bool AClear) {
+  if (AClear) DeselectAll();
+  if (FCount <= 0) return;
+  AIndex = std::clamp(AIndex, 0, FCount - 1);
+  FItems[static_cast<size_t>(AIndex)].Selected = true;
+  FItemIndex = AIndex;
+  ScrollIntoView(AIndex);
+  Repaint();
+}
+
+void TFontListBox::MoveSelection(bool AClear, bool AUp) {
+  // From no current item both directions reach the first item.
+  const int32_t target = FItemIndex < 0 ? 0 : (AUp ? FItemIndex - 1 : FItemIndex + 1);
+  SelectIndex(target, AClear);
+}
+
+void TFontListBox::ScrollIntoView(int32_t AIndex) {
+  if (AIndex < FTopIndex) {
+    FTopIndex = AIndex;
+  } else {
+    const int32_t h = viewport()->height();
+    int32_t sum = 0, lastVisible = -1;
+    bool allFit = true;
+    for (int32_t i = FTopIndex; i < FCount; ++i) {
+      sum += FItems[static_cast<size_t>(i)].Height;
+      if (sum > h) {
+        allFit = false;
+        break;
+      }
+      lastVisible = i;
+    }
+    if (allFit || AIndex <= lastVisible) return;
+    FTopIndex = AIndex;
+  }
+  verticalScrollBar()->setValue(FTopIndex);
+  Repaint();
+}
+
+int32_t TFontListBox::ItemAtY(int32_t AY) const {
+  int32_t sum = 0;
+  for (int32_t i = FTopIndex; i < FCount; ++i) {
+    sum += FItems[static_cast<size_t>(i)].Height;
+    if (sum > AY) return i;
+  }
+  return -1;
+}
+
+void TFontListBox::NotifySelectFont() {
+  if (FItemIndex < 0 || FItemIndex >= FCount) return;
+  const std::string& name = FItems[static_cast<size_t>(FItemIndex)].FontName;
+  const bool changed = name != FInitialFontName;
+  FInitialFontName = name;
+  if (changed && OnSelectFont) OnSelectFont(this, name);
+}
+
+int32_t TFontListBox::GetTextX(int32_t ALineWidth, int32_t AWidth) const {
+  return layoutDirection() == Qt::RightToLeft ? AWidth - ALineWidth - 8 : 8;
+}
+
+// ---- Painting ----
+
+void TFontListBox::paintEvent(QPaintEvent*) {
+  if (FShowSubTitle && FSubTitleFont.empty()) FSubTitleFont = FromQString(font().family());
+  // Qt's backing store already double-buffers: the screen never shows a half-drawn list.
+  QPainter p(viewport());
+  const int32_t W = viewport()->width();
+  const int32_t H = viewport()->height();
+  std::string fontName, textFont, textSub;
+  TFontStyles styles = 0;
+
+  // How many items at the end fit: the scroll range stops there.
+  if (FFittingCount == 0 && FSubTitleBlockHeight > 0 && FCount > 0) {
+    int32_t sum = 0;
+    for (int32_t i = FCount - 1; i >= 0; --i) {
+      TFontListBoxItemInfoRec& item = FItems[static_cast<size_t>(i)];
+      if (item.Height == 0) {
+        if (item.FontName.empty() && OnData) {
+          OnData(this, fontName, textFont, textSub, styles, i);
+          item.FontName = fontName;
+        }
+        const QFontMetrics fm(ItemFont(item.FontName, FFontSize, 0), viewport());
+        const int32_t lines = static_cast<int32_t>(TextLines(textFont).size());
+        item.Height = FSpacingBetweenItems * 2 +
+                      (FShowFont ? fm.height() * lines + FSpacingInItems : 0) +
+                      FSubTitleBlockHeight;
+      }
+      sum += item.Height;
+      if (sum > H) break;
+      ++FFittingCount;
+    }
+    verticalScrollBar()->setMaximum(std::max(0, FCount - FFittingCount));
+  }
+
+  const QColor background = ColorToQColor(FBackgroundColor);
+  p.fillRect(0, 0, W, H, background);
+  p.setBackgroundMode(Qt::OpaqueMode);  // text cells take the item's fill
+  auto drawLines = [&](const TStrArray& lines, int32_t lineHeight, int32_t y) {
+    const QFontMetrics fm = p.fontMetrics();
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const QString line = ToQString(lines[k]);
+      p.drawText(GetTextX(fm.horizontalAdvance(line), W),
+                 y + lineHeight * static_cast<int32_t>(k) + fm.ascent(), line);
+    }
+  };
+
+  int32_t y = 0;
+  for (int32_t i = FTopIndex; i < FCount; ++i) {
+    TFontListBoxItemInfoRec& item = FItems[static_cast<size_t>(i)];
+    const int32_t top = y;
+    styles = 0;
+    const int32_t height = item.Height > 0 ? item.Height : H - y;
+    // A selected item leaves its last row in the background colour, a line
+    // between neighbouring selected items.
+    const QColor fill = ColorToQColor(item.Selected ? FSelectionColor : FBackgroundColor);
+    p.fillRect(0, y, W, item.Selected ? height - 1 : height, fill);
+    p.setBackground(fill);
+    y += FSpacingBetweenItems;
+    if (FOwnerData) {
+      if (OnData) OnData(this, fontName, textFont, textSub, styles, i);
+      item.FontName = fontName;
+    }
+    if (FShowFont) {
+      p.setFont(ItemFont(fontName, FFontSize, styles));
+      p.setPen(ColorToQColor(FFontColor));
+      const int32_t lineHeight = p.fontMetrics().height();
+      const TStrArray lines = TextLines(textFont);
+      drawLines(lines, lineHeight, y);
+      y += lineHeight * static_cast<int32_t>(lines.size());
+    }
+    if (FShowFont && FShowSubTitle) y += FSpacingInItems;
+    if (FShowSubTitle) {
+      p.setFont(ItemFont(FSubTitleFont, FSubTitleFontSize, 0));
+      p.setPen(ColorToQColor(FSubTitleFontColor));
+      const int32_t lineHeight = p.fontMetrics().height();
+      const TStrArray lines = TextLines(textSub);
+      drawLines(lines, lineHeight, y);
+      FSubTitleBlockHeight = lineHeight * static_cast<int32_t>(lines.size());
+      y += FSubTitleBlockHeight;
+    }
+    y += FSpacingBetweenItems;
+    item.Height = y - top;
+    if (y > H) {
+      // An item taller than the list would make the step 0 or negative and
+      // turn Page Up and Page Down around.
+      verticalScrollBar()->setPageStep(std::max(1, i - FTopIndex - 1));
+      break;
+    }
+  }
+}
+
+// ---- Input ----
+
+void TFontListBox::keyPressEvent(QKeyEvent* AEvent) {
+  const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+  const bool ctrl = (mods & Qt::ControlModifier) != 0;
+  const int32_t step = PageStep();
+  bool handled = true;
+  switch (AEvent->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (FCount > 0) {
+        MoveSelection(!ctrl, AEvent->key() == Qt::Key_Up);
+        NotifySelectFont();
+      }
+      break;
+    case Qt::Key_Home:
+      if (FCount > 0) {
+        SelectIndex(0, true);
+        NotifySelectFont();
+      }
+      break;
+    case Qt::Key_End:
+      if (FCount > 0) {
+        SelectIndex(FCount - 1, true);
+        NotifySelectFont();
+      }
+      break;
+    case Qt::Key_PageUp:
+      if (FCount > 0) {
+        SelectIndex(std::max(0, FItemIndex - step), true);
+        NotifySelectFont();
+      }
+      break;
+    case Qt::Key_PageDown:
+      if (FCount > 0) {
+        const int32_t target = std::max(0, std::min(FItemIndex + step, FCount - 1));
+        SelectIndex(target, true);
+        ScrollIntoView(std::clamp(target - step + 1, 0, FCount - 1));
+        NotifySelectFont();
+      }
+      break;
+    case Qt::Key_A:
+      if (mods == Qt::ControlModifier || mods == Qt::MetaModifier)
+        SelectAll();
+      else
+        handled = false;
+      break;
+    default:
+      handled = false;
+  }
+  if (OnKeyDown) OnKeyDown(this, AEvent);
+  if (handled)
+    AEvent->accept();
+  else
+    QWidget::keyPressEvent(AEvent);
+}
+
+void TFontListBox::mousePressEvent(QMouseEvent* AEvent) {
+  setFocus(Qt::MouseFocusReason);
+  // The right button keeps the selection for the pop-up menu.
+  if (AEvent->buttons() & Qt::RightButton) return;
+  const bool ctrl = (AEvent->modifiers() & Qt::ControlModifier) != 0;
+  const bool shift = (AEvent->modifiers() & Qt::ShiftModifier) != 0;
+  if (!FMultiSelect || !ctrl) DeselectAll();
+  const int32_t hit = ItemAtY(static_cast<int32_t>(AEvent->position().y()));
+  if (FMultiSelect && shift && hit >= 0 && FItemIndex >= 0 && FItemIndex < FCount) {
+    for (int32_t i = std::min(FItemIndex, hit); i <= std::max(FItemIndex, hit); ++i)
+      FItems[static_cast<size_t>(i)].Selected = true;
+  }
+  FItemIndex = hit;
+  if (hit >= 0) FItems[static_cast<size_t>(hit)].Selected = true;
+  NotifySelectFont();
+  Repaint();
+}
+
+void TFontListBox::wheelEvent(QWheelEvent* AEvent) {
+  const int delta = AEvent->angleDelta().y();
+  if (AEvent->modifiers() & Qt::ControlModifier) {
+    // Changed directly: cached heights stay until a setter resets them.
+    if (delta > 0)
+      ++FFontSize;
+    else if (FFontSize > 1)
+      --FFontSize;
+  } else {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(std::clamp(bar->value() + (delta > 0 ? -3 : 3), 0, FCount));
+  }
+  AEvent->accept();
+  Repaint();
+}

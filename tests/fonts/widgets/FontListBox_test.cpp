@@ -1,0 +1,293 @@
+#include "fonts/widgets/FontListBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "fonts/FontTestEnv.h"
+#include "foundation/widgets/ColorTextUtilsQt.h"
+
+namespace {
+
+const char* const kFonts[] = {"DejaVu Sans", "DejaVu Serif", "Liberation Mono"};
+
+class FontListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box.resize(320, 240);
+    box.SetOwnerData(true);
+    box.SetShowSubTitle(true);
+    box.SetSubTitleFont("DejaVu Sans");
+    box.OnData = [this](TFontListBox*, std::string& name, std::string& text, std::string& sub,
+                        TFontStyles& styles, int32_t index) {
+      ++dataCalls;
+      name = kFonts[index % 3];
+      text = sample ? sample(index) : "Sample " + std::to_string(index);
+      sub = name + " #" + std::to_string(index);
+      styles = index % 4 == 3 ? fsBold | fsItalic : 0;
+    };
+    box.OnSelectFont = [this](TFontListBox*, const std::string& name) { selected.push_back(name); };
+  }
+
+  QImage Paint() { return box.grab().toImage(); }
+  int32_t H(int32_t i) const { return box.Items()[static_cast<size_t>(i)].Height; }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(&box, key, mods);
+  }
+  void Click(int32_t y, Qt::KeyboardModifiers mods = Qt::NoModifier,
+             Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(box.viewport(), button, mods, QPoint(20, y));
+  }
+  void Wheel(int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWheelEvent ev(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box.viewport(), &ev);
+  }
+  std::vector<int32_t> SelectedItems() const {
+    std::vector<int32_t> s;
+    for (int32_t i = 0; i < box.Count(); ++i)
+      if (box.Selected(i)) s.push_back(i);
+    return s;
+  }
+
+  bool appReady = (EnsureFontTestApp<QApplication>(), true);  // before the widget
+  TFontListBox box;
+  int dataCalls = 0;
+  std::function<std::string(int32_t)> sample;
+  std::vector<std::string> selected;
+};
+
+}  // namespace
+
+TEST_F(FontListBoxTest, CountNeedsOwnerDataButAlwaysClearsSelection) {
+  box.SetCount(10);
+  box.SelectAll();
+  box.SetCount(10);  // unchanged: ignored
+  EXPECT_EQ(SelectedItems().size(), 10u);
+  box.SetOwnerData(false);
+  box.SetCount(5);
+  EXPECT_EQ(box.Count(), 10);
+  EXPECT_TRUE(SelectedItems().empty());
+  EXPECT_EQ(box.ItemIndex(), -1);
+}
+
+TEST_F(FontListBoxTest, ItemsAsksOnlyForDrawnItemsAndMeasureThem) {
+  box.SetCount(3000);
+  Paint();
+  EXPECT_LT(dataCalls, 20);
+  EXPECT_GT(H(0), 0);
+  EXPECT_EQ(H(2999), 0);
+  // The second paint knows the subtitle's height and estimates how many items
+  // fit at the end, measuring from the last item backwards.
+  Paint();
+  EXPECT_GT(box.FittingCount(), 0);
+  EXPECT_GT(H(2999), 0);
+  EXPECT_EQ(box.verticalScrollBar()->maximum(), 3000 - box.FittingCount());
+}
+
+TEST_F(FontListBoxTest, LineBreaksInTheSampleAddLines) {
+  sample = [](int32_t i) { return i == 0 ? "A\nB" : i == 3 ? "A\n" : "A"; };
+  box.SetCount(7);
+  box.SetShowSubTitle(false);
+  Paint();
+  QFont font = QApplication::font();
+  font.setFamilies({"DejaVu Sans"});
+  const int32_t line = QFontMetrics(font, box.viewport()).height();
+  EXPECT_EQ(H(6), 8 + line + 8);  // items 0, 3 and 6 are in DejaVu Sans
+  EXPECT_EQ(H(0), 8 + 2 * line + 8);
+  EXPECT_EQ(H(3), H(0));  // a text ending in LF draws an empty second line
+}
+
+TEST_F(FontListBoxTest, SelectionColourFollowsTheBackground) {
+  EXPECT_EQ(box.SelectionColor(), 0xFFEBD7u);
+  box.SetBackgroundColor(0x202020);
+  EXPECT_EQ(box.SelectionColor(), 0x525252u);
+  box.SetHighlightColor(0x00FF00);  // not used on a coloured background
+  EXPECT_EQ(box.SelectionColor(), 0x525252u);
+  box.SetBackgroundColor(0xFFFFFF);
+  EXPECT_EQ(box.SelectionColor(), 0x00FF00u);
+}
+
+TEST_F(FontListBoxTest, AdjacentSelectedItemsShowALineBetweenThem) {
+  box.SetCount(5);
+  Paint();
+  box.SelectAll();
+  const QImage img = Paint();
+  auto at = [&](int y) {
+    return QColorToColor(img.pixelColor(box.viewport()->x() + 2, box.viewport()->y() + y));
+  };
+  EXPECT_EQ(at(H(0) - 2), box.SelectionColor());
+  EXPECT_EQ(at(H(0) - 1), 0xFFFFFFu);
+  EXPECT_EQ(at(H(0)), box.SelectionColor());
+}
+
+TEST_F(FontListBoxTest, KeyboardMovesAndExtendsTheSelection) {
+  box.SetCount(40);
+  Paint();
+  Key(Qt::Key_Down);  // from no item, Down reaches the first
+  EXPECT_EQ(box.ItemIndex(), 0);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(box.ItemIndex(), 0);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down, Qt::ControlModifier);  // Ctrl extends, MultiSelect or not
+  EXPECT_EQ(SelectedItems(), std::vector<int32_t>({1, 2}));
+  EXPECT_EQ(selected, std::vector<std::string>({"DejaVu Sans", "DejaVu Serif", "Liberation Mono"}));
+  Key(Qt::Key_End);
+  EXPECT_EQ(box.ItemIndex(), 39);
+  EXPECT_EQ(SelectedItems(), std::vector<int32_t>({39}));
+  EXPECT_GT(box.TopIndex(), 0);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(box.ItemIndex(), 0);
+  EXPECT_EQ(box.TopIndex(), 0);
+  const int32_t step = box.PageStep();
+  EXPECT_GE(step, 1);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(box.ItemIndex(), step);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(box.ItemIndex(), 0);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(box.ItemIndex(), 0);
+  Key(Qt::Key_End);
+  Key(Qt::Key_PageDown);  // on the last page: the last item
+  EXPECT_EQ(box.ItemIndex(), 39);
+
+  // Ctrl+A and Meta+A select everything even without MultiSelect; Shift+A does not.
+  EXPECT_FALSE(box.MultiSelect());
+  Key(Qt::Key_A, Qt::ShiftModifier);
+  EXPECT_EQ(SelectedItems().size(), 1u);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(SelectedItems().size(), 40u);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_A, Qt::MetaModifier);
+  EXPECT_EQ(SelectedItems().size(), 40u);
+
+  int keys = 0;
+  box.OnKeyDown = [&](TFontListBox*, QKeyEvent*) { ++keys; };
+  Key(Qt::Key_X);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(keys, 2);
+}
+
+TEST_F(FontListBoxTest, EmptyListIgnoresKeys) {
+  Key(Qt::Key_Down);
+  Key(Qt::Key_End);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(box.ItemIndex(), -1);
+  EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(FontListBoxTest, PageStepStaysPositiveWhenAnItemIsTallerThanTheList) {
+  box.SetFontSize(150);
+  box.resize(320, 100);
+  box.SetCount(10);
+  Paint();
+  ASSERT_GT(H(0), box.viewport()->height());
+  EXPECT_EQ(box.PageStep(), 1);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_PageDown);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(box.ItemIndex(), 2);  // forward, not backward
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(box.ItemIndex(), 1);
+}
+
+TEST_F(FontListBoxTest, ShrinkingToTopIndexItemsScrollsBackToTheStart) {
+  box.SetCount(20);
+  Paint();
+  box.verticalScrollBar()->setValue(5);
+  ASSERT_EQ(box.TopIndex(), 5);
+  box.SetCount(5);  // a filter that leaves exactly TopIndex entries
+  EXPECT_EQ(box.TopIndex(), 0);
+  EXPECT_EQ(box.verticalScrollBar()->value(), 0);
+  dataCalls = 0;
+  Paint();
+  EXPECT_GT(dataCalls, 0);  // the items are drawn, not an empty list
+  box.SetCount(8);
+  box.verticalScrollBar()->setValue(3);
+  box.SetCount(6);  // still beyond TopIndex: the position stays
+  EXPECT_EQ(box.TopIndex(), 3);
+}
+
+TEST_F(FontListBoxTest, MouseSelectsByItem) {
+  box.SetCount(10);
+  Paint();
+  Click(H(0) + 1);
+  EXPECT_EQ(box.ItemIndex(), 1);
+  EXPECT_EQ(SelectedItems(), std::vector<int32_t>({1}));
+  EXPECT_EQ(box.InitialFontName(), "DejaVu Serif");
+  Click(H(0) + H(1) + 1, Qt::ShiftModifier);  // no MultiSelect: a plain click
+  EXPECT_EQ(SelectedItems(), std::vector<int32_t>({2}));
+
+  box.SetMultiSelect(true);
+  Click(1);
+  Click(H(0) + H(1) + 1, Qt::ShiftModifier);  // range from the current item
+  EXPECT_EQ(SelectedItems(), std::vector<int32_t>({0, 1, 2}));
+  Click(H(0) + H(1) + H(2) + 1, Qt::ControlModifier);  // Ctrl adds
+  EXPECT_EQ(SelectedItems(), std::vector<int32_t>({0, 1, 2, 3}));
+  EXPECT_EQ(box.ItemIndex(), 3);
+  QTest::mousePress(box.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 1));
+  QTest::mouseRelease(box.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 1));
+  EXPECT_EQ(box.ItemIndex(), 3);  // the right button keeps the selection
+  EXPECT_EQ(SelectedItems().size(), 4u);
+
+  box.SetCount(2);
+  Paint();
+  Click(H(0) + H(1) + 5);  // below the last item
+  EXPECT_EQ(box.ItemIndex(), -1);
+  EXPECT_TRUE(SelectedItems().empty());
+}
+
+TEST_F(FontListBoxTest, WheelScrollsOrChangesTheSize) {
+  box.SetCount(30);
+  Paint();
+  Wheel(-120);
+  EXPECT_EQ(box.TopIndex(), 3);
+  Wheel(-120);
+  Wheel(120);
+  EXPECT_EQ(box.TopIndex(), 3);
+  Wheel(120);
+  Wheel(120);
+  EXPECT_EQ(box.TopIndex(), 0);
+
+  EXPECT_EQ(box.FontSize(), 0);
+  Wheel(-120, Qt::ControlModifier);  // 0 set by property stays 0
+  EXPECT_EQ(box.FontSize(), 0);
+  Wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(box.FontSize(), 1);
+  Wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(box.FontSize(), 1);  // never below 1 by decreasing
+  Wheel(120, Qt::ControlModifier);
+  Wheel(120, Qt::ControlModifier);
+  Wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(box.FontSize(), 2);
+}
+
+TEST_F(FontListBoxTest, PicturesEachSampleInItsFontWithTheSubtitleBelow) {
+  box.resize(420, 300);
+  box.SetFontSize(20);
+  box.SetSubTitleFontSize(9);
+  sample = [](int32_t i) { return i == 1 ? "Two lines\nof sample" : "The quick brown fox"; };
+  box.SetCount(8);
+  Paint();
+  box.SelectIndex(2, true);
+  const QImage img = Paint();
+  const QString path = QDir::tempPath() + "/quendel-fontlistbox.png";
+  ASSERT_TRUE(img.save(path));
+  // The subtitle is drawn in its grey below the sample of the first item.
+  QFont font = QApplication::font();
+  font.setFamilies({"DejaVu Sans"});
+  font.setPointSize(20);
+  const int32_t subTop = 8 + QFontMetrics(font, box.viewport()).height() + 4;
+  bool grey = false;
+  for (int y = subTop; y < H(0) - 8; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (QColorToColor(img.pixelColor(box.viewport()->x() + x, box.viewport()->y() + y)) ==
+          0x808080u)
+        grey = true;
+  EXPECT_TRUE(grey);
+}
