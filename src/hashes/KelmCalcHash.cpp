@@ -1,0 +1,127 @@
+#include "hashes/KelmCalcHash.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/KelmNumbers.h"
+
+namespace {
+
+std::string StreamHex(THashBase&& AHash, THashStream* AStream) {
+  try {
+    return AHash.ComputeStream(AStream, -1)->ToString(false);
+  } catch (const EHashReadError&) {
+    return {};
+  }
+}
+
+std::string StringHex(THashBase&& AHash, const std::string& AText) {
+  return AHash.ComputeString(AText)->ToString(false);
+}
+
+}  // namespace
+
+#define KELM_HASH_DEFINE(Name)                             \
+  std::string HashStream##Name(THashStream* AStream) {     \
+    return StreamHex(THash##Name(), AStream);              \
+  }                                                        \
+  std::string HashString##Name(const std::string& AText) { \
+    return StringHex(THash##Name(), AText);                \
+  }
+KELM_HASH_ALGORITHMS(KELM_HASH_DEFINE)
+#undef KELM_HASH_DEFINE
+
+std::unique_ptr<THashBase> CreateHashById(int32_t AHashId) {
+  switch (AHashId) {
+    case 1000:
+      return std::make_unique<THashAdler32>();
+    case 1001:
+      return std::make_unique<THashWhirlPool>();
+    case 2001:
+      return std::make_unique<THashCRC32_BZIP2_REVERSED>();
+    case 2002:
+      return std::make_unique<THashCRC32_PKZIP>();
+    case 2003:
+      return std::make_unique<THashCRC32_PKZIP_REVERSED>();
+    case 3001:
+      return std::make_unique<THashGost>();
+    case 5001:
+      return std::make_unique<THashMD2>();
+    case 5002:
+      return std::make_unique<THashMD4>();
+    case 5003:
+      return std::make_unique<THashMD5>();
+    case 6000:
+      return std::make_unique<THashRIPEMD>();
+    case 6001:
+      return std::make_unique<THashRIPEMD128>();
+    case 6002:
+      return std::make_unique<THashRIPEMD160>();
+    case 6003:
+      return std::make_unique<THashRIPEMD256>();
+    case 6004:
+      return std::make_unique<THashRIPEMD320>();
+    case 7001:
+      return std::make_unique<THashSHA1>();
+    case 7002:
+      return std::make_unique<THashSHA2_224>();
+    case 7003:
+      return std::make_unique<THashSHA2_256>();
+    case 7004:
+      return std::make_unique<THashSHA2_384>();
+    case 7005:
+      return std::make_unique<THashSHA2_512>();
+    case 7006:
+      return std::make_unique<THashSHA3_224>();
+    case 7007:
+      return std::make_unique<THashSHA3_256>();
+    case 7008:
+      return std::make_unique<THashSHA3_384>();
+    case 7009:
+      return std::make_unique<THashSHA3_512>();
+    default:
+      return nullptr;
+  }
+}
+
+namespace {
+
+std::string InBase(const std::string& AHex, int32_t ANumberBase) {
+  if (ANumberBase == 16 || AHex.empty()) return AHex;
+  return ConvertNumberBase(AHex, 16, ANumberBase);
+}
+
+}  // namespace
+
+std::string CalcStreamHash(THashStream* AStream, int32_t AHashId, int32_t ANumberBase) {
+  auto hash = CreateHashById(AHashId);
+  if (!hash) return {};
+  try {
+    return InBase(hash->ComputeStream(AStream, -1)->ToString(false), ANumberBase);
+  } catch (const EHashReadError&) {
+    return {};
+  }
+}
+
+std::string CalcStringHash(const std::string& AText, int32_t AHashId, int32_t ANumberBase) {
+  auto hash = CreateHashById(AHashId);
+  if (!hash) return {};
+  return InBase(hash->ComputeString(AText)->ToString(false), ANumberBase);
+}
+
+std::string CalcFileHash(const std::string& AFileName, int32_t AHashId, int32_t ANumberBase) {
+  struct stat st;
+  if (::stat(AFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (!CreateHashById(AHashId)) return {};
+  // Non-blocking, so that a FIFO put in the file's place meanwhile cannot hang the open.
+  const int fd = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), AFileName);
+  THashFileStream stream(fd);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return CalcStreamHash(&stream, AHashId, ANumberBase);
+}

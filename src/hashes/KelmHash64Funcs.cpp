@@ -1,0 +1,1831 @@
+#include "hashes/KelmHash64Funcs.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define KELM_HASH_X86 1
+#endif
+
+namespace {
+
+// ==== Words and byte order ====
+
+constexpr uint32_t Rol32(uint32_t x, int n) {
+  return std::rotl(x, n);
+}
+constexpr uint64_t Ror64(uint64_t x, int n) {
+  return std::rotr(x, n);
+}
+
+inline uint32_t Swap32(uint32_t v) {
+  return __builtin_bswap32(v);
+}
+inline uint64_t Swap64(uint64_t v) {
+  return __builtin_bswap64(v);
+}
+constexpr bool kLittle = std::endian::native == std::endian::little;
+
+inline uint32_t LoadLE32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return kLittle ? v : Swap32(v);
+}
+inline uint32_t LoadBE32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return kLittle ? Swap32(v) : v;
+}
+inline uint64_t LoadLE64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return kLittle ? v : Swap64(v);
+}
+inline uint64_t LoadBE64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return kLittle ? Swap64(v) : v;
+}
+inline void StoreLE32(uint8_t* p, uint32_t v) {
+  v = kLittle ? v : Swap32(v);
+  std::memcpy(p, &v, 4);
+}
+inline void StoreBE32(uint8_t* p, uint32_t v) {
+  v = kLittle ? Swap32(v) : v;
+  std::memcpy(p, &v, 4);
+}
+inline void StoreLE64(uint8_t* p, uint64_t v) {
+  v = kLittle ? v : Swap64(v);
+  std::memcpy(p, &v, 8);
+}
+inline void StoreBE64(uint8_t* p, uint64_t v) {
+  v = kLittle ? Swap64(v) : v;
+  std::memcpy(p, &v, 8);
+}
+
+IHashResult MakeResult(THashBytes ABytes) {
+  return std::make_shared<const THashResult>(std::move(ABytes));
+}
+
+// ==== Processor features ====
+
+std::atomic<bool> gAcceleration{true};
+
+struct TCpuFeatures {
+  bool Sha = false;
+  bool Clmul = false;
+};
+
+const TCpuFeatures& CpuFeatures() {
+  static const TCpuFeatures features = [] {
+    TCpuFeatures f;
+#ifdef KELM_HASH_X86
+    unsigned a, b, c, d;
+    bool ssse3 = false, sse41 = false;
+    if (__get_cpuid(1, &a, &b, &c, &d)) {
+      f.Clmul = (c >> 1) & 1;
+      ssse3 = (c >> 9) & 1;
+      sse41 = (c >> 19) & 1;
+    }
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) f.Sha = ((b >> 29) & 1) && ssse3 && sse41;
+    f.Clmul = f.Clmul && sse41;
+#endif
+    return f;
+  }();
+  return features;
+}
+
+bool UseSha() {
+  return gAcceleration.load(std::memory_order_relaxed) && CpuFeatures().Sha;
+}
+bool UseClmul() {
+  return gAcceleration.load(std::memory_order_relaxed) && CpuFeatures().Clmul;
+}
+
+}  // namespace
+
+void SetHashAcceleration(bool AEnabled) {
+  gAcceleration.store(AEnabled);
+}
+bool HashAccelerationActive() {
+  return UseSha() || UseClmul();
+}
+
+// ==== Results ====
+
+THashResult THashResult::FromUInt8(uint8_t AValue) {
+  return THashResult(THashBytes{AValue});
+}
+
+THashResult THashResult::FromUInt16(uint16_t AValue) {
+  return THashResult(THashBytes{static_cast<uint8_t>(AValue >> 8), static_cast<uint8_t>(AValue)});
+}
+
+THashResult THashResult::FromUInt32(uint32_t AValue) {
+  THashBytes b(4);
+  StoreBE32(b.data(), AValue);
+  return THashResult(std::move(b));
+}
+
+THashResult THashResult::FromUInt64(uint64_t AValue) {
+  THashBytes b(8);
+  StoreBE64(b.data(), AValue);
+  return THashResult(std::move(b));
+}
+
+namespace {
+
+uint64_t ReadBigEndian(const THashBytes& ABytes, size_t AWidth) {
+  if (ABytes.size() != AWidth) return 0;
+  uint64_t v = 0;
+  for (uint8_t b : ABytes) v = (v << 8) | b;
+  return v;
+}
+
+}  // namespace
+
+uint8_t THashResult::GetUInt8() const {
+  return static_cast<uint8_t>(ReadBigEndian(FBytes, 1));
+}
+uint16_t THashResult::GetUInt16() const {
+  return static_cast<uint16_t>(ReadBigEndian(FBytes, 2));
+}
+uint32_t THashResult::GetUInt32() const {
+  return static_cast<uint32_t>(ReadBigEndian(FBytes, 4));
+}
+int32_t THashResult::GetInt32() const {
+  return static_cast<int32_t>(GetUInt32());
+}
+uint64_t THashResult::GetUInt64() const {
+  return ReadBigEndian(FBytes, 8);
+}
+
+std::string THashResult::ToString(bool AGroup) const {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const bool group = AGroup && FBytes.size() > 2;
+  std::string s;
+  s.reserve(FBytes.size() * 2 + FBytes.size() / 4);
+  for (size_t i = 0; i < FBytes.size(); ++i) {
+    if (group && i > 0 && i % 4 == 0) s += '-';
+    s += kHex[FBytes[i] >> 4];
+    s += kHex[FBytes[i] & 15];
+  }
+  return s;
+}
+
+bool THashResult::Equals(const THashResult& AOther) const {
+  const THashBytes& o = AOther.FBytes;
+  size_t diff = FBytes.size() ^ o.size();
+  const size_t n = std::min(FBytes.size(), o.size());
+  for (size_t i = 0; i < n; ++i) diff |= static_cast<size_t>(FBytes[i] ^ o[i]);
+  return diff == 0;
+}
+
+uint32_t THashResult::GetHashCode() const {
+  // The digest decoded as UTF-8 (each invalid byte becomes U+FFFD) and encoded again.
+  std::string text;
+  const size_t n = FBytes.size();
+  for (size_t i = 0; i < n;) {
+    const uint8_t b = FBytes[i];
+    size_t len = 0;
+    uint32_t cp = 0;
+    if (b < 0x80) {
+      len = 1;
+      cp = b;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      cp = b & 0x07;
+    }
+    bool ok = len > 0 && i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) {
+      if ((FBytes[i + k] & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (FBytes[i + k] & 0x3F);
+    }
+    if (ok && len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (ok && len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ok = false;
+    if (ok) {
+      text.append(reinterpret_cast<const char*>(&FBytes[i]), len);
+      i += len;
+    } else {
+      text += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  static constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string b64;
+  for (size_t i = 0; i < text.size(); i += 3) {
+    uint32_t v = static_cast<uint8_t>(text[i]) << 16;
+    if (i + 1 < text.size()) v |= static_cast<uint8_t>(text[i + 1]) << 8;
+    if (i + 2 < text.size()) v |= static_cast<uint8_t>(text[i + 2]);
+    b64 += kB64[(v >> 18) & 63];
+    b64 += kB64[(v >> 12) & 63];
+    b64 += i + 1 < text.size() ? kB64[(v >> 6) & 63] : '=';
+    b64 += i + 2 < text.size() ? kB64[v & 63] : '=';
+  }
+  uint32_t h = 0;
+  for (char c : b64) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = Rol32(h, 5) ^ static_cast<uint8_t>(c);
+  }
+  return h;
+}
+
+// ==== Streams ====
+
+THashFileStream::THashFileStream(const std::string& AFileName) {
+  FFd = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FFd < 0) throw std::system_error(errno, std::generic_category(), AFileName);
+}
+
+THashFileStream::~THashFileStream() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+bool THashFileStream::Seek(int64_t APosition) {
+  return ::lseek(FFd, static_cast<off_t>(APosition), SEEK_SET) == APosition;
+}
+
+int64_t THashFileStream::GetPosition() {
+  return ::lseek(FFd, 0, SEEK_CUR);
+}
+
+int64_t THashFileStream::GetSize() {
+  struct stat st;
+  if (::fstat(FFd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int64_t THashFileStream::Read(uint8_t* ABuffer, int64_t ACount) {
+  for (;;) {
+    const ssize_t n = ::read(FFd, ABuffer, static_cast<size_t>(ACount));
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
+}
+
+int64_t THashMemoryStream::Read(uint8_t* ABuffer, int64_t ACount) {
+  const int64_t size = GetSize();
+  if (FPosition < 0) return -1;
+  if (FPosition >= size || ACount <= 0) return 0;
+  const int64_t n = std::min(ACount, size - FPosition);
+  std::memcpy(ABuffer, FBytes.data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+// ==== Bases ====
+
+IHashResult THashBase::ComputeString(const std::string& AText) {
+  return ComputeBytes(reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+}
+
+IHashResult THashBase::ComputeBytes(const THashBytes& AData) {
+  return ComputeBytes(AData.data(), AData.size());
+}
+
+IHashResult THashBase::ComputeBytes(const uint8_t* AData, size_t ALength) {
+  Initialize();
+  TransformBytes(AData, ALength);
+  return TransformFinal();
+}
+
+IHashResult THashBase::ComputeStream(THashStream* AStream, int64_t ALength) {
+  Initialize();
+  try {
+    TransformStream(AStream, ALength);
+  } catch (...) {
+    Initialize();
+    throw;
+  }
+  return TransformFinal();
+}
+
+void THashBase::TransformBytes(const THashBytes& AData, size_t AIndex, size_t ALength) {
+  if (AIndex > AData.size() || ALength > AData.size() - AIndex)
+    throw std::out_of_range("hash input range outside the array");
+  TransformBytes(AData.data() + AIndex, ALength);
+}
+
+void THashBase::TransformStream(THashStream* AStream, int64_t ALength) {
+  if (!AStream || ALength == 0) return;
+  const int64_t position = AStream->GetPosition(), size = AStream->GetSize();
+  if (position < 0 || size < 0) throw EHashReadError("the stream has no position or size");
+  if (position >= size) return;
+  std::vector<uint8_t> buffer(StreamReadSize);
+  int64_t total = 0;
+  for (;;) {
+    int64_t want = StreamReadSize;
+    if (ALength >= 0) want = std::min(want, ALength - total);
+    if (want <= 0) break;
+    const int64_t n = AStream->Read(buffer.data(), want);
+    if (n < 0) throw EHashReadError("reading the stream failed");
+    if (n == 0) break;  // the end, also when ALength asked for more
+    TransformBytes(buffer.data(), static_cast<size_t>(n));
+    total += n;
+  }
+}
+
+TBlockHash::TBlockHash(int32_t AHashSize, int32_t ABlockSize, int32_t ABufferSize)
+    : THashBase(AHashSize, ABlockSize) {
+  FBuffer.Bytes.assign(static_cast<size_t>(ABufferSize < 0 ? ABlockSize : ABufferSize), 0);
+}
+
+void TBlockHash::TransformBlocks(const uint8_t* AData, size_t ACount) {
+  const size_t len = FBuffer.Bytes.size();
+  for (size_t i = 0; i < ACount; ++i) TransformBlock(AData + i * len);
+}
+
+void TBlockHash::TransformBytes(const uint8_t* AData, size_t ALength) {
+  const size_t len = FBuffer.Bytes.size();
+  if (ALength == 0) return;
+  if (FBuffer.Position > 0) {
+    const size_t n = std::min(ALength, len - static_cast<size_t>(FBuffer.Position));
+    std::memcpy(FBuffer.Bytes.data() + FBuffer.Position, AData, n);
+    FBuffer.Position += static_cast<int32_t>(n);
+    FProcessedBytes += n;
+    AData += n;
+    ALength -= n;
+    if (static_cast<size_t>(FBuffer.Position) == len) {
+      FBuffer.Position = 0;
+      TransformBlock(FBuffer.Bytes.data());
+    }
+  }
+  if (ALength >= len) {
+    const size_t blocks = ALength / len;
+    TransformBlocks(AData, blocks);
+    FProcessedBytes += blocks * len;
+    AData += blocks * len;
+    ALength -= blocks * len;
+  }
+  if (ALength > 0) {
+    std::memcpy(FBuffer.Bytes.data() + FBuffer.Position, AData, ALength);
+    FBuffer.Position += static_cast<int32_t>(ALength);
+    FProcessedBytes += ALength;
+  }
+}
+
+void TBlockHash::Initialize() {
+  std::fill(FBuffer.Bytes.begin(), FBuffer.Bytes.end(), 0);
+  FBuffer.Position = 0;
+  FProcessedBytes = 0;
+}
+
+IHashResult TBlockHash::TransformFinal() {
+  Finish();
+  THashBytes result = GetResult();
+  Initialize();
+  return MakeResult(std::move(result));
+}
+
+namespace {
+
+// Padding 0x80, zeros and a 64-bit bit count, ending on a 64-byte block; the
+// count's position depends on where the data ends (MD, SHA-1, SHA-256, Whirlpool).
+void FeedPadding64(TBlockHash& AHash, uint64_t ACount, int32_t AFill, int32_t AThreshold,
+                   bool ABigEndian) {
+  uint8_t pad[128] = {0x80};
+  const int32_t total = (AFill < AThreshold ? 56 - AFill : 120 - AFill) + 8;
+  uint8_t* count = pad + total - 8;
+  if (ABigEndian) {
+    StoreBE64(count, ACount * 8);
+  } else {
+    StoreLE64(count, ACount * 8);
+  }
+  AHash.TransformBytes(pad, static_cast<size_t>(total));
+}
+
+}  // namespace
+
+// ==== Adler-32 ====
+
+void THashAdler32::Initialize() {
+  FA = 1;
+  FB = 0;
+}
+
+void THashAdler32::TransformBytes(const uint8_t* AData, size_t ALength) {
+  // 3800 bytes keep both sums below 2^31 before the reduction.
+  uint32_t a = FA, b = FB;
+  while (ALength > 0) {
+    const size_t run = std::min<size_t>(ALength, 3800);
+    for (size_t i = 0; i < run; ++i) {
+      a += AData[i];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
+    AData += run;
+    ALength -= run;
+  }
+  FA = a;
+  FB = b;
+}
+
+IHashResult THashAdler32::TransformFinal() {
+  auto r = std::make_shared<const THashResult>(THashResult::FromUInt32((FB << 16) | FA));
+  Initialize();
+  return r;
+}
+
+// ==== Parametrised CRC ====
+
+namespace {
+
+uint64_t Reflect(uint64_t AValue, int32_t ABits) {
+  uint64_t r = 0;
+  for (int32_t i = 0; i < ABits; ++i) {
+    r = (r << 1) | (AValue & 1);
+    AValue >>= 1;
+  }
+  return r;
+}
+
+}  // namespace
+
+int32_t THashCRC::SizeForWidth(int32_t AWidth) {
+  if (AWidth < 3 || AWidth > 64) throw std::invalid_argument("CRC width outside 3 to 64");
+  if (AWidth < 8) return 1;
+  if (AWidth <= 16) return 2;
+  if (AWidth <= 39) return 4;
+  return 8;
+}
+
+THashCRC::THashCRC(int32_t AWidth, uint64_t APolynomial, uint64_t AInitial, bool AReflectIn,
+                   bool AReflectOut, uint64_t AXorOut, uint64_t ACheck, bool AReverseResult)
+    : THashBase(SizeForWidth(AWidth), 1),
+      FWidth(AWidth),
+      FPolynomial(APolynomial),
+      FInitial(AInitial),
+      FXorOut(AXorOut),
+      FCheck(ACheck),
+      FReflectIn(AReflectIn),
+      FReflectOut(AReflectOut),
+      FReverseResult(AReverseResult) {}
+
+void THashCRC::SetWidth(int32_t AValue) {
+  SetHashSize(SizeForWidth(AValue));
+  FWidth = AValue;
+  FTableBuilt = false;
+}
+
+void THashCRC::SetPolynomial(uint64_t AValue) {
+  FPolynomial = AValue;
+  FTableBuilt = false;
+}
+
+void THashCRC::SetReflectIn(bool AValue) {
+  FReflectIn = AValue;
+  FTableBuilt = false;
+}
+
+void THashCRC::BuildTable() {
+  FTable.assign(256, 0);
+  for (uint64_t i = 0; i < 256; ++i) {
+    uint64_t v = FReflectIn ? Reflect(i, 8) : i;
+    v <<= FWidth - 8;
+    for (int k = 0; k < 8; ++k) {
+      const bool top = (v & FTopBit) != 0;
+      v <<= 1;
+      if (top) v ^= FPolynomial;
+    }
+    if (FReflectIn) v = Reflect(v, FWidth);
+    FTable[i] = v & FWidthMask;
+  }
+  FTableBuilt = true;
+}
+
+void THashCRC::Initialize() {
+  FWidthMask = ((uint64_t{1} << (FWidth - 1)) - 1) << 1 | 1;
+  FTopBit = uint64_t{1} << (FWidth - 1);
+  FRegister = FInitial;
+  if (FWidth < 8) return;
+  if (!FTableBuilt) BuildTable();
+  if (FReflectIn) FRegister = Reflect(FRegister, FWidth);
+}
+
+void THashCRC::TransformBytes(const uint8_t* AData, size_t ALength) {
+  uint64_t r = FRegister;
+  if (FWidth < 8) {
+    for (size_t i = 0; i < ALength; ++i) {
+      const uint8_t b = FReflectIn ? static_cast<uint8_t>(Reflect(AData[i], 8)) : AData[i];
+      for (int bit = 7; bit >= 0; --bit) {
+        uint64_t t = r & FTopBit;
+        r <<= 1;
+        if ((b >> bit) & 1) t ^= FTopBit;
+        if (t) r ^= FPolynomial;
+      }
+    }
+  } else if (FReflectIn) {
+    for (size_t i = 0; i < ALength; ++i) r = (r >> 8) ^ FTable[(r ^ AData[i]) & 0xFF];
+  } else {
+    const int shift = FWidth - 8;
+    for (size_t i = 0; i < ALength; ++i) r = (r << 8) ^ FTable[((r >> shift) ^ AData[i]) & 0xFF];
+  }
+  FRegister = r;
+}
+
+IHashResult THashCRC::TransformFinal() {
+  uint64_t r = FRegister;
+  const bool reflect = FWidth < 8 ? FReflectOut : FReflectIn != FReflectOut;
+  if (reflect) r = Reflect(r, FWidth);
+  r = (r ^ FXorOut) & FWidthMask;
+  const int32_t size = GetHashSize();
+  THashBytes bytes(static_cast<size_t>(size));
+  for (int32_t i = 0; i < size; ++i) bytes[size - 1 - i] = static_cast<uint8_t>(r >> (8 * i));
+  if (FReverseResult) std::reverse(bytes.begin(), bytes.end());
+  Initialize();
+  return MakeResult(std::move(bytes));
+}
+
+THashCRC32_BZIP2_REVERSED::THashCRC32_BZIP2_REVERSED()
+    : THashCRC(32, 0x04C11DB7, 0xFFFFFFFF, false, false, 0xFFFFFFFF, 0xFC891918, true) {}
+
+// ==== CRC-32 of PKZIP ====
+
+namespace {
+
+constexpr uint32_t kCrc32Poly = 0xEDB88320u;
+
+struct TCrc32Tables {
+  uint32_t T[16][256];
+};
+
+constexpr TCrc32Tables MakeCrc32Tables() {
+  TCrc32Tables t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int j = 0; j < 16; ++j) {
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ ((c & 1) ? kCrc32Poly : 0);
+      t.T[j][i] = c;
+    }
+  }
+  return t;
+}
+
+constexpr TCrc32Tables kCrc32 = MakeCrc32Tables();
+
+// c is the inverted register.
+uint32_t Crc32Portable(uint32_t c, const uint8_t* p, size_t n) {
+  const auto& T = kCrc32.T;
+  while (n >= 16) {
+    const uint32_t w = c ^ LoadLE32(p);
+    c = T[15][w & 0xFF] ^ T[14][(w >> 8) & 0xFF] ^ T[13][(w >> 16) & 0xFF] ^ T[12][w >> 24] ^
+        T[11][p[4]] ^ T[10][p[5]] ^ T[9][p[6]] ^ T[8][p[7]] ^ T[7][p[8]] ^ T[6][p[9]] ^
+        T[5][p[10]] ^ T[4][p[11]] ^ T[3][p[12]] ^ T[2][p[13]] ^ T[1][p[14]] ^ T[0][p[15]];
+    p += 16;
+    n -= 16;
+  }
+  while (n-- > 0) c = (c >> 8) ^ T[0][(c ^ *p++) & 0xFF];
+  return c;
+}
+
+#ifdef KELM_HASH_X86
+
+// x^n modulo the CRC-32 polynomial, as a 64-bit lane of bit-reversed
+// coefficients (bit 63 - d holds x^d), the form the carry-less multiply folds with.
+constexpr uint64_t Crc32FoldConstant(int n) {
+  uint64_t r = 1;
+  for (int i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & (uint64_t{1} << 32)) r ^= 0x104C11DB7ull;
+  }
+  uint64_t lane = 0;
+  for (int d = 0; d < 32; ++d)
+    if ((r >> d) & 1) lane |= uint64_t{1} << (63 - d);
+  return lane;
+}
+
+// A 128-bit chunk followed by D more bits is worth low * x^(64 + D) + high * x^D;
+// the multiply adds one factor x, hence the exponents one lower.
+constexpr uint64_t kFold512Lo = Crc32FoldConstant(512 + 63), kFold512Hi = Crc32FoldConstant(511);
+constexpr uint64_t kFold128Lo = Crc32FoldConstant(128 + 63), kFold128Hi = Crc32FoldConstant(127);
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i k) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11));
+}
+
+// Needs n >= 64; returns the inverted register.
+__attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Clmul(uint32_t c, const uint8_t* p,
+                                                             size_t n) {
+  const __m128i k512 =
+      _mm_set_epi64x(static_cast<long long>(kFold512Hi), static_cast<long long>(kFold512Lo));
+  const __m128i k128 =
+      _mm_set_epi64x(static_cast<long long>(kFold128Hi), static_cast<long long>(kFold128Lo));
+  auto load = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+  __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+  __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
+  p += 64;
+  n -= 64;
+  while (n >= 64) {
+    x0 = _mm_xor_si128(Fold(x0, k512), load(p));
+    x1 = _mm_xor_si128(Fold(x1, k512), load(p + 16));
+    x2 = _mm_xor_si128(Fold(x2, k512), load(p + 32));
+    x3 = _mm_xor_si128(Fold(x3, k512), load(p + 48));
+    p += 64;
+    n -= 64;
+  }
+  x1 = _mm_xor_si128(Fold(x0, k128), x1);
+  x2 = _mm_xor_si128(Fold(x1, k128), x2);
+  x3 = _mm_xor_si128(Fold(x2, k128), x3);
+  while (n >= 16) {
+    x3 = _mm_xor_si128(Fold(x3, k128), load(p));
+    p += 16;
+    n -= 16;
+  }
+  // The folded chunk stands for everything before it; the table finishes the work.
+  alignas(16) uint8_t rest[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(rest), x3);
+  return Crc32Portable(Crc32Portable(0, rest, 16), p, n);
+}
+
+#endif
+
+}  // namespace
+
+IHashResult THashCRC32Fast::TransformFinal() {
+  auto r = std::make_shared<const THashResult>(THashResult::FromUInt32(FRegister));
+  Initialize();
+  return r;
+}
+
+void THashCRC32_PKZIP::TransformBytes(const uint8_t* AData, size_t ALength) {
+  uint32_t c = ~FRegister;
+#ifdef KELM_HASH_X86
+  if (ALength >= 64 && UseClmul()) {
+    FRegister = ~Crc32Clmul(c, AData, ALength);
+    return;
+  }
+#endif
+  FRegister = ~Crc32Portable(c, AData, ALength);
+}
+
+IHashResult THashCRC32_PKZIP_REVERSED::TransformFinal() {
+  auto r = std::make_shared<const THashResult>(THashResult::FromUInt32(Swap32(FRegister)));
+  Initialize();
+  return r;
+}
+
+// ==== MD family ====
+
+THashMDBase::THashMDBase(int32_t AStateWords, int32_t AHashSize)
+    : TBlockHash(AHashSize, 64), FState(static_cast<size_t>(AStateWords), 0) {}
+
+void THashMDBase::Initialize() {
+  FState[0] = 0x67452301;
+  FState[1] = 0xEFCDAB89;
+  FState[2] = 0x98BADCFE;
+  FState[3] = 0x10325476;
+  TBlockHash::Initialize();
+}
+
+void THashMDBase::Finish() {
+  FeedPadding64(*this, FProcessedBytes, FBuffer.Position, 56, false);
+}
+
+THashBytes THashMDBase::GetResult() {
+  THashBytes out(FState.size() * 4);
+  for (size_t i = 0; i < FState.size(); ++i) StoreLE32(out.data() + 4 * i, FState[i]);
+  return out;
+}
+
+namespace {
+
+constexpr uint8_t kMD2S[256] = {
+    41,  46,  67,  201, 162, 216, 124, 1,   61,  54,  84,  161, 236, 240, 6,   19,  98,  167, 5,
+    243, 192, 199, 115, 140, 152, 147, 43,  217, 188, 76,  130, 202, 30,  155, 87,  60,  253, 212,
+    224, 22,  103, 66,  111, 24,  138, 23,  229, 18,  190, 78,  196, 214, 218, 158, 222, 73,  160,
+    251, 245, 142, 187, 47,  238, 122, 169, 104, 121, 145, 21,  178, 7,   63,  148, 194, 16,  137,
+    11,  34,  95,  33,  128, 127, 93,  154, 90,  144, 50,  39,  53,  62,  204, 231, 191, 247, 151,
+    3,   255, 25,  48,  179, 72,  165, 181, 209, 215, 94,  146, 42,  172, 86,  170, 198, 79,  184,
+    56,  210, 150, 164, 125, 182, 118, 252, 107, 226, 156, 116, 4,   241, 69,  157, 112, 89,  100,
+    113, 135, 32,  134, 91,  207, 101, 230, 45,  168, 2,   27,  96,  37,  173, 174, 176, 185, 246,
+    28,  70,  97,  105, 52,  64,  126, 15,  85,  71,  163, 35,  221, 81,  175, 58,  195, 92,  249,
+    206, 186, 197, 234, 38,  44,  83,  13,  110, 133, 40,  132, 9,   211, 223, 205, 244, 65,  129,
+    77,  82,  106, 220, 55,  200, 108, 193, 171, 250, 36,  225, 123, 8,   12,  189, 177, 74,  120,
+    136, 149, 139, 227, 99,  232, 109, 233, 203, 213, 254, 59,  0,   29,  57,  242, 239, 183, 14,
+    102, 88,  208, 228, 166, 119, 114, 248, 235, 117, 75,  10,  49,  68,  80,  180, 143, 237, 31,
+    26,  219, 153, 141, 51,  159, 17,  131, 20};
+
+}  // namespace
+
+void THashMD2::Initialize() {
+  std::fill(FState.begin(), FState.end(), 0);
+  std::fill(FChecksum.begin(), FChecksum.end(), 0);
+  TBlockHash::Initialize();
+}
+
+void THashMD2::Finish() {
+  const int32_t k = 16 - FBuffer.Position;
+  uint8_t pad[16];
+  std::memset(pad, k, sizeof pad);
+  TransformBytes(pad, static_cast<size_t>(k));
+  const THashBytes checksum = FChecksum;  // the block itself changes the checksum
+  TransformBytes(checksum.data(), checksum.size());
+}
+
+void THashMD2::TransformBlock(const uint8_t* AData) {
+  uint8_t x[48];
+  for (int j = 0; j < 16; ++j) {
+    x[j] = FState[j];
+    x[16 + j] = AData[j];
+    x[32 + j] = static_cast<uint8_t>(FState[j] ^ AData[j]);
+  }
+  uint8_t t = 0;
+  for (int i = 0; i < 18; ++i) {
+    for (int k = 0; k < 48; ++k) t = x[k] ^= kMD2S[t];
+    t = static_cast<uint8_t>(t + i);
+  }
+  std::memcpy(FState.data(), x, 16);
+  uint8_t l = FChecksum[15];
+  for (int j = 0; j < 16; ++j) l = FChecksum[j] ^= kMD2S[AData[j] ^ l];
+}
+
+// MD4
+
+namespace {
+
+inline uint32_t F1(uint32_t x, uint32_t y, uint32_t z) {
+  return z ^ (x & (y ^ z));
+}
+inline uint32_t G4(uint32_t x, uint32_t y, uint32_t z) {
+  return (x & y) | (x & z) | (y & z);
+}
+inline uint32_t H3(uint32_t x, uint32_t y, uint32_t z) {
+  return x ^ y ^ z;
+}
+
+void MD4Blocks(uint32_t* s, const uint8_t* p, size_t count) {
+  for (; count > 0; --count, p += 64) {
+    uint32_t X[16];
+    for (int i = 0; i < 16; ++i) X[i] = LoadLE32(p + 4 * i);
+    uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
+#define R1(a, b, c, d, k, r) a = Rol32(a + F1(b, c, d) + X[k], r)
+#define R2(a, b, c, d, k, r) a = Rol32(a + G4(b, c, d) + X[k] + 0x5A827999u, r)
+#define R3(a, b, c, d, k, r) a = Rol32(a + H3(b, c, d) + X[k] + 0x6ED9EBA1u, r)
+    for (int i = 0; i < 16; i += 4) {
+      R1(a, b, c, d, i, 3);
+      R1(d, a, b, c, i + 1, 7);
+      R1(c, d, a, b, i + 2, 11);
+      R1(b, c, d, a, i + 3, 19);
+    }
+    for (int i = 0; i < 4; ++i) {
+      R2(a, b, c, d, i, 3);
+      R2(d, a, b, c, i + 4, 5);
+      R2(c, d, a, b, i + 8, 9);
+      R2(b, c, d, a, i + 12, 13);
+    }
+    static constexpr int kOrder3[4] = {0, 2, 1, 3};
+    for (int i : kOrder3) {
+      R3(a, b, c, d, i, 3);
+      R3(d, a, b, c, i + 8, 9);
+      R3(c, d, a, b, i + 4, 11);
+      R3(b, c, d, a, i + 12, 15);
+    }
+#undef R1
+#undef R2
+#undef R3
+    s[0] += a;
+    s[1] += b;
+    s[2] += c;
+    s[3] += d;
+  }
+}
+
+}  // namespace
+
+void THashMD4::TransformBlock(const uint8_t* AData) {
+  MD4Blocks(FState.data(), AData, 1);
+}
+void THashMD4::TransformBlocks(const uint8_t* AData, size_t ACount) {
+  MD4Blocks(FState.data(), AData, ACount);
+}
+
+// MD5
+
+namespace {
+
+constexpr uint32_t kMD5T[64] = {
+    0xD76AA478u, 0xE8C7B756u, 0x242070DBu, 0xC1BDCEEEu, 0xF57C0FAFu, 0x4787C62Au, 0xA8304613u,
+    0xFD469501u, 0x698098D8u, 0x8B44F7AFu, 0xFFFF5BB1u, 0x895CD7BEu, 0x6B901122u, 0xFD987193u,
+    0xA679438Eu, 0x49B40821u, 0xF61E2562u, 0xC040B340u, 0x265E5A51u, 0xE9B6C7AAu, 0xD62F105Du,
+    0x02441453u, 0xD8A1E681u, 0xE7D3FBC8u, 0x21E1CDE6u, 0xC33707D6u, 0xF4D50D87u, 0x455A14EDu,
+    0xA9E3E905u, 0xFCEFA3F8u, 0x676F02D9u, 0x8D2A4C8Au, 0xFFFA3942u, 0x8771F681u, 0x6D9D6122u,
+    0xFDE5380Cu, 0xA4BEEA44u, 0x4BDECFA9u, 0xF6BB4B60u, 0xBEBFBC70u, 0x289B7EC6u, 0xEAA127FAu,
+    0xD4EF3085u, 0x04881D05u, 0xD9D4D039u, 0xE6DB99E5u, 0x1FA27CF8u, 0xC4AC5665u, 0xF4292244u,
+    0x432AFF97u, 0xAB9423A7u, 0xFC93A039u, 0x655B59C3u, 0x8F0CCC92u, 0xFFEFF47Du, 0x85845DD1u,
+    0x6FA87E4Fu, 0xFE2CE6E0u, 0xA3014314u, 0x4E0811A1u, 0xF7537E82u, 0xBD3AF235u, 0x2AD7D2BBu,
+    0xEB86D391u};
+
+void MD5Blocks(uint32_t* s, const uint8_t* p, size_t count) {
+  for (; count > 0; --count, p += 64) {
+    uint32_t X[16];
+    for (int i = 0; i < 16; ++i) X[i] = LoadLE32(p + 4 * i);
+    uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
+#define STEP(f, a, b, c, d, k, i, r) a = b + Rol32(a + f + X[k] + kMD5T[i], r)
+#define FF(a, b, c, d, k, i, r) STEP((d ^ (b & (c ^ d))), a, b, c, d, k, i, r)
+#define GG(a, b, c, d, k, i, r) STEP((c ^ (d & (b ^ c))), a, b, c, d, k, i, r)
+#define HH(a, b, c, d, k, i, r) STEP((b ^ c ^ d), a, b, c, d, k, i, r)
+#define II(a, b, c, d, k, i, r) STEP((c ^ (b | ~d)), a, b, c, d, k, i, r)
+    FF(a, b, c, d, 0, 0, 7);
+    FF(d, a, b, c, 1, 1, 12);
+    FF(c, d, a, b, 2, 2, 17);
+    FF(b, c, d, a, 3, 3, 22);
+    FF(a, b, c, d, 4, 4, 7);
+    FF(d, a, b, c, 5, 5, 12);
+    FF(c, d, a, b, 6, 6, 17);
+    FF(b, c, d, a, 7, 7, 22);
+    FF(a, b, c, d, 8, 8, 7);
+    FF(d, a, b, c, 9, 9, 12);
+    FF(c, d, a, b, 10, 10, 17);
+    FF(b, c, d, a, 11, 11, 22);
+    FF(a, b, c, d, 12, 12, 7);
+    FF(d, a, b, c, 13, 13, 12);
+    FF(c, d, a, b, 14, 14, 17);
+    FF(b, c, d, a, 15, 15, 22);
+    GG(a, b, c, d, 1, 16, 5);
+    GG(d, a, b, c, 6, 17, 9);
+    GG(c, d, a, b, 11, 18, 14);
+    GG(b, c, d, a, 0, 19, 20);
+    GG(a, b, c, d, 5, 20, 5);
+    GG(d, a, b, c, 10, 21, 9);
+    GG(c, d, a, b, 15, 22, 14);
+    GG(b, c, d, a, 4, 23, 20);
+    GG(a, b, c, d, 9, 24, 5);
+    GG(d, a, b, c, 14, 25, 9);
+    GG(c, d, a, b, 3, 26, 14);
+    GG(b, c, d, a, 8, 27, 20);
+    GG(a, b, c, d, 13, 28, 5);
+    GG(d, a, b, c, 2, 29, 9);
+    GG(c, d, a, b, 7, 30, 14);
+    GG(b, c, d, a, 12, 31, 20);
+    HH(a, b, c, d, 5, 32, 4);
+    HH(d, a, b, c, 8, 33, 11);
+    HH(c, d, a, b, 11, 34, 16);
+    HH(b, c, d, a, 14, 35, 23);
+    HH(a, b, c, d, 1, 36, 4);
+    HH(d, a, b, c, 4, 37, 11);
+    HH(c, d, a, b, 7, 38, 16);
+    HH(b, c, d, a, 10, 39, 23);
+    HH(a, b, c, d, 13, 40, 4);
+    HH(d, a, b, c, 0, 41, 11);
+    HH(c, d, a, b, 3, 42, 16);
+    HH(b, c, d, a, 6, 43, 23);
+    HH(a, b, c, d, 9, 44, 4);
+    HH(d, a, b, c, 12, 45, 11);
+    HH(c, d, a, b, 15, 46, 16);
+    HH(b, c, d, a, 2, 47, 23);
+    II(a, b, c, d, 0, 48, 6);
+    II(d, a, b, c, 7, 49, 10);
+    II(c, d, a, b, 14, 50, 15);
+    II(b, c, d, a, 5, 51, 21);
+    II(a, b, c, d, 12, 52, 6);
+    II(d, a, b, c, 3, 53, 10);
+    II(c, d, a, b, 10, 54, 15);
+    II(b, c, d, a, 1, 55, 21);
+    II(a, b, c, d, 8, 56, 6);
+    II(d, a, b, c, 15, 57, 10);
+    II(c, d, a, b, 6, 58, 15);
+    II(b, c, d, a, 13, 59, 21);
+    II(a, b, c, d, 4, 60, 6);
+    II(d, a, b, c, 11, 61, 10);
+    II(c, d, a, b, 2, 62, 15);
+    II(b, c, d, a, 9, 63, 21);
+#undef STEP
+#undef FF
+#undef GG
+#undef HH
+#undef II
+    s[0] += a;
+    s[1] += b;
+    s[2] += c;
+    s[3] += d;
+  }
+}
+
+}  // namespace
+
+void THashMD5::TransformBlock(const uint8_t* AData) {
+  MD5Blocks(FState.data(), AData, 1);
+}
+void THashMD5::TransformBlocks(const uint8_t* AData, size_t ACount) {
+  MD5Blocks(FState.data(), AData, ACount);
+}
+
+// ==== RIPEMD family ====
+
+namespace {
+
+// Message word order and rotations of the left and right lines, five rounds of
+// sixteen steps (RIPEMD-128/256 use the first four).
+constexpr uint8_t kRL[80] = {0, 1,  2,  3,  4,  5,  6,  7,  8,  9, 10, 11, 12, 13, 14, 15,
+                             7, 4,  13, 1,  10, 6,  15, 3,  12, 0, 9,  5,  2,  14, 11, 8,
+                             3, 10, 14, 4,  9,  15, 8,  1,  2,  7, 0,  6,  13, 11, 5,  12,
+                             1, 9,  11, 10, 0,  8,  12, 4,  13, 3, 7,  15, 14, 5,  6,  2,
+                             4, 0,  5,  9,  7,  12, 2,  10, 14, 1, 3,  8,  11, 6,  15, 13};
+constexpr uint8_t kRR[80] = {5,  14, 7,  0, 9, 2,  11, 4,  13, 6,  15, 8,  1,  10, 3,  12,
+                             6,  11, 3,  7, 0, 13, 5,  10, 14, 15, 8,  12, 4,  9,  1,  2,
+                             15, 5,  1,  3, 7, 14, 6,  9,  11, 8,  12, 2,  10, 0,  4,  13,
+                             8,  6,  4,  1, 3, 11, 15, 0,  5,  12, 2,  13, 9,  7,  10, 14,
+                             12, 15, 10, 4, 1, 5,  8,  7,  6,  2,  13, 14, 0,  3,  9,  11};
+constexpr uint8_t kSL[80] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14, 15, 6,  7,  9,  8,
+                             7,  6,  8,  13, 11, 9,  7,  15, 7,  12, 15, 9,  11, 7,  13, 12,
+                             11, 13, 6,  7,  14, 9,  13, 15, 14, 8,  13, 6,  5,  12, 7,  5,
+                             11, 12, 14, 15, 14, 15, 9,  8,  9,  14, 5,  6,  8,  6,  5,  12,
+                             9,  15, 5,  11, 6,  8,  13, 12, 5,  12, 13, 14, 11, 8,  5,  6};
+constexpr uint8_t kSR[80] = {8,  9,  9,  11, 13, 15, 15, 5,  7,  7,  8,  11, 14, 14, 12, 6,
+                             9,  13, 15, 7,  12, 8,  9,  11, 7,  7,  12, 7,  6,  15, 13, 11,
+                             9,  7,  15, 11, 8,  6,  6,  14, 12, 13, 5,  14, 13, 13, 7,  5,
+                             15, 5,  8,  11, 14, 14, 6,  14, 6,  9,  12, 9,  12, 5,  15, 8,
+                             8,  5,  12, 9,  12, 5,  14, 6,  8,  13, 6,  5,  15, 13, 11, 11};
+constexpr uint32_t kKL[5] = {0, 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xA953FD4Eu};
+constexpr uint32_t kKR160[5] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0x7A6D76E9u, 0};
+constexpr uint32_t kKR128[4] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0};
+
+inline uint32_t RF(int j, uint32_t x, uint32_t y, uint32_t z) {
+  switch (j) {
+    case 0:
+      return x ^ y ^ z;
+    case 1:
+      return (x & y) | (~x & z);
+    case 2:
+      return (x | ~y) ^ z;
+    case 3:
+      return (x & z) | (y & ~z);
+    default:
+      return x ^ (y | ~z);
+  }
+}
+
+void ReadWordsLE(uint32_t* X, const uint8_t* p) {
+  for (int i = 0; i < 16; ++i) X[i] = LoadLE32(p + 4 * i);
+}
+
+// One round (16 steps) of a four-register line (RIPEMD-128/256).
+inline void Line4Round(uint32_t* v, const uint32_t* X, int round, bool right) {
+  const int f = right ? 3 - round : round;
+  const uint32_t k = right ? kKR128[round] : kKL[round];
+  const uint8_t* r = right ? kRR : kRL;
+  const uint8_t* s = right ? kSR : kSL;
+  for (int j = 16 * round; j < 16 * round + 16; ++j) {
+    const uint32_t t = Rol32(v[0] + RF(f, v[1], v[2], v[3]) + X[r[j]] + k, s[j]);
+    v[0] = v[3];
+    v[3] = v[2];
+    v[2] = v[1];
+    v[1] = t;
+  }
+}
+
+// One round of a five-register line (RIPEMD-160/320).
+inline void Line5Round(uint32_t* v, const uint32_t* X, int round, bool right) {
+  const int f = right ? 4 - round : round;
+  const uint32_t k = right ? kKR160[round] : kKL[round];
+  const uint8_t* r = right ? kRR : kRL;
+  const uint8_t* s = right ? kSR : kSL;
+  for (int j = 16 * round; j < 16 * round + 16; ++j) {
+    const uint32_t t = Rol32(v[0] + RF(f, v[1], v[2], v[3]) + X[r[j]] + k, s[j]) + v[4];
+    v[0] = v[4];
+    v[4] = v[3];
+    v[3] = Rol32(v[2], 10);
+    v[2] = v[1];
+    v[1] = t;
+  }
+}
+
+// The first RIPEMD: two lines of three MD4-like rounds that differ only in their constants.
+constexpr uint8_t kR0Order[48] = {0, 1,  2,  3, 4,  5,  6,  7, 8,  9, 10, 11, 12, 13, 14, 15,
+                                  7, 4,  13, 1, 10, 6,  15, 3, 12, 0, 9,  5,  14, 2,  11, 8,
+                                  3, 10, 2,  4, 9,  15, 8,  1, 14, 7, 0,  6,  11, 13, 5,  12};
+constexpr uint8_t kR0Shift[48] = {11, 14, 15, 12, 5,  8, 7,  9,  11, 13, 14, 15, 6,  7,  9,  8,
+                                  7,  6,  8,  13, 11, 9, 7,  15, 7,  12, 15, 9,  7,  11, 13, 12,
+                                  11, 13, 14, 7,  14, 9, 13, 15, 6,  8,  13, 6,  12, 5,  7,  5};
+
+void RIPEMD0Line(uint32_t* v, const uint32_t* X, const uint32_t* K) {
+  for (int j = 0; j < 48; ++j) {
+    const int round = j / 16;
+    const uint32_t f = round == 0   ? F1(v[1], v[2], v[3])
+                       : round == 1 ? G4(v[1], v[2], v[3])
+                                    : H3(v[1], v[2], v[3]);
+    const uint32_t t = Rol32(v[0] + f + X[kR0Order[j]] + K[round], kR0Shift[j]);
+    v[0] = v[3];
+    v[3] = v[2];
+    v[2] = v[1];
+    v[1] = t;
+  }
+}
+
+}  // namespace
+
+void THashRIPEMD::TransformBlock(const uint8_t* AData) {
+  TransformBlocks(AData, 1);
+}
+
+void THashRIPEMD::TransformBlocks(const uint8_t* AData, size_t ACount) {
+  static constexpr uint32_t kLeft[3] = {0, 0x5A827999u, 0x6ED9EBA1u};
+  static constexpr uint32_t kRight[3] = {0x50A28BE6u, 0, 0x5C4DD124u};
+  uint32_t* h = FState.data();
+  for (; ACount > 0; --ACount, AData += 64) {
+    uint32_t X[16];
+    ReadWordsLE(X, AData);
+    uint32_t l[4] = {h[0], h[1], h[2], h[3]}, r[4] = {h[0], h[1], h[2], h[3]};
+    RIPEMD0Line(l, X, kLeft);
+    RIPEMD0Line(r, X, kRight);
+    const uint32_t t = h[1] + l[2] + r[3];
+    h[1] = h[2] + l[3] + r[0];
+    h[2] = h[3] + l[0] + r[1];
+    h[3] = h[0] + l[1] + r[2];
+    h[0] = t;
+  }
+}
+
+void THashRIPEMD128::TransformBlock(const uint8_t* AData) {
+  TransformBlocks(AData, 1);
+}
+
+void THashRIPEMD128::TransformBlocks(const uint8_t* AData, size_t ACount) {
+  uint32_t* h = FState.data();
+  for (; ACount > 0; --ACount, AData += 64) {
+    uint32_t X[16];
+    ReadWordsLE(X, AData);
+    uint32_t l[4] = {h[0], h[1], h[2], h[3]}, r[4] = {h[0], h[1], h[2], h[3]};
+    for (int round = 0; round < 4; ++round) {
+      Line4Round(l, X, round, false);
+      Line4Round(r, X, round, true);
+    }
+    const uint32_t t = h[1] + l[2] + r[3];
+    h[1] = h[2] + l[3] + r[0];
+    h[2] = h[3] + l[0] + r[1];
+    h[3] = h[0] + l[1] + r[2];
+    h[0] = t;
+  }
+}
+
+void THashRIPEMD160::Initialize() {
+  FState[4] = 0xC3D2E1F0;
+  THashMDBase::Initialize();
+}
+
+void THashRIPEMD160::TransformBlock(const uint8_t* AData) {
+  uint32_t* h = FState.data();
+  uint32_t X[16];
+  ReadWordsLE(X, AData);
+  uint32_t l[5] = {h[0], h[1], h[2], h[3], h[4]}, r[5] = {h[0], h[1], h[2], h[3], h[4]};
+  for (int round = 0; round < 5; ++round) {
+    Line5Round(l, X, round, false);
+    Line5Round(r, X, round, true);
+  }
+  const uint32_t t = h[1] + l[2] + r[3];
+  h[1] = h[2] + l[3] + r[4];
+  h[2] = h[3] + l[4] + r[0];
+  h[3] = h[4] + l[0] + r[1];
+  h[4] = h[0] + l[1] + r[2];
+  h[0] = t;
+}
+
+void THashRIPEMD256::Initialize() {
+  FState[4] = 0x76543210;
+  FState[5] = 0xFEDCBA98;
+  FState[6] = 0x89ABCDEF;
+  FState[7] = 0x01234567;
+  THashMDBase::Initialize();
+}
+
+void THashRIPEMD256::TransformBlock(const uint8_t* AData) {
+  uint32_t* h = FState.data();
+  uint32_t X[16];
+  ReadWordsLE(X, AData);
+  uint32_t l[4] = {h[0], h[1], h[2], h[3]}, r[4] = {h[4], h[5], h[6], h[7]};
+  for (int round = 0; round < 4; ++round) {
+    Line4Round(l, X, round, false);
+    Line4Round(r, X, round, true);
+    std::swap(l[round], r[round]);  // A after round 1, B after round 2, ...
+  }
+  for (int i = 0; i < 4; ++i) {
+    h[i] += l[i];
+    h[4 + i] += r[i];
+  }
+}
+
+void THashRIPEMD320::Initialize() {
+  FState[4] = 0xC3D2E1F0;
+  FState[5] = 0x76543210;
+  FState[6] = 0xFEDCBA98;
+  FState[7] = 0x89ABCDEF;
+  FState[8] = 0x01234567;
+  FState[9] = 0x3C2D1E0F;
+  THashMDBase::Initialize();
+}
+
+void THashRIPEMD320::TransformBlock(const uint8_t* AData) {
+  static constexpr int kSwap[5] = {1, 3, 0, 2, 4};  // B, D, A, C, E
+  uint32_t* h = FState.data();
+  uint32_t X[16];
+  ReadWordsLE(X, AData);
+  uint32_t l[5] = {h[0], h[1], h[2], h[3], h[4]}, r[5] = {h[5], h[6], h[7], h[8], h[9]};
+  for (int round = 0; round < 5; ++round) {
+    Line5Round(l, X, round, false);
+    Line5Round(r, X, round, true);
+    std::swap(l[kSwap[round]], r[kSwap[round]]);
+  }
+  for (int i = 0; i < 5; ++i) {
+    h[i] += l[i];
+    h[5 + i] += r[i];
+  }
+}
+
+// ==== SHA-0 and SHA-1 ====
+
+void THashSHA0::Initialize() {
+  FState[0] = 0x67452301;
+  FState[1] = 0xEFCDAB89;
+  FState[2] = 0x98BADCFE;
+  FState[3] = 0x10325476;
+  FState[4] = 0xC3D2E1F0;
+  TBlockHash::Initialize();
+}
+
+void THashSHA0::Finish() {
+  FeedPadding64(*this, FProcessedBytes, FBuffer.Position, 56, true);
+}
+
+THashBytes THashSHA0::GetResult() {
+  THashBytes out(20);
+  for (int i = 0; i < 5; ++i) StoreBE32(out.data() + 4 * i, FState[i]);
+  return out;
+}
+
+void THashSHA0::Expand(uint32_t* W) {
+  for (int i = 16; i < 80; ++i) W[i] = W[i - 3] ^ W[i - 8] ^ W[i - 14] ^ W[i - 16];
+}
+
+void THashSHA1::Expand(uint32_t* W) {
+  for (int i = 16; i < 80; ++i) W[i] = Rol32(W[i - 3] ^ W[i - 8] ^ W[i - 14] ^ W[i - 16], 1);
+}
+
+void THashSHA0::TransformBlock(const uint8_t* AData) {
+  uint32_t W[80];
+  for (int i = 0; i < 16; ++i) W[i] = LoadBE32(AData + 4 * i);
+  Expand(W);
+  uint32_t a = FState[0], b = FState[1], c = FState[2], d = FState[3], e = FState[4];
+  auto step = [&](uint32_t f, uint32_t k, uint32_t w) {
+    const uint32_t t = Rol32(a, 5) + f + e + k + w;
+    e = d;
+    d = c;
+    c = Rol32(b, 30);
+    b = a;
+    a = t;
+  };
+  for (int i = 0; i < 20; ++i) step(d ^ (b & (c ^ d)), 0x5A827999u, W[i]);
+  for (int i = 20; i < 40; ++i) step(b ^ c ^ d, 0x6ED9EBA1u, W[i]);
+  for (int i = 40; i < 60; ++i) step((b & c) | (d & (b | c)), 0x8F1BBCDCu, W[i]);
+  for (int i = 60; i < 80; ++i) step(b ^ c ^ d, 0xCA62C1D6u, W[i]);
+  FState[0] += a;
+  FState[1] += b;
+  FState[2] += c;
+  FState[3] += d;
+  FState[4] += e;
+}
+
+#ifdef KELM_HASH_X86
+namespace {
+
+__attribute__((target("sha,sse4.1,ssse3"))) void SHA1BlocksNI(uint32_t* state, const uint8_t* p,
+                                                              size_t count) {
+  const __m128i mask = _mm_set_epi64x(0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
+  __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+  __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+  for (; count > 0; --count, p += 64) {
+    const __m128i abcdSave = abcd, eSave = e0;
+    __m128i w[4];
+    for (int i = 0; i < 4; ++i)
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), mask);
+    __m128i prev = abcd;
+    // Rounds 0-3.
+    abcd = _mm_sha1rnds4_epu32(abcd, _mm_add_epi32(e0, w[0]), 0);
+#define SHA1_GROUP(g, f)                                                              \
+  {                                                                                   \
+    __m128i& cur = w[(g)&3];                                                          \
+    if ((g) >= 4)                                                                     \
+      cur = _mm_sha1msg2_epu32(                                                       \
+          _mm_xor_si128(_mm_sha1msg1_epu32(cur, w[((g) + 1) & 3]), w[((g) + 2) & 3]), \
+          w[((g) + 3) & 3]);                                                          \
+    const __m128i e = _mm_sha1nexte_epu32(prev, cur);                                 \
+    prev = abcd;                                                                      \
+    abcd = _mm_sha1rnds4_epu32(abcd, e, f);                                           \
+  }
+    SHA1_GROUP(1, 0)
+    SHA1_GROUP(2, 0)
+    SHA1_GROUP(3, 0)
+    SHA1_GROUP(4, 0)
+    SHA1_GROUP(5, 1)
+    SHA1_GROUP(6, 1)
+    SHA1_GROUP(7, 1)
+    SHA1_GROUP(8, 1)
+    SHA1_GROUP(9, 1)
+    SHA1_GROUP(10, 2)
+    SHA1_GROUP(11, 2)
+    SHA1_GROUP(12, 2)
+    SHA1_GROUP(13, 2)
+    SHA1_GROUP(14, 2)
+    SHA1_GROUP(15, 3)
+    SHA1_GROUP(16, 3)
+    SHA1_GROUP(17, 3)
+    SHA1_GROUP(18, 3)
+    SHA1_GROUP(19, 3)
+#undef SHA1_GROUP
+    e0 = _mm_sha1nexte_epu32(prev, eSave);
+    abcd = _mm_add_epi32(abcd, abcdSave);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
+  state[4] = static_cast<uint32_t>(_mm_extract_epi32(e0, 3));
+}
+
+}  // namespace
+#endif
+
+void THashSHA1::TransformBlocks(const uint8_t* AData, size_t ACount) {
+#ifdef KELM_HASH_X86
+  if (UseSha()) {
+    SHA1BlocksNI(FState.data(), AData, ACount);
+    return;
+  }
+#endif
+  TBlockHash::TransformBlocks(AData, ACount);
+}
+
+// ==== SHA-2 ====
+
+namespace {
+
+constexpr uint32_t kK256[64] = {
+    0x428A2F98u, 0x71374491u, 0xB5C0FBCFu, 0xE9B5DBA5u, 0x3956C25Bu, 0x59F111F1u, 0x923F82A4u,
+    0xAB1C5ED5u, 0xD807AA98u, 0x12835B01u, 0x243185BEu, 0x550C7DC3u, 0x72BE5D74u, 0x80DEB1FEu,
+    0x9BDC06A7u, 0xC19BF174u, 0xE49B69C1u, 0xEFBE4786u, 0x0FC19DC6u, 0x240CA1CCu, 0x2DE92C6Fu,
+    0x4A7484AAu, 0x5CB0A9DCu, 0x76F988DAu, 0x983E5152u, 0xA831C66Du, 0xB00327C8u, 0xBF597FC7u,
+    0xC6E00BF3u, 0xD5A79147u, 0x06CA6351u, 0x14292967u, 0x27B70A85u, 0x2E1B2138u, 0x4D2C6DFCu,
+    0x53380D13u, 0x650A7354u, 0x766A0ABBu, 0x81C2C92Eu, 0x92722C85u, 0xA2BFE8A1u, 0xA81A664Bu,
+    0xC24B8B70u, 0xC76C51A3u, 0xD192E819u, 0xD6990624u, 0xF40E3585u, 0x106AA070u, 0x19A4C116u,
+    0x1E376C08u, 0x2748774Cu, 0x34B0BCB5u, 0x391C0CB3u, 0x4ED8AA4Au, 0x5B9CCA4Fu, 0x682E6FF3u,
+    0x748F82EEu, 0x78A5636Fu, 0x84C87814u, 0x8CC70208u, 0x90BEFFFAu, 0xA4506CEBu, 0xBEF9A3F7u,
+    0xC67178F2u};
+
+constexpr uint64_t kK512[80] = {
+    0x428A2F98D728AE22ULL, 0x7137449123EF65CDULL, 0xB5C0FBCFEC4D3B2FULL, 0xE9B5DBA58189DBBCULL,
+    0x3956C25BF348B538ULL, 0x59F111F1B605D019ULL, 0x923F82A4AF194F9BULL, 0xAB1C5ED5DA6D8118ULL,
+    0xD807AA98A3030242ULL, 0x12835B0145706FBEULL, 0x243185BE4EE4B28CULL, 0x550C7DC3D5FFB4E2ULL,
+    0x72BE5D74F27B896FULL, 0x80DEB1FE3B1696B1ULL, 0x9BDC06A725C71235ULL, 0xC19BF174CF692694ULL,
+    0xE49B69C19EF14AD2ULL, 0xEFBE4786384F25E3ULL, 0x0FC19DC68B8CD5B5ULL, 0x240CA1CC77AC9C65ULL,
+    0x2DE92C6F592B0275ULL, 0x4A7484AA6EA6E483ULL, 0x5CB0A9DCBD41FBD4ULL, 0x76F988DA831153B5ULL,
+    0x983E5152EE66DFABULL, 0xA831C66D2DB43210ULL, 0xB00327C898FB213FULL, 0xBF597FC7BEEF0EE4ULL,
+    0xC6E00BF33DA88FC2ULL, 0xD5A79147930AA725ULL, 0x06CA6351E003826FULL, 0x142929670A0E6E70ULL,
+    0x27B70A8546D22FFCULL, 0x2E1B21385C26C926ULL, 0x4D2C6DFC5AC42AEDULL, 0x53380D139D95B3DFULL,
+    0x650A73548BAF63DEULL, 0x766A0ABB3C77B2A8ULL, 0x81C2C92E47EDAEE6ULL, 0x92722C851482353BULL,
+    0xA2BFE8A14CF10364ULL, 0xA81A664BBC423001ULL, 0xC24B8B70D0F89791ULL, 0xC76C51A30654BE30ULL,
+    0xD192E819D6EF5218ULL, 0xD69906245565A910ULL, 0xF40E35855771202AULL, 0x106AA07032BBD1B8ULL,
+    0x19A4C116B8D2D0C8ULL, 0x1E376C085141AB53ULL, 0x2748774CDF8EEB99ULL, 0x34B0BCB5E19B48A8ULL,
+    0x391C0CB3C5C95A63ULL, 0x4ED8AA4AE3418ACBULL, 0x5B9CCA4F7763E373ULL, 0x682E6FF3D6B2B8A3ULL,
+    0x748F82EE5DEFB2FCULL, 0x78A5636F43172F60ULL, 0x84C87814A1F0AB72ULL, 0x8CC702081A6439ECULL,
+    0x90BEFFFA23631E28ULL, 0xA4506CEBDE82BDE9ULL, 0xBEF9A3F7B2C67915ULL, 0xC67178F2E372532BULL,
+    0xCA273ECEEA26619CULL, 0xD186B8C721C0C207ULL, 0xEADA7DD6CDE0EB1EULL, 0xF57D4F7FEE6ED178ULL,
+    0x06F067AA72176FBAULL, 0x0A637DC5A2C898A6ULL, 0x113F9804BEF90DAEULL, 0x1B710B35131C471BULL,
+    0x28DB77F523047D84ULL, 0x32CAAB7B40C72493ULL, 0x3C9EBE0A15C9BEBCULL, 0x431D67C49C100D4CULL,
+    0x4CC5D4BECB3E42B6ULL, 0x597F299CFC657E2AULL, 0x5FCB6FAB3AD6FAECULL, 0x6C44198C4A475817ULL};
+
+void SHA256BlocksPortable(uint32_t* s, const uint8_t* p, size_t count) {
+  for (; count > 0; --count, p += 64) {
+    uint32_t W[64];
+    for (int i = 0; i < 16; ++i) W[i] = LoadBE32(p + 4 * i);
+    for (int i = 16; i < 64; ++i) {
+      const uint32_t s0 = std::rotr(W[i - 15], 7) ^ std::rotr(W[i - 15], 18) ^ (W[i - 15] >> 3);
+      const uint32_t s1 = std::rotr(W[i - 2], 17) ^ std::rotr(W[i - 2], 19) ^ (W[i - 2] >> 10);
+      W[i] = W[i - 16] + s0 + W[i - 7] + s1;
+    }
+    uint32_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
+    for (int i = 0; i < 64; ++i) {
+      const uint32_t S1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
+      const uint32_t t1 = h + S1 + (g ^ (e & (f ^ g))) + kK256[i] + W[i];
+      const uint32_t S0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
+      const uint32_t t2 = S0 + ((a & b) | (c & (a | b)));
+      h = g;
+      g = f;
+      f = e;
+      e = d + t1;
+      d = c;
+      c = b;
+      b = a;
+      a = t1 + t2;
+    }
+    s[0] += a;
+    s[1] += b;
+    s[2] += c;
+    s[3] += d;
+    s[4] += e;
+    s[5] += f;
+    s[6] += g;
+    s[7] += h;
+  }
+}
+
+#ifdef KELM_HASH_X86
+__attribute__((target("sha,sse4.1,ssse3"))) void SHA256BlocksNI(uint32_t* state, const uint8_t* p,
+                                                                size_t count) {
+  const __m128i mask = _mm_set_epi64x(0x0C0D0E0F08090A0BLL, 0x0405060700010203LL);
+  __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
+  __m128i s1 =
+      _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+  __m128i s0 = _mm_alignr_epi8(tmp, s1, 8);  // ABEF
+  s1 = _mm_blend_epi16(s1, tmp, 0xF0);       // CDGH
+  for (; count > 0; --count, p += 64) {
+    const __m128i s0Save = s0, s1Save = s1;
+    __m128i w[4];
+    for (int i = 0; i < 4; ++i)
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), mask);
+    for (int g = 0; g < 16; ++g) {
+      __m128i& cur = w[g & 3];
+      if (g >= 4)
+        cur =
+            _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(cur, w[(g + 1) & 3]),
+                                               _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4)),
+                                 w[(g + 3) & 3]);
+      __m128i msg =
+          _mm_add_epi32(cur, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK256 + 4 * g)));
+      s1 = _mm_sha256rnds2_epu32(s1, s0, msg);
+      msg = _mm_shuffle_epi32(msg, 0x0E);
+      s0 = _mm_sha256rnds2_epu32(s0, s1, msg);
+    }
+    s0 = _mm_add_epi32(s0, s0Save);
+    s1 = _mm_add_epi32(s1, s1Save);
+  }
+  tmp = _mm_shuffle_epi32(s0, 0x1B);    // FEBA
+  s1 = _mm_shuffle_epi32(s1, 0xB1);     // DCHG
+  s0 = _mm_blend_epi16(tmp, s1, 0xF0);  // DCBA
+  s1 = _mm_alignr_epi8(s1, tmp, 8);     // HGFE
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), s0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), s1);
+}
+#endif
+
+}  // namespace
+
+void THashSHA2_256Base::Finish() {
+  FeedPadding64(*this, FProcessedBytes, FBuffer.Position, 56, true);
+}
+
+void THashSHA2_256Base::TransformBlocks(const uint8_t* AData, size_t ACount) {
+#ifdef KELM_HASH_X86
+  if (UseSha()) {
+    SHA256BlocksNI(FState.data(), AData, ACount);
+    return;
+  }
+#endif
+  SHA256BlocksPortable(FState.data(), AData, ACount);
+}
+
+THashBytes THashSHA2_256Base::GetResult() {
+  THashBytes out(32);
+  for (int i = 0; i < 8; ++i) StoreBE32(out.data() + 4 * i, FState[i]);
+  out.resize(static_cast<size_t>(GetHashSize()));
+  return out;
+}
+
+void THashSHA2_224::Initialize() {
+  static constexpr uint32_t kIV[8] = {0xC1059ED8u, 0x367CD507u, 0x3070DD17u, 0xF70E5939u,
+                                      0xFFC00B31u, 0x68581511u, 0x64F98FA7u, 0xBEFA4FA4u};
+  StartFrom(kIV);
+}
+
+void THashSHA2_256::Initialize() {
+  static constexpr uint32_t kIV[8] = {0x6A09E667u, 0xBB67AE85u, 0x3C6EF372u, 0xA54FF53Au,
+                                      0x510E527Fu, 0x9B05688Cu, 0x1F83D9ABu, 0x5BE0CD19u};
+  StartFrom(kIV);
+}
+
+void THashSHA2_512Base::Finish() {
+  const uint64_t n = FProcessedBytes;
+  const int32_t p = FBuffer.Position;
+  uint8_t pad[256] = {0x80};
+  const int32_t total = (p <= 111 ? 112 - p : 240 - p) + 16;
+  StoreBE64(pad + total - 16, n >> 61);
+  StoreBE64(pad + total - 8, n * 8);
+  TransformBytes(pad, static_cast<size_t>(total));
+}
+
+void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
+  uint64_t W[16];
+  for (int i = 0; i < 16; ++i) W[i] = LoadBE64(AData + 8 * i);
+  uint64_t* s = FState.data();
+  uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
+  for (int i = 0; i < 80; ++i) {
+    uint64_t w;
+    if (i < 16) {
+      w = W[i];
+    } else {
+      const uint64_t x = W[(i + 1) & 15], y = W[(i + 14) & 15];
+      const uint64_t s0 = Ror64(x, 1) ^ Ror64(x, 8) ^ (x >> 7);
+      const uint64_t s1 = Ror64(y, 19) ^ Ror64(y, 61) ^ (y >> 6);
+      w = W[i & 15] += s0 + s1 + W[(i + 9) & 15];
+    }
+    const uint64_t S1 = Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41);
+    const uint64_t t1 = h + S1 + (g ^ (e & (f ^ g))) + kK512[i] + w;
+    const uint64_t S0 = Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39);
+    const uint64_t t2 = S0 + ((a & b) | (c & (a | b)));
+    h = g;
+    g = f;
+    f = e;
+    e = d + t1;
+    d = c;
+    c = b;
+    b = a;
+    a = t1 + t2;
+  }
+  s[0] += a;
+  s[1] += b;
+  s[2] += c;
+  s[3] += d;
+  s[4] += e;
+  s[5] += f;
+  s[6] += g;
+  s[7] += h;
+}
+
+THashBytes THashSHA2_512Base::GetResult() {
+  THashBytes out(64);
+  for (int i = 0; i < 8; ++i) StoreBE64(out.data() + 8 * i, FState[i]);
+  out.resize(static_cast<size_t>(GetHashSize()));
+  return out;
+}
+
+void THashSHA2_384::Initialize() {
+  static constexpr uint64_t kIV[8] = {
+      0xCBBB9D5DC1059ED8ULL, 0x629A292A367CD507ULL, 0x9159015A3070DD17ULL, 0x152FECD8F70E5939ULL,
+      0x67332667FFC00B31ULL, 0x8EB44A8768581511ULL, 0xDB0C2E0D64F98FA7ULL, 0x47B5481DBEFA4FA4ULL};
+  StartFrom(kIV);
+}
+
+void THashSHA2_512::Initialize() {
+  static constexpr uint64_t kIV[8] = {
+      0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL, 0xA54FF53A5F1D36F1ULL,
+      0x510E527FADE682D1ULL, 0x9B05688C2B3E6C1FULL, 0x1F83D9ABFB41BD6BULL, 0x5BE0CD19137E2179ULL};
+  StartFrom(kIV);
+}
+
+// ==== SHA-3 ====
+
+namespace {
+
+struct TKeccakConstants {
+  uint64_t RoundConstants[24];
+  int Rotation[25];  // by lane index x + 5y
+};
+
+constexpr TKeccakConstants MakeKeccakConstants() {
+  TKeccakConstants k{};
+  // Round constants from the degree-8 LFSR of the standard.
+  uint8_t lfsr = 1;
+  for (int round = 0; round < 24; ++round) {
+    uint64_t rc = 0;
+    for (int j = 0; j < 7; ++j) {
+      if (lfsr & 1) rc |= uint64_t{1} << ((1 << j) - 1);
+      lfsr = static_cast<uint8_t>((lfsr & 0x80) ? (lfsr << 1) ^ 0x71 : lfsr << 1);
+    }
+    k.RoundConstants[round] = rc;
+  }
+  // Rotation offsets walk (x, y) -> (y, 2x + 3y) from (1, 0).
+  int x = 1, y = 0;
+  k.Rotation[0] = 0;
+  for (int t = 0; t < 24; ++t) {
+    k.Rotation[x + 5 * y] = ((t + 1) * (t + 2) / 2) % 64;
+    const int nx = y, ny = (2 * x + 3 * y) % 5;
+    x = nx;
+    y = ny;
+  }
+  return k;
+}
+
+constexpr TKeccakConstants kKeccak = MakeKeccakConstants();
+
+void KeccakF1600(uint64_t* A) {
+  for (int round = 0; round < 24; ++round) {
+    uint64_t C[5], D[5], B[25];
+    for (int x = 0; x < 5; ++x) C[x] = A[x] ^ A[x + 5] ^ A[x + 10] ^ A[x + 15] ^ A[x + 20];
+    for (int x = 0; x < 5; ++x) D[x] = C[(x + 4) % 5] ^ std::rotl(C[(x + 1) % 5], 1);
+    // Theta, rho and pi: lane (x, y) moves to (y, 2x + 3y).
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y)
+        B[y + 5 * ((2 * x + 3 * y) % 5)] =
+            std::rotl(A[x + 5 * y] ^ D[x], kKeccak.Rotation[x + 5 * y]);
+    for (int y = 0; y < 25; y += 5)
+      for (int x = 0; x < 5; ++x) A[y + x] = B[y + x] ^ (~B[y + (x + 1) % 5] & B[y + (x + 2) % 5]);
+    A[0] ^= kKeccak.RoundConstants[round];
+  }
+}
+
+}  // namespace
+
+THashSHA3::THashSHA3(int32_t AHashSize)
+    : TBlockHash(AHashSize, 200 - 2 * AHashSize), FState(25, 0) {
+  FHashSizeCopy = GetHashSize();
+  FRate = GetBlockSize();
+}
+
+void THashSHA3::Initialize() {
+  std::fill(FState.begin(), FState.end(), 0);
+  TBlockHash::Initialize();
+}
+
+void THashSHA3::TransformBlock(const uint8_t* AData) {
+  for (int i = 0; i < FRate / 8; ++i) FState[i] ^= LoadLE64(AData + 8 * i);
+  KeccakF1600(FState.data());
+}
+
+void THashSHA3::Finish() {
+  const int32_t p = FBuffer.Position;
+  std::fill(FBuffer.Bytes.begin() + p, FBuffer.Bytes.end(), 0);
+  FBuffer.Position = 0;
+  FBuffer.Bytes[p] = FPadding;
+  FBuffer.Bytes[FRate - 1] ^= 0x80;
+  TransformBlock(FBuffer.Bytes.data());
+}
+
+THashBytes THashSHA3::GetResult() {
+  THashBytes out(200);
+  for (int i = 0; i < 25; ++i) StoreLE64(out.data() + 8 * i, FState[i]);
+  out.resize(static_cast<size_t>(FHashSizeCopy));
+  return out;
+}
+
+// ==== GOST R 34.11-94 ====
+
+namespace {
+
+// The test parameter set: box k substitutes nibble k - 1 of a 32-bit word.
+constexpr uint8_t kGostBoxes[8][16] = {{4, 10, 9, 2, 13, 8, 0, 14, 6, 11, 1, 12, 7, 15, 5, 3},
+                                       {14, 11, 4, 12, 6, 13, 15, 10, 2, 3, 8, 1, 0, 7, 5, 9},
+                                       {5, 8, 1, 13, 10, 3, 4, 2, 14, 15, 12, 7, 6, 0, 9, 11},
+                                       {7, 13, 10, 1, 0, 8, 9, 15, 14, 4, 6, 12, 11, 2, 5, 3},
+                                       {6, 12, 7, 1, 5, 15, 13, 8, 4, 10, 9, 14, 0, 3, 11, 2},
+                                       {4, 11, 10, 0, 7, 2, 1, 13, 3, 6, 8, 5, 9, 12, 15, 14},
+                                       {13, 11, 4, 1, 3, 15, 5, 9, 0, 10, 14, 7, 6, 8, 2, 12},
+                                       {1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12}};
+
+struct TGostTables {
+  uint32_t T[4][256];
+};
+
+// Substitution and the rotation by 11 of the round function, one table per byte.
+constexpr TGostTables MakeGostTables() {
+  TGostTables t{};
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t b = 0; b < 256; ++b) {
+      const uint32_t s = kGostBoxes[2 * k][b & 15] | (kGostBoxes[2 * k + 1][b >> 4] << 4);
+      t.T[k][b] = std::rotl(s << (8 * k), 11);
+    }
+  return t;
+}
+
+constexpr TGostTables kGost = MakeGostTables();
+
+inline uint32_t GostF(uint32_t x) {
+  return kGost.T[0][x & 0xFF] ^ kGost.T[1][(x >> 8) & 0xFF] ^ kGost.T[2][(x >> 16) & 0xFF] ^
+         kGost.T[3][x >> 24];
+}
+
+// GOST 28147-89 encryption of the 8 bytes at in, key as eight little-endian words.
+void GostEncrypt(const uint32_t* k, const uint8_t* in, uint8_t* out) {
+  uint32_t n1 = LoadLE32(in), n2 = LoadLE32(in + 4);
+  for (int rep = 0; rep < 3; ++rep)
+    for (int i = 0; i < 8; i += 2) {
+      n2 ^= GostF(n1 + k[i]);
+      n1 ^= GostF(n2 + k[i + 1]);
+    }
+  for (int i = 7; i > 0; i -= 2) {
+    n2 ^= GostF(n1 + k[i]);
+    n1 ^= GostF(n2 + k[i - 1]);
+  }
+  StoreLE32(out, n2);
+  StoreLE32(out + 4, n1);
+}
+
+// The step function: H = f(H, M), both 32 bytes, least significant byte first.
+void GostStep(uint8_t* H, const uint8_t* M) {
+  static constexpr uint8_t kC3[32] = {0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF,
+                                      0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00,
+                                      0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF,
+                                      0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF};
+  uint8_t U[32], V[32], W[32], S[32];
+  std::memcpy(U, H, 32);
+  std::memcpy(V, M, 32);
+  auto transformA = [](uint8_t* Y) {
+    uint8_t y1[8];
+    for (int i = 0; i < 8; ++i) y1[i] = Y[i] ^ Y[8 + i];
+    std::memmove(Y, Y + 8, 24);
+    std::memcpy(Y + 24, y1, 8);
+  };
+  for (int j = 0; j < 4; ++j) {
+    if (j > 0) {
+      transformA(U);
+      if (j == 2)
+        for (int i = 0; i < 32; ++i) U[i] ^= kC3[i];
+      transformA(V);
+      transformA(V);
+    }
+    for (int i = 0; i < 32; ++i) W[i] = U[i] ^ V[i];
+    uint8_t key[32];
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 8; ++k) key[i + 4 * k] = W[8 * i + k];
+    uint32_t kw[8];
+    for (int i = 0; i < 8; ++i) kw[i] = LoadLE32(key + 4 * i);
+    GostEncrypt(kw, H + 8 * j, S + 8 * j);
+    std::memset(key, 0, sizeof key);
+  }
+  // Output: psi^61(H xor psi(M xor psi^12(S))) on 16-bit words, each psi
+  // appending one word to a sliding window.
+  uint16_t y[16 + 12 + 1 + 61];
+  auto psi = [&y](int from, int count) {
+    for (int i = from; i < from + count; ++i)
+      y[i + 16] = y[i] ^ y[i + 1] ^ y[i + 2] ^ y[i + 3] ^ y[i + 12] ^ y[i + 15];
+  };
+  for (int i = 0; i < 16; ++i) y[i] = static_cast<uint16_t>(S[2 * i] | (S[2 * i + 1] << 8));
+  psi(0, 12);
+  for (int i = 0; i < 16; ++i) y[12 + i] ^= static_cast<uint16_t>(M[2 * i] | (M[2 * i + 1] << 8));
+  psi(12, 1);
+  for (int i = 0; i < 16; ++i) y[13 + i] ^= static_cast<uint16_t>(H[2 * i] | (H[2 * i + 1] << 8));
+  psi(13, 61);
+  for (int i = 0; i < 16; ++i) {
+    H[2 * i] = static_cast<uint8_t>(y[74 + i]);
+    H[2 * i + 1] = static_cast<uint8_t>(y[74 + i] >> 8);
+  }
+  std::memset(U, 0, sizeof U);
+  std::memset(V, 0, sizeof V);
+  std::memset(W, 0, sizeof W);
+  std::memset(S, 0, sizeof S);
+}
+
+}  // namespace
+
+void THashGost::Initialize() {
+  std::fill(FSum.begin(), FSum.end(), 0);
+  std::fill(FHash.begin(), FHash.end(), 0);
+  TBlockHash::Initialize();
+}
+
+namespace {
+
+void GostWordsToBytes(const THashUInt32Array& AWords, uint8_t* AOut) {
+  for (int i = 0; i < 8; ++i) StoreLE32(AOut + 4 * i, AWords[i]);
+}
+
+void GostBytesToWords(const uint8_t* AIn, THashUInt32Array& AWords) {
+  for (int i = 0; i < 8; ++i) AWords[i] = LoadLE32(AIn + 4 * i);
+}
+
+}  // namespace
+
+void THashGost::TransformBlock(const uint8_t* AData) {
+  uint8_t M[32];
+  std::memcpy(M, AData, 32);
+  uint32_t carry = 0;
+  for (int i = 0; i < 8; ++i) {
+    const uint64_t t = uint64_t{FSum[i]} + LoadLE32(M + 4 * i) + carry;
+    FSum[i] = static_cast<uint32_t>(t);
+    carry = static_cast<uint32_t>(t >> 32);
+  }
+  uint8_t H[32];
+  GostWordsToBytes(FHash, H);
+  GostStep(H, M);
+  GostBytesToWords(H, FHash);
+  std::memset(M, 0, sizeof M);
+}
+
+void THashGost::Finish() {
+  const uint64_t n = FProcessedBytes;
+  if (FBuffer.Position > 0) {
+    const uint8_t zeros[32] = {};
+    TransformBytes(zeros, static_cast<size_t>(32 - FBuffer.Position));
+  }
+  uint8_t H[32], L[32] = {}, Sum[32];
+  GostWordsToBytes(FHash, H);
+  StoreLE64(L, n * 8);
+  GostStep(H, L);
+  GostWordsToBytes(FSum, Sum);
+  GostStep(H, Sum);
+  GostBytesToWords(H, FHash);
+}
+
+THashBytes THashGost::GetResult() {
+  THashBytes out(32);
+  GostWordsToBytes(FHash, out.data());
+  return out;
+}
+
+// ==== Whirlpool ====
+
+namespace {
+
+constexpr uint8_t WhirlpoolSBox(uint8_t u) {
+  // The substitution box built from its three 4-bit mini-boxes.
+  constexpr uint8_t E[16] = {1, 11, 9, 12, 13, 6, 15, 3, 14, 8, 7, 4, 10, 2, 5, 0};
+  constexpr uint8_t R[16] = {7, 12, 11, 13, 14, 4, 9, 15, 6, 3, 8, 10, 2, 5, 1, 0};
+  uint8_t Einv[16] = {};
+  for (uint8_t i = 0; i < 16; ++i) Einv[E[i]] = i;
+  const uint8_t a = E[u >> 4], b = Einv[u & 15];
+  const uint8_t r = R[a ^ b];
+  return static_cast<uint8_t>((E[a ^ r] << 4) | Einv[b ^ r]);
+}
+
+constexpr uint8_t GfMul(uint8_t a, uint8_t b) {
+  uint8_t p = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (b & 1) p ^= a;
+    const bool hi = a & 0x80;
+    a = static_cast<uint8_t>(a << 1);
+    if (hi) a ^= 0x1D;  // x^8 + x^4 + x^3 + x^2 + 1
+    b >>= 1;
+  }
+  return p;
+}
+
+struct TWhirlpoolTables {
+  uint64_t C[8][256];
+  uint64_t RC[11];
+};
+
+constexpr TWhirlpoolTables MakeWhirlpoolTables() {
+  TWhirlpoolTables t{};
+  constexpr uint8_t kRow[8] = {1, 1, 4, 1, 8, 5, 2, 9};
+  uint8_t S[256] = {};
+  for (int x = 0; x < 256; ++x) S[x] = WhirlpoolSBox(static_cast<uint8_t>(x));
+  for (int x = 0; x < 256; ++x) {
+    uint64_t v = 0;
+    for (int j = 0; j < 8; ++j) v = (v << 8) | GfMul(S[x], kRow[j]);
+    for (int k = 0; k < 8; ++k) t.C[k][x] = std::rotr(v, 8 * k);
+  }
+  t.RC[0] = 0;
+  for (int r = 1; r <= 10; ++r) {
+    uint64_t v = 0;
+    for (int j = 0; j < 8; ++j) v = (v << 8) | S[8 * (r - 1) + j];
+    t.RC[r] = v;
+  }
+  return t;
+}
+
+constexpr TWhirlpoolTables kWhirl = MakeWhirlpoolTables();
+
+inline void WhirlpoolRho(const uint64_t* in, uint64_t* out) {
+  const auto& C = kWhirl.C;
+  for (int i = 0; i < 8; ++i)
+    out[i] = C[0][in[i] >> 56] ^ C[1][(in[(i + 7) & 7] >> 48) & 0xFF] ^
+             C[2][(in[(i + 6) & 7] >> 40) & 0xFF] ^ C[3][(in[(i + 5) & 7] >> 32) & 0xFF] ^
+             C[4][(in[(i + 4) & 7] >> 24) & 0xFF] ^ C[5][(in[(i + 3) & 7] >> 16) & 0xFF] ^
+             C[6][(in[(i + 2) & 7] >> 8) & 0xFF] ^ C[7][in[(i + 1) & 7] & 0xFF];
+}
+
+}  // namespace
+
+void THashWhirlPool::Initialize() {
+  std::fill(FState.begin(), FState.end(), 0);
+  TBlockHash::Initialize();
+}
+
+void THashWhirlPool::TransformBlock(const uint8_t* AData) {
+  uint64_t M[8], K[8], S[8], T[8];
+  for (int i = 0; i < 8; ++i) {
+    M[i] = LoadBE64(AData + 8 * i);
+    K[i] = FState[i];
+    S[i] = M[i] ^ K[i];
+  }
+  for (int r = 1; r <= 10; ++r) {
+    WhirlpoolRho(K, T);
+    T[0] ^= kWhirl.RC[r];
+    std::memcpy(K, T, sizeof K);
+    WhirlpoolRho(S, T);
+    for (int i = 0; i < 8; ++i) S[i] = T[i] ^ K[i];
+  }
+  for (int i = 0; i < 8; ++i) FState[i] ^= S[i] ^ M[i];
+}
+
+void THashWhirlPool::Finish() {
+  FeedPadding64(*this, FProcessedBytes, FBuffer.Position, 32, true);
+}
+
+THashBytes THashWhirlPool::GetResult() {
+  THashBytes out(64);
+  for (int i = 0; i < 8; ++i) StoreBE64(out.data() + 8 * i, FState[i]);
+  return out;
+}
