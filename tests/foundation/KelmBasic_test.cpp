@@ -293,6 +293,7 @@ TEST(CaseMapping, FullUnicodeAndStrayBytesKept) {
             "B\xC3");
   EXPECT_EQ(UTF8UpperCase("é\xE9z"), "É\xE9Z");
   EXPECT_EQ(UTF8UpperCase(std::string("a\0b", 3)), std::string("A\0B", 3));
+  EXPECT_EQ(UTF8UpperCase(std::string("é\0b", 4)), std::string("É\0B", 4));
   EXPECT_EQ(ASCIIUpperCase("äb"), "äB");
 }
 
