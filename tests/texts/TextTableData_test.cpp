@@ -2,6 +2,12 @@
 #include "texts/TextTableData.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "texts/KelmLanguages.h"
 #include "texts/TextDataChecks.h"
@@ -102,4 +108,43 @@ TEST(TextTableData, CheckerCatchesBadTables) {
   EXPECT_TRUE(textchecks::IsExampleAddress("https://www.orvello.example/quendel"));
   EXPECT_FALSE(textchecks::IsExampleAddress("https://www.orvello.com/quendel"));
   EXPECT_FALSE(textchecks::IsExampleAddress("https://example/quendel"));
+}
+
+// The build step refuses a malformed data file instead of compiling part of it.
+TEST(TextTableData, GeneratorRejectsMalformedFiles) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("quendel_textgen_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto run = [&dir](const std::string& AContent) {
+    {
+      std::ofstream f(dir / "de.tsv", std::ios::binary | std::ios::trunc);
+      f << AContent;
+    }
+    const std::string cmd = "/usr/bin/python3 " QUENDEL_SOURCE_DIR "/tools/gen_text_tables.py '" +
+                            (dir / "out.cpp").string() + "' Data '" + (dir / "de.tsv").string() +
+                            "' 2>/dev/null";
+    return std::system(cmd.c_str());
+  };
+  struct Case {
+    const char* Content;
+    bool Accepted;
+  };
+  const Case cases[] = {
+      {"# comment\n\n1\tEins\n2\tZwei \\\\ drei\\nvier\n", true},
+      {"1\tEins\n1\tnochmal\n", false},
+      {"1 Eins\n", false},
+      {"x\tEins\n", false},
+      {"1\tEins \\q\n", false},
+      {"1\tEins\\\n", false},
+      {"1\t\xC3\x28\n", false},
+      {"1\tEins\r\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.Content) == 0, c.Accepted) << c.Content;
+
+  ASSERT_EQ(run(cases[0].Content), 0);
+  std::ifstream out(dir / "out.cpp");
+  const std::string generated((std::istreambuf_iterator<char>(out)), {});
+  EXPECT_NE(generated.find("{2, \"Zwei \\\\ drei\\012vier\"sv}"), std::string::npos) << generated;
+  fs::remove_all(dir);
 }
