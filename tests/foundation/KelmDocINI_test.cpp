@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/KelmTextFiles.h"
+#include "foundation/RandomINI.h"
 #include "foundation/TempFolder.h"
 
 namespace {
@@ -236,69 +237,14 @@ TEST(DocINI, FilesAndFailedSave) {
 
 // ==== Round trips and Python's configparser as judge ====
 
-namespace {
-
-std::string RandomPiece(std::mt19937& ARng, const std::string& AAlphabet, size_t AMin,
-                        size_t AMax) {
-  static const char* kWide[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xD0\x96", "\xF0\x9F\x98\x80"};
-  std::string s;
-  const size_t n = AMin + ARng() % (AMax - AMin + 1);
-  for (size_t i = 0; i < n; ++i) {
-    if (ARng() % 8 == 0) {
-      s += kWide[ARng() % 4];
-    } else {
-      s += AAlphabet[ARng() % AAlphabet.size()];
-    }
-  }
-  return s;
-}
-
-const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.|";
-const std::string kInner = kLetters + " ;:[]!\"$%&/()?*+~'`{}<>,#@^-";
-const std::string kValueChars = kInner + "=\\\t\r\n";
-
-// A value the format carries: no backslash before CR, LF or a backslash
-// pair r or n.
-std::string RandomValue(std::mt19937& ARng) {
-  std::string v = RandomPiece(ARng, kValueChars, 0, 20);
-  for (size_t i = 0; i + 1 < v.size(); ++i) {
-    if (v[i] == '\\' && (v[i + 1] == '\r' || v[i + 1] == '\n' || v[i + 1] == '\\')) v[i] = 'x';
-  }
-  if (!v.empty() && v.back() == '\\') v.back() = 'y';
-  return v;
-}
-
-}  // namespace
-
 TEST(DocINI, GeneratedDocumentsParseBackIdentically) {
   std::mt19937 rng(1212);
   for (int round = 0; round < 200; ++round) {
     TDocINI doc;
-    const int sections = 1 + static_cast<int>(rng() % 5);
-    for (int s = 0; s < sections; ++s) {
-      // Names holding "]" cannot be carried; keys neither with "=", a leading
-      // "#" or a leading "[" (which could read as a header).
-      const std::string name = RandomPiece(rng, kLetters, 1, 1) + RandomPiece(rng, kInner, 0, 8);
-      std::string cleanName;
-      for (char c : name) cleanName += c == ']' ? ')' : c;
-      TKeyValueArrayObj pairs;
-      const int count = 1 + static_cast<int>(rng() % 6);
-      for (int p = 0; p < count; ++p) {
-        const std::string key = RandomPiece(rng, kLetters, 1, 1) + RandomPiece(rng, kInner, 0, 8);
-        pairs.Add(key, EscapeINIValue(RandomValue(rng)));
-      }
-      doc.WriteKeyValues(cleanName, pairs, true);
-    }
-    const TDocINI back = Parse(doc.GetText());
-    ASSERT_EQ(back.Sections.size(), doc.Sections.size()) << doc.GetText();
-    for (size_t s = 0; s < doc.Sections.size(); ++s) {
-      EXPECT_EQ(back.Sections[s].Name, doc.Sections[s].Name);
-      ASSERT_EQ(back.Sections[s].Pairs.size(), doc.Sections[s].Pairs.size()) << doc.GetText();
-      for (size_t p = 0; p < doc.Sections[s].Pairs.size(); ++p) {
-        EXPECT_EQ(back.Sections[s].Pairs[p].Key, doc.Sections[s].Pairs[p].Key);
-        EXPECT_EQ(back.Sections[s].Pairs[p].Value, doc.Sections[s].Pairs[p].Value);
-      }
-    }
+    FillRandomINI(doc, rng);
+    TDocINI back;
+    back.SetText(doc.GetText());
+    ExpectSameINI(back, doc);
   }
 }
 
