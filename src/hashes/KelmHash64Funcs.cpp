@@ -281,7 +281,7 @@ int64_t THashFileStream::Read(uint8_t* ABuffer, int64_t ACount) {
 }
 
 int64_t THashMemoryStream::Read(uint8_t* ABuffer, int64_t ACount) {
-  const int64_t size = GetSize();
+  const auto size = static_cast<int64_t>(FBytes.size());
   if (FPosition < 0) return -1;
   if (FPosition >= size || ACount <= 0) return 0;
   const int64_t n = std::min(ACount, size - FPosition);
