@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/KelmFileExtensions.h"
+#include "foundation/KelmRegExprW.h"
 
 namespace {
 
@@ -244,8 +245,33 @@ bool TFileExtensionFilterObj::CurrentMatchesGeneral() const {
 
 namespace {
 
+// The library's UTF-16 engine behind the name filter; positions go back to bytes.
+class TRegExprWNameExpression : public TFileNameExpression {
+ public:
+  TRegExprW Engine;
+  bool FindFirst(const std::string& AText, size_t& APos, size_t& ALength) override {
+    const std::u16string text = UTF8ToRegExprText(AText);
+    if (!Engine.Exec(text)) return false;
+    const auto start = static_cast<size_t>(Engine.GetMatchPos(0) - 1);
+    const auto length = static_cast<size_t>(Engine.GetMatchLen(0));
+    APos = RegExprTextToUTF8(std::u16string_view(text).substr(0, start)).size();
+    ALength = RegExprTextToUTF8(std::u16string_view(text).substr(start, length)).size();
+    return true;
+  }
+};
+
+// An expression counts as compiled only while the engine stays Valid.
+std::unique_ptr<TFileNameExpression> CompileWithRegExprW(const std::string& AExpression,
+                                                         bool AIgnoreCase) {
+  auto expression = std::make_unique<TRegExprWNameExpression>();
+  expression->Engine.SetModifier(1, AIgnoreCase);
+  expression->Engine.SetExpression(UTF8ToRegExprText(AExpression));
+  if (!expression->Engine.Compile() || !expression->Engine.Valid) return nullptr;
+  return expression;
+}
+
 TFileNameExpressionCompiler& Compiler() {
-  static TFileNameExpressionCompiler compiler;
+  static TFileNameExpressionCompiler compiler = CompileWithRegExprW;
   return compiler;
 }
 

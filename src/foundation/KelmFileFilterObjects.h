@@ -105,9 +105,10 @@ class TFileExtensionFilterObj {
   TStrIntHashTable FFileTypeCache{117};
 };
 
-// A compiled regular expression as the name filter uses it. The engine plugs in
-// through SetFileNameExpressionCompiler; until one is set no expression
-// compiles, and a filter asked for one falls back to its plain text tests.
+// A compiled regular expression as the name filter uses it. The library's UTF-16
+// engine (TRegExprW) is the compiler in force; SetFileNameExpressionCompiler can
+// replace it, and with none no expression compiles, so a filter asked for one
+// falls back to its plain text tests.
 class TFileNameExpression {
  public:
   virtual ~TFileNameExpression() = default;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 
 namespace {
 
@@ -159,35 +158,13 @@ TEST(ExtensionFilter, DialogFilter) {
 
 namespace {
 
-// Stands in for the regular-expression engine: std::regex (ECMAScript) with
-// the case-ignoring flag; records what it was asked to compile.
-class FakeExpression : public TFileNameExpression {
- public:
-  explicit FakeExpression(std::regex re) : re_(std::move(re)) {}
-  bool FindFirst(const std::string& AText, size_t& APos, size_t& ALength) override {
-    std::smatch m;
-    if (!std::regex_search(AText, m, re_)) return false;
-    APos = static_cast<size_t>(m.position(0));
-    ALength = static_cast<size_t>(m.length(0));
-    return true;
-  }
-
- private:
-  std::regex re_;
-};
-
 class NameFilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Records what the filter asks to compile, then compiles it with the engine.
     previous_ = SetFileNameExpressionCompiler([this](const std::string& e, bool ignoreCase) {
       compiled_.push_back({e, ignoreCase});
-      std::unique_ptr<TFileNameExpression> result;
-      try {
-        result = std::make_unique<FakeExpression>(
-            std::regex(e, ignoreCase ? std::regex::icase : std::regex::ECMAScript));
-      } catch (const std::regex_error&) {
-      }
-      return result;
+      return previous_(e, ignoreCase);
     });
   }
   void TearDown() override { SetFileNameExpressionCompiler(previous_); }
@@ -258,6 +235,24 @@ TEST_F(NameFilterTest, BrokenExpressionFallsBackToText) {
   EXPECT_FALSE(none.FilterStrIsRegex);
   EXPECT_TRUE(none.NameMatches("/d/xa.cx.txt"));
   EXPECT_FALSE(none.NameMatches("/d/abc.txt"));
+}
+
+TEST_F(NameFilterTest, ExpressionsTheEngineRejects) {
+  // Compiled but not Valid (error 124): treated as not compiling, so a substring.
+  TFileNameFilterObj braces("x{3,2}", true, true);
+  EXPECT_FALSE(braces.FilterStrIsRegex);
+  EXPECT_TRUE(braces.NameMatches("/d/ax{3,2}b.txt"));
+  // Non-ASCII names are matched by characters, case-folded in ASCII only.
+  TFileNameFilterObj wide("gr..e_\\d", true, false);
+  EXPECT_TRUE(wide.FilterStrIsRegex);
+  EXPECT_TRUE(wide.NameMatches("/d/Größe_1.txt"));
+  EXPECT_TRUE(wide.NameMatches("/d/GRÖßE_2.txt"));
+  EXPECT_FALSE(wide.NameMatches("/d/Grösse_3.txt"));
+  // An invalid UTF-8 byte in a name is one character to the expression.
+  TFileNameFilterObj bytes("a.b", true, true);
+  EXPECT_TRUE(
+      bytes.NameMatches("/d/a\xFF"
+                        "b.txt"));
 }
 
 TEST_F(NameFilterTest, DefaultsResetAssignAndExclusions) {
