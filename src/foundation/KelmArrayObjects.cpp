@@ -198,13 +198,14 @@ bool TKeyValueArrayObj::TryGetValueIgnoreCase(const std::string& AKey, std::stri
 
 void TKeyValueArrayObj::ParseAttributes(const std::string& AText) {
   bool inDouble = false, inSingle = false;
-  std::optional<size_t> keyStart = 0, valueStart;
+  constexpr size_t kNone = std::string::npos;
+  size_t keyStart = 0, valueStart = kNone;
   std::string key;
   // A quote of one kind inside the other kind is an ordinary character.
   auto quote = [&](size_t i, bool& AInside, bool AInsideOther) {
     if (AInsideOther) return;
     if (AInside) {
-      if (valueStart) Add(key, AText.substr(*valueStart, i - *valueStart));
+      if (valueStart != kNone) Add(key, AText.substr(valueStart, i - valueStart));
       keyStart = i + 1;
     } else {
       valueStart = i + 1;
@@ -217,12 +218,12 @@ void TKeyValueArrayObj::ParseAttributes(const std::string& AText) {
       quote(i, inDouble, inSingle);
     } else if (c == '\'') {
       quote(i, inSingle, inDouble);
-    } else if (c == '=' && !inDouble && !inSingle && keyStart) {
-      key = Trim(std::string_view(AText).substr(*keyStart, i - *keyStart));
-      keyStart.reset();
+    } else if (c == '=' && !inDouble && !inSingle && keyStart != kNone) {
+      key = Trim(std::string_view(AText).substr(keyStart, i - keyStart));
+      keyStart = kNone;
     }
   }
-  if ((inDouble || inSingle) && valueStart) Add(key, AText.substr(*valueStart));
+  if ((inDouble || inSingle) && valueStart != kNone) Add(key, AText.substr(valueStart));
 }
 
 std::string TKeyValueArrayObj::ToAttributeString() const {
