@@ -7,10 +7,13 @@
 
 namespace {
 
-bool HasWildcards(const TStrArray& list) {
-  return std::any_of(list.begin(), list.end(), [](const std::string& s) {
-    return s.find_first_of("*?") != std::string::npos;
-  });
+// The entries holding "*" or "?": the only ones that can match an extension the
+// lookup missed.
+TStrArray MasksOf(const TStrArray& list) {
+  TStrArray masks;
+  for (const std::string& s : list)
+    if (s.find_first_of("*?") != std::string::npos) masks.push_back(s);
+  return masks;
 }
 
 bool AnyMaskMatches(const TStrArray& masks, const std::string& ext) {
@@ -128,9 +131,9 @@ void TFileExtensionFilterObj::UpdateLookups() {
   FContainsCurrent = !FCurrent.empty();
   FContainsGeneral = !FGeneral.empty();
   FContainsBlacklisted = !FBlacklist.empty();
-  FCurrentHasWildcards = HasWildcards(FCurrent);
-  FGeneralHasWildcards = HasWildcards(FGeneral);
-  FBlacklistHasWildcards = HasWildcards(FBlacklist);
+  FCurrentMasks = MasksOf(FCurrent);
+  FGeneralMasks = MasksOf(FGeneral);
+  FBlacklistMasks = MasksOf(FBlacklist);
 }
 
 void TFileExtensionFilterObj::Assign(const TFileExtensionFilterObj& AOther) {
@@ -147,16 +150,14 @@ bool TFileExtensionFilterObj::ExtensionAllowed(const std::string& AExt, bool AGe
   if (!FAllowAllExtensions) {
     if (!FCurrent.empty() || !FGeneral.empty()) {
       if (!AGeneralOnly) {
-        result = FAllowedLookup.ContainsKey(AExt) ||
-                 (FCurrentHasWildcards && AnyMaskMatches(FCurrent, AExt));
+        result = FAllowedLookup.ContainsKey(AExt) || AnyMaskMatches(FCurrentMasks, AExt);
       } else {
         result = FGeneral.empty() || FGeneralLookup.ContainsKey(AExt) ||
-                 (FGeneralHasWildcards && AnyMaskMatches(FGeneral, AExt));
+                 AnyMaskMatches(FGeneralMasks, AExt);
       }
     }
     if (result && !FBlacklist.empty()) {
-      result = !FBlacklistLookup.ContainsKey(AExt) &&
-               !(FBlacklistHasWildcards && AnyMaskMatches(FBlacklist, AExt));
+      result = !FBlacklistLookup.ContainsKey(AExt) && !AnyMaskMatches(FBlacklistMasks, AExt);
     }
   }
   if (result && !FAllowAllFileTypes) {
@@ -231,7 +232,10 @@ std::string TFileExtensionFilterObj::GetBlacklistText(const std::string& ASepara
 
 std::string TFileExtensionFilterObj::GetCurrentExtensionsText(const std::string& ASeparator) const {
   if (!FCurrent.empty()) return Join(FCurrent, ASeparator);
-  if (!FBlacklist.empty()) return "-" + Join(FBlacklist, ASeparator);
+  if (!FBlacklist.empty()) {
+    std::string text = "-";
+    return text += Join(FBlacklist, ASeparator);
+  }
   return {};
 }
 

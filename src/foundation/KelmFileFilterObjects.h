@@ -90,13 +90,12 @@ class TFileExtensionFilterObj {
   bool FContainsGeneral = false;
   bool FContainsCurrent = false;
   bool FContainsBlacklisted = false;
-  bool FGeneralHasWildcards = false;
-  bool FCurrentHasWildcards = false;
-  bool FBlacklistHasWildcards = false;
   std::string FFilterFileType = "all";
   TStrArray FCurrent;
   TStrArray FGeneral;
   TStrArray FBlacklist;
+  // Wildcard entries of each list; not empty stands for the list's wildcard flag.
+  TStrArray FCurrentMasks, FGeneralMasks, FBlacklistMasks;
   TStrIntHashTable FAllowedLookup{117};
   TStrIntHashTable FGeneralLookup{117};
   TStrIntHashTable FBlacklistLookup{117};
