@@ -10,17 +10,7 @@
 
 #include "foundation/QStringConv.h"
 
-// One font's measurement, shared with the background measuring threads so
-// that records may be sorted or deleted while a thread still works on them.
-struct TFontManager::TMetricsSlot {
-  std::string Name;
-  std::atomic<int> State{0};  // 0 not measured, 1 being measured, 2 done
-  TFontMetricsRec Value;
-};
-
 namespace {
-
-constexpr int kNone = 0, kBusy = 1, kDone = 2;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -37,10 +27,7 @@ std::string WithoutFoundry(const std::string& name) {
 
 }  // namespace
 
-TFontManager::TFontManager(TFontMeasureFunc AMeasure, int AMeasureThreads)
-    : FMeasure(std::move(AMeasure)), FMeasureThreads(AMeasureThreads) {
-  if (FMeasureThreads < 0)
-    FMeasureThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
+TFontManager::TFontManager(TFontMeasureFunc AMeasure) : FMeasure(std::move(AMeasure)) {
   BeginUpdate();
   SetStyleVariants(true, false, false, false);
   SetClassFilter(true, true, true, true, true, true, true, true);
@@ -49,7 +36,6 @@ TFontManager::TFontManager(TFontMeasureFunc AMeasure, int AMeasureThreads)
 }
 
 TFontManager::~TFontManager() {
-  StopBackgroundMeasuring();
   Clear();
 }
 
@@ -78,7 +64,6 @@ void TFontManager::LoadFontNames(const TStrArray& ANames) {
   }
   Sort();
   UpdateSourceVisibility();
-  StartBackgroundMeasuring();
 }
 
 int32_t TFontManager::AddFont(const std::string& AName, int32_t AKind,
@@ -97,10 +82,10 @@ int32_t TFontManager::AddFont(const std::string& AName, int32_t AKind,
     r.FileType = ASCIIUpperCase(ExtractFileExtNoDot(AFileName));
   }
   r.PassesFilter = true;
+  // Measuring costs about 2 ms a font (most of it Qt's font set-up), so it
+  // waits until a value is needed.
   FFonts.push_back(std::move(r));
-  auto slot = std::make_shared<TMetricsSlot>();
-  slot->Name = AName;
-  FSlots.push_back(std::move(slot));
+  FMeasured.push_back(false);
   return static_cast<int32_t>(FFonts.size()) - 1;
 }
 
@@ -203,15 +188,14 @@ void TFontManager::ApplyFilter() {
   // Class, stroke width and pitch: the only step that needs the measurements.
   if (!std::all_of(FShow, FShow + 8, [](bool b) { return b; })) {
     for (size_t i = 0; i < FFonts.size(); ++i) {
-      TFMFontRec& r = FFonts[i];
-      if (!r.PassesFilter) continue;
+      if (!FFonts[i].PassesFilter) continue;
       EnsureMeasured(i);
-      const TFontMetricsRec& m = FSlots[i]->Value;
+      const TFMFontRec& m = FFonts[i];
       bool pass = true;
       if (m.FontClass >= 0 && m.FontClass <= 2 && !FShow[m.FontClass]) pass = false;
       if (m.FontWidth >= 0 && m.FontWidth <= 2 && !FShow[3 + m.FontWidth]) pass = false;
       if (!(m.FixedPitch ? FShow[6] : FShow[7])) pass = false;
-      r.PassesFilter = pass;
+      FFonts[i].PassesFilter = pass;
     }
   }
   // File type.
@@ -270,24 +254,23 @@ void TFontManager::SetStyleVariants(bool ARegular, bool ABold, bool AItalic, boo
   if (ABoldItalic) FStyleVariants.push_back({true, true, 3, 3});
 }
 
-void TFontManager::GetFontRec(TFMFontRec& ARec, int32_t AIndex) {
+void TFontManager::GetFontRec(TFMFontRec& ARec, int32_t AIndex, bool AWithMetrics) {
   const size_t i = static_cast<size_t>(AIndex);
-  EnsureMeasured(i);
+  if (AWithMetrics) EnsureMeasured(i);
   ARec = FFonts.at(i);
-  const TFontMetricsRec& m = FSlots[i]->Value;
-  ARec.FixedPitch = m.FixedPitch;
-  ARec.FontClass = m.FontClass;
-  ARec.FontWidth = m.FontWidth;
-  ARec.StrokePixels = m.StrokePixels;
+  if (!FMeasured[i]) {
+    ARec.FixedPitch = false;
+    ARec.FontClass = ARec.FontWidth = ARec.StrokePixels = -1;
+  }
 }
 
-void TFontManager::GetVisibleFontRec(TFMFontRec& ARec, int32_t AVisibleIndex) {
-  GetFontRec(ARec, FVisibleIndices.at(static_cast<size_t>(AVisibleIndex)));
+void TFontManager::GetVisibleFontRec(TFMFontRec& ARec, int32_t AVisibleIndex, bool AWithMetrics) {
+  GetFontRec(ARec, FVisibleIndices.at(static_cast<size_t>(AVisibleIndex)), AWithMetrics);
 }
 
-void TFontManager::GetStyleFontRec(TFMFontRec& ARec, int32_t AEntry) {
+void TFontManager::GetStyleFontRec(TFMFontRec& ARec, int32_t AEntry, bool AWithMetrics) {
   const int32_t n = StyleVariantCount();
-  GetVisibleFontRec(ARec, AEntry / n);
+  GetVisibleFontRec(ARec, AEntry / n, AWithMetrics);
   const TFMFontStyleRec& v = FStyleVariants[static_cast<size_t>(AEntry % n)];
   ARec.Bold = v.Bold;
   ARec.Italic = v.Italic;
@@ -304,7 +287,7 @@ void TFontManager::DeleteFont(int32_t AIndex, bool AWithFile) {
     return;
   }
   FFonts.erase(FFonts.begin() + AIndex);
-  FSlots.erase(FSlots.begin() + AIndex);
+  FMeasured.erase(FMeasured.begin() + AIndex);
 }
 
 int32_t TFontManager::FindFontFile(const std::string& AFileName) const {
@@ -334,7 +317,7 @@ void TFontManager::Clear() {
     if (r.Kind == 1 || r.Kind == 2) files.push_back(r.FileName);
   if (!files.empty()) RemoveFontFiles(files, 0);
   FFonts.clear();
-  FSlots.clear();
+  FMeasured.clear();
 }
 
 void TFontManager::Sort() {
@@ -345,75 +328,30 @@ void TFontManager::Sort() {
   std::sort(order.begin(), order.end(),
             [&](size_t a, size_t b) { return FFonts[a].NameUpper < FFonts[b].NameUpper; });
   TFMFonts fonts;
-  std::vector<std::shared_ptr<TMetricsSlot>> sortedSlots;
+  std::vector<bool> measured;
   fonts.reserve(order.size());
-  sortedSlots.reserve(order.size());
+  measured.reserve(order.size());
   for (size_t i : order) {
     fonts.push_back(std::move(FFonts[i]));
-    sortedSlots.push_back(std::move(FSlots[i]));
+    measured.push_back(FMeasured[i]);
   }
   FFonts = std::move(fonts);
-  FSlots = std::move(sortedSlots);
+  FMeasured = std::move(measured);
 }
 
 // ---- Measuring ----
 
 void TFontManager::EnsureMeasured(size_t AIndex) {
-  TMetricsSlot& s = *FSlots.at(AIndex);
-  int state = s.State.load(std::memory_order_acquire);
-  if (state == kDone) return;
-  if (state == kNone && s.State.compare_exchange_strong(state, kBusy)) {
-    try {
-      s.Value = FMeasure(s.Name);
-    } catch (...) {
-      s.State.store(kNone);
-      s.State.notify_all();
-      throw;
-    }
-    s.State.store(kDone, std::memory_order_release);
-    s.State.notify_all();
-    return;
-  }
-  // A background thread is on it.
-  while ((state = s.State.load(std::memory_order_acquire)) == kBusy) s.State.wait(kBusy);
-  if (state != kDone) EnsureMeasured(AIndex);
+  if (FMeasured.at(AIndex)) return;
+  TFMFontRec& r = FFonts[AIndex];
+  const TFontMetricsRec m = FMeasure(r.Name);
+  r.FixedPitch = m.FixedPitch;
+  r.FontClass = m.FontClass;
+  r.FontWidth = m.FontWidth;
+  r.StrokePixels = m.StrokePixels;
+  FMeasured[AIndex] = true;
 }
 
 void TFontManager::MeasureAll() {
-  for (size_t i = 0; i < FSlots.size(); ++i) EnsureMeasured(i);
-}
-
-void TFontManager::StartBackgroundMeasuring() {
-  StopBackgroundMeasuring();
-  if (FMeasureThreads <= 0 || FSlots.empty()) return;
-  auto pending = std::make_shared<std::vector<std::shared_ptr<TMetricsSlot>>>(FSlots);
-  auto next = std::make_shared<std::atomic<size_t>>(0);
-  FStop = std::make_shared<std::atomic<bool>>(false);
-  for (int t = 0; t < FMeasureThreads; ++t) {
-    FWorkers.emplace_back([pending, next, stop = FStop, measure = FMeasure] {
-      for (;;) {
-        if (stop->load()) return;
-        const size_t i = next->fetch_add(1);
-        if (i >= pending->size()) return;
-        TMetricsSlot& s = *(*pending)[i];
-        int expected = kNone;
-        if (!s.State.compare_exchange_strong(expected, kBusy)) continue;
-        int result = kDone;
-        try {
-          s.Value = measure(s.Name);
-        } catch (...) {
-          result = kNone;  // left for the owner to measure (and report)
-        }
-        s.State.store(result, std::memory_order_release);
-        s.State.notify_all();
-      }
-    });
-  }
-}
-
-void TFontManager::StopBackgroundMeasuring() {
-  if (FStop) FStop->store(true);
-  for (std::thread& t : FWorkers) t.join();
-  FWorkers.clear();
-  FStop.reset();
+  for (size_t i = 0; i < FFonts.size(); ++i) EnsureMeasured(i);
 }

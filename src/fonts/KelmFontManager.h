@@ -3,12 +3,9 @@
 // visibility of the two font sources; handed out once per chosen style variant.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fonts/KelmFontMetrics.h"
@@ -45,15 +42,11 @@ using TFontMeasureFunc = std::function<TFontMetricsRec(const std::string&)>;
 
 class TFontManager {
  public:
-  // AMeasure classifies one font by name. Fonts are measured when first
-  // needed; AMeasureThreads > 0 also measures the loaded fonts in the
-  // background with that many threads, and kAutoThreads picks a number from
-  // the cores (AMeasure must then be safe to call from several threads).
-  // Values are the same either way: a record asked for before its turn is
-  // measured at once.
-  static constexpr int kAutoThreads = -1;
-  explicit TFontManager(TFontMeasureFunc AMeasure = MeasureFontMetrics,
-                        int AMeasureThreads = kAutoThreads);
+  // AMeasure classifies one font by name. A font is measured when a value of
+  // it is first needed (a class, width or pitch switch is off, or its record
+  // is asked for with its measurements), never twice; until then its record
+  // carries no measurements. The values are those measuring at loading gives.
+  explicit TFontManager(TFontMeasureFunc AMeasure = MeasureFontMetrics);
   ~TFontManager();
   TFontManager(const TFontManager&) = delete;
   TFontManager& operator=(const TFontManager&) = delete;
@@ -106,9 +99,12 @@ class TFontManager {
   // Style variants and access
   void SetStyleVariants(bool ARegular, bool ABold, bool AItalic, bool ABoldItalic);
   const TFMFontStyles& StyleVariants() const { return FStyleVariants; }
-  void GetFontRec(TFMFontRec& ARec, int32_t AIndex);
-  void GetVisibleFontRec(TFMFontRec& ARec, int32_t AVisibleIndex);
-  void GetStyleFontRec(TFMFontRec& ARec, int32_t AEntry);
+  // Without AWithMetrics the font is not measured for the call, and FixedPitch,
+  // FontClass, FontWidth and StrokePixels are not filled in (false and -1):
+  // for callers that only draw or name the font.
+  void GetFontRec(TFMFontRec& ARec, int32_t AIndex, bool AWithMetrics = true);
+  void GetVisibleFontRec(TFMFontRec& ARec, int32_t AVisibleIndex, bool AWithMetrics = true);
+  void GetStyleFontRec(TFMFontRec& ARec, int32_t AEntry, bool AWithMetrics = true);
   const TIntArray& VisibleIndices() const { return FVisibleIndices; }
 
   int32_t FontCountAll() const { return static_cast<int32_t>(FFonts.size()); }
@@ -125,20 +121,16 @@ class TFontManager {
   void Clear();
   void Sort();
 
-  // Blocks until every font of the catalogue is measured.
+  // Measures every font not measured yet.
   void MeasureAll();
 
  private:
-  struct TMetricsSlot;
   void SetShow(int AIndex, bool AValue);
   void EnsureMeasured(size_t AIndex);
-  void StartBackgroundMeasuring();
-  void StopBackgroundMeasuring();
 
   TFontMeasureFunc FMeasure;
-  int FMeasureThreads;
-  TFMFonts FFonts;  // metric fields are filled in from FSlots when handed out
-  std::vector<std::shared_ptr<TMetricsSlot>> FSlots;
+  TFMFonts FFonts;
+  std::vector<bool> FMeasured;  // parallel to FFonts
   TIntArray FVisibleIndices;
   bool FUpdating = false;
   bool FShow[8] = {true, true, true, true, true, true, true, true};
@@ -148,7 +140,4 @@ class TFontManager {
   bool FVisibleFileFonts = true;
   std::string FFilter;
   TFMFontStyles FStyleVariants;
-
-  std::shared_ptr<std::atomic<bool>> FStop;
-  std::vector<std::thread> FWorkers;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 
 #include <QGuiApplication>
 
@@ -46,7 +47,7 @@ const TStrArray kNames = {"Arial",      "Arial Black", "DejaVu Sans Bold", "Time
 }  // namespace
 
 TEST(FontManager, TextFilter) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   fm.LoadFontNames(kNames);
   struct Case {
     const char* filter;
@@ -80,7 +81,7 @@ TEST(FontManager, TextFilter) {
 }
 
 TEST(FontManager, SameFilterInOtherCaseIsNotReapplied) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   fm.LoadFontNames({"Arial", "Zed"});
   fm.SetFilter("arial");
   // A new record passes until the filter runs again; it is not listed before a rebuild.
@@ -105,7 +106,7 @@ TEST(FontManager, ClassWidthAndPitchSwitches) {
                   {"Other Thick", m(2, 2, false)},
                   {"Mono Avg", m(1, 1, true)},
                   {"Odd", m(7, 9, false)}};
-  TFontManager fm(fake.Measure(), 0);
+  TFontManager fm(fake.Measure());
   fm.LoadFontNames({"Serif Thin", "Sans Avg", "Other Thick", "Mono Avg", "Odd"});
   // With every switch on nothing needs measuring.
   EXPECT_EQ(*fake.calls, 0);
@@ -137,7 +138,7 @@ TEST(FontManager, ClassWidthAndPitchSwitches) {
 }
 
 TEST(FontManager, FileTypeFilter) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   fm.LoadFontNames({"A", "B"});
   fm.SetFileTypeFilter(true, true, true, false, true, true);
   EXPECT_EQ(fm.TypeFilter(), "OTF;TTF;TTC;PFM/PFB;?;");
@@ -151,7 +152,7 @@ TEST(FontManager, FileTypeFilter) {
 }
 
 TEST(FontManager, UpdateBracketDefersFiltering) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   fm.LoadFontNames({"Arial", "Zed"});
   fm.BeginUpdate();
   fm.SetFilter("zed");
@@ -163,7 +164,7 @@ TEST(FontManager, UpdateBracketDefersFiltering) {
 }
 
 TEST(FontManager, StyleVariantsMapEntries) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   fm.LoadFontNames({"A", "B", "C"});
   EXPECT_EQ(fm.StyleFontCountVisible(), 3);  // regular only by default
   fm.SetStyleVariants(true, false, true, false);
@@ -204,7 +205,7 @@ TEST(FontManager, StyleVariantsMapEntries) {
 }
 
 TEST(FontManager, LoadingSortsByUpperCaseUtf8Bytes) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   // Byte order of the upper-case forms, not a locale's collation: "_" (0x5F)
   // after the capitals, "É" (C3 89) after everything ASCII, "ß" as "SS".
   fm.LoadFontNames(
@@ -228,7 +229,7 @@ TEST(FontManager, LoadingSortsByUpperCaseUtf8Bytes) {
 }
 
 TEST(FontManager, SourceVisibilityAndRemovalByHand) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   fm.LoadFontNames({"A", "B", "C"});
   fm.SetVisibleFontShown(false, 1);
   EXPECT_EQ(VisibleNames(fm), TStrArray({"A", "C"}));
@@ -245,7 +246,7 @@ TEST(FontManager, SourceVisibilityAndRemovalByHand) {
 }
 
 TEST(FontManager, DeletingAndFontsFromFiles) {
-  TFontManager fm(FakeFonts{}.Measure(), 0);
+  TFontManager fm(FakeFonts{}.Measure());
   fm.LoadFontNames({"A", "B"});
   EXPECT_EQ(fm.AddFontFile("/nonexistent/x.ttf"), -1);
   EXPECT_EQ(fm.FontCountAll(), 2);
@@ -270,11 +271,11 @@ TEST(FontManager, DeletingAndFontsFromFiles) {
   EXPECT_EQ(fm.FontCountAll(), 0);
 }
 
-TEST(FontManager, BackgroundMeasuringGivesTheSameValues) {
+TEST(FontManager, MeasuresEachFontOnceWhenFirstNeeded) {
   FakeFonts fake;
   TStrArray names;
-  for (int i = 0; i < 200; ++i) {
-    const std::string name = "Font " + std::to_string(1000 + i);
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "Font " + std::to_string(10 + i);
     TFontMetricsRec m;
     m.FontClass = i % 3;
     m.FontWidth = (i / 3) % 3;
@@ -283,21 +284,33 @@ TEST(FontManager, BackgroundMeasuringGivesTheSameValues) {
     fake.metrics[name] = m;
     names.push_back(name);
   }
-  TFontManager fm(fake.Measure(), 3);
+  TFontManager fm(fake.Measure());
   fm.LoadFontNames(names);
-  fm.SetShowFontClassOtherFonts(false);  // needs every value, possibly before the threads
+  fm.SetStyleVariants(true, true, false, false);
+  TFMFontRec r;
+  fm.GetStyleFontRec(r, 3, false);  // for drawing: no measuring
+  EXPECT_EQ(r.Name, "Font 11");
+  EXPECT_EQ(r.FontClass, -1);
+  EXPECT_EQ(*fake.calls, 0);
+  fm.GetStyleFontRec(r, 3);
+  EXPECT_EQ(r.FontClass, 1);
+  EXPECT_EQ(r.StrokePixels, 1);
+  fm.GetStyleFontRec(r, 2, false);  // once measured, always handed out
+  EXPECT_EQ(r.StrokePixels, 1);
+  EXPECT_EQ(*fake.calls, 1);
+  fm.SetShowFontClassOtherFonts(false);
+  EXPECT_EQ(fm.FontCountVisible(), 20);
   fm.MeasureAll();
+  EXPECT_EQ(*fake.calls, 30);
   for (int32_t i = 0; i < fm.FontCountAll(); ++i) {
-    TFMFontRec r;
-    fm.GetFontRec(r, i);
+    fm.GetFontRec(r, i, false);
     const TFontMetricsRec& m = fake.metrics[r.Name];
     EXPECT_EQ(r.FontClass, m.FontClass);
     EXPECT_EQ(r.FontWidth, m.FontWidth);
     EXPECT_EQ(r.FixedPitch, m.FixedPitch);
     EXPECT_EQ(r.StrokePixels, m.StrokePixels);
   }
-  EXPECT_EQ(*fake.calls, 200);  // never twice
-  EXPECT_EQ(fm.FontCountVisible(), 134);
+  EXPECT_EQ(*fake.calls, 30);
 }
 
 TEST(FontManager, LoadsInstalledFamiliesWithoutQtAliases) {

@@ -1,0 +1,182 @@
+// The catalogue and the font list over 3,000 installed fonts: loading with the
+// first paint, classifying every font, a filter change to the repainted list,
+// and scrolling by one screen. The fonts are renamed copies of the DejaVu and
+// Liberation fonts in a private fontconfig set-up whose cache is built before
+// any timing.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScrollBar>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "fonts/FontPlaceholders.h"
+#include "fonts/KelmFontManager.h"
+#include "fonts/widgets/FontListBox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFontCount = 3000;
+
+// Generates the fonts once (kept between runs) and points fontconfig at them.
+void PrepareFonts() {
+  const fs::path root = fs::temp_directory_path() / "quendel-bench-fonts-3000-v1";
+  const fs::path fonts = root / "fonts";
+  const fs::path conf = root / "fonts.conf";
+  const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "make_bench_fonts.py";
+  if (!fs::exists(root / "done")) {
+    fs::remove_all(root);
+    fs::create_directories(fonts);
+    const std::string cmd = "/usr/bin/python3 '" + script.string() + "' '" + fonts.string() + "' " +
+                            std::to_string(kFontCount);
+    std::fprintf(stderr, "Making %d fonts in %s ...\n", kFontCount, fonts.c_str());
+    if (std::system(cmd.c_str()) != 0) {
+      std::fprintf(stderr, "making the fonts failed\n");
+      std::exit(1);
+    }
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                        << "<fontconfig>\n  <dir>" << fonts.string() << "</dir>\n  <cachedir>"
+                        << (root / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    std::ofstream(root / "done") << "ok\n";
+  }
+  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  // The cache is built here, outside every timing.
+  const std::string cache =
+      "FONTCONFIG_FILE='" + conf.string() + "' fc-cache '" + fonts.string() + "' >/dev/null 2>&1";
+  if (std::system(cache.c_str()) != 0) std::fprintf(stderr, "fc-cache failed\n");
+}
+
+// The main window's way of filling an item: the catalogue's entry with the
+// header as sample and the footer as subtitle.
+struct ListSetup {
+  std::unique_ptr<TFontManager> fm;
+  std::unique_ptr<TFontListBox> box;
+
+  // Renders the list now, as a repaint of the visible window would.
+  void Paint() {
+    QPixmap pixmap(box->viewport()->size());
+    box->viewport()->render(&pixmap);
+  }
+
+  void Create() {
+    fm = std::make_unique<TFontManager>();
+    fm->LoadSystemFonts();
+    fm->AssignFileTypes();
+    box = std::make_unique<TFontListBox>();
+    box->resize(800, 600);
+    box->SetOwnerData(true);
+    box->SetShowSubTitle(true);
+    box->SetFontSize(20);
+    box->OnData = [this](TFontListBox*, std::string& name, std::string& text, std::string& sub,
+                         TFontStyles& styles, int32_t index) {
+      TFMFontRec r;
+      fm->GetStyleFontRec(r, index, false);  // the list needs no measurements
+      const int32_t count = fm->StyleFontCountVisible();
+      name = r.Name;
+      styles = static_cast<TFontStyles>(r.StyleCode);
+      text = ExpandPlaceholders("%name%: The quick brown fox", r.Name, r.FileType, r.FileName,
+                                r.StyleCode2, index, count);
+      sub = ExpandPlaceholders("%0num% / %abs% - %type% - %style%", r.Name, r.FileType, r.FileName,
+                               r.StyleCode2, index, count);
+    };
+    box->SetCount(fm->StyleFontCountVisible());
+    box->show();
+    Paint();
+  }
+};
+
+ListSetup& Shared() {
+  static ListSetup setup;
+  return setup;
+}
+
+void BM_LoadCatalogueAndFirstPaint(benchmark::State& state) {
+  for (auto _ : state) {
+    Shared().Create();
+    benchmark::DoNotOptimize(Shared().box.get());
+  }
+  state.counters["fonts"] = Shared().fm->FontCountAll();
+}
+
+void BM_ClassifyAllFonts(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TFontManager fm;
+    fm.LoadSystemFonts();
+    state.ResumeTiming();
+    fm.MeasureAll();
+    state.PauseTiming();
+    int32_t serif = 0;
+    for (int32_t i = 0; i < fm.FontCountAll(); ++i) {
+      TFMFontRec r;
+      fm.GetFontRec(r, i);
+      serif += r.FontClass == 0;
+    }
+    state.counters["serif"] = serif;
+    state.ResumeTiming();
+  }
+}
+
+// The list of the load benchmark, or a new one when that did not run.
+ListSetup& Loaded() {
+  if (!Shared().fm) Shared().Create();
+  return Shared();
+}
+
+void BM_FilterChangeToRepaint(benchmark::State& state) {
+  ListSetup& s = Loaded();
+  int k = 0;
+  for (auto _ : state) {
+    // Alternating a narrow and a wide filter, each time over other fonts.
+    char filter[16];
+    std::snprintf(filter, sizeof filter, k % 2 ? "-qb%02d" : "qb%02d", (k / 2) % 30);
+    ++k;
+    s.fm->SetFilter(filter);
+    s.box->SetCount(s.fm->StyleFontCountVisible());
+    s.Paint();
+  }
+  s.fm->SetFilter("");
+  s.box->SetCount(s.fm->StyleFontCountVisible());
+}
+
+void BM_ScrollOneScreen(benchmark::State& state) {
+  ListSetup& s = Loaded();
+  s.Paint();  // the second paint estimates the scroll range
+  QScrollBar* bar = s.box->verticalScrollBar();
+  bar->setValue(0);
+  s.Paint();
+  for (auto _ : state) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    s.Paint();
+  }
+  state.counters["top"] = s.box->TopIndex();
+  state.counters["step"] = s.box->PageStep();
+}
+
+}  // namespace
+
+// Cold runs first: Qt keeps fonts it has loaded, so later runs would be warm.
+BENCHMARK(BM_LoadCatalogueAndFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassifyAllFonts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChangeToRepaint)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollOneScreen)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  PrepareFonts();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Shared().box.reset();
+  Shared().fm.reset();
+  return 0;
+}
