@@ -291,3 +291,33 @@ TEST_F(FontListBoxTest, PicturesEachSampleInItsFontWithTheSubtitleBelow) {
         grey = true;
   EXPECT_TRUE(grey);
 }
+
+TEST_F(FontListBoxTest, RightToLeftPutsLinesAtTheRightEdge) {
+  box.SetShowSubTitle(false);
+  box.SetCount(1);
+  auto inkColumns = [&](const QImage& img) {
+    int first = img.width(), last = -1;
+    for (int y = box.viewport()->y(); y < box.viewport()->y() + H(0); ++y)
+      for (int x = box.viewport()->x(); x < box.viewport()->x() + box.viewport()->width(); ++x)
+        if (QColorToColor(img.pixelColor(x, y)) != 0xFFFFFFu) {
+          first = std::min(first, x - box.viewport()->x());
+          last = std::max(last, x - box.viewport()->x());
+        }
+    return std::make_pair(first, last);
+  };
+  Paint();
+  const auto ltr = inkColumns(Paint());
+  EXPECT_GE(ltr.first, 8);
+  EXPECT_LT(ltr.first, 12);
+  box.setLayoutDirection(Qt::RightToLeft);
+  const auto rtl = inkColumns(Paint());
+  EXPECT_LE(rtl.second, box.viewport()->width() - 8);
+  EXPECT_GT(rtl.second, box.viewport()->width() - 14);
+}
+
+TEST_F(FontListBoxTest, EmptySubtitleFontTakesTheListsOwnFont) {
+  box.SetSubTitleFont("");
+  box.SetCount(1);
+  Paint();
+  EXPECT_EQ(box.SubTitleFont(), box.font().family().toStdString());
+}
