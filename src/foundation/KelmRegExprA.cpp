@@ -280,6 +280,7 @@ bool TRegExprEngine<CharT>::CompileProgram() {
   if (ok) {
     ComputeHints(flags);
     jumpPos_.assign(program_.size(), -1);
+    BuildListBitmaps();
     compiled_ = true;
   } else {
     program_.clear();
@@ -1309,7 +1310,71 @@ bool TRegExprEngine<CharT>::MatchPrim(int scan) {
 }
 
 template <typename CharT>
+void TRegExprEngine<CharT>::BuildListBitmaps() {
+  listBitmapIndex_.clear();
+  listBitmaps_.clear();
+  if constexpr (sizeof(CharT) > 1) {
+    constexpr size_t kLongList = 32;
+    auto textEnd = [this](int pos) {
+      while (program_[pos] != CharT(0)) ++pos;
+      return pos + 1;
+    };
+    // Walk the program node by node; an operand node follows its quantifier directly.
+    const int size = static_cast<int>(program_.size());
+    for (int pos = 1; pos < size;) {
+      const int kind = Kind(pos);
+      const int op = pos + NodeHeader;
+      switch (kind) {
+        case rxLiteral:
+        case rxLiteralCI:
+          pos = textEnd(op);
+          break;
+        case rxInList:
+        case rxNotInList:
+        case rxInListCI:
+        case rxNotInListCI: {
+          const int end = textEnd(op);
+          if (static_cast<size_t>(end - op - 1) > kLongList) {
+            if (listBitmapIndex_.empty()) listBitmapIndex_.assign(program_.size(), -1);
+            std::vector<uint64_t> bits(65536 / 64, 0);
+            for (int i = op; i < end - 1; ++i)
+              bits[U(program_[i]) >> 6] |= uint64_t(1) << (U(program_[i]) & 63);
+            listBitmapIndex_[op] = static_cast<int32_t>(listBitmaps_.size());
+            listBitmaps_.push_back(std::move(bits));
+          }
+          pos = end;
+          break;
+        }
+        case rxCount:
+        case rxCountLazy:
+          pos = op + 2 * IntUnits;
+          break;
+        case rxLoopEnd:
+        case rxLoopEndLazy:
+          pos = op + 3 * IntUnits;
+          break;
+        case rxInSmallSet:
+        case rxNotInSmallSet:
+          pos = op + 3;
+          break;
+        case rxBackRef:
+        case rxBackRefCI:
+          pos = op + 1;
+          break;
+        default:
+          pos = op;
+          break;
+      }
+    }
+  }
+}
+
+template <typename CharT>
 bool TRegExprEngine<CharT>::InList(int operand, CharT c) const {
+  if (!listBitmapIndex_.empty() && listBitmapIndex_[operand] >= 0) {
+    const std::vector<uint64_t>& bits = listBitmaps_[listBitmapIndex_[operand]];
+    return (bits[U(c) >> 6] >> (U(c) & 63)) & 1;
+  }
   for (const CharT* p = program_.data() + operand; *p != CharT(0); ++p) {
     if (*p == c) return true;
   }
@@ -1419,6 +1484,7 @@ int TRegExprEngine<CharT>::RepeatCount(int operand, int32_t max, int& unit) {
         const CharT got = in_[cur_ + i];
         if (got != want && !(kind == rxBackRefCI && got == InvertCase(want))) break;
       }
+      steps_ += static_cast<uint64_t>(i);
       if (i < len) break;
       cur_ += len;
       ++n;
@@ -1431,12 +1497,16 @@ int TRegExprEngine<CharT>::RepeatCount(int operand, int32_t max, int& unit) {
   }
   if (kind == rxAnyChar) {
     n = limit;
-  } else if (kind == rxLiteral) {
+    cur_ += n;
+    return n;
+  }
+  if (kind == rxLiteral) {
     const CharT want = program_[operand + NodeHeader];
     while (n < limit && in_[cur_ + n] == want) ++n;
   } else {
     while (n < limit && MatchesSingle(operand, in_[cur_ + n])) ++n;
   }
+  steps_ += static_cast<uint64_t>(n);  // characters examined count towards the budget
   cur_ += n;
   return n;
 }
@@ -1474,6 +1544,7 @@ bool TRegExprEngine<CharT>::Repeat(int scan, int kind, int next) {
   const int32_t saved = cur_;
   int unit = 1;
   int32_t n = RepeatCount(operand, max, unit);
+  if (steps_ > stepBudget_) return Abort(kErrStepBudget);
   if (unit == 0) n = std::max<int32_t>(min, 0);
   if (!lazy) {
     while (n >= min) {
@@ -1556,6 +1627,7 @@ bool TRegExprEngine<CharT>::MatchChain(int scan) {
           const CharT got = in_[cur_ + i];
           if (got != want && !(kind == rxBackRefCI && got == InvertCase(want))) return false;
         }
+        steps_ += static_cast<uint64_t>(e - s);
         cur_ += e - s;
         break;
       }

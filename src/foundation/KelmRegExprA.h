@@ -148,6 +148,7 @@ class TRegExprEngine {
   void OpTail(int pos, int target);
   void ComputeHints(int topFlags);
   void ComputeFirstCharSet();
+  void BuildListBitmaps();
 
   // Program access.
   int Kind(int pos) const { return static_cast<int>(U(program_[pos])); }
@@ -211,6 +212,11 @@ class TRegExprEngine {
   int32_t loopIter_[MaxLoopDepth + 1] = {};
   int32_t loopDepth_ = 0;
   std::vector<int32_t> jumpPos_;  // per program position: where a jump back last passed
+  // Long character lists of the UTF-16 engine get a bitmap, so that a test takes one look
+  // instead of a walk through up to 65536 characters: per program position the index of
+  // its bitmap or -1 (empty while no list is long).
+  std::vector<int32_t> listBitmapIndex_;
+  std::vector<std::vector<uint64_t>> listBitmaps_;
   std::vector<TTrailEntry> trail_;
   uint64_t steps_ = 0;
   uint64_t stepBudget_ = 0;

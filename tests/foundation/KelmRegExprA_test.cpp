@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "RegExprDifferential.h"
+
 namespace {
 
 using Engine = TRegExprEngine<char>;
@@ -467,4 +469,8 @@ TEST(RegExprA, DeepRecursionIsBoundedOnAReaderThreadStack) {
     EXPECT_FALSE(re.Valid);
     EXPECT_EQ(re.ErrorText, "Unknown Error");
   });
+}
+
+TEST(RegExprA, AgreesWithPythonReOnGeneratedPatterns) {
+  EXPECT_GT(CompareWithPython<TRegExprA>(4000, 20261212), 3500);
 }

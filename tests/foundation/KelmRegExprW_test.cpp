@@ -6,6 +6,8 @@
 
 #include "foundation/KelmRegExprA.h"
 
+#include "RegExprDifferential.h"
+
 namespace {
 
 constexpr int H = TRegExprEngine<char16_t>::NodeHeader;
@@ -32,12 +34,19 @@ TEST(RegExprW, DiffersFromTheByteEngine) {
   };
   const Case cases[] = {
       {"\\w+", "Größe_1", "1:7"},  // ö, ß and "_" are word characters
-      {"\\W", "Größe_1", "none"},  {"\\bGr", "xGröße Gr", "8:2"},
-      {"\\x{20AC}", "1 €", "3:1"}, {"caf.", "café", "1:4"},
+      {"\\W", "Größe_1", "none"},
+      {"\\bGr", "xGröße Gr", "8:2"},
+      {"\\x{20AC}", "1 €", "3:1"},
+      {"caf.", "café", "1:4"},
       {"😀", "a😀", "2:2"},  // a supplementary character is two units
-      {".", "😀", "1:1"},           {"[äb]+", "xbäbc", "2:3"},
-      {"[^ä]", "ää1", "3:1"},      {"[a-c]{2}", "xcb", "2:2"},
-      {"\\s+", "a \t\fb", "2:3"},  {"[\\w]+", "-ß_1-", "2:3"},
+      {".", "😀", "1:1"},
+      {"[äb]+", "xbäbc", "2:3"},
+      {"[^ä]", "ää1", "3:1"},
+      {"[a-c]{2}", "xcb", "2:2"},
+      {"\\s+", "a \t\fb", "2:3"},
+      {"[\\w]+", "-ß_1-", "2:3"},
+      {"[^\\x{100}-\\x{FFFF}]+", "жabcжd", "2:3"},  // long lists are tested by bitmap
+      {"(?i)[a-z\\x{400}-\\x{4FF}]+", "-ABCжX-", "2:5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(First(c.pattern, c.input), c.expected) << c.pattern;
@@ -156,4 +165,8 @@ TEST(RegExprW, InvalidBytesMatchAsSingleCharacters) {
             "1:3");
   re.SetExpression(u"\\x{DCFF}");
   EXPECT_EQ(First(re, "xy\xFF"), "3:1");
+}
+
+TEST(RegExprW, AgreesWithPythonReOnGeneratedPatterns) {
+  EXPECT_GT(CompareWithPython<TRegExprW>(4000, 1212), 3500);
 }
