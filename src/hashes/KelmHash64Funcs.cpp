@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1431,29 +1432,42 @@ void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
   for (int i = 0; i < 16; ++i) W[i] = LoadBE64(AData + 8 * i);
   uint64_t* s = FState.data();
   uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
-  for (int i = 0; i < 80; ++i) {
-    uint64_t w;
-    if (i < 16) {
-      w = W[i];
-    } else {
-      const uint64_t x = W[(i + 1) & 15], y = W[(i + 14) & 15];
-      const uint64_t s0 = Ror64(x, 1) ^ Ror64(x, 8) ^ (x >> 7);
-      const uint64_t s1 = Ror64(y, 19) ^ Ror64(y, 61) ^ (y >> 6);
-      w = W[i & 15] += s0 + s1 + W[(i + 9) & 15];
-    }
-    const uint64_t S1 = Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41);
-    const uint64_t t1 = h + S1 + (g ^ (e & (f ^ g))) + kK512[i] + w;
-    const uint64_t S0 = Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39);
-    const uint64_t t2 = S0 + ((a & b) | (c & (a | b)));
-    h = g;
-    g = f;
-    f = e;
-    e = d + t1;
-    d = c;
-    c = b;
-    b = a;
-    a = t1 + t2;
+  // Eight rounds per pass with the registers renamed instead of moved; the
+  // schedule lives in a ring of sixteen words.
+#define KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, j)                                             \
+  {                                                                                              \
+    uint64_t& w = W[(j)&15];                                                                     \
+    if constexpr (decltype(schedule)::value) {                                                   \
+      const uint64_t x = W[((j) + 1) & 15], y = W[((j) + 14) & 15];                              \
+      w += (Ror64(x, 1) ^ Ror64(x, 8) ^ (x >> 7)) + (Ror64(y, 19) ^ Ror64(y, 61) ^ (y >> 6)) +   \
+           W[((j) + 9) & 15];                                                                    \
+    }                                                                                            \
+    const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))) + \
+                        kK512[i + (j)] + w;                                                      \
+    d += t1;                                                                                     \
+    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((a & b) | (c & (a | b)));           \
   }
+  auto sixteen = [&](int i, auto schedule) {
+    KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 0)
+    KELM_SHA512_ROUND(h, a, b, c, d, e, f, g, 1)
+    KELM_SHA512_ROUND(g, h, a, b, c, d, e, f, 2)
+    KELM_SHA512_ROUND(f, g, h, a, b, c, d, e, 3)
+    KELM_SHA512_ROUND(e, f, g, h, a, b, c, d, 4)
+    KELM_SHA512_ROUND(d, e, f, g, h, a, b, c, 5)
+    KELM_SHA512_ROUND(c, d, e, f, g, h, a, b, 6)
+    KELM_SHA512_ROUND(b, c, d, e, f, g, h, a, 7)
+    KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 8)
+    KELM_SHA512_ROUND(h, a, b, c, d, e, f, g, 9)
+    KELM_SHA512_ROUND(g, h, a, b, c, d, e, f, 10)
+    KELM_SHA512_ROUND(f, g, h, a, b, c, d, e, 11)
+    KELM_SHA512_ROUND(e, f, g, h, a, b, c, d, 12)
+    KELM_SHA512_ROUND(d, e, f, g, h, a, b, c, 13)
+    KELM_SHA512_ROUND(c, d, e, f, g, h, a, b, 14)
+    KELM_SHA512_ROUND(b, c, d, e, f, g, h, a, 15)
+  };
+  sixteen(0, std::false_type{});
+  for (int i = 16; i < 80; i += 16) sixteen(i, std::true_type{});
+#undef KELM_SHA512_ROUND
   s[0] += a;
   s[1] += b;
   s[2] += c;
@@ -1606,54 +1620,70 @@ inline uint32_t GostF(uint32_t x) {
          kGost.T[3][x >> 24];
 }
 
-// GOST 28147-89 encryption of the 8 bytes at in, key as eight little-endian words.
-void GostEncrypt(const uint32_t* k, const uint8_t* in, uint8_t* out) {
-  uint32_t n1 = LoadLE32(in), n2 = LoadLE32(in + 4);
-  for (int rep = 0; rep < 3; ++rep)
-    for (int i = 0; i < 8; i += 2) {
-      n2 ^= GostF(n1 + k[i]);
-      n1 ^= GostF(n2 + k[i + 1]);
-    }
-  for (int i = 7; i > 0; i -= 2) {
-    n2 ^= GostF(n1 + k[i]);
-    n1 ^= GostF(n2 + k[i - 1]);
+// GOST 28147-89 encryption of the four 64-bit quarters of H, each with its own
+// key, in lockstep: the four chains are independent, so they overlap in the processor.
+inline void GostEncrypt4(const uint32_t (*K)[8], const uint32_t* H, uint32_t* S) {
+  uint32_t n1[4], n2[4];
+  for (int b = 0; b < 4; ++b) {
+    n1[b] = H[2 * b];
+    n2[b] = H[2 * b + 1];
   }
-  StoreLE32(out, n2);
-  StoreLE32(out + 4, n1);
+  auto pair = [&](int k1, int k2) {
+#pragma GCC unroll 4
+    for (int b = 0; b < 4; ++b) n2[b] ^= GostF(n1[b] + K[b][k1]);
+#pragma GCC unroll 4
+    for (int b = 0; b < 4; ++b) n1[b] ^= GostF(n2[b] + K[b][k2]);
+  };
+  for (int rep = 0; rep < 3; ++rep) {
+    pair(0, 1);
+    pair(2, 3);
+    pair(4, 5);
+    pair(6, 7);
+  }
+  pair(7, 6);
+  pair(5, 4);
+  pair(3, 2);
+  pair(1, 0);
+  for (int b = 0; b < 4; ++b) {
+    S[2 * b] = n2[b];
+    S[2 * b + 1] = n1[b];
+  }
 }
 
-// The step function: H = f(H, M), both 32 bytes, least significant byte first.
-void GostStep(uint8_t* H, const uint8_t* M) {
-  static constexpr uint8_t kC3[32] = {0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF,
-                                      0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00,
-                                      0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF,
-                                      0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF};
-  uint8_t U[32], V[32], W[32], S[32];
-  std::memcpy(U, H, 32);
-  std::memcpy(V, M, 32);
-  auto transformA = [](uint8_t* Y) {
-    uint8_t y1[8];
-    for (int i = 0; i < 8; ++i) y1[i] = Y[i] ^ Y[8 + i];
-    std::memmove(Y, Y + 8, 24);
-    std::memcpy(Y + 24, y1, 8);
-  };
+// The transformation A on a 256-bit value of eight words, least significant first:
+// (y1 xor y2) || y4 || y3 || y2 of its 64-bit quarters.
+inline void GostA(uint32_t* Y) {
+  const uint32_t a = Y[0] ^ Y[2], b = Y[1] ^ Y[3];
+  for (int i = 0; i < 6; ++i) Y[i] = Y[i + 2];
+  Y[6] = a;
+  Y[7] = b;
+}
+
+// The step function: H = f(H, M), both eight words, least significant first.
+void GostStep(uint32_t* H, const uint32_t* M) {
+  // C3 = 0xFF00FFFF000000FFFF0000FF00FFFF0000FF00FF00FF00FFFF00FF00FF00FF00.
+  static constexpr uint32_t kC3[8] = {0xFF00FF00u, 0xFF00FF00u, 0x00FF00FFu, 0x00FF00FFu,
+                                      0x00FFFF00u, 0xFF0000FFu, 0x000000FFu, 0xFF00FFFFu};
+  uint32_t U[8], V[8], W[8], K[4][8], S[8];
+  std::memcpy(U, H, sizeof U);
+  std::memcpy(V, M, sizeof V);
   for (int j = 0; j < 4; ++j) {
     if (j > 0) {
-      transformA(U);
+      GostA(U);
       if (j == 2)
-        for (int i = 0; i < 32; ++i) U[i] ^= kC3[i];
-      transformA(V);
-      transformA(V);
+        for (int i = 0; i < 8; ++i) U[i] ^= kC3[i];
+      GostA(V);
+      GostA(V);
     }
-    for (int i = 0; i < 32; ++i) W[i] = U[i] ^ V[i];
-    uint8_t key[32];
-    for (int i = 0; i < 4; ++i)
-      for (int k = 0; k < 8; ++k) key[i + 4 * k] = W[8 * i + k];
-    uint32_t kw[8];
-    for (int i = 0; i < 8; ++i) kw[i] = LoadLE32(key + 4 * i);
-    GostEncrypt(kw, H + 8 * j, S + 8 * j);
-    std::memset(key, 0, sizeof key);
+    for (int i = 0; i < 8; ++i) W[i] = U[i] ^ V[i];
+    // P: key byte i + 4k is byte 8i + k of W.
+    for (int k = 0; k < 8; ++k) {
+      const int shift = 8 * (k & 3), word = k >> 2;
+      K[j][k] = ((W[word] >> shift) & 0xFF) | (((W[word + 2] >> shift) & 0xFF) << 8) |
+                (((W[word + 4] >> shift) & 0xFF) << 16) | (((W[word + 6] >> shift) & 0xFF) << 24);
+    }
   }
+  GostEncrypt4(K, H, S);
   // Output: psi^61(H xor psi(M xor psi^12(S))) on 16-bit words, each psi
   // appending one word to a sliding window.
   uint16_t y[16 + 12 + 1 + 61];
@@ -1661,20 +1691,22 @@ void GostStep(uint8_t* H, const uint8_t* M) {
     for (int i = from; i < from + count; ++i)
       y[i + 16] = y[i] ^ y[i + 1] ^ y[i + 2] ^ y[i + 3] ^ y[i + 12] ^ y[i + 15];
   };
-  for (int i = 0; i < 16; ++i) y[i] = static_cast<uint16_t>(S[2 * i] | (S[2 * i + 1] << 8));
-  psi(0, 12);
-  for (int i = 0; i < 16; ++i) y[12 + i] ^= static_cast<uint16_t>(M[2 * i] | (M[2 * i + 1] << 8));
-  psi(12, 1);
-  for (int i = 0; i < 16; ++i) y[13 + i] ^= static_cast<uint16_t>(H[2 * i] | (H[2 * i + 1] << 8));
-  psi(13, 61);
-  for (int i = 0; i < 16; ++i) {
-    H[2 * i] = static_cast<uint8_t>(y[74 + i]);
-    H[2 * i + 1] = static_cast<uint8_t>(y[74 + i] >> 8);
+  auto xorWords = [&y](int from, const uint32_t* X) {
+    for (int i = 0; i < 8; ++i) {
+      y[from + 2 * i] ^= static_cast<uint16_t>(X[i]);
+      y[from + 2 * i + 1] ^= static_cast<uint16_t>(X[i] >> 16);
+    }
+  };
+  for (int i = 0; i < 8; ++i) {
+    y[2 * i] = static_cast<uint16_t>(S[i]);
+    y[2 * i + 1] = static_cast<uint16_t>(S[i] >> 16);
   }
-  std::memset(U, 0, sizeof U);
-  std::memset(V, 0, sizeof V);
-  std::memset(W, 0, sizeof W);
-  std::memset(S, 0, sizeof S);
+  psi(0, 12);
+  xorWords(12, M);
+  psi(12, 1);
+  xorWords(13, H);
+  psi(13, 61);
+  for (int i = 0; i < 8; ++i) H[i] = y[74 + 2 * i] | (uint32_t{y[75 + 2 * i]} << 16);
 }
 
 }  // namespace
@@ -1685,32 +1717,16 @@ void THashGost::Initialize() {
   TBlockHash::Initialize();
 }
 
-namespace {
-
-void GostWordsToBytes(const THashUInt32Array& AWords, uint8_t* AOut) {
-  for (int i = 0; i < 8; ++i) StoreLE32(AOut + 4 * i, AWords[i]);
-}
-
-void GostBytesToWords(const uint8_t* AIn, THashUInt32Array& AWords) {
-  for (int i = 0; i < 8; ++i) AWords[i] = LoadLE32(AIn + 4 * i);
-}
-
-}  // namespace
-
 void THashGost::TransformBlock(const uint8_t* AData) {
-  uint8_t M[32];
-  std::memcpy(M, AData, 32);
+  uint32_t M[8];
   uint32_t carry = 0;
   for (int i = 0; i < 8; ++i) {
-    const uint64_t t = uint64_t{FSum[i]} + LoadLE32(M + 4 * i) + carry;
+    M[i] = LoadLE32(AData + 4 * i);
+    const uint64_t t = uint64_t{FSum[i]} + M[i] + carry;
     FSum[i] = static_cast<uint32_t>(t);
     carry = static_cast<uint32_t>(t >> 32);
   }
-  uint8_t H[32];
-  GostWordsToBytes(FHash, H);
-  GostStep(H, M);
-  GostBytesToWords(H, FHash);
-  std::memset(M, 0, sizeof M);
+  GostStep(FHash.data(), M);
 }
 
 void THashGost::Finish() {
@@ -1719,18 +1735,15 @@ void THashGost::Finish() {
     const uint8_t zeros[32] = {};
     TransformBytes(zeros, static_cast<size_t>(32 - FBuffer.Position));
   }
-  uint8_t H[32], L[32] = {}, Sum[32];
-  GostWordsToBytes(FHash, H);
-  StoreLE64(L, n * 8);
-  GostStep(H, L);
-  GostWordsToBytes(FSum, Sum);
-  GostStep(H, Sum);
-  GostBytesToWords(H, FHash);
+  const uint64_t bits = n * 8;
+  const uint32_t L[8] = {static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
+  GostStep(FHash.data(), L);
+  GostStep(FHash.data(), FSum.data());
 }
 
 THashBytes THashGost::GetResult() {
   THashBytes out(32);
-  GostWordsToBytes(FHash, out.data());
+  for (int i = 0; i < 8; ++i) StoreLE32(out.data() + 4 * i, FHash[i]);
   return out;
 }
 
@@ -1787,14 +1800,40 @@ constexpr TWhirlpoolTables MakeWhirlpoolTables() {
 
 constexpr TWhirlpoolTables kWhirl = MakeWhirlpoolTables();
 
-inline void WhirlpoolRho(const uint64_t* in, uint64_t* out) {
+// Row i of the result: the XOR over k of Ck applied to byte k (most significant
+// first) of row (i - k) mod 8. On a little-endian host the bytes are read from
+// memory directly, which saves a shift per lookup.
+#define KELM_WHIRL_BYTE(in, row, k)                                    \
+  (kLittle ? reinterpret_cast<const uint8_t*>(in)[8 * (row) + 7 - (k)] \
+           : static_cast<uint8_t>(in[row] >> (56 - 8 * (k))))
+#define KELM_WHIRL_ROW(in, i)                                                                  \
+  (C[0][KELM_WHIRL_BYTE(in, i, 0)] ^ C[1][KELM_WHIRL_BYTE(in, ((i) + 7) & 7, 1)] ^             \
+   C[2][KELM_WHIRL_BYTE(in, ((i) + 6) & 7, 2)] ^ C[3][KELM_WHIRL_BYTE(in, ((i) + 5) & 7, 3)] ^ \
+   C[4][KELM_WHIRL_BYTE(in, ((i) + 4) & 7, 4)] ^ C[5][KELM_WHIRL_BYTE(in, ((i) + 3) & 7, 5)] ^ \
+   C[6][KELM_WHIRL_BYTE(in, ((i) + 2) & 7, 6)] ^ C[7][KELM_WHIRL_BYTE(in, ((i) + 1) & 7, 7)])
+
+// One round: the key and the state move on together, row by row.
+inline void WhirlpoolRound(const uint64_t* K, const uint64_t* S, uint64_t* KOut, uint64_t* SOut,
+                           uint64_t ARoundConstant) {
   const auto& C = kWhirl.C;
-  for (int i = 0; i < 8; ++i)
-    out[i] = C[0][in[i] >> 56] ^ C[1][(in[(i + 7) & 7] >> 48) & 0xFF] ^
-             C[2][(in[(i + 6) & 7] >> 40) & 0xFF] ^ C[3][(in[(i + 5) & 7] >> 32) & 0xFF] ^
-             C[4][(in[(i + 4) & 7] >> 24) & 0xFF] ^ C[5][(in[(i + 3) & 7] >> 16) & 0xFF] ^
-             C[6][(in[(i + 2) & 7] >> 8) & 0xFF] ^ C[7][in[(i + 1) & 7] & 0xFF];
+#define KELM_WHIRL_ONE(i)                        \
+  {                                              \
+    const uint64_t k = KELM_WHIRL_ROW(K, i);     \
+    KOut[i] = (i) == 0 ? k ^ ARoundConstant : k; \
+    SOut[i] = KELM_WHIRL_ROW(S, i) ^ KOut[i];    \
+  }
+  KELM_WHIRL_ONE(0)
+  KELM_WHIRL_ONE(1)
+  KELM_WHIRL_ONE(2)
+  KELM_WHIRL_ONE(3)
+  KELM_WHIRL_ONE(4)
+  KELM_WHIRL_ONE(5)
+  KELM_WHIRL_ONE(6)
+  KELM_WHIRL_ONE(7)
+#undef KELM_WHIRL_ONE
 }
+#undef KELM_WHIRL_BYTE
+#undef KELM_WHIRL_ROW
 
 }  // namespace
 
@@ -1804,20 +1843,17 @@ void THashWhirlPool::Initialize() {
 }
 
 void THashWhirlPool::TransformBlock(const uint8_t* AData) {
-  uint64_t M[8], K[8], S[8], T[8];
+  uint64_t M[8], K[2][8], S[2][8];
   for (int i = 0; i < 8; ++i) {
     M[i] = LoadBE64(AData + 8 * i);
-    K[i] = FState[i];
-    S[i] = M[i] ^ K[i];
+    K[0][i] = FState[i];
+    S[0][i] = M[i] ^ K[0][i];
   }
-  for (int r = 1; r <= 10; ++r) {
-    WhirlpoolRho(K, T);
-    T[0] ^= kWhirl.RC[r];
-    std::memcpy(K, T, sizeof K);
-    WhirlpoolRho(S, T);
-    for (int i = 0; i < 8; ++i) S[i] = T[i] ^ K[i];
+  for (int r = 1; r <= 10; r += 2) {
+    WhirlpoolRound(K[0], S[0], K[1], S[1], kWhirl.RC[r]);
+    WhirlpoolRound(K[1], S[1], K[0], S[0], kWhirl.RC[r + 1]);
   }
-  for (int i = 0; i < 8; ++i) FState[i] ^= S[i] ^ M[i];
+  for (int i = 0; i < 8; ++i) FState[i] ^= S[0][i] ^ M[i];
 }
 
 void THashWhirlPool::Finish() {
