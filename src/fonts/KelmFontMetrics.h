@@ -16,8 +16,9 @@ struct TFontMetricsRec {
   bool operator==(const TFontMetricsRec&) const = default;
 };
 
-// Renders "D" at 50 points on a private 96-dpi image and classifies it. Safe to
-// call from several threads at once: it touches only its own image.
+// Renders "D" at 50 points on a private 96-dpi image and classifies it. Most of
+// its time (about 2 ms with 3,000 fonts installed) goes to Qt setting up the
+// font, which Qt does one font at a time even across threads.
 TFontMetricsRec MeasureFontMetrics(const std::string& AFontName);
 
 // The counting rules on an already rendered picture: w x h is the text cell,
