@@ -101,6 +101,7 @@ int32_t Clamp32(int64_t v) {
 }  // namespace
 
 bool FolderHasSubFolders(const std::string& AFolder) {
+  if (AFolder.empty()) return false;
   DIR* dir = opendir(WithDelimiter(AFolder).c_str());
   if (!dir) return false;
   bool found = false;

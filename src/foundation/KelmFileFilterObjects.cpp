@@ -108,7 +108,9 @@ void TFileExtensionFilterObj::AddExtensionsFromText(const std::string& AText, TS
 
 void TFileExtensionFilterObj::AppendExtension(const std::string& APiece, TStrArray& AList,
                                               bool ARestrictToGeneral) const {
-  const std::string ext = ReplaceAll(UTF8UpperCase(Trim(APiece)), ".", "");
+  // Trimmed once more after the dots are gone ("jpg ." would keep a blank), and
+  // upper-cased last, so that parsing a joined list again gives the same list.
+  const std::string ext = UTF8UpperCase(Trim(ReplaceAll(Trim(APiece), ".", "")));
   if (ext.empty()) return;
   if (ARestrictToGeneral && !FGeneral.empty() &&
       std::find(FGeneral.begin(), FGeneral.end(), ext) == FGeneral.end())

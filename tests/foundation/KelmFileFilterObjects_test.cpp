@@ -33,8 +33,8 @@ TEST(ExtensionFilter, ListTextsAreNormalised) {
   EXPECT_FALSE(f.AllowAllExtensions());
   EXPECT_TRUE(f.ContainsCurrentAllowedExtensions());
   ExpectAllowed(f, {{"JPG", false, true}, {"jpg", false, false}, {"BMP", false, false}});
-  f.SetCurrentExtensions("é.x,..");
-  EXPECT_EQ(f.CurrentExtensions(), (TStrArray{"ÉX"}));
+  f.SetCurrentExtensions("é.x,..;jpg .");
+  EXPECT_EQ(f.CurrentExtensions(), (TStrArray{"ÉX", "JPG"}));
 }
 
 TEST(ExtensionFilter, CurrentListIsRestrictedToGeneralList) {
