@@ -200,11 +200,13 @@ std::u16string BytesToUTF16(std::string_view ABytes, bool ABigEndian) {
 }
 
 void AppendUTF16Bytes(std::string& AOut, std::u16string_view AUnits, bool ABigEndian) {
+  size_t at = AOut.size();
+  AOut.resize(at + 2 * AUnits.size());
   for (char16_t u : AUnits) {
     const char lo = static_cast<char>(u & 0xFF);
     const char hi = static_cast<char>(u >> 8);
-    AOut += ABigEndian ? hi : lo;
-    AOut += ABigEndian ? lo : hi;
+    AOut[at++] = ABigEndian ? hi : lo;
+    AOut[at++] = ABigEndian ? lo : hi;
   }
 }
 
