@@ -187,7 +187,9 @@ int OpenTempBeside(const std::string& target, std::string& tempPath) {
   const std::string name = target.substr(folder.size());
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + "." + name + "." + std::to_string(rd() % 1000000000u) + ".tmp";
+    // Shortened so that a target name near the length limit still leaves room.
+    tempPath =
+        folder + "." + name.substr(0, 200) + "." + std::to_string(rd() % 1000000000u) + ".tmp";
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) {
       if (fd < 0) tempPath.clear();

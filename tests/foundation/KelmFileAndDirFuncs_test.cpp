@@ -111,6 +111,10 @@ TEST_F(FolderTest, CopyChecksSizeAndHonoursFlags) {
     EXPECT_EQ(Read(P("dst.bin")), data);
   }
 
+  const std::string longName(250, 'n');
+  EXPECT_TRUE(CopyFileChecked(P("src.bin"), P(longName), true, 0));
+  EXPECT_TRUE(CopyFileChecked(P("src.bin"), P(longName), true, CopyFileOverwrite));
+
   // Refusals that raise nothing, even when errors are asked for.
   Write("old.txt", "keep");
   EXPECT_FALSE(CopyFileChecked(P("src.bin"), P("old.txt"), true, 0));
