@@ -2,20 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <memory>
 
-namespace {
+#include "common/WidgetTestApp.h"
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "foundation_widgets_tests";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
-
-}  // namespace
+using widget_test::EnsureApp;
 
 TEST(ColorTextUtilsQt, ColoursCrossTheBoundaryWithRedLow) {
   EXPECT_EQ(ColorToQColor(0x0080FF), QColor(255, 128, 0));

@@ -1,0 +1,471 @@
+#include "foundation/widgets/LibraryDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "foundation/QStringConv.h"
+#include "foundation/widgets/ModalSeam.h"
+
+namespace {
+
+// A form built in code: no border icons, on top, closed by its buttons. Escape
+// and closing give the number of the button marked as cancel button.
+class TCodeForm : public QDialog {
+ public:
+  explicit TCodeForm(const std::string& ACaption) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    setWindowTitle(ToQString(ACaption));
+    FMetrics = std::make_unique<QFontMetrics>(font());
+  }
+
+  int32_t CancelResult = mrCancel;
+
+  int32_t TextWidth(const std::string& AText) const {
+    return FMetrics->horizontalAdvance(ToQString(AText));
+  }
+  int32_t TextHeight() const { return FMetrics->height(); }
+
+  // Anchored children follow the form's right and bottom edges.
+  void Anchor(QWidget* AChild, bool AStretch) {
+    FAnchors.push_back({AChild, AChild->geometry(), size(), AStretch});
+  }
+
+  void reject() override { done(CancelResult); }
+
+ protected:
+  void resizeEvent(QResizeEvent* AEvent) override {
+    QDialog::resizeEvent(AEvent);
+    for (const TAnchorRec& a : FAnchors) {
+      const int dx = width() - a.FormSize.width();
+      const int dy = height() - a.FormSize.height();
+      if (a.Stretch)
+        a.Child->setGeometry(a.Geometry.adjusted(0, 0, dx, dy));
+      else
+        a.Child->move(a.Geometry.topLeft() + QPoint(dx, dy));
+    }
+  }
+
+ private:
+  struct TAnchorRec {
+    QWidget* Child;
+    QRect Geometry;
+    QSize FormSize;
+    bool Stretch;
+  };
+  std::vector<TAnchorRec> FAnchors;
+  std::unique_ptr<QFontMetrics> FMetrics;
+};
+
+QPushButton* AddButton(TCodeForm& AForm, const std::string& ACaption, int32_t AModalResult,
+                       const char* AIcon, const char* AName, int32_t ALeft, int32_t ATop,
+                       int32_t AWidth) {
+  auto* b = new QPushButton(ToQString(ACaption), &AForm);
+  b->setObjectName(QString::fromLatin1(AName));
+  if (AIcon) b->setIcon(ResourceIcon(AIcon));
+  SetButtonModalResult(b, AModalResult);
+  b->setGeometry(ALeft, ATop, AWidth, kDialogButtonHeight);
+  return b;
+}
+
+QLabel* AddLabel(TCodeForm& AForm, const std::string& AText, const char* AName, int32_t ALeft,
+                 int32_t ATop) {
+  auto* l = new QLabel(ToQString(AText), &AForm);
+  l->setObjectName(QString::fromLatin1(AName));
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->move(ALeft, ATop);
+  return l;
+}
+
+// A word-wrapped label of ALineCount lines of ALineHeight across the form.
+QLabel* AddTextLabel(TCodeForm& AForm, const std::string& AText, int32_t AClientWidth,
+                     int32_t ALineCount, int32_t ALineHeight) {
+  QLabel* l = AddLabel(AForm, AText, "lb_text", kDialogMargin, kDialogMargin);
+  l->setWordWrap(true);
+  l->resize(AClientWidth - 2 * kDialogMargin, ALineCount * ALineHeight);
+  return l;
+}
+
+void CenterOn(QWidget& AForm, const QRect& AArea) {
+  AForm.move(AArea.center() - QPoint(AForm.width() / 2, AForm.height() / 2));
+}
+
+QRect ScreenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void CenterOnMainForm(QWidget& AForm) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && qobject_cast<QMainWindow*>(w)) {
+      CenterOn(AForm, w->frameGeometry());
+      return;
+    }
+  }
+  CenterOn(AForm, ScreenArea());
+}
+
+int32_t MaxLineWidth(const TCodeForm& AForm, const TStrArray& ALines, int32_t AExtra,
+                     int32_t AStart) {
+  int32_t w = AStart;
+  for (const std::string& line : ALines) w = std::max(w, AForm.TextWidth(line) + AExtra);
+  return w;
+}
+
+struct TSplitItem {
+  bool HasGroup = false;
+  std::string Group;
+  std::string Caption;
+};
+
+TSplitItem SplitRadioItem(const std::string& AItem) {
+  const size_t pos = AItem.find("||");
+  if (pos == std::string::npos) return {false, {}, AItem};
+  return {true, Trim(std::string_view(AItem).substr(0, pos)),
+          Trim(std::string_view(AItem).substr(pos + 2))};
+}
+
+}  // namespace
+
+QIcon ResourceIcon(const std::string& AName) {
+  const bool ok = AName == "icon_ok_small";
+  if (!ok && AName != "icon_cancel_small") return QIcon();
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(ok ? QColor(0x2e, 0x9e, 0x3a) : QColor(0xd0, 0x32, 0x2c), 2.4, Qt::SolidLine,
+           Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  if (ok) {
+    QPainterPath path;
+    path.moveTo(3, 8.5);
+    path.lineTo(6.5, 12);
+    path.lineTo(13, 4);
+    p.drawPath(path);
+  } else {
+    p.drawLine(QPointF(4, 4), QPointF(12, 12));
+    p.drawLine(QPointF(12, 4), QPointF(4, 12));
+  }
+  p.end();
+  return QIcon(pixmap);
+}
+
+void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
+                       const std::string& AButtonText) {
+  TCodeForm form(ACaption);
+  TStrArray lines;
+  SplitLines(lines, AText);
+  const int32_t cw = MaxLineWidth(form, lines, 50, 330);
+  const int32_t lh = form.TextHeight();
+  const auto count = static_cast<int32_t>(lines.size());
+  AddTextLabel(form, AText, cw, count, lh);
+  const int32_t w = form.TextWidth(AButtonText) + 40;
+  const int32_t top = kDialogMargin + kDialogSpacing + count * lh;
+  QPushButton* ok =
+      AddButton(form, AButtonText, mrOk, "icon_ok_small", "bt_ok", cw - kDialogMargin - w, top, w);
+  ok->setDefault(true);
+  form.CancelResult = mrOk;
+  form.setFixedSize(cw, top + kDialogButtonHeight + kDialogMargin);
+  CenterOn(form, ScreenArea());
+  RunModal(form);
+}
+
+void ShowTextDialog(const std::string& ACaption, const std::string& AText, int32_t AMaxLength) {
+  if (static_cast<int64_t>(AText.size()) < AMaxLength) {
+    ShowMessageDialog(ACaption, "\"" + AText + "\"", "OK");
+  } else {
+    std::string ignored;
+    InputMemoDialog(ignored, ACaption, "", "", "", AText);
+  }
+}
+
+void ShowString(const std::string& AText) {
+  ShowTextDialog("String", AText, 400);
+}
+
+void InputTextDialog(std::string& AResult, const std::string& ACaption, const std::string& APrompt,
+                     const std::string& AOkText, const std::string& ACancelText,
+                     const std::string& ADefault, bool APassword) {
+  InputDialog(AResult, ACaption, APrompt, AOkText, ACancelText, ADefault, idkEdit, {}, APassword,
+              {});
+}
+
+void InputChoiceDialog(std::string& AResult, const std::string& ACaption,
+                       const std::string& APrompt, const std::string& AOkText,
+                       const std::string& ACancelText, const std::string& ADefault,
+                       const TStrArray& AItems) {
+  InputDialog(AResult, ACaption, APrompt, AOkText, ACancelText, ADefault, idkChoice, AItems, false,
+              {});
+}
+
+void InputMemoDialog(std::string& AResult, const std::string& ACaption, const std::string& APrompt,
+                     const std::string& AOkText, const std::string& ACancelText,
+                     const std::string& AText) {
+  InputDialog(AResult, ACaption, APrompt, AOkText, ACancelText, AText, idkMemo, {}, false, {});
+}
+
+void InputRadioDialog(std::string& AResult, const std::string& ACaption, const std::string& APrompt,
+                      const std::string& AOkText, const std::string& ACancelText,
+                      const std::string& ADefault, const TStrArray& AItems,
+                      const TStrArray& ADescriptions) {
+  InputDialog(AResult, ACaption, APrompt, AOkText, ACancelText, ADefault, idkRadio, AItems, false,
+              ADescriptions);
+}
+
+void InputDialog(std::string& AResult, const std::string& ACaption, const std::string& APrompt,
+                 const std::string& AOkText, const std::string& ACancelText,
+                 const std::string& ADefault, int32_t AKind, const TStrArray& AItems,
+                 bool APassword, const TStrArray& ADescriptions) {
+  AResult = NoValueMarker;
+  TCodeForm form(ACaption);
+
+  const std::string prompt = Trim(APrompt);
+  TStrArray lines;
+  SplitLines(lines, prompt);
+  int32_t cw = MaxLineWidth(form, lines, 50, 300);
+  const int32_t lh = form.TextHeight();
+  if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
+
+  const auto lineCount = static_cast<int32_t>(lines.size());
+  QLabel* label = AddTextLabel(form, APrompt, cw, lineCount, lh);
+  label->setObjectName(QStringLiteral("lb_prompt"));
+  const int32_t inputTop = kDialogMargin + kDialogSpacing + lineCount * lh;
+  const int32_t inputWidth = cw - 2 * kDialogMargin;
+
+  QLineEdit* edit = nullptr;
+  QComboBox* combo = nullptr;
+  QPlainTextEdit* memo = nullptr;
+  std::vector<QRadioButton*> radios;
+  int32_t buttonsTop = 0;
+
+  switch (AKind) {
+    case idkEdit: {
+      edit = new QLineEdit(ToQString(ADefault), &form);
+      edit->setObjectName(QStringLiteral("ed_input"));
+      if (APassword) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+      }
+      edit->setGeometry(kDialogMargin, inputTop, inputWidth, edit->sizeHint().height());
+      buttonsTop = edit->geometry().bottom() + 1 + kDialogMargin;
+      break;
+    }
+    case idkChoice:
+    case idkEditableChoice: {
+      combo = new QComboBox(&form);
+      combo->setObjectName(QStringLiteral("cb_input"));
+      combo->setEditable(AKind == idkEditableChoice);
+      for (const std::string& item : AItems) combo->addItem(ToQString(item));
+      combo->setCurrentIndex(AItems.empty() ? -1 : 0);
+      combo->setGeometry(kDialogMargin, inputTop, inputWidth, combo->sizeHint().height());
+      buttonsTop = combo->geometry().bottom() + 1 + kDialogMargin;
+      break;
+    }
+    case idkMemo: {
+      memo = new QPlainTextEdit(ToQString(ADefault), &form);
+      memo->setObjectName(QStringLiteral("me_input"));
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      memo->setGeometry(kDialogMargin, inputTop, inputWidth, 140);
+      buttonsTop = inputTop + 140 + kDialogSpacing + 2;
+      break;
+    }
+    case idkRadio: {
+      int32_t top = prompt.empty() ? kDialogMargin : inputTop;
+      std::string lastGroup;
+      size_t descIndex = 0;
+      QFont bold = form.font();
+      bold.setBold(true);
+      for (size_t j = 0; j < AItems.size(); ++j) {
+        const TSplitItem item = SplitRadioItem(AItems[j]);
+        if (item.HasGroup && item.Group != lastGroup) {
+          if (!lastGroup.empty()) top += kDialogSpacing;
+          const std::string name = "lb_group" + std::to_string(j);
+          QLabel* heading = AddLabel(form, item.Group, name.c_str(), kDialogMargin, top);
+          heading->setFont(bold);
+          heading->resize(heading->sizeHint());
+          top += heading->height() + 2;
+          lastGroup = item.Group;
+          if (descIndex < ADescriptions.size()) {
+            const std::string dname = "lb_description" + std::to_string(descIndex);
+            QLabel* desc =
+                AddLabel(form, ADescriptions[descIndex], dname.c_str(), kDialogMargin, top);
+            desc->resize(desc->sizeHint());
+            top += desc->height() + 2;
+          }
+          ++descIndex;
+        }
+        auto* rb = new QRadioButton(ToQString(item.Caption), &form);
+        rb->setObjectName(QString::fromStdString("rb" + std::to_string(j)));
+        rb->setChecked(AItems[j] == ADefault);
+        rb->setGeometry(kDialogMargin, top, rb->sizeHint().width(), rb->sizeHint().height());
+        top += rb->height();
+        radios.push_back(rb);
+      }
+      buttonsTop = top + kDialogSpacing + 2;
+      break;
+    }
+    default:
+      break;
+  }
+
+  const bool hasCancel = !ACancelText.empty();
+  const int32_t w =
+      std::max(85, std::max(form.TextWidth(AOkText), form.TextWidth(ACancelText)) + 40);
+  const int32_t okLeft = hasCancel ? cw - kDialogMargin - w - 10 - w : cw - kDialogMargin - w;
+  QPushButton* ok = AddButton(form, AOkText, mrOk, "icon_ok_small", "bt_ok", okLeft, buttonsTop, w);
+  ok->setDefault(true);
+  QPushButton* cancel = nullptr;
+  if (hasCancel)
+    cancel = AddButton(form, ACancelText, mrCancel, "icon_cancel_small", "bt_cancel",
+                       cw - kDialogMargin - w, buttonsTop, w);
+  const int32_t ch = buttonsTop + kDialogButtonHeight + kDialogMargin - 2;
+
+  if (memo) {
+    form.resize(cw, ch);
+    form.setMinimumSize(cw, buttonsTop);
+    form.Anchor(memo, true);
+    form.Anchor(ok, false);
+    if (cancel) form.Anchor(cancel, false);
+  } else {
+    form.setFixedSize(cw, ch);
+  }
+  CenterOnMainForm(form);
+
+  if (RunModal(form) != mrOk) return;
+  if (edit) {
+    AResult = FromQString(edit->text());
+  } else if (combo) {
+    AResult = FromQString(combo->currentText());
+  } else if (memo) {
+    AResult = FromQString(memo->toPlainText());
+  } else {
+    for (size_t j = 0; j < radios.size(); ++j) {
+      if (radios[j]->isChecked()) {
+        AResult = AItems[j];
+        break;
+      }
+    }
+  }
+}
+
+int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& AText,
+                             const std::string& AYesText, const std::string& ANoText,
+                             const std::string& ACancelText, const std::string& ACheckBoxText,
+                             bool AShowIcons) {
+  TCodeForm form(ACaption);
+  TStrArray lines, wrapped;
+  SplitLines(lines, AText);
+  WrapLines(wrapped, lines, 80, " ");
+  const int32_t cw = MaxLineWidth(form, wrapped, 50, 350);
+  const int32_t lh = form.TextHeight();
+  const auto count = static_cast<int32_t>(wrapped.size());
+  std::string joined;
+  for (size_t i = 0; i < wrapped.size(); ++i) joined += (i ? "\n" : "") + wrapped[i];
+  AddTextLabel(form, joined, cw, count, lh);
+
+  int32_t top = kDialogMargin + kDialogSpacing + count * lh;
+  QCheckBox* check = nullptr;
+  if (ACheckBoxText != NoValueMarker) {
+    check = new QCheckBox(ToQString(ACheckBoxText), &form);
+    check->setObjectName(QStringLiteral("cb_check"));
+    check->setGeometry(kDialogMargin, top, check->sizeHint().width(), check->sizeHint().height());
+    top += check->height() + kDialogSpacing;
+  }
+  top += kDialogSpacing;
+
+  const bool hasCancel = ACancelText != NoValueMarker;
+  // A wider Cancel caption widens all three, so that no caption is cut.
+  int32_t w = std::max(form.TextWidth(AYesText), form.TextWidth(ANoText));
+  if (hasCancel) w = std::max(w, form.TextWidth(ACancelText));
+  w += 40;
+  int32_t yesLeft = cw - kDialogMargin - 2 * w - 10;
+  int32_t noLeft = cw - kDialogMargin - w;
+  if (hasCancel) {
+    yesLeft -= w + 10;
+    noLeft -= w + 10;
+  }
+  const char* okIcon = AShowIcons ? "icon_ok_small" : nullptr;
+  const char* cancelIcon = AShowIcons ? "icon_cancel_small" : nullptr;
+  QPushButton* yes = AddButton(form, AYesText, mrYes, okIcon, "bt_yes", yesLeft, top, w);
+  yes->setDefault(true);
+  AddButton(form, ANoText, mrNo, cancelIcon, "bt_no", noLeft, top, w);
+  form.CancelResult = mrNo;
+  if (hasCancel) {
+    AddButton(form, ACancelText, mrCancel, cancelIcon, "bt_cancel", cw - kDialogMargin - w, top, w);
+    form.CancelResult = mrCancel;
+  }
+  form.setFixedSize(cw, top + kDialogButtonHeight + kDialogMargin);
+  CenterOnMainForm(form);
+
+  int32_t result = RunModal(form);
+  if (result != mrYes && result != mrCancel) result = mrNo;
+  if (result != mrCancel && check && check->isChecked())
+    result = result == mrYes ? mrYesToAll : mrNoToAll;
+  return result;
+}
+
+int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& AText,
+                               const std::string& AYesText, const std::string& ANoText,
+                               const std::string& ACancelText) {
+  // The toolkit's numbers are the modal results + 20.
+  QMessageBox box(QMessageBox::Question, ToQString(ACaption), ToQString(AText));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+  QPushButton* yes = box.addButton(ToQString(AYesText), QMessageBox::YesRole);
+  yes->setObjectName(QStringLiteral("bt_yes"));
+  SetButtonModalResult(yes, mrYes + 20);
+  QPushButton* no = box.addButton(ToQString(ANoText), QMessageBox::NoRole);
+  no->setObjectName(QStringLiteral("bt_no"));
+  SetButtonModalResult(no, mrNo + 20);
+  int32_t closed = mrNo + 20;
+  box.setEscapeButton(no);
+  if (ACancelText != NoValueMarker) {
+    QPushButton* cancel = box.addButton(ToQString(ACancelText), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("bt_cancel"));
+    SetButtonModalResult(cancel, mrCancel + 20);
+    box.setEscapeButton(cancel);
+    closed = mrCancel + 20;
+  }
+  box.setDefaultButton(yes);
+  int32_t result = RunModal(box);
+  if (result < 0) result = closed;
+  return result - 20;
+}
+
+bool AskYesNo(const std::string& ACaption, const std::string& AText, const std::string& AYesText,
+              const std::string& ANoText, bool AOwnDialog) {
+  const int32_t result =
+      AOwnDialog ? CustomQuestionDialog(ACaption, AText, AYesText, ANoText, NoValueMarker,
+                                        NoValueMarker, true)
+                 : StandardQuestionDialog(ACaption, AText, AYesText, ANoText, NoValueMarker);
+  return result == mrYes;
+}
+
+int32_t AskYesNoCancel(const std::string& ACaption, const std::string& AText,
+                       const std::string& AYesText, const std::string& ANoText,
+                       const std::string& ACancelText, bool AOwnDialog) {
+  return AOwnDialog ? CustomQuestionDialog(ACaption, AText, AYesText, ANoText, ACancelText,
+                                           NoValueMarker, true)
+                    : StandardQuestionDialog(ACaption, AText, AYesText, ANoText, ACancelText);
+}

@@ -1,0 +1,170 @@
+#include "foundation/widgets/SaveDialogs.h"
+
+#include <QFileDialog>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "foundation/KelmBasic.h"
+#include "foundation/KelmFileExtensions.h"
+#include "foundation/QStringConv.h"
+#include "foundation/widgets/LibraryDialogs.h"
+#include "foundation/widgets/ModalSeam.h"
+#include "texts/KelmLangTexts.h"
+
+namespace {
+
+TSaveDialogRunner& Runner() {
+  static TSaveDialogRunner runner;
+  return runner;
+}
+
+std::string RunDefaultSaveDialog(const TSaveDialogRequest& ARequest) {
+  std::unique_ptr<QFileDialog> dialog = CreateSaveFileDialog(ARequest);
+  if (RunModal(*dialog) != QDialog::Accepted) return {};
+  const QStringList files = dialog->selectedFiles();
+  return files.isEmpty() ? std::string() : FromQString(files.first());
+}
+
+bool PathExists(const std::string& APath) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(APath), ec);
+}
+
+void ShowError(int32_t AEntry1, const std::string& APath, int32_t AEntry2) {
+  ShowMessageDialog(LanguageText(7),
+                    LanguageText(AEntry1) + "\n\n" + APath + "\n\n" + LanguageText(AEntry2),
+                    LanguageText(191));
+}
+
+struct TGroupCaptions {
+  int32_t Group, Singular, Plural;
+};
+constexpr TGroupCaptions kGroupCaptions[] = {
+    {0, 570, 571}, {1, 589, 590}, {4, 583, 584}, {5, 578, 575}, {6, 594, 595}};
+
+}  // namespace
+
+TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner) {
+  TSaveDialogRunner previous = std::move(Runner());
+  Runner() = std::move(ARunner);
+  return previous;
+}
+
+QStringList DialogFilterToQt(const std::string& AFilter) {
+  QStringList result;
+  if (AFilter.empty()) return result;
+  TStrArray parts;
+  SplitText(parts, "|", AFilter);
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    std::string caption = Trim(parts[i]);
+    const std::string patterns = i + 1 < parts.size() ? Trim(parts[i + 1]) : "*";
+    // Qt reads the patterns from the parentheses at the end; ours follow "|".
+    if (!caption.empty() && caption.back() == ')') {
+      const size_t open = caption.rfind('(');
+      if (open != std::string::npos) caption = Trim(std::string_view(caption).substr(0, open));
+    }
+    result << ToQString(caption + " (" + ReplaceAll(patterns, ";", " ") + ")");
+  }
+  return result;
+}
+
+std::unique_ptr<QFileDialog> CreateSaveFileDialog(const TSaveDialogRequest& ARequest) {
+  auto dialog = std::make_unique<QFileDialog>(nullptr, ToQString(ARequest.Title),
+                                              ToQString(ARequest.InitialDir));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->setSizeGripEnabled(true);
+  dialog->setNameFilters(DialogFilterToQt(ARequest.Filter));
+  dialog->setDefaultSuffix(ToQString(ARequest.DefaultExt));
+  if (!ARequest.FileName.empty()) dialog->selectFile(ToQString(ARequest.FileName));
+  return dialog;
+}
+
+std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& AExt,
+                              const std::string& AInitialDir, bool AConfirmOverwrite,
+                              const std::string& ATitle, const std::string& AFilter,
+                              int32_t ALanguage) {
+  TSaveDialogRequest request;
+  std::error_code ec;
+  if (!AInitialDir.empty() && std::filesystem::is_directory(std::filesystem::path(AInitialDir), ec))
+    request.InitialDir = AInitialDir;
+  else
+    request.InitialDir = std::filesystem::current_path(ec).string();
+  request.Title = ATitle.empty() ? GetSaveAsTitle(AExt, ALanguage) + "..." : ATitle;
+  const std::string ext = ASCIILowerCase(AExt);
+  request.Filter = AFilter.empty() ? GetSaveDialogFilter(AExt, ALanguage)
+                                   : AFilter + " (*." + ext + ")|*." + ext;
+  request.DefaultExt = ext;
+  request.FileName = AFileName;
+
+  const std::string chosen = Runner() ? Runner()(request) : RunDefaultSaveDialog(request);
+  if (chosen.empty()) return NoValueMarker;
+  // The old file stays until the writer has replaced it completely.
+  if (AConfirmOverwrite && !ConfirmOverwrite(chosen, false)) return NoValueMarker;
+  return chosen;
+}
+
+bool ConfirmOverwrite(const std::string& AFileName, bool ADelete) {
+  if (!PathExists(AFileName)) return true;
+  const std::string text = LanguageText(163) + "\n\n" + AFileName + "\n\n" + LanguageText(165);
+  if (!AskYesNo(LanguageText(2), text, LanguageText(192), LanguageText(193), false)) return false;
+  return !ADelete || DeleteFileVerified(AFileName);
+}
+
+bool DeleteFileVerified(const std::string& AFileName) {
+  const auto path = std::filesystem::path(AFileName);
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (std::filesystem::exists(path, ec)) {
+    // A deletion may still be under way: look once more after a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::filesystem::exists(path, ec)) {
+      ShowError(174, AFileName, 176);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CheckFileExists(const std::string& AFileName) {
+  if (PathExists(AFileName)) return true;
+  ShowError(169, AFileName, 171);
+  return false;
+}
+
+std::string GetFileTypeCaption(const std::string& AExt, bool APlural, int32_t ALanguage) {
+  const int32_t group = GetExtensionFilterGroup(AExt);
+  int32_t entry = APlural ? 10 : 9;
+  for (const TGroupCaptions& g : kGroupCaptions)
+    if (g.Group == group) entry = APlural ? g.Plural : g.Singular;
+  if (group == 0) return LanguageText(entry);
+  return JoinTypeAndNoun(LanguageText(entry), ASCIIUpperCase(AExt), ALanguage);
+}
+
+std::string GetSaveAsTitle(const std::string& AExt, int32_t ALanguage) {
+  return LanguageText(204) + " " + GetFileTypeCaption(AExt, false, ALanguage);
+}
+
+std::string GetSaveDialogFilter(const std::string& AExt, int32_t ALanguage) {
+  return BuildDialogFilterForExtension(GetFileTypeCaption(AExt, true, ALanguage), AExt);
+}
+
+bool EnsureRunningAsAdmin(const std::string& AParameters) {
+  if (!IsRunningAsAdmin()) {
+    const std::string text =
+        LanguageText(778) + " " + LanguageText(780) + "\n\n" + LanguageText(781);
+    if (AskYesNo(LanguageText(1), text, LanguageText(192), LanguageText(199), false))
+      RestartAsAdmin(AParameters);
+  }
+  return IsRunningAsAdmin();
+}
+
+bool IsRunningAsAdmin() {
+  return false;
+}
+
+void RestartAsAdmin(const std::string&) {}

@@ -1,0 +1,57 @@
+// One QApplication per widget test program, gone before main() returns while
+// Qt's own globals still live, and helpers for answering dialogs in tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace widget_test {
+
+inline std::unique_ptr<QApplication>& AppSlot() {
+  static std::unique_ptr<QApplication> app;
+  return app;
+}
+
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { AppSlot().reset(); }
+};
+inline ::testing::Environment* const kAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+inline QApplication& EnsureApp() {
+  if (!AppSlot()) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "widget_tests";
+    static char* argv[] = {name, nullptr};
+    AppSlot() = std::make_unique<QApplication>(argc, argv);
+  }
+  return *AppSlot();
+}
+
+// Clicks the named button of a dialog as a person would.
+inline void ClickButton(QDialog& ADialog, const char* AName) {
+  auto* button = ADialog.findChild<QAbstractButton*>(QString::fromLatin1(AName));
+  ASSERT_NE(button, nullptr) << AName;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// With QUENDEL_SCREENSHOT_DIR set, saves a picture of the widget there as
+// <name>.png for a person to look at.
+inline void SaveScreenshot(QWidget& AWidget, const std::string& AName) {
+  const char* dir = std::getenv("QUENDEL_SCREENSHOT_DIR");
+  if (!dir || !*dir) return;
+  QDir().mkpath(QString::fromUtf8(dir));
+  AWidget.grab().save(QString::fromUtf8(dir) + "/" + QString::fromStdString(AName) + ".png");
+}
+
+}  // namespace widget_test

@@ -1,0 +1,387 @@
+#include "foundation/widgets/LibraryDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <memory>
+
+#include "common/WidgetTestApp.h"
+#include "foundation/QStringConv.h"
+#include "foundation/widgets/ModalSeam.h"
+
+using widget_test::ClickButton;
+
+namespace {
+
+class LibraryDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { widget_test::EnsureApp(); }
+
+  // The next dialogs are shown (not run) and answered by AAnswer.
+  void Answer(std::function<void(QDialog&)> AAnswer) {
+    runner.reset();
+    runner = std::make_unique<TScopedModalRunner>([this, AAnswer](QDialog& d) {
+      ++shown;
+      d.show();
+      AAnswer(d);
+    });
+  }
+
+  static QWidget* Child(QDialog& d, const char* name) {
+    return d.findChild<QWidget*>(QString::fromLatin1(name));
+  }
+  static QRect Geom(QDialog& d, const char* name) {
+    QWidget* w = Child(d, name);
+    EXPECT_NE(w, nullptr) << name;
+    return w ? w->geometry() : QRect();
+  }
+  static int Tw(QDialog& d, const std::string& s) {
+    return QFontMetrics(d.font()).horizontalAdvance(ToQString(s));
+  }
+  static int Lh(QDialog& d) { return QFontMetrics(d.font()).height(); }
+
+  std::unique_ptr<TScopedModalRunner> runner;
+  int shown = 0;
+};
+
+const std::string kLongLine =
+    "The quick brown fox jumps over the lazy dog, and then once more again";
+
+TEST_F(LibraryDialogsTest, MessageDialogPlacesLabelAndButtonFromTheFontMetrics) {
+  Answer([](QDialog& d) {
+    const int lh = Lh(d);
+    const int cw = std::max(330, std::max(Tw(d, "Short"), Tw(d, kLongLine)) + 50);
+    EXPECT_GT(cw, 330);
+    EXPECT_EQ(Geom(d, "lb_text"), QRect(14, 14, cw - 28, 2 * lh));
+    const int w = Tw(d, "Close") + 40;
+    const int top = 14 + 8 + 2 * lh;
+    EXPECT_EQ(Geom(d, "bt_ok"), QRect(cw - 14 - w, top, w, 27));
+    EXPECT_EQ(d.size(), QSize(cw, top + 27 + 14));
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+    widget_test::SaveScreenshot(d, "message_dialog");
+    ClickButton(d, "bt_ok");
+    EXPECT_FALSE(d.isVisible());
+  });
+  ShowMessageDialog("Note", "Short\n" + kLongLine, "Close");
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(LibraryDialogsTest, TextDialogQuotesShortTextsAndShowsLongOnesInAMemo) {
+  const std::string t399(399, 'x');
+  const std::string t400(400, 'x');
+  std::string label, memo;
+  QWidget* cancel = nullptr;
+  Answer([&](QDialog& d) {
+    auto* l = d.findChild<QLabel*>("lb_text");
+    label = l ? FromQString(l->text()) : "";
+    auto* m = d.findChild<QPlainTextEdit*>("me_input");
+    memo = m ? FromQString(m->toPlainText()) : "";
+    cancel = Child(d, "bt_cancel");
+    if (auto* ok = d.findChild<QPushButton*>("bt_ok")) EXPECT_EQ(ok->text().isEmpty(), !!m);
+    ClickButton(d, "bt_ok");
+  });
+  ShowTextDialog("T", t399, 400);
+  EXPECT_EQ(label, "\"" + t399 + "\"");
+  EXPECT_EQ(memo, "");
+  ShowString(t400);
+  EXPECT_EQ(memo, t400);
+  EXPECT_EQ(cancel, nullptr);
+}
+
+struct QuestionCase {
+  const char* press;  // a button name, or "escape"
+  bool tick;
+  bool withCancel;
+  int32_t expected;
+};
+
+TEST_F(LibraryDialogsTest, CustomQuestionResultsWithAndWithoutTheCheckBox) {
+  const QuestionCase cases[] = {
+      {"bt_yes", false, true, mrYes},
+      {"bt_no", false, true, mrNo},
+      {"bt_cancel", false, true, mrCancel},
+      {"bt_yes", true, true, 10},
+      {"bt_no", true, true, 9},
+      {"bt_cancel", true, true, mrCancel},
+      {"escape", true, true, mrCancel},
+      {"escape", false, false, mrNo},
+      {"escape", true, false, 9},
+  };
+  for (const QuestionCase& c : cases) {
+    Answer([&](QDialog& d) {
+      auto* box = d.findChild<QCheckBox*>("cb_check");
+      ASSERT_NE(box, nullptr);
+      if (c.tick) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+      EXPECT_EQ(box->isChecked(), c.tick);
+      if (std::string(c.press) == "escape")
+        QTest::keyClick(&d, Qt::Key_Escape);
+      else
+        ClickButton(d, c.press);
+    });
+    EXPECT_EQ(CustomQuestionDialog("Q", "Really?", "Yes", "No",
+                                   c.withCancel ? "Cancel" : NoValueMarker, "For all files"),
+              c.expected)
+        << c.press << " tick " << c.tick << " cancel " << c.withCancel;
+  }
+}
+
+TEST_F(LibraryDialogsTest, CustomQuestionLayout) {
+  Answer([](QDialog& d) {
+    const int lh = Lh(d);
+    const int cw = 350;
+    EXPECT_EQ(Geom(d, "lb_text"), QRect(14, 14, cw - 28, lh));
+    const QRect box = Geom(d, "cb_check");
+    EXPECT_EQ(box.topLeft(), QPoint(14, 14 + 8 + lh));
+    const int top = box.top() + box.height() + 8 + 8;
+    const int w = std::max({Tw(d, "Yes"), Tw(d, "No"), Tw(d, "Cancel")}) + 40;
+    EXPECT_EQ(Geom(d, "bt_yes"), QRect(cw - 14 - 3 * w - 20, top, w, 27));
+    EXPECT_EQ(Geom(d, "bt_no"), QRect(cw - 14 - 2 * w - 10, top, w, 27));
+    EXPECT_EQ(Geom(d, "bt_cancel"), QRect(cw - 14 - w, top, w, 27));
+    EXPECT_EQ(d.size(), QSize(cw, top + 27 + 14));
+    EXPECT_FALSE(d.findChild<QPushButton*>("bt_yes")->icon().isNull());
+    widget_test::SaveScreenshot(d, "custom_question");
+  });
+  CustomQuestionDialog("Q", "Replace the file?", "Yes", "No", "Cancel", "For all files");
+
+  // Left out: Cancel and the check box; long lines wrap at 80 characters.
+  Answer([](QDialog& d) {
+    EXPECT_EQ(Child(d, "bt_cancel"), nullptr);
+    EXPECT_EQ(Child(d, "cb_check"), nullptr);
+    const QString text = d.findChild<QLabel*>("lb_text")->text();
+    const QStringList lines = text.split('\n');
+    EXPECT_EQ(lines.size(), 3);
+    for (const QString& line : lines) EXPECT_LE(line.size(), 80);
+    const int lh = Lh(d);
+    const int w = std::max(Tw(d, "Yes"), Tw(d, "No")) + 40;
+    const int cw = d.width();
+    EXPECT_EQ(Geom(d, "bt_yes"), QRect(cw - 14 - 2 * w - 10, 14 + 8 + 3 * lh + 8, w, 27));
+    EXPECT_EQ(Geom(d, "lb_text").height(), 3 * lh);
+  });
+  CustomQuestionDialog("Q", kLongLine + " " + kLongLine + " " + kLongLine, "Yes", "No");
+}
+
+TEST_F(LibraryDialogsTest, StandardQuestionMapsTheToolkitButtons) {
+  const QuestionCase cases[] = {
+      {"bt_yes", false, true, mrYes},       {"bt_no", false, true, mrNo},
+      {"bt_cancel", false, true, mrCancel}, {"escape", false, true, mrCancel},
+      {"escape", false, false, mrNo},
+  };
+  for (const QuestionCase& c : cases) {
+    Answer([&](QDialog& d) {
+      ASSERT_NE(qobject_cast<QMessageBox*>(&d), nullptr);
+      if (c.withCancel) widget_test::SaveScreenshot(d, "standard_question");
+      EXPECT_EQ(Child(d, "bt_cancel") != nullptr, c.withCancel);
+      if (std::string(c.press) == "escape")
+        QTest::keyClick(&d, Qt::Key_Escape);
+      else
+        ClickButton(d, c.press);
+    });
+    EXPECT_EQ(
+        StandardQuestionDialog("Q", "Go?", "Go", "Stay", c.withCancel ? "Back" : NoValueMarker),
+        c.expected)
+        << c.press;
+  }
+}
+
+TEST_F(LibraryDialogsTest, AskYesNoIsTrueOnlyForYes) {
+  for (bool own : {false, true}) {
+    Answer([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_FALSE(AskYesNo("Q", "Go?", "Yes", "No", own));
+    Answer([](QDialog& d) { ClickButton(d, "bt_yes"); });
+    EXPECT_TRUE(AskYesNo("Q", "Go?", "Yes", "No", own));
+    Answer([](QDialog& d) {
+      EXPECT_EQ(Child(d, "cb_check"), nullptr);
+      ClickButton(d, "bt_cancel");
+    });
+    EXPECT_EQ(AskYesNoCancel("Q", "Go?", "Yes", "No", "Cancel", own), mrCancel);
+  }
+}
+
+TEST_F(LibraryDialogsTest, TextInputLayoutResultsAndCancel) {
+  const std::string prompt = "  Name of the new list:\nonly letters  ";
+  Answer([&](QDialog& d) {
+    const int lh = Lh(d);
+    auto* edit = d.findChild<QLineEdit*>("ed_input");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "old");
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    const int cw = d.width();
+    EXPECT_EQ(cw, std::max(300, Tw(d, "Name of the new list:") + 50));
+    EXPECT_EQ(d.findChild<QLabel*>("lb_prompt")->text(), ToQString(prompt));
+    EXPECT_EQ(Geom(d, "lb_prompt"), QRect(14, 14, cw - 28, 2 * lh));
+    EXPECT_EQ(edit->geometry(), QRect(14, 14 + 8 + 2 * lh, cw - 28, edit->sizeHint().height()));
+    const int top = edit->geometry().bottom() + 1 + 14;
+    const int w = std::max(85, std::max(Tw(d, "OK"), Tw(d, "Cancel")) + 40);
+    EXPECT_EQ(Geom(d, "bt_ok"), QRect(cw - 14 - w - 10 - w, top, w, 27));
+    EXPECT_EQ(Geom(d, "bt_cancel"), QRect(cw - 14 - w, top, w, 27));
+    EXPECT_EQ(d.size(), QSize(cw, top + 27 + 14 - 2));
+    widget_test::SaveScreenshot(d, "input_text");
+    edit->clear();
+    QTest::keyClicks(edit, "new name");
+    QTest::keyClick(edit, Qt::Key_Return);  // the default button
+  });
+  std::string result;
+  InputTextDialog(result, "New", prompt, "OK", "Cancel", "old");
+  EXPECT_EQ(result, "new name");
+
+  Answer([](QDialog& d) { ClickButton(d, "bt_cancel"); });
+  InputTextDialog(result, "New", "Name", "OK", "Cancel", "old");
+  EXPECT_EQ(result, NoValueMarker);
+
+  // No Cancel text: no Cancel button, OK at the right; password shows stars.
+  Answer([](QDialog& d) {
+    EXPECT_EQ(Child(d, "bt_cancel"), nullptr);
+    const int w = std::max(85, Tw(d, "Log in") + 40);
+    EXPECT_EQ(Geom(d, "bt_ok").left(), d.width() - 14 - w);
+    auto* edit = d.findChild<QLineEdit*>("ed_input");
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*');
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  InputTextDialog(result, "Key", "Password", "Log in", "", "secret", true);
+  EXPECT_EQ(result, NoValueMarker);
+}
+
+TEST_F(LibraryDialogsTest, ChoiceInputPreselectsTheFirstItemAndWidensForItems) {
+  const TStrArray items = {"alpha", "beta", kLongLine};
+  Answer([&](QDialog& d) {
+    auto* combo = d.findChild<QComboBox*>("cb_input");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(d.width(), Tw(d, kLongLine) + 80);
+    EXPECT_EQ(combo->geometry(),
+              QRect(14, 14 + 8 + Lh(d), d.width() - 28, combo->sizeHint().height()));
+    EXPECT_EQ(Geom(d, "bt_ok").top(), combo->geometry().bottom() + 1 + 14);
+    widget_test::SaveScreenshot(d, "input_choice");
+    ClickButton(d, "bt_ok");
+  });
+  std::string result;
+  InputChoiceDialog(result, "Pick", "Which one?", "OK", "Cancel", "beta", items);
+  EXPECT_EQ(result, "alpha");
+
+  Answer([](QDialog& d) {
+    d.findChild<QComboBox*>("cb_input")->setCurrentIndex(1);
+    ClickButton(d, "bt_ok");
+  });
+  InputChoiceDialog(result, "Pick", "Which one?", "OK", "Cancel", "", items);
+  EXPECT_EQ(result, "beta");
+
+  Answer([](QDialog& d) {
+    auto* combo = d.findChild<QComboBox*>("cb_input");
+    EXPECT_TRUE(combo->isEditable());
+    combo->setEditText("typed");
+    ClickButton(d, "bt_ok");
+  });
+  InputDialog(result, "Pick", "Which one?", "OK", "Cancel", "", idkEditableChoice, items, false,
+              {});
+  EXPECT_EQ(result, "typed");
+}
+
+TEST_F(LibraryDialogsTest, MemoInputIsSizeableAndReturnsLines) {
+  Answer([](QDialog& d) {
+    auto* memo = d.findChild<QPlainTextEdit*>("me_input");
+    ASSERT_NE(memo, nullptr);
+    const int cw = 300;
+    const QRect m(14, 14 + 8 + Lh(d), cw - 28, 140);
+    EXPECT_EQ(memo->geometry(), m);
+    const int top = m.top() + 140 + 8 + 2;
+    EXPECT_EQ(Geom(d, "bt_ok").top(), top);
+    EXPECT_EQ(d.size(), QSize(cw, top + 27 + 14 - 2));
+    EXPECT_EQ(d.minimumSize(), QSize(cw, top));
+    EXPECT_LT(d.minimumSize().height(), d.maximumSize().height());
+    widget_test::SaveScreenshot(d, "input_memo");
+    // Anchors: the memo grows with the form, the buttons keep their corner.
+    const QRect cancel = Geom(d, "bt_cancel");
+    d.resize(d.width() + 50, d.height() + 30);
+    EXPECT_EQ(memo->geometry(), m.adjusted(0, 0, 50, 30));
+    EXPECT_EQ(Geom(d, "bt_cancel"), cancel.translated(50, 30));
+    memo->appendPlainText("third");
+    ClickButton(d, "bt_ok");
+  });
+  std::string result;
+  InputMemoDialog(result, "Edit", "Lines", "OK", "Cancel", "one\ntwo");
+  EXPECT_EQ(result, "one\ntwo\nthird");
+}
+
+TEST_F(LibraryDialogsTest, RadioInputHeadingsDefaultAndResult) {
+  const TStrArray items = {"A|| one", "loose", "A||two ", "B||three"};
+  Answer([&](QDialog& d) {
+    QList<QLabel*> headings;
+    for (QLabel* l : d.findChildren<QLabel*>())
+      if (l->objectName().startsWith("lb_group")) headings << l;
+    ASSERT_EQ(headings.size(), 2);
+    auto rb = [&](int j) { return d.findChild<QRadioButton*>(QString("rb%1").arg(j)); };
+    QLabel* a = d.findChild<QLabel*>("lb_group0");
+    QLabel* b = d.findChild<QLabel*>("lb_group3");
+    ASSERT_TRUE(a && b && rb(0) && rb(3));
+    EXPECT_TRUE(a->font().bold());
+    EXPECT_EQ(a->text(), "A");
+    EXPECT_EQ(rb(0)->text(), "one");
+    EXPECT_EQ(rb(2)->text(), "two");
+    EXPECT_EQ(a->pos(), QPoint(14, 14 + 8 + Lh(d)));
+    EXPECT_EQ(rb(0)->y(), a->y() + a->height() + 2);
+    EXPECT_EQ(rb(1)->y(), rb(0)->geometry().bottom() + 1);
+    EXPECT_EQ(rb(2)->y(), rb(1)->geometry().bottom() + 1);
+    EXPECT_EQ(b->y(), rb(2)->geometry().bottom() + 1 + 8);
+    EXPECT_EQ(rb(3)->y(), b->y() + b->height() + 2);
+    EXPECT_EQ(Geom(d, "bt_ok").top(), rb(3)->geometry().bottom() + 1 + 8 + 2);
+    EXPECT_TRUE(rb(2)->isChecked());
+    EXPECT_FALSE(rb(0)->isChecked() || rb(1)->isChecked() || rb(3)->isChecked());
+    widget_test::SaveScreenshot(d, "input_radio");
+    QTest::mouseClick(rb(3), Qt::LeftButton, {}, QPoint(4, rb(3)->height() / 2));
+    ClickButton(d, "bt_ok");
+  });
+  std::string result;
+  InputRadioDialog(result, "Choose", "Pick one", "OK", "Cancel", "A||two ", items);
+  EXPECT_EQ(result, "B||three");
+
+  // A default matching no item ticks none, and OK then gives no value.
+  Answer([](QDialog& d) {
+    for (QRadioButton* r : d.findChildren<QRadioButton*>()) EXPECT_FALSE(r->isChecked());
+    // Without a prompt the rows start at the margin.
+    EXPECT_EQ(d.findChild<QLabel*>("lb_group0")->y(), 14);
+    ClickButton(d, "bt_ok");
+  });
+  InputRadioDialog(result, "Choose", "", "OK", "Cancel", "A||two", items);
+  EXPECT_EQ(result, NoValueMarker);
+}
+
+TEST_F(LibraryDialogsTest, RadioDescriptionsStayVisibleUnderTheirHeadings) {
+  Answer([](QDialog& d) {
+    QLabel* desc = d.findChild<QLabel*>("lb_description0");
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->text(), "first line\nsecond line");
+    EXPECT_EQ(desc->y(), d.findChild<QLabel*>("lb_group0")->geometry().bottom() + 1 + 2);
+    EXPECT_GE(desc->height(), 2 * Lh(d));
+    EXPECT_GT(d.findChild<QRadioButton*>("rb0")->y(), desc->geometry().bottom());
+    EXPECT_EQ(d.findChild<QLabel*>("lb_description1"), nullptr);  // only one description given
+    ClickButton(d, "bt_cancel");
+  });
+  std::string result;
+  InputRadioDialog(result, "Choose", "Pick", "OK", "Cancel", "", {"G||x", "H||y"},
+                   {"first line\nsecond line"});
+  EXPECT_EQ(result, NoValueMarker);
+}
+
+TEST_F(LibraryDialogsTest, ButtonPicturesAreDrawn) {
+  for (const char* name : {"icon_ok_small", "icon_cancel_small"}) {
+    const QImage image = ResourceIcon(name).pixmap(16, 16).toImage();
+    int opaque = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(opaque, 10) << name;
+  }
+  EXPECT_TRUE(ResourceIcon("icon_other").isNull());
+}
+
+}  // namespace
