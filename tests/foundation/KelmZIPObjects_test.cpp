@@ -139,6 +139,13 @@ TEST_F(ZipTest, InflationIsCapped) {
             huge.size());
 }
 
+TEST_F(ZipTest, FailedWritesRaise) {
+  const std::string file = Write("d/a.txt", "a");
+  EXPECT_THROW(TZipperFilelist({file}, P("no/such/folder/a.zip")).CreateZip(), EZipError);
+  EXPECT_THROW(TZipperFilelist({}, P("no/such/folder/b.zip")).CreateZip(), EZipError);
+  EXPECT_FALSE(fs::exists(P("no")));
+}
+
 TEST_F(ZipTest, UnreadableArchivesRaise) {
   EXPECT_THROW(TZipFileExtractor(P("missing.zip")).ExtractFileAsString("a"), EZipError);
   Write("junk.zip", "this is not an archive at all, but long enough to look for one");
