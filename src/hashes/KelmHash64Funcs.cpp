@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -509,6 +510,17 @@ void THashCRC::BuildTable() {
     if (FReflectIn) v = Reflect(v, FWidth);
     FTable[i] = v & FWidthMask;
   }
+  // Eight bytes per step: row j holds a byte followed by j zero bytes. Without
+  // reflection the register is kept at the top of 64 bits.
+  FSlices.assign(8 * 256, 0);
+  const int up = 64 - FWidth;
+  for (int i = 0; i < 256; ++i) FSlices[i] = FReflectIn ? FTable[i] : FTable[i] << up;
+  for (int j = 1; j < 8; ++j)
+    for (int i = 0; i < 256; ++i) {
+      const uint64_t prev = FSlices[256 * (j - 1) + i];
+      FSlices[256 * j + i] =
+          FReflectIn ? (prev >> 8) ^ FSlices[prev & 0xFF] : (prev << 8) ^ FSlices[prev >> 56];
+    }
   FTableBuilt = true;
 }
 
@@ -534,8 +546,29 @@ void THashCRC::TransformBytes(const uint8_t* AData, size_t ALength) {
       }
     }
   } else if (FReflectIn) {
+    const uint64_t* T = FSlices.data();
+    for (; ALength >= 8; ALength -= 8, AData += 8) {
+      r ^= LoadLE64(AData);
+      r = T[7 * 256 + (r & 0xFF)] ^ T[6 * 256 + ((r >> 8) & 0xFF)] ^
+          T[5 * 256 + ((r >> 16) & 0xFF)] ^ T[4 * 256 + ((r >> 24) & 0xFF)] ^
+          T[3 * 256 + ((r >> 32) & 0xFF)] ^ T[2 * 256 + ((r >> 40) & 0xFF)] ^
+          T[256 + ((r >> 48) & 0xFF)] ^ T[r >> 56];
+    }
     for (size_t i = 0; i < ALength; ++i) r = (r >> 8) ^ FTable[(r ^ AData[i]) & 0xFF];
   } else {
+    const uint64_t* T = FSlices.data();
+    const int up = 64 - FWidth;
+    if (ALength >= 8) {
+      uint64_t top = r << up;  // bits above the width fall out
+      for (; ALength >= 8; ALength -= 8, AData += 8) {
+        top ^= LoadBE64(AData);
+        top = T[7 * 256 + (top >> 56)] ^ T[6 * 256 + ((top >> 48) & 0xFF)] ^
+              T[5 * 256 + ((top >> 40) & 0xFF)] ^ T[4 * 256 + ((top >> 32) & 0xFF)] ^
+              T[3 * 256 + ((top >> 24) & 0xFF)] ^ T[2 * 256 + ((top >> 16) & 0xFF)] ^
+              T[256 + ((top >> 8) & 0xFF)] ^ T[top & 0xFF];
+      }
+      r = top >> up;
+    }
     const int shift = FWidth - 8;
     for (size_t i = 0; i < ALength; ++i) r = (r << 8) ^ FTable[((r >> shift) ^ AData[i]) & 0xFF];
   }
@@ -959,19 +992,23 @@ constexpr uint32_t kKL[5] = {0, 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xA953FD4
 constexpr uint32_t kKR160[5] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0x7A6D76E9u, 0};
 constexpr uint32_t kKR128[4] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0};
 
-inline uint32_t RF(int j, uint32_t x, uint32_t y, uint32_t z) {
-  switch (j) {
-    case 0:
-      return x ^ y ^ z;
-    case 1:
-      return (x & y) | (~x & z);
-    case 2:
-      return (x | ~y) ^ z;
-    case 3:
-      return (x & z) | (y & ~z);
-    default:
-      return x ^ (y | ~z);
+template <int J>
+inline uint32_t RF(uint32_t x, uint32_t y, uint32_t z) {
+  if constexpr (J == 0) return x ^ y ^ z;
+  if constexpr (J == 1) return (x & y) | (~x & z);
+  if constexpr (J == 2) return (x | ~y) ^ z;
+  if constexpr (J == 3) return (x & z) | (y & ~z);
+  if constexpr (J == 4) return x ^ (y | ~z);
+}
+
+// Calls f with std::integral_constant<int, 0> to <int, N - 1>, so that each
+// round is compiled with its own function and constants.
+template <int N, typename F>
+inline void ForRounds(F&& f) {
+  [&]<int... R>(std::integer_sequence<int, R...>) {
+    (f(std::integral_constant<int, R>{}), ...);
   }
+  (std::make_integer_sequence<int, N>{});
 }
 
 void ReadWordsLE(uint32_t* X, const uint8_t* p) {
@@ -979,13 +1016,15 @@ void ReadWordsLE(uint32_t* X, const uint8_t* p) {
 }
 
 // One round (16 steps) of a four-register line (RIPEMD-128/256).
-inline void Line4Round(uint32_t* v, const uint32_t* X, int round, bool right) {
-  const int f = right ? 3 - round : round;
-  const uint32_t k = right ? kKR128[round] : kKL[round];
-  const uint8_t* r = right ? kRR : kRL;
-  const uint8_t* s = right ? kSR : kSL;
-  for (int j = 16 * round; j < 16 * round + 16; ++j) {
-    const uint32_t t = Rol32(v[0] + RF(f, v[1], v[2], v[3]) + X[r[j]] + k, s[j]);
+template <int Round, bool Right>
+inline void Line4Round(uint32_t* v, const uint32_t* X) {
+  constexpr int f = Right ? 3 - Round : Round;
+  constexpr uint32_t k = Right ? kKR128[Round] : kKL[Round];
+  const uint8_t* r = Right ? kRR : kRL;
+  const uint8_t* s = Right ? kSR : kSL;
+#pragma GCC unroll 16
+  for (int j = 16 * Round; j < 16 * Round + 16; ++j) {
+    const uint32_t t = Rol32(v[0] + RF<f>(v[1], v[2], v[3]) + X[r[j]] + k, s[j]);
     v[0] = v[3];
     v[3] = v[2];
     v[2] = v[1];
@@ -994,13 +1033,15 @@ inline void Line4Round(uint32_t* v, const uint32_t* X, int round, bool right) {
 }
 
 // One round of a five-register line (RIPEMD-160/320).
-inline void Line5Round(uint32_t* v, const uint32_t* X, int round, bool right) {
-  const int f = right ? 4 - round : round;
-  const uint32_t k = right ? kKR160[round] : kKL[round];
-  const uint8_t* r = right ? kRR : kRL;
-  const uint8_t* s = right ? kSR : kSL;
-  for (int j = 16 * round; j < 16 * round + 16; ++j) {
-    const uint32_t t = Rol32(v[0] + RF(f, v[1], v[2], v[3]) + X[r[j]] + k, s[j]) + v[4];
+template <int Round, bool Right>
+inline void Line5Round(uint32_t* v, const uint32_t* X) {
+  constexpr int f = Right ? 4 - Round : Round;
+  constexpr uint32_t k = Right ? kKR160[Round] : kKL[Round];
+  const uint8_t* r = Right ? kRR : kRL;
+  const uint8_t* s = Right ? kSR : kSL;
+#pragma GCC unroll 16
+  for (int j = 16 * Round; j < 16 * Round + 16; ++j) {
+    const uint32_t t = Rol32(v[0] + RF<f>(v[1], v[2], v[3]) + X[r[j]] + k, s[j]) + v[4];
     v[0] = v[4];
     v[4] = v[3];
     v[3] = Rol32(v[2], 10);
@@ -1018,17 +1059,20 @@ constexpr uint8_t kR0Shift[48] = {11, 14, 15, 12, 5,  8, 7,  9,  11, 13, 14, 15,
                                   11, 13, 14, 7,  14, 9, 13, 15, 6,  8,  13, 6,  12, 5,  7,  5};
 
 void RIPEMD0Line(uint32_t* v, const uint32_t* X, const uint32_t* K) {
-  for (int j = 0; j < 48; ++j) {
-    const int round = j / 16;
-    const uint32_t f = round == 0   ? F1(v[1], v[2], v[3])
-                       : round == 1 ? G4(v[1], v[2], v[3])
-                                    : H3(v[1], v[2], v[3]);
-    const uint32_t t = Rol32(v[0] + f + X[kR0Order[j]] + K[round], kR0Shift[j]);
-    v[0] = v[3];
-    v[3] = v[2];
-    v[2] = v[1];
-    v[1] = t;
-  }
+  ForRounds<3>([&](auto round) {
+    constexpr int R = decltype(round)::value;
+#pragma GCC unroll 16
+    for (int j = 16 * R; j < 16 * R + 16; ++j) {
+      const uint32_t f = R == 0   ? F1(v[1], v[2], v[3])
+                         : R == 1 ? G4(v[1], v[2], v[3])
+                                  : H3(v[1], v[2], v[3]);
+      const uint32_t t = Rol32(v[0] + f + X[kR0Order[j]] + K[R], kR0Shift[j]);
+      v[0] = v[3];
+      v[3] = v[2];
+      v[2] = v[1];
+      v[1] = t;
+    }
+  });
 }
 
 }  // namespace
@@ -1065,10 +1109,10 @@ void THashRIPEMD128::TransformBlocks(const uint8_t* AData, size_t ACount) {
     uint32_t X[16];
     ReadWordsLE(X, AData);
     uint32_t l[4] = {h[0], h[1], h[2], h[3]}, r[4] = {h[0], h[1], h[2], h[3]};
-    for (int round = 0; round < 4; ++round) {
-      Line4Round(l, X, round, false);
-      Line4Round(r, X, round, true);
-    }
+    ForRounds<4>([&](auto round) {
+      Line4Round<round, false>(l, X);
+      Line4Round<round, true>(r, X);
+    });
     const uint32_t t = h[1] + l[2] + r[3];
     h[1] = h[2] + l[3] + r[0];
     h[2] = h[3] + l[0] + r[1];
@@ -1087,10 +1131,10 @@ void THashRIPEMD160::TransformBlock(const uint8_t* AData) {
   uint32_t X[16];
   ReadWordsLE(X, AData);
   uint32_t l[5] = {h[0], h[1], h[2], h[3], h[4]}, r[5] = {h[0], h[1], h[2], h[3], h[4]};
-  for (int round = 0; round < 5; ++round) {
-    Line5Round(l, X, round, false);
-    Line5Round(r, X, round, true);
-  }
+  ForRounds<5>([&](auto round) {
+    Line5Round<round, false>(l, X);
+    Line5Round<round, true>(r, X);
+  });
   const uint32_t t = h[1] + l[2] + r[3];
   h[1] = h[2] + l[3] + r[4];
   h[2] = h[3] + l[4] + r[0];
@@ -1112,11 +1156,11 @@ void THashRIPEMD256::TransformBlock(const uint8_t* AData) {
   uint32_t X[16];
   ReadWordsLE(X, AData);
   uint32_t l[4] = {h[0], h[1], h[2], h[3]}, r[4] = {h[4], h[5], h[6], h[7]};
-  for (int round = 0; round < 4; ++round) {
-    Line4Round(l, X, round, false);
-    Line4Round(r, X, round, true);
+  ForRounds<4>([&](auto round) {
+    Line4Round<round, false>(l, X);
+    Line4Round<round, true>(r, X);
     std::swap(l[round], r[round]);  // A after round 1, B after round 2, ...
-  }
+  });
   for (int i = 0; i < 4; ++i) {
     h[i] += l[i];
     h[4 + i] += r[i];
@@ -1133,17 +1177,20 @@ void THashRIPEMD320::Initialize() {
   THashMDBase::Initialize();
 }
 
+namespace {
+constexpr int kRipemd320Swap[5] = {1, 3, 0, 2, 4};  // B, D, A, C, E after rounds 1 to 5
+}  // namespace
+
 void THashRIPEMD320::TransformBlock(const uint8_t* AData) {
-  static constexpr int kSwap[5] = {1, 3, 0, 2, 4};  // B, D, A, C, E
   uint32_t* h = FState.data();
   uint32_t X[16];
   ReadWordsLE(X, AData);
   uint32_t l[5] = {h[0], h[1], h[2], h[3], h[4]}, r[5] = {h[5], h[6], h[7], h[8], h[9]};
-  for (int round = 0; round < 5; ++round) {
-    Line5Round(l, X, round, false);
-    Line5Round(r, X, round, true);
-    std::swap(l[kSwap[round]], r[kSwap[round]]);
-  }
+  ForRounds<5>([&](auto round) {
+    Line5Round<round, false>(l, X);
+    Line5Round<round, true>(r, X);
+    std::swap(l[kRipemd320Swap[round]], r[kRipemd320Swap[round]]);
+  });
   for (int i = 0; i < 5; ++i) {
     h[i] += l[i];
     h[5 + i] += r[i];

@@ -215,6 +215,7 @@ class THashCRC : public THashBase {
   bool FTableBuilt = false;
   bool FReverseResult;
   THashUInt64Array FTable;
+  THashUInt64Array FSlices;  // eight tables for eight bytes a step
 };
 
 class THashCRC32_BZIP2_REVERSED : public THashCRC {

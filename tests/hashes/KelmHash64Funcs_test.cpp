@@ -201,6 +201,13 @@ TEST(Checksums, ParametrisedCrcCatalogue) {
       }
       EXPECT_EQ(v, c.check) << c.name << (reverse ? " reversed" : "");
     }
+    // Eight bytes a step against one byte a step.
+    THashCRC crc(c.width, c.poly, c.init, c.refIn, c.refOut, c.xorOut, c.check, false);
+    const THashBytes data = RandomBytes(1001, c.width);
+    const std::string whole = crc.ComputeBytes(data)->ToString();
+    crc.Initialize();
+    for (uint8_t b : data) crc.TransformBytes(&b, 1);
+    EXPECT_EQ(crc.TransformFinal()->ToString(), whole) << c.name;
   }
   EXPECT_EQ(THashCRC32_BZIP2_REVERSED().ComputeString("123456789")->ToString(), "181989FC");
 }
