@@ -1,6 +1,8 @@
 #include "foundation/KelmDocINI.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/KelmTextFiles.h"
 
@@ -26,6 +28,48 @@ std::string UnescapeStep(const std::string& AValue, const std::string& AStored, 
   }
   return out;
 }
+
+// Lookups of section names and sub-section groups while a text is parsed, so
+// that a file of many sections parses in linear time. Built from what the
+// document holds when the parse begins.
+class TParseIndex {
+ public:
+  explicit TParseIndex(const TDocINI& ADoc) {
+    for (size_t i = ADoc.Sections.size(); i-- > 0;) firstSection_[ADoc.Sections[i].Name] = i;
+    for (size_t g = 0; g < ADoc.SubSectionGroups.size(); ++g) {
+      groups_.emplace(ADoc.SubSectionGroups[g].ParentName, g);
+      for (int32_t index : ADoc.SubSectionGroups[g].SectionIndices) listed_[g].insert(index);
+    }
+  }
+
+  // The first section of the name, -1 when none.
+  int32_t IndexOf(const std::string& AName) const {
+    const auto it = firstSection_.find(AName);
+    return it == firstSection_.end() ? -1 : static_cast<int32_t>(it->second);
+  }
+
+  // Appends an empty section and records it as AddSection does.
+  int32_t Append(TDocINI& ADoc, const std::string& AName) {
+    const size_t index = ADoc.Sections.size();
+    ADoc.Sections.push_back({AName, {}});
+    firstSection_.emplace(AName, index);
+    const size_t bar = AName.find('|');
+    if (bar != std::string::npos) {
+      const auto [it, added] = groups_.emplace(AName.substr(0, bar), ADoc.SubSectionGroups.size());
+      if (added) ADoc.SubSectionGroups.push_back({AName.substr(0, bar), {}});
+      const int32_t first = IndexOf(AName);
+      if (listed_[it->second].insert(first).second) {
+        ADoc.SubSectionGroups[it->second].SectionIndices.push_back(first);
+      }
+    }
+    return static_cast<int32_t>(index);
+  }
+
+ private:
+  std::unordered_map<std::string, size_t> firstSection_;
+  std::unordered_map<std::string, size_t> groups_;
+  std::unordered_map<size_t, std::unordered_set<int32_t>> listed_;
+};
 
 }  // namespace
 
@@ -104,9 +148,17 @@ bool TDocINI::SetText(const std::string& AText) {
   int32_t pairPos = -1;
   bool headerMet = false;
   TKeyValueArrayObj pairs;
+  TParseIndex index(*this);
+  // Stores the collected pairs as WriteKeyValues(name, pairs, newSections) would.
   auto store = [&] {
     if (pairs.Count() > 0) {
-      sectionPos = WriteKeyValues(name, pairs, newSections) + 1;
+      int32_t s = newSections ? -1 : index.IndexOf(name);
+      if (s < 0) s = index.Append(*this, name);
+      auto& target = Sections[s].Pairs;
+      target.clear();
+      for (const TKeyValueArrayObjItem& item : pairs.Items)
+        target.push_back({item.Key, item.Value});
+      sectionPos = s + 1;
       pairs.Items.clear();
     } else if (sectionPos == -1) {
       sectionPos = 0;

@@ -36,8 +36,10 @@ class TDocINI {
   std::vector<TDocINISubSectionGroup> SubSectionGroups;
   bool KeepComments = true;
   // Line 0, cell 0: comments before the first section. Line s + 1 belongs to
-  // section s: cell 0 after its header, cell p + 1 after its pair p.
-  TStrArray2DObj Comments;
+  // section s: cell 0 after its header, cell p + 1 after its pair p. Lines
+  // grow one by one: widening every line to the longest would let a file of
+  // many sections and one long section take memory by the square.
+  TStrArray2DObj Comments = NarrowGrid();
   char CommentChar = '#';
 
   // False for a missing or empty file; open and read errors raise std::system_error.
@@ -84,6 +86,11 @@ class TDocINI {
                          TStrArray2D& AGrid) const;
 
  private:
+  static TStrArray2DObj NarrowGrid() {
+    TStrArray2DObj grid;
+    grid.ExpandLinesToSameLength = false;
+    return grid;
+  }
   TDocINIPair* FindPair(const std::string& ASection, const std::string& AKey);
   const std::string* FindValue(const std::string& ASection, const std::string& AKey) const;
 };

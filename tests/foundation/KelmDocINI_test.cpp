@@ -76,6 +76,36 @@ TEST(DocINI, CommentsOfASectionWithoutPairsJoinTheNextSection) {
   EXPECT_EQ(doc.GetText(), "[b]\n# in a\n# in b\nk=v\n");
 }
 
+TEST(DocINI, CommentGridStaysSmallForManySectionsAndLongSections) {
+  std::string text;
+  for (int s = 0; s < 3000; ++s) text += "[s" + std::to_string(s) + "]\nk=v\n# c\n";
+  text += "[long]\n";
+  for (int p = 0; p < 3000; ++p) text += "k" + std::to_string(p) + "=v\n";
+  text += "# after the last pair\n";
+  const TDocINI doc = Parse(text);
+  size_t cells = 0;
+  for (const TStrArray& line : doc.Comments.Lines) cells += line.size();
+  EXPECT_LT(cells, 20000u);
+  EXPECT_EQ(doc.GetText(), text);
+}
+
+TEST(DocINI, ParsingManySubSectionsKeepsTheGroups) {
+  std::string text;
+  for (int s = 0; s < 20000; ++s) text += "[p|" + std::to_string(s % 10000) + "]\nk=v\n";
+  const TDocINI doc = Parse(text);
+  ASSERT_EQ(doc.Sections.size(), 20000u);
+  ASSERT_EQ(doc.SubSectionGroups.size(), 1u);
+  const TIntArray& indices = doc.SubSectionGroups[0].SectionIndices;
+  ASSERT_EQ(indices.size(), 10000u);  // twins list the first section of their name once
+  EXPECT_EQ(indices[9999], 9999);
+
+  TDocINI merged = Parse("[p|1]\nk=1\n[q]\nx=1\n");
+  merged.SetText("[p|1]\nk=2\n[p|2]\nk=3\n");
+  ASSERT_EQ(merged.Sections.size(), 3u);
+  EXPECT_EQ(merged.ReadString("p|1", "k", ""), "2");
+  EXPECT_EQ(merged.SubSectionGroups[0].SectionIndices, (TIntArray{0, 2}));
+}
+
 TEST(DocINI, EscapedValues) {
   const struct {
     std::string Value;
