@@ -394,17 +394,26 @@ bool TDocINI::TryReadInteger(const std::string& ASection, const std::string& AKe
 }
 
 TStrArray2D TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& AKey) const {
+  // The cells as ReadString finds them (first section holding a key, first
+  // pair), gathered in one pass so that a large grid reads in linear time.
+  const std::string prefix = AKey + "|";
+  std::unordered_map<std::string, const std::string*> cells;
+  for (const TDocINISection& sec : Sections) {
+    if (sec.Name != ASection) continue;
+    for (const TDocINIPair& pair : sec.Pairs) {
+      if (pair.Key.compare(0, prefix.size(), prefix) == 0) cells.emplace(pair.Key, &pair.Value);
+    }
+  }
   TStrArray2D grid;
   for (int32_t line = 0;; ++line) {
-    TStrArray cells;
+    TStrArray row;
     for (int32_t col = 0;; ++col) {
-      const std::string v = ReadString(
-          ASection, AKey + "|" + std::to_string(line) + "|" + std::to_string(col), NoValueMarker);
-      if (v == NoValueMarker) break;
-      cells.push_back(v);
+      const auto it = cells.find(prefix + std::to_string(line) + "|" + std::to_string(col));
+      if (it == cells.end()) break;
+      row.push_back(UnescapeINIValue(*it->second));
     }
-    if (cells.empty()) break;
-    grid.push_back(std::move(cells));
+    if (row.empty()) break;
+    grid.push_back(std::move(row));
   }
   return grid;
 }

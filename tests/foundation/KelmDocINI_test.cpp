@@ -168,6 +168,9 @@ TEST(DocINI, TwinSections) {
   EXPECT_FALSE(doc.ReadBool("a", "b", true));  // the later twin decides
   EXPECT_EQ(doc.ReadString("a", "only", ""), "2");
   EXPECT_EQ(doc.IndexOfKey("a", "only"), 2);
+  // Grid cells are found like ReadString finds them: the first twin holding each cell.
+  EXPECT_EQ(Parse("[a]\nK|0|0=x\n[a]\nK|0|0=y\nK|0|1=z\n").ReadStrArray2D("a", "K"),
+            (TStrArray2D{{"x", "z"}}));
 
   // Into a document that already holds the section, a header replaces its pairs.
   TDocINI merged = Parse("[a]\nk=1\n[b]\nx=1\n");
