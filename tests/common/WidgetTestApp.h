@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "foundation/widgets/ModalSeam.h"
 
 namespace widget_test {
 
@@ -37,6 +40,24 @@ inline QApplication& EnsureApp() {
   }
   return *AppSlot();
 }
+
+// Answers the modal dialogs of a test: each one is shown (not run) and handed
+// to the answer installed last.
+class TDialogAnswers {
+ public:
+  void Answer(std::function<void(QDialog&)> AAnswer) {
+    FRunner.reset();  // the previous runner goes back first
+    FRunner = std::make_unique<TScopedModalRunner>([this, AAnswer](QDialog& d) {
+      ++Shown;
+      d.show();
+      AAnswer(d);
+    });
+  }
+  int Shown = 0;
+
+ private:
+  std::unique_ptr<TScopedModalRunner> FRunner;
+};
 
 // Clicks the named button of a dialog as a person would.
 inline void ClickButton(QDialog& ADialog, const char* AName) {

@@ -25,15 +25,7 @@ class LibraryDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override { widget_test::EnsureApp(); }
 
-  // The next dialogs are shown (not run) and answered by AAnswer.
-  void Answer(std::function<void(QDialog&)> AAnswer) {
-    runner.reset();
-    runner = std::make_unique<TScopedModalRunner>([this, AAnswer](QDialog& d) {
-      ++shown;
-      d.show();
-      AAnswer(d);
-    });
-  }
+  void Answer(std::function<void(QDialog&)> AAnswer) { answers.Answer(std::move(AAnswer)); }
 
   static QWidget* Child(QDialog& d, const char* name) {
     return d.findChild<QWidget*>(QString::fromLatin1(name));
@@ -48,8 +40,7 @@ class LibraryDialogsTest : public ::testing::Test {
   }
   static int Lh(QDialog& d) { return QFontMetrics(d.font()).height(); }
 
-  std::unique_ptr<TScopedModalRunner> runner;
-  int shown = 0;
+  widget_test::TDialogAnswers answers;
 };
 
 const std::string kLongLine =
@@ -72,7 +63,7 @@ TEST_F(LibraryDialogsTest, MessageDialogPlacesLabelAndButtonFromTheFontMetrics) 
     EXPECT_FALSE(d.isVisible());
   });
   ShowMessageDialog("Note", "Short\n" + kLongLine, "Close");
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(answers.Shown, 1);
 }
 
 TEST_F(LibraryDialogsTest, TextDialogQuotesShortTextsAndShowsLongOnesInAMemo) {
