@@ -34,12 +34,14 @@ std::string CalcFileHash(const std::string& AFileName, int32_t AHashId, int32_t 
 
 // One function per algorithm and input kind (HashStreamMD5, HashStringMD5, ...):
 // upper-case hexadecimal.
-#define KELM_HASH_ALGORITHMS(X)                                                               \
-  X(Adler32)                                                                                  \
-  X(WhirlPool)                                                                                \
-  X(CRC32_BZIP2_REVERSED) X(CRC32_PKZIP) X(CRC32_PKZIP_REVERSED) X(Gost) X(MD2) X(MD4) X(MD5) \
-      X(RIPEMD) X(RIPEMD128) X(RIPEMD160) X(RIPEMD256) X(RIPEMD320) X(SHA1) X(SHA2_224)       \
-          X(SHA2_256) X(SHA2_384) X(SHA2_512) X(SHA3_224) X(SHA3_256) X(SHA3_384) X(SHA3_512)
+// clang-format off
+#define KELM_HASH_ALGORITHMS(X)                                                        \
+  X(Adler32) X(WhirlPool) X(CRC32_BZIP2_REVERSED) X(CRC32_PKZIP) X(CRC32_PKZIP_REVERSED) \
+  X(Gost) X(MD2) X(MD4) X(MD5)                                                         \
+  X(RIPEMD) X(RIPEMD128) X(RIPEMD160) X(RIPEMD256) X(RIPEMD320)                        \
+  X(SHA1) X(SHA2_224) X(SHA2_256) X(SHA2_384) X(SHA2_512)                              \
+  X(SHA3_224) X(SHA3_256) X(SHA3_384) X(SHA3_512)
+// clang-format on
 
 #define KELM_HASH_DECLARE(Name)                       \
   std::string HashStream##Name(THashStream* AStream); \

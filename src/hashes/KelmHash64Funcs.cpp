@@ -580,7 +580,7 @@ IHashResult THashCRC::TransformFinal() {
   const bool reflect = FWidth < 8 ? FReflectOut : FReflectIn != FReflectOut;
   if (reflect) r = Reflect(r, FWidth);
   r = (r ^ FXorOut) & FWidthMask;
-  const int32_t size = GetHashSize();
+  const int32_t size = SizeForWidth(FWidth);
   THashBytes bytes(static_cast<size_t>(size));
   for (int32_t i = 0; i < size; ++i) bytes[size - 1 - i] = static_cast<uint8_t>(r >> (8 * i));
   if (FReverseResult) std::reverse(bytes.begin(), bytes.end());
