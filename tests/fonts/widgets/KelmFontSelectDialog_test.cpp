@@ -86,9 +86,13 @@ TEST_F(FontSelectDialogTest, CancelKeepsTheTextButReturnsFalse) {
   TFontSelectDialog dialog(false);
   Answer([&](QDialog& d) {
     Find<QLineEdit>(d, "ed_name")->setText("Typed Name");
+    // A second call while the window is open brings it forward, builds none.
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.Form(), &d);
     ClickButton(d, "bt_cancel");
   });
   EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(answers.Shown, 1);
   EXPECT_EQ(dialog.InitialFont, "Typed Name");
 }
 
@@ -203,7 +207,7 @@ TEST_F(FontSelectDialogTest, TranslatedCaptionsKeepSerifEnglish) {
     EXPECT_EQ(FromQString(Find<QPushButton>(d, "bt_advanced")->text()), LanguageText(27) + "...");
     ClickButton(d, "bt_advanced");
     QApplication::processEvents();
-    widget_test::SaveScreenshot(d, "font_picker_german");
+    widget_test::SaveScreenshot(d, "font_picker_table_texts");
     ClickButton(d, "bt_ok");
   });
   EXPECT_TRUE(dialog.Execute());
