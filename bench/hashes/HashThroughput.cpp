@@ -1,7 +1,8 @@
 // Throughput of CalcFileHash beside rhash on the same file with a warm page
 // cache. The file size in MiB comes from QUENDEL_HASH_BENCH_MIB (default 256).
 // Each algorithm's rows stand together: ours, ours without the processor's
-// SHA/CLMUL instructions where that differs, and rhash.
+// SHA/CLMUL instructions where that differs, rhash as installed (which hands
+// some algorithms to OpenSSL's libcrypto) and rhash with its own code only.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -56,13 +57,15 @@ void Ours(benchmark::State& state, int id, bool accelerated) {
   state.SetBytesProcessed(state.iterations() * gSize);
 }
 
-void Rhash(benchmark::State& state, const char* option) {
+void Rhash(benchmark::State& state, const char* option, bool builtin) {
   for (auto _ : state) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>("rhash"), const_cast<char*>(option),
-                               const_cast<char*>(gFile.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>("rhash"), const_cast<char*>(option)};
+    if (builtin) argv.push_back(const_cast<char*>("--openssl="));
+    argv.push_back(const_cast<char*>(gFile.c_str()));
+    argv.push_back(nullptr);
     pid_t pid;
     if (posix_spawnp(&pid, "rhash", &actions, nullptr, argv.data(), environ) != 0) {
       state.SkipWithError("rhash cannot be started");
@@ -80,13 +83,14 @@ struct TAlgorithm {
   int Id;
   const char* RhashOption;
   bool HasInstructionPath;
+  bool RhashMayUseOpenSsl;
 };
 
 const TAlgorithm kAlgorithms[] = {
-    {"CRC-32", 2002, "--crc32", true},       {"MD5", 5003, "--md5", false},
-    {"SHA-1", 7001, "--sha1", true},         {"SHA-256", 7003, "--sha256", true},
-    {"SHA-512", 7005, "--sha512", false},    {"SHA3-256", 7007, "--sha3-256", false},
-    {"Whirlpool", 1001, "--whirlpool", false}, {"GOST-94", 3001, "--gost94", false},
+    {"CRC-32", 2002, "--crc32", true, false},        {"MD5", 5003, "--md5", false, true},
+    {"SHA-1", 7001, "--sha1", true, true},           {"SHA-256", 7003, "--sha256", true, true},
+    {"SHA-512", 7005, "--sha512", false, true},      {"SHA3-256", 7007, "--sha3-256", false, false},
+    {"Whirlpool", 1001, "--whirlpool", false, true}, {"GOST-94", 3001, "--gost94", false, false},
 };
 
 }  // namespace
@@ -102,9 +106,16 @@ int main(int argc, char** argv) {
                                    false)
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(a.Name) + "/rhash").c_str(), Rhash, a.RhashOption)
+    benchmark::RegisterBenchmark((std::string(a.Name) + "/rhash").c_str(), Rhash, a.RhashOption,
+                                 false)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    // rhash hands some algorithms to OpenSSL's libcrypto; its own code beside it.
+    if (a.RhashMayUseOpenSsl)
+      benchmark::RegisterBenchmark((std::string(a.Name) + "/rhash-without-openssl").c_str(), Rhash,
+                                   a.RhashOption, true)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -524,16 +524,20 @@ void THashCRC::BuildTable() {
   FTableBuilt = true;
 }
 
-void THashCRC::Initialize() {
+void THashCRC::Prepare() {
   FWidthMask = ((uint64_t{1} << (FWidth - 1)) - 1) << 1 | 1;
   FTopBit = uint64_t{1} << (FWidth - 1);
+  if (FWidth >= 8 && !FTableBuilt) BuildTable();
+}
+
+void THashCRC::Initialize() {
+  Prepare();
   FRegister = FInitial;
-  if (FWidth < 8) return;
-  if (!FTableBuilt) BuildTable();
-  if (FReflectIn) FRegister = Reflect(FRegister, FWidth);
+  if (FWidth >= 8 && FReflectIn) FRegister = Reflect(FRegister, FWidth);
 }
 
 void THashCRC::TransformBytes(const uint8_t* AData, size_t ALength) {
+  if (FWidthMask == 0) Prepare();  // fed before any Initialize: from a zero register
   uint64_t r = FRegister;
   if (FWidth < 8) {
     for (size_t i = 0; i < ALength; ++i) {

@@ -205,6 +205,7 @@ class THashCRC : public THashBase {
   void SetReflectOut(bool AValue) { FReflectOut = AValue; }
 
  private:
+  void Prepare();
   void BuildTable();
   static int32_t SizeForWidth(int32_t AWidth);
 

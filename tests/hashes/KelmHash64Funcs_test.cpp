@@ -83,6 +83,15 @@ TEST(HashFeeding, ObjectsAreReusableAfterTheirResult) {
   md5.TransformBytes(THashBytes{});
   EXPECT_NE(md5.TransformFinal()->ToString(), "D41D8CD98F00B204E9800998ECF8427E");
   EXPECT_EQ(md5.ComputeString("")->ToString(), "D41D8CD98F00B204E9800998ECF8427E");
+  // Every class can be fed before its first Initialize.
+  for (int id : kAllIds) {
+    auto fresh = CreateHashById(id);
+    fresh->TransformBytes(RandomBytes(100, 2));
+    EXPECT_EQ(static_cast<int>(fresh->TransformFinal()->GetBytes().size()), fresh->GetHashSize());
+  }
+  THashCRC crc5(5, 0x05, 0x1F, true, true, 0x1F, 0x19, false);
+  crc5.TransformBytes(RandomBytes(10, 2));
+  EXPECT_EQ(crc5.TransformFinal()->GetBytes().size(), 1u);
 }
 
 TEST(HashFeeding, RangeOutsideTheArrayIsRefused) {
