@@ -1484,7 +1484,9 @@ void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
   uint64_t* s = FState.data();
   uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
   // Eight rounds per pass with the registers renamed instead of moved; the
-  // schedule lives in a ring of sixteen words.
+  // schedule lives in a ring of sixteen words. The majority reuses b xor c,
+  // which the round before computed as its a xor b.
+  uint64_t bc = b ^ c;
 #define KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, j)                                             \
   {                                                                                              \
     uint64_t& w = W[(j)&15];                                                                     \
@@ -1496,7 +1498,9 @@ void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
     const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))) + \
                         kK512[i + (j)] + w;                                                      \
     d += t1;                                                                                     \
-    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((a & b) | (c & (a | b)));           \
+    const uint64_t ab = a ^ b;                                                                   \
+    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));                     \
+    bc = ab;                                                                                     \
   }
   auto sixteen = [&](int i, auto schedule) {
     KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 0)
