@@ -331,10 +331,27 @@ TEST(CalcFileHash, WhatIsNoRegularFileGivesEmptyText) {
                                   std::string("/dev/zero"), std::string("")})
     EXPECT_EQ(CalcFileHash(path, 5003), "") << path;
 
-  // A file that exists but cannot be opened raises (root opens anything).
+  // A file that exists but cannot be opened raises. Root opens anything, so
+  // it checks this as another user in a child process.
+  fs::permissions(file, fs::perms::none);
+  auto raises = [&] {
+    try {
+      CalcFileHash(file.string(), 5003);
+    } catch (const std::system_error&) {
+      return true;
+    }
+    return false;
+  };
   if (geteuid() != 0) {
-    fs::permissions(file, fs::perms::none);
-    EXPECT_THROW(CalcFileHash(file.string(), 5003), std::system_error);
+    EXPECT_TRUE(raises());
+  } else {
+    fs::permissions(dir, fs::perms::all);
+    EXPECT_EXIT(
+        {
+          if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+          _exit(raises() ? 7 : 0);
+        },
+        ::testing::ExitedWithCode(7), "");
   }
   fs::remove_all(dir);
 }
