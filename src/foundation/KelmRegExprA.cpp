@@ -1200,6 +1200,8 @@ bool TRegExprEngine<CharT>::Exec(const TText& input) {
   ClearSubExpressions();
   input_ = input;
   hasInput_ = true;
+  // Measured once here: ExecNext runs many searches over the same text.
+  inputLength_ = std::char_traits<CharT>::length(input_.c_str());
   return Search(1);
 }
 
@@ -1222,7 +1224,7 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
     Error(1005);
     return false;
   }
-  const size_t length = std::char_traits<CharT>::length(input_.c_str());
+  const size_t length = inputLength_;
   if (length > kMaxInputLength) {
     Error(kErrInputTooLong);
     return false;

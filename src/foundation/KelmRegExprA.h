@@ -203,6 +203,7 @@ class TRegExprEngine {
   // Input and match state.
   TText input_;
   bool hasInput_ = false;
+  size_t inputLength_ = 0;  // characters before the first NUL
   const CharT* in_ = nullptr;
   int32_t inEnd_ = 0;
   int32_t cur_ = 0;
