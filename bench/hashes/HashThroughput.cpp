@@ -1,7 +1,7 @@
 // Throughput of CalcFileHash beside rhash on the same file with a warm page
 // cache. The file size in MiB comes from QUENDEL_HASH_BENCH_MIB (default 256).
 // Each algorithm's rows stand together: ours, ours without the processor's
-// SHA/CLMUL instructions where that differs, rhash as installed (which hands
+// SHA/CLMUL/BMI instructions where that differs, rhash as installed (which hands
 // some algorithms to OpenSSL's libcrypto) and rhash with its own code only.
 #include <benchmark/benchmark.h>
 
@@ -89,7 +89,7 @@ struct TAlgorithm {
 const TAlgorithm kAlgorithms[] = {
     {"CRC-32", 2002, "--crc32", true, false},        {"MD5", 5003, "--md5", false, true},
     {"SHA-1", 7001, "--sha1", true, true},           {"SHA-256", 7003, "--sha256", true, true},
-    {"SHA-512", 7005, "--sha512", false, true},      {"SHA3-256", 7007, "--sha3-256", false, false},
+    {"SHA-512", 7005, "--sha512", true, true},       {"SHA3-256", 7007, "--sha3-256", false, false},
     {"Whirlpool", 1001, "--whirlpool", false, true}, {"GOST-94", 3001, "--gost94", false, false},
 };
 

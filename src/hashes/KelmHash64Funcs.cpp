@@ -87,6 +87,7 @@ std::atomic<bool> gAcceleration{true};
 struct TCpuFeatures {
   bool Sha = false;
   bool Clmul = false;
+  bool Bmi = false;  // BMI1 and BMI2
 };
 
 const TCpuFeatures& CpuFeatures() {
@@ -100,12 +101,19 @@ const TCpuFeatures& CpuFeatures() {
       ssse3 = (c >> 9) & 1;
       sse41 = (c >> 19) & 1;
     }
-    if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) f.Sha = ((b >> 29) & 1) && ssse3 && sse41;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
+      f.Sha = ((b >> 29) & 1) && ssse3 && sse41;
+      f.Bmi = ((b >> 3) & 1) && ((b >> 8) & 1);
+    }
     f.Clmul = f.Clmul && sse41;
 #endif
     return f;
   }();
   return features;
+}
+
+bool UseBmi() {
+  return gAcceleration.load(std::memory_order_relaxed) && CpuFeatures().Bmi;
 }
 
 bool UseSha() {
@@ -1478,10 +1486,14 @@ void THashSHA2_512Base::Finish() {
   TransformBytes(pad, static_cast<size_t>(total));
 }
 
-void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
+namespace {
+
+// Compiled for any processor and, through the wrapper below, with BMI's
+// three-operand rotations (the template keeps it out of line for the first).
+template <int>
+void SHA512Body(uint64_t* s, const uint8_t* AData) {
   uint64_t W[16];
   for (int i = 0; i < 16; ++i) W[i] = LoadBE64(AData + 8 * i);
-  uint64_t* s = FState.data();
   uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
   // Eight rounds per pass with the registers renamed instead of moved; the
   // schedule lives in a ring of sixteen words. The majority reuses b xor c,
@@ -1531,6 +1543,24 @@ void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
   s[5] += f;
   s[6] += g;
   s[7] += h;
+}
+
+#ifdef KELM_HASH_X86
+__attribute__((target("bmi,bmi2"), flatten)) void SHA512BlockBmi(uint64_t* s, const uint8_t* p) {
+  SHA512Body<1>(s, p);
+}
+#endif
+
+}  // namespace
+
+void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
+#ifdef KELM_HASH_X86
+  if (UseBmi()) {
+    SHA512BlockBmi(FState.data(), AData);
+    return;
+  }
+#endif
+  SHA512Body<0>(FState.data(), AData);
 }
 
 THashBytes THashSHA2_512Base::GetResult() {

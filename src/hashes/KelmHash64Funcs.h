@@ -473,8 +473,8 @@ class THashWhirlPool : public TBlockHash {
 
 // ==== Processor instructions ====
 
-// Whether SHA-1, SHA-256 and CRC-32 use the processor's SHA and carry-less
-// multiply instructions where it has them (on by default). Tests switch it off
+// Whether SHA-1, SHA-256, CRC-32 and SHA-384/512 use the processor's SHA,
+// carry-less multiply and BMI instructions where it has them (on by default). Tests switch it off
 // to cover the portable code.
 void SetHashAcceleration(bool AEnabled);
 // True when acceleration is on and the processor offers the instructions.

@@ -189,8 +189,7 @@ for f in sys.argv[1:]:
   for (bool accelerated : {true, false}) {
     SetHashAcceleration(accelerated);
     for (size_t c = 0; c < std::size(ids); ++c) {
-      if (!accelerated && ids[c] != 7001 && ids[c] != 7002 && ids[c] != 7003 && ids[c] != 2002)
-        continue;
+      if (!accelerated && (ids[c] < 7001 || ids[c] > 7005) && ids[c] != 2002) continue;
       ExpectAgreement(ids[c], Column(out, c), accelerated ? "python3" : "python3, portable code");
     }
   }

@@ -102,13 +102,13 @@ TEST(HashFeeding, RangeOutsideTheArrayIsRefused) {
   EXPECT_NO_THROW(md5.TransformBytes(data, 10, 0));
 }
 
-// The processor's SHA and carry-less multiply paths against the portable code,
+// The processor's SHA, carry-less multiply and BMI paths against the portable code,
 // on every length around the block and folding boundaries and on unaligned data.
 TEST(HashAcceleration, AgreesWithPortableCode) {
   SetHashAcceleration(true);
   if (!HashAccelerationActive()) GTEST_SKIP() << "the processor has no SHA or CLMUL instructions";
   const THashBytes data = RandomBytes(5000, 3);
-  for (int id : {2002, 2003, 7001, 7002, 7003}) {
+  for (int id : {2002, 2003, 7001, 7002, 7003, 7004, 7005}) {
     auto hash = CreateHashById(id);
     for (size_t offset : {0, 1, 3}) {
       for (size_t len = 0; len <= 700; len += (len < 300 ? 1 : 61)) {
