@@ -962,6 +962,7 @@ template <typename CharT>
 void TRegExprEngine<CharT>::ComputeHints(int topFlags) {
   startChar_ = 0;
   anchored_ = false;
+  endOnly_ = false;
   reqStart_ = 0;
   reqLen_ = 0;
   const int top = 1;
@@ -970,6 +971,8 @@ void TRegExprEngine<CharT>::ComputeHints(int topFlags) {
     const int first = top + NodeHeader;
     if (Kind(first) == rxLiteral) {
       startChar_ = program_[first + NodeHeader];
+      // A literal NUL stands for the NUL that ends the input.
+      endOnly_ = startChar_ == CharT(0);
     } else if (Kind(first) == rxInputStart) {
       anchored_ = true;
     }
@@ -1250,6 +1253,7 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
   trail_.clear();
 
   if (anchored_) return TryAt(s);
+  if (endOnly_) return TryAt(inEnd_);
   if (startChar_ != CharT(0)) {
     for (size_t p = static_cast<size_t>(s);;) {
       p = rest.find(startChar_, p - static_cast<size_t>(s));

@@ -196,6 +196,7 @@ class TRegExprEngine {
   TText program_;
   CharT startChar_ = 0;
   bool anchored_ = false;
+  bool endOnly_ = false;  // the expression begins with a literal NUL
   int reqStart_ = 0;
   int reqLen_ = 0;
   std::vector<uint8_t> firstChars_;  // 8-bit engine: 256 flags

@@ -40,6 +40,7 @@ TEST(RegExprW, DiffersFromTheByteEngine) {
       {"caf.", "café", "1:4"},
       {"😀", "a😀", "2:2"},  // a supplementary character is two units
       {".", "😀", "1:1"},
+      {"\\x00", "abc", "4:0"},  // the NUL that ends the input
       {"[äb]+", "xbäbc", "2:3"},
       {"[^ä]", "ää1", "3:1"},
       {"[a-c]{2}", "xcb", "2:2"},
