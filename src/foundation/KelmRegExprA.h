@@ -60,9 +60,9 @@ enum TRegExprNode : int {
 // Limits of the matcher that keep one search bounded in time and stack. Reaching either
 // records an error ("Unknown Error") instead of a silent no-match.
 struct TRegExprLimits {
-  // Recursion depth of the matcher. On the AddressSanitizer build one level takes about
-  // 400 bytes of stack, so a search stays near 1.5 MiB of a reader thread's 4 MiB.
-  static constexpr int MaxDepth = 4000;
+  // Recursion depth of the matcher. On the AddressSanitizer build one level takes 400 to
+  // 600 bytes of stack, so a search stays within 1.5 MiB of a reader thread's 4 MiB.
+  static constexpr int MaxDepth = 2500;
   // Matcher steps per search: a base plus an allowance per character searched.
   static constexpr uint64_t BaseSteps = 1000000;
   static constexpr uint64_t StepsPerChar = 256;

@@ -454,21 +454,29 @@ TEST(RegExprA, LimitsEndRunawaySearchesWithAnError) {
 }
 
 TEST(RegExprA, DeepRecursionIsBoundedOnAReaderThreadStack) {
-  RunOnSmallStack([] {
-    // Each pass through a group loop nests one level: just below the limit it matches...
-    const int below = TRegExprLimits::MaxDepth - 10;
-    TRegExprA re;
-    re.SetExpression("(ab)*c");
-    const std::string fits = Repeat("ab", below) + "c";
-    EXPECT_TRUE(re.Exec(fits));
-    EXPECT_EQ(re.GetMatchLen(0), static_cast<int>(fits.size()));
-    EXPECT_TRUE(re.Valid);
-    // ...and far above it the search stops with an error instead of overflowing the stack.
-    re.SetExpression("(a|b)*c");
-    EXPECT_FALSE(re.Exec(Repeat("ab", 200000) + "c"));
-    EXPECT_FALSE(re.Valid);
-    EXPECT_EQ(re.ErrorText, "Unknown Error");
-  });
+  // Half a reader thread's stack, so that the limit leaves the caller room.
+  RunOnSmallStack(
+      [] {
+        // Each pass through a group loop nests one level: just below the limit it matches...
+        const int below = TRegExprLimits::MaxDepth - 10;
+        TRegExprA re;
+        re.SetExpression("(ab)*c");
+        const std::string fits = Repeat("ab", below) + "c";
+        EXPECT_TRUE(re.Exec(fits));
+        EXPECT_EQ(re.GetMatchLen(0), static_cast<int>(fits.size()));
+        EXPECT_TRUE(re.Valid);
+        // ...and above it the search stops with an error when the recursion reaches the limit,
+        // the deepest the stack gets, whichever kind of node nests.
+        for (const char* pattern :
+             {"(a|b)*c", "(a*b)*c", "(ab){0,1000000}c", "(a?b)*c", "(?-s)(.)*c", "((a)\\2*b)*c"}) {
+          TRegExprA deep;
+          deep.SetExpression(pattern);
+          EXPECT_FALSE(deep.Exec(Repeat("ab", 200000) + "xc")) << pattern;
+          EXPECT_FALSE(deep.Valid) << pattern;
+          EXPECT_EQ(deep.ErrorText, "Unknown Error") << pattern;
+        }
+      },
+      2u << 20);
 }
 
 TEST(RegExprA, AgreesWithPythonReOnGeneratedPatterns) {
