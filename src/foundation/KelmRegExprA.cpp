@@ -1138,6 +1138,8 @@ void TRegExprEngine<CharT>::ClearSubExpressions() {
 
 template <typename CharT>
 void TRegExprEngine<CharT>::Set(int32_t& slot, int32_t value) {
+  // The matcher stops at its next step once aborted.
+  if (trail_.size() >= TRegExprLimits::MaxUndoEntries) Abort(kErrStepBudget);
   trail_.push_back({&slot, slot});
   slot = value;
 }

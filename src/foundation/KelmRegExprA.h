@@ -66,6 +66,9 @@ struct TRegExprLimits {
   // Matcher steps per search: a base plus an allowance per character searched.
   static constexpr uint64_t BaseSteps = 1000000;
   static constexpr uint64_t StepsPerChar = 256;
+  // Entries of the undo record of one search (16 bytes each): the mandatory passes of a
+  // counted loop add to it without nesting.
+  static constexpr size_t MaxUndoEntries = size_t(1) << 21;
 };
 
 template <typename CharT>

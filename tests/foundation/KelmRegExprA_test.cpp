@@ -451,6 +451,15 @@ TEST(RegExprA, LimitsEndRunawaySearchesWithAnError) {
   EXPECT_FALSE(re.Exec(std::string(40, 'a') + "cb"));
   EXPECT_FALSE(re.Valid);
   EXPECT_EQ(re.ErrorText, "Unknown Error");
+  // Mandatory passes of a loop do not nest, but what they record to undo is bounded too.
+  TRegExprA loop;
+  loop.SetExpression("(ab){2000000}");
+  EXPECT_FALSE(loop.Exec(Repeat("ab", 2000000)));
+  EXPECT_FALSE(loop.Valid);
+  TRegExprA fits;
+  fits.SetExpression("(ab){100000}");
+  EXPECT_TRUE(fits.Exec(Repeat("ab", 100000)));
+  EXPECT_TRUE(fits.Valid);
 }
 
 TEST(RegExprA, DeepRecursionIsBoundedOnAReaderThreadStack) {
