@@ -76,6 +76,13 @@ inline void StoreBE64(uint8_t* p, uint64_t v) {
   std::memcpy(p, &v, 8);
 }
 
+// Adds the working registers into the chaining state: s[0] += v0, s[1] += v1, ...
+template <typename T, typename... V>
+inline void AddInto(T* s, V... v) {
+  size_t i = 0;
+  ((s[i++] += v), ...);
+}
+
 IHashResult MakeResult(THashBytes ABytes) {
   return std::make_shared<const THashResult>(std::move(ABytes));
 }
@@ -847,10 +854,7 @@ void MD4Blocks(uint32_t* s, const uint8_t* p, size_t count) {
 #undef R1
 #undef R2
 #undef R3
-    s[0] += a;
-    s[1] += b;
-    s[2] += c;
-    s[3] += d;
+    AddInto(s, a, b, c, d);
   }
 }
 
@@ -958,10 +962,7 @@ void MD5Blocks(uint32_t* s, const uint8_t* p, size_t count) {
 #undef GG
 #undef HH
 #undef II
-    s[0] += a;
-    s[1] += b;
-    s[2] += c;
-    s[3] += d;
+    AddInto(s, a, b, c, d);
   }
 }
 
@@ -1255,11 +1256,7 @@ void THashSHA0::TransformBlock(const uint8_t* AData) {
   for (int i = 20; i < 40; ++i) step(b ^ c ^ d, 0x6ED9EBA1u, W[i]);
   for (int i = 40; i < 60; ++i) step((b & c) | (d & (b | c)), 0x8F1BBCDCu, W[i]);
   for (int i = 60; i < 80; ++i) step(b ^ c ^ d, 0xCA62C1D6u, W[i]);
-  FState[0] += a;
-  FState[1] += b;
-  FState[2] += c;
-  FState[3] += d;
-  FState[4] += e;
+  AddInto(FState.data(), a, b, c, d, e);
 }
 
 #ifdef KELM_HASH_X86
@@ -1319,6 +1316,69 @@ __attribute__((target("sha,sse4.1,ssse3"))) void SHA1BlocksNI(uint32_t* state, c
 }  // namespace
 #endif
 
+namespace {
+
+// SHA-1 without the instructions: the five registers renamed instead of moved
+// and the schedule (W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16], rotated) in a ring.
+void SHA1Block(uint32_t* s, const uint8_t* p) {
+  uint32_t W[16];
+  for (int i = 0; i < 16; ++i) W[i] = LoadBE32(p + 4 * i);
+  uint32_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4];
+#define KELM_SHA1_ROUND(a, b, c, d, e, F, K, j)                                                 \
+  {                                                                                             \
+    uint32_t w;                                                                                 \
+    if (i + (j) < 16) {                                                                         \
+      w = W[(i + (j)) & 15];                                                                    \
+    } else {                                                                                    \
+      uint32_t& x = W[(i + (j)) & 15];                                                          \
+      x = Rol32(W[(i + (j) + 13) & 15] ^ W[(i + (j) + 8) & 15] ^ W[(i + (j) + 2) & 15] ^ x, 1); \
+      w = x;                                                                                    \
+    }                                                                                           \
+    e += Rol32(a, 5) + (F) + (K) + w;                                                           \
+    b = Rol32(b, 30);                                                                           \
+  }
+#define KELM_SHA1_FIVE(F0, F1, F2, F3, F4, K) \
+  KELM_SHA1_ROUND(a, b, c, d, e, F0, K, 0)    \
+  KELM_SHA1_ROUND(e, a, b, c, d, F1, K, 1)    \
+  KELM_SHA1_ROUND(d, e, a, b, c, F2, K, 2)    \
+  KELM_SHA1_ROUND(c, d, e, a, b, F3, K, 3)    \
+  KELM_SHA1_ROUND(b, c, d, e, a, F4, K, 4)
+#define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
+#define PAR(x, y, z) ((x) ^ (y) ^ (z))
+#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
+#pragma GCC unroll 4
+  for (int i = 0; i < 20; i += 5) {
+    KELM_SHA1_FIVE(CH(b, c, d), CH(a, b, c), CH(e, a, b), CH(d, e, a), CH(c, d, e), 0x5A827999u)
+  }
+#pragma GCC unroll 4
+  for (int i = 20; i < 40; i += 5) {
+    KELM_SHA1_FIVE(PAR(b, c, d), PAR(a, b, c), PAR(e, a, b), PAR(d, e, a), PAR(c, d, e),
+                   0x6ED9EBA1u)
+  }
+#pragma GCC unroll 4
+  for (int i = 40; i < 60; i += 5) {
+    KELM_SHA1_FIVE(MAJ(b, c, d), MAJ(a, b, c), MAJ(e, a, b), MAJ(d, e, a), MAJ(c, d, e),
+                   0x8F1BBCDCu)
+  }
+#pragma GCC unroll 4
+  for (int i = 60; i < 80; i += 5) {
+    KELM_SHA1_FIVE(PAR(b, c, d), PAR(a, b, c), PAR(e, a, b), PAR(d, e, a), PAR(c, d, e),
+                   0xCA62C1D6u)
+  }
+#undef CH
+#undef PAR
+#undef MAJ
+#undef KELM_SHA1_FIVE
+#undef KELM_SHA1_ROUND
+  AddInto(s, a, b, c, d, e);
+}
+
+}  // namespace
+
+void THashSHA1::TransformBlock(const uint8_t* AData) {
+  TransformBlocks(AData, 1);
+}
+
 void THashSHA1::TransformBlocks(const uint8_t* AData, size_t ACount) {
 #ifdef KELM_HASH_X86
   if (UseSha()) {
@@ -1326,7 +1386,7 @@ void THashSHA1::TransformBlocks(const uint8_t* AData, size_t ACount) {
     return;
   }
 #endif
-  TBlockHash::TransformBlocks(AData, ACount);
+  for (; ACount > 0; --ACount, AData += 64) SHA1Block(FState.data(), AData);
 }
 
 // ==== SHA-2 ====
@@ -1367,39 +1427,53 @@ constexpr uint64_t kK512[80] = {
     0x28DB77F523047D84ULL, 0x32CAAB7B40C72493ULL, 0x3C9EBE0A15C9BEBCULL, 0x431D67C49C100D4CULL,
     0x4CC5D4BECB3E42B6ULL, 0x597F299CFC657E2AULL, 0x5FCB6FAB3AD6FAECULL, 0x6C44198C4A475817ULL};
 
-void SHA256BlocksPortable(uint32_t* s, const uint8_t* p, size_t count) {
-  for (; count > 0; --count, p += 64) {
-    uint32_t W[64];
-    for (int i = 0; i < 16; ++i) W[i] = LoadBE32(p + 4 * i);
-    for (int i = 16; i < 64; ++i) {
-      const uint32_t s0 = std::rotr(W[i - 15], 7) ^ std::rotr(W[i - 15], 18) ^ (W[i - 15] >> 3);
-      const uint32_t s1 = std::rotr(W[i - 2], 17) ^ std::rotr(W[i - 2], 19) ^ (W[i - 2] >> 10);
-      W[i] = W[i - 16] + s0 + W[i - 7] + s1;
-    }
-    uint32_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
-    for (int i = 0; i < 64; ++i) {
-      const uint32_t S1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
-      const uint32_t t1 = h + S1 + (g ^ (e & (f ^ g))) + kK256[i] + W[i];
-      const uint32_t S0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
-      const uint32_t t2 = S0 + ((a & b) | (c & (a | b)));
-      h = g;
-      g = f;
-      f = e;
-      e = d + t1;
-      d = c;
-      c = b;
-      b = a;
-      a = t1 + t2;
-    }
-    s[0] += a;
-    s[1] += b;
-    s[2] += c;
-    s[3] += d;
-    s[4] += e;
-    s[5] += f;
-    s[6] += g;
-    s[7] += h;
+void SHA256Block(uint32_t* s, const uint8_t* p) {
+  uint32_t W[16];
+  for (int i = 0; i < 16; ++i) W[i] = LoadBE32(p + 4 * i);
+  uint32_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
+  // As SHA-512: registers renamed, the schedule in a ring, b xor c carried over.
+  uint32_t bc = b ^ c;
+#define KELM_SHA256_ROUND(a, b, c, d, e, f, g, h, j)                                    \
+  {                                                                                     \
+    uint32_t& w = W[(j)&15];                                                            \
+    if constexpr (decltype(schedule)::value) {                                          \
+      const uint32_t x = W[((j) + 1) & 15], y = W[((j) + 14) & 15];                     \
+      w += (std::rotr(x, 7) ^ std::rotr(x, 18) ^ (x >> 3)) +                            \
+           (std::rotr(y, 17) ^ std::rotr(y, 19) ^ (y >> 10)) + W[((j) + 9) & 15];       \
+    }                                                                                   \
+    const uint32_t t1 = h + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) +   \
+                        (g ^ (e & (f ^ g))) + kK256[i + (j)] + w;                       \
+    d += t1;                                                                            \
+    const uint32_t ab = a ^ b;                                                          \
+    h = t1 + (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + (b ^ (ab & bc)); \
+    bc = ab;                                                                            \
   }
+  auto sixteen = [&](int i, auto schedule) {
+    KELM_SHA256_ROUND(a, b, c, d, e, f, g, h, 0)
+    KELM_SHA256_ROUND(h, a, b, c, d, e, f, g, 1)
+    KELM_SHA256_ROUND(g, h, a, b, c, d, e, f, 2)
+    KELM_SHA256_ROUND(f, g, h, a, b, c, d, e, 3)
+    KELM_SHA256_ROUND(e, f, g, h, a, b, c, d, 4)
+    KELM_SHA256_ROUND(d, e, f, g, h, a, b, c, 5)
+    KELM_SHA256_ROUND(c, d, e, f, g, h, a, b, 6)
+    KELM_SHA256_ROUND(b, c, d, e, f, g, h, a, 7)
+    KELM_SHA256_ROUND(a, b, c, d, e, f, g, h, 8)
+    KELM_SHA256_ROUND(h, a, b, c, d, e, f, g, 9)
+    KELM_SHA256_ROUND(g, h, a, b, c, d, e, f, 10)
+    KELM_SHA256_ROUND(f, g, h, a, b, c, d, e, 11)
+    KELM_SHA256_ROUND(e, f, g, h, a, b, c, d, 12)
+    KELM_SHA256_ROUND(d, e, f, g, h, a, b, c, 13)
+    KELM_SHA256_ROUND(c, d, e, f, g, h, a, b, 14)
+    KELM_SHA256_ROUND(b, c, d, e, f, g, h, a, 15)
+  };
+#undef KELM_SHA256_ROUND
+  sixteen(0, std::false_type{});
+  for (int i = 16; i < 64; i += 16) sixteen(i, std::true_type{});
+  AddInto(s, a, b, c, d, e, f, g, h);
+}
+
+void SHA256BlocksPortable(uint32_t* s, const uint8_t* p, size_t count) {
+  for (; count > 0; --count, p += 64) SHA256Block(s, p);
 }
 
 #ifdef KELM_HASH_X86
@@ -1535,14 +1609,7 @@ void SHA512Body(uint64_t* s, const uint8_t* AData) {
   sixteen(0, std::false_type{});
   for (int i = 16; i < 80; i += 16) sixteen(i, std::true_type{});
 #undef KELM_SHA512_ROUND
-  s[0] += a;
-  s[1] += b;
-  s[2] += c;
-  s[3] += d;
-  s[4] += e;
-  s[5] += f;
-  s[6] += g;
-  s[7] += h;
+  AddInto(s, a, b, c, d, e, f, g, h);
 }
 
 #ifdef KELM_HASH_X86

@@ -346,6 +346,7 @@ class THashSHA1 : public THashSHA0 {
 
  protected:
   void Expand(uint32_t* W) override;
+  void TransformBlock(const uint8_t* AData) override;
   void TransformBlocks(const uint8_t* AData, size_t ACount) override;
 };
 
