@@ -353,7 +353,9 @@ TEST(RegExprA, CompileErrors) {
     re.SetExpression(c.pattern);
     EXPECT_EQ(re.Compile(), c.compiles) << c.pattern;
     EXPECT_FALSE(re.Valid) << c.pattern;
-    if (c.compiles || c.code != 111) EXPECT_EQ(re.ErrorText, ErrorOf(c.code)) << c.pattern;
+    if (c.compiles || c.code != 111) {
+      EXPECT_EQ(re.ErrorText, ErrorOf(c.code)) << c.pattern;
+    }
   }
 }
 

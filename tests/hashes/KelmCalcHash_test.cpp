@@ -225,10 +225,11 @@ for line in sys.stdin:
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto expected = Words(lines[i]);
     ASSERT_EQ(expected.size(), 35u);
-    for (int base = 2; base <= 36; ++base)
-      if (base != 16)  // base 16 keeps the leading zeros that int() drops
-        EXPECT_EQ(CalcFileHash(Plain(cases[i].second), cases[i].first, base), expected[base - 2])
-            << "id " << cases[i].first << ", " << cases[i].second << " bytes, base " << base;
+    for (int base = 2; base <= 36; ++base) {
+      if (base == 16) continue;  // base 16 keeps the leading zeros that int() drops
+      EXPECT_EQ(CalcFileHash(Plain(cases[i].second), cases[i].first, base), expected[base - 2])
+          << "id " << cases[i].first << ", " << cases[i].second << " bytes, base " << base;
+    }
   }
 }
 

@@ -77,7 +77,9 @@ TEST_F(LibraryDialogsTest, TextDialogQuotesShortTextsAndShowsLongOnesInAMemo) {
     auto* m = d.findChild<QPlainTextEdit*>("me_input");
     memo = m ? FromQString(m->toPlainText()) : "";
     cancel = Child(d, "bt_cancel");
-    if (auto* ok = d.findChild<QPushButton*>("bt_ok")) EXPECT_EQ(ok->text().isEmpty(), !!m);
+    if (auto* ok = d.findChild<QPushButton*>("bt_ok")) {
+      EXPECT_EQ(ok->text().isEmpty(), !!m);
+    }
     ClickButton(d, "bt_ok");
   });
   ShowTextDialog("T", t399, 400);
