@@ -5,13 +5,6 @@
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string WithoutHash(const std::string& s) {
   return ReplaceAll(s, "#", "");
 }
@@ -32,7 +25,7 @@ bool IsHexColor(const std::string& AText) {
   const std::string t = WithoutHash(AText);
   if (t.size() != 6) return false;
   for (char c : t)
-    if (HexDigit(c) < 0) return false;
+    if (HexDigitValue(c) < 0) return false;
   return true;
 }
 
@@ -56,8 +49,8 @@ TColor HexToColor(const std::string& AText) {
   const std::string t = WithoutHash(AText);
   TColor color = 0;
   for (size_t i = 0; i < 3; ++i) {
-    const int hi = 2 * i < t.size() ? HexDigit(t[2 * i]) : -1;
-    const int lo = 2 * i + 1 < t.size() ? HexDigit(t[2 * i + 1]) : -1;
+    const int hi = 2 * i < t.size() ? HexDigitValue(t[2 * i]) : -1;
+    const int lo = 2 * i + 1 < t.size() ? HexDigitValue(t[2 * i + 1]) : -1;
     if (hi < 0 || lo < 0) throw std::invalid_argument("not a colour: \"" + AText + "\"");
     color |= static_cast<TColor>(hi * 16 + lo) << (8 * i);
   }

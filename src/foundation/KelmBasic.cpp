@@ -17,27 +17,9 @@ bool IsCont(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }
 
-// Length of a well-formed UTF-8 sequence at pos (no overlongs, no surrogates, at most
-// U+10FFFF), or 0 when the bytes there do not form one.
 size_t ValidUTF8Length(std::string_view t, size_t pos) {
-  const auto at = [&](size_t i) { return static_cast<unsigned char>(t[i]); };
-  const unsigned char c = at(pos);
-  if (c < 0x80) return 1;
-  const size_t rest = t.size() - pos;
-  if (c >= 0xC2 && c <= 0xDF) return rest >= 2 && IsCont(at(pos + 1)) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (rest < 3 || !IsCont(at(pos + 1)) || !IsCont(at(pos + 2))) return 0;
-    if (c == 0xE0 && at(pos + 1) < 0xA0) return 0;
-    if (c == 0xED && at(pos + 1) > 0x9F) return 0;
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (rest < 4 || !IsCont(at(pos + 1)) || !IsCont(at(pos + 2)) || !IsCont(at(pos + 3))) return 0;
-    if (c == 0xF0 && at(pos + 1) < 0x90) return 0;
-    if (c == 0xF4 && at(pos + 1) > 0x8F) return 0;
-    return 4;
-  }
-  return 0;
+  char32_t code = 0;
+  return DecodeUTF8Char(t, pos, code);
 }
 
 bool IsASCII(std::string_view t) {
@@ -136,6 +118,13 @@ bool IsIntegerText(std::string_view text) {
   return TryStrToInt(text, v);
 }
 
+int32_t HexDigitValue(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int32_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int32_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int32_t>(c - 'A' + 10);
+  return -1;
+}
+
 std::string ASCIIUpperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -158,6 +147,57 @@ std::string UTF8UpperCase(std::string_view text) {
 std::string UTF8LowerCase(std::string_view text) {
   return MapCase(
       text, [](const QString& s) { return s.toLower(); }, ASCIILowerCase);
+}
+
+size_t DecodeUTF8Char(std::string_view text, size_t pos, char32_t& code) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  const unsigned char lead = at(0);
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  // The second byte's range also rules out overlong forms, surrogates and values
+  // above U+10FFFF.
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() - pos < len || at(1) < lo || at(1) > hi) return 0;
+  for (size_t i = 2; i < len; ++i)
+    if (!IsCont(at(i))) return 0;
+  char32_t c = lead & (0xFF >> (len + 1));
+  for (size_t i = 1; i < len; ++i) c = (c << 6) | (at(i) & 0x3F);
+  code = c;
+  return len;
+}
+
+void AppendUTF8Char(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
 }
 
 size_t UTF8CharLength(std::string_view text, size_t pos) {
@@ -692,37 +732,19 @@ std::string EscapeLineBreaks(std::string_view text) {
   return out;
 }
 
-namespace {
-
-uint32_t DecodeAt(std::string_view t, size_t pos, size_t len) {
-  const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(t[i])); };
-  switch (len) {
-    case 1:
-      return b(pos);
-    case 2:
-      return ((b(pos) & 0x1F) << 6) | (b(pos + 1) & 0x3F);
-    case 3:
-      return ((b(pos) & 0x0F) << 12) | ((b(pos + 1) & 0x3F) << 6) | (b(pos + 2) & 0x3F);
-    default:
-      return ((b(pos) & 0x07) << 18) | ((b(pos + 1) & 0x3F) << 12) | ((b(pos + 2) & 0x3F) << 6) |
-             (b(pos + 3) & 0x3F);
-  }
-}
-
-}  // namespace
-
 std::string ReplaceCharsAbove(std::string_view text, uint32_t maxCodePoint,
                               std::string_view replacement) {
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
   while (pos < text.size()) {
-    const size_t n = ValidUTF8Length(text, pos);
+    char32_t code = 0;
+    const size_t n = DecodeUTF8Char(text, pos, code);
     if (n == 0) {
       out += text[pos++];
       continue;
     }
-    if (DecodeAt(text, pos, n) > maxCodePoint)
+    if (code > maxCodePoint)
       out += replacement;
     else
       out.append(text.substr(pos, n));
@@ -1271,10 +1293,6 @@ std::string WithSign(bool ANegative, std::string AText) {
   return ANegative && AText.find_first_of("123456789") != std::string::npos ? "-" + AText : AText;
 }
 
-uint64_t Magnitude(int64_t AValue) {
-  return AValue < 0 ? 0 - static_cast<uint64_t>(AValue) : static_cast<uint64_t>(AValue);
-}
-
 std::string HMS(uint64_t ASeconds, const std::string& ASeparator, bool AShort) {
   const uint64_t h = ASeconds / 3600;
   std::string out = AShort && h == 0 ? std::string() : PadNum(h, 2) + ASeparator;
@@ -1381,11 +1399,11 @@ std::string FormatDuration(double ASeconds, const std::string& APattern) {
 }
 
 std::string SecondsToHMS(int64_t ASeconds, const std::string& ASeparator) {
-  return WithSign(ASeconds < 0, HMS(Magnitude(ASeconds), ASeparator, false));
+  return WithSign(ASeconds < 0, HMS(Magnitude64(ASeconds), ASeparator, false));
 }
 
 std::string SecondsToShortHMS(int64_t ASeconds, const std::string& ASeparator) {
-  return WithSign(ASeconds < 0, HMS(Magnitude(ASeconds), ASeparator, true));
+  return WithSign(ASeconds < 0, HMS(Magnitude64(ASeconds), ASeparator, true));
 }
 
 // ==== end of dates and durations ====

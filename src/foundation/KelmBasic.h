@@ -53,6 +53,8 @@ std::string Trim(std::string_view text);
 bool TryStrToInt(std::string_view text, int32_t& value);
 bool TryStrToInt64(std::string_view text, int64_t& value);
 bool IsIntegerText(std::string_view text);
+// 0 to 15 for "0"-"9", "a"-"f" and "A"-"F"; -1 for any other character.
+int32_t HexDigitValue(char32_t c);
 
 // Upper- and lower-case forms with the full Unicode mapping and no language rules
 // ("straße" becomes "STRASSE"). ASCII-only text never leaves our own loop.
@@ -61,6 +63,12 @@ std::string UTF8LowerCase(std::string_view text);
 std::string ASCIIUpperCase(std::string_view text);
 std::string ASCIILowerCase(std::string_view text);
 
+// Length of the well-formed UTF-8 sequence at text[pos] (pos < size) with its code point in
+// code; 0, code untouched, when the bytes there form none (overlong forms, surrogates and
+// values above U+10FFFF included).
+size_t DecodeUTF8Char(std::string_view text, size_t pos, char32_t& code);
+// The UTF-8 form of a code point up to 0x1FFFFF.
+void AppendUTF8Char(std::string& out, char32_t code);
 // Length in bytes of the UTF-8 character that starts at text[pos]; an invalid or cut
 // sequence counts as one byte, so every walk makes progress.
 size_t UTF8CharLength(std::string_view text, size_t pos);

@@ -5,19 +5,12 @@
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The low 8 bits of a hexadecimal number; 0 for anything else.
 uint8_t HexPieceToByte(const std::string& APiece) {
   if (APiece.empty()) return 0;
   unsigned value = 0;
   for (char c : APiece) {
-    const int d = HexDigit(c);
+    const int d = HexDigitValue(c);
     if (d < 0) return 0;
     value = ((value << 4) | static_cast<unsigned>(d)) & 0xFF;
   }
@@ -59,12 +52,9 @@ std::string BytesToUTF8Str(const TByteArr& ABytes) {
   const int32_t codePage = DetectBOMCodePage(ABytes);
   if (codePage != 1200 && codePage != 1201) return BytesToStr(ABytes);
   if (ABytes.size() == 2) return std::string();
-  std::u16string units(ABytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(ABytes[2 * i] | (ABytes[2 * i + 1] << 8));
-  }
-  if (codePage == 1201) SwapUTF16ByteOrder(units);
-  return UTF16ToUTF8(units);
+  // The mark stays in the text as U+FEFF.
+  const std::string_view bytes(reinterpret_cast<const char*>(ABytes.data()), ABytes.size());
+  return "\xEF\xBB\xBF" + DecodeTextBytes(bytes, codePage);
 }
 
 void StreamToBytes(TByteArr& ABytes, std::istream& AStream) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/KelmBasic.h"
+
 namespace {
 
 constexpr uint32_t kModI = 1;
@@ -52,13 +54,6 @@ bool IsBlank(unsigned c) {
 }
 bool IsDigit(unsigned c) {
   return c >= '0' && c <= '9';
-}
-
-int HexValue(unsigned c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  return -1;
 }
 
 bool IsQuantifierChar(unsigned c) {
@@ -569,7 +564,7 @@ CharT TRegExprEngine<CharT>::Unquote() {
       return CharT(e);
   }
   auto digit = [this](unsigned c) -> unsigned {
-    const int v = HexValue(c);
+    const int v = HexDigitValue(c);
     if (v < 0) {
       Error(108);
       return 0;

@@ -731,13 +731,6 @@ const TLineBreakName* LineBreakName(int32_t AKind) {
   return nullptr;
 }
 
-std::string TrimLow(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 size_t CountOccurrences(std::string_view AText, std::string_view ANeedle) {
   if (ANeedle.empty()) return 0;
   size_t count = 0;
@@ -791,24 +784,6 @@ TUTF8CharKind ReadUTF8Char(std::string_view AText, size_t& APos, char32_t& ACode
   if (code < least) return TUTF8CharKind::Overlong;
   if (code > 0x10FFFF || IsSurrogate(code)) return TUTF8CharKind::BadValue;
   return TUTF8CharKind::Valid;
-}
-
-void AppendUTF8Char(std::string& AOut, char32_t c) {
-  if (c < 0x80) {
-    AOut += static_cast<char>(c);
-  } else if (c < 0x800) {
-    AOut += static_cast<char>(0xC0 | (c >> 6));
-    AOut += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (c >> 12));
-    AOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xF0 | (c >> 18));
-    AOut += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 std::u16string UTF8ToUTF16(std::string_view AText) {
@@ -1110,7 +1085,7 @@ std::string CodePageToIsoStringWithBOM(int32_t ACodePage, bool AWithBOM, bool AU
 
 int32_t StrToCodePage(const std::string& AText) {
   std::string s;
-  for (char c : TrimLow(AText)) {
+  for (char c : Trim(AText)) {
     if (c == ' ' || c == '-' || c == '_' || c == '(' || c == ')') continue;
     s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
@@ -1205,7 +1180,7 @@ std::string LineBreakToString(int32_t AKind, bool ALong) {
 }
 
 int32_t StrToLineBreak(const std::string& AText) {
-  std::string key = TrimLow(AText);
+  std::string key = Trim(AText);
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   struct TKey {
     const char* Key;

@@ -96,7 +96,9 @@ std::u16string UTF8ToUTF16(std::string_view AText);
 std::string UTF16ToUTF8(std::u16string_view AText);
 
 // One character of UTF-8 text. Sequences are recognised by their lead byte
-// (C0-DF, E0-EF, F0-F7) and continuation bytes (80-BF).
+// (C0-DF, E0-EF, F0-F7) and continuation bytes (80-BF). Unlike DecodeUTF8Char, a
+// complete but ill-formed sequence is read whole and its kind reported, so the code
+// pages can write one "?" for it.
 enum class TUTF8CharKind {
   Valid,     // a well-formed character
   BadLead,   // the byte at APos starts no complete sequence; APos moved by 1
@@ -106,4 +108,3 @@ enum class TUTF8CharKind {
 // Reads the character at APos (APos < size) and moves APos behind it. ACode is
 // the decoded value; for BadLead the byte's own value.
 TUTF8CharKind ReadUTF8Char(std::string_view AText, size_t& APos, char32_t& ACode);
-void AppendUTF8Char(std::string& AOut, char32_t ACode);
