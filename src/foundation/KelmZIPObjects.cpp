@@ -85,8 +85,9 @@ std::string TZipFileExtractor::ExtractFileAsString(const std::string& AEntryName
   std::string buffer;
   uint64_t chunk = 1024;
   while (true) {
-    const uint64_t room = AMaxSize - buffer.size() + 1;
-    const uint64_t want = chunk < room ? chunk : room;
+    // room + 1 would wrap to 0 for the largest limit and stall the loop.
+    const uint64_t room = AMaxSize - buffer.size();
+    const uint64_t want = chunk <= room ? chunk : room + 1;
     const size_t old = buffer.size();
     buffer.resize(old + want);
     const zip_int64_t got = zip_fread(entry.File, buffer.data() + old, want);

@@ -139,6 +139,12 @@ TEST_F(ZipTest, InflationIsCapped) {
             huge.size());
 }
 
+TEST_F(ZipTest, LargestLimitMeansNoLimit) {
+  TZipperFilelist zipper({Write("d/a.txt", "abc")}, P("any.zip"));
+  ASSERT_TRUE(zipper.CreateZip());
+  EXPECT_EQ(TZipFileExtractor(P("any.zip")).ExtractFileAsString("a.txt", UINT64_MAX), "abc");
+}
+
 TEST_F(ZipTest, FailedWritesRaise) {
   const std::string file = Write("d/a.txt", "a");
   EXPECT_THROW(TZipperFilelist({file}, P("no/such/folder/a.zip")).CreateZip(), EZipError);
