@@ -169,49 +169,92 @@ std::string FolderPart(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Owns the descriptors and the temporary file of one copy, so that every way
-// out closes them and removes an unfinished temporary file.
-struct CopyState {
-  int Source = -1;
-  int Temp = -1;
-  std::string TempPath;
-  ~CopyState() {
-    if (Source >= 0) close(Source);
-    if (Temp >= 0) close(Temp);
-    if (!TempPath.empty()) unlink(TempPath.c_str());
+// Closes a descriptor on every way out.
+struct TFdCloser {
+  int Fd = -1;
+  ~TFdCloser() {
+    if (Fd >= 0) close(Fd);
   }
 };
 
-int OpenTempBeside(const std::string& target, std::string& tempPath) {
-  const std::string folder = FolderPart(target);
-  const std::string name = target.substr(folder.size());
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Shortened so that a target name near the length limit still leaves room.
-    tempPath =
-        folder + "." + name.substr(0, 200) + "." + std::to_string(rd() % 1000000000u) + ".tmp";
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      if (fd < 0) tempPath.clear();
-      return fd;
-    }
-  }
-  tempPath.clear();
-  return -1;
+std::string RandomSuffix() {
+  static thread_local std::mt19937_64 gen{std::random_device{}()};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string s;
+  uint64_t v = gen();
+  for (int i = 0; i < 12; ++i, v >>= 4) s += kHex[v & 15];
+  return s;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
+}  // namespace
+
+bool WriteAllBytes(int AFd, std::string_view ABytes) {
+  size_t done = 0;
+  while (done < ABytes.size()) {
+    const ssize_t n = write(AFd, ABytes.data() + done, ABytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+    done += static_cast<size_t>(n);
   }
   return true;
 }
 
-}  // namespace
+TFileReplacement::TFileReplacement(const std::string& ATarget) : target_(ATarget) {}
+
+TFileReplacement::~TFileReplacement() {
+  if (fd_ >= 0) close(fd_);
+  if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+bool TFileReplacement::Create() {
+  const std::string folder = FolderPart(target_);
+  // Shortened so that a target name near the length limit still leaves room.
+  const std::string prefix = folder + "." + target_.substr(folder.size(), 200) + ".tmp";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = prefix + RandomSuffix();
+    // 0666 here lets the kernel apply the umask, as for any new file.
+    fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temp_.clear();
+    return false;
+  }
+  struct stat old;
+  if (stat(target_.c_str(), &old) != 0) return true;
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+    // Keeping the owner works only with the right to do so; the mode is what matters.
+    [[maybe_unused]] const int ignored = fchown(fd_, old.st_uid, old.st_gid);
+  }
+  return fchmod(fd_, old.st_mode & 07777) == 0;
+}
+
+bool TFileReplacement::Write(std::string_view ABytes) {
+  return fd_ >= 0 && WriteAllBytes(fd_, ABytes);
+}
+
+bool TFileReplacement::Close(bool ASync) {
+  if (fd_ < 0) return false;
+  const bool synced = !ASync || fsync(fd_) == 0;
+  const int fd = fd_;
+  fd_ = -1;
+  return close(fd) == 0 && synced;
+}
+
+bool TFileReplacement::Rename(bool ASync) {
+  if (fd_ >= 0 || temp_.empty() || rename(temp_.c_str(), target_.c_str()) != 0) return false;
+  temp_.clear();
+  if (ASync) {
+    const std::string folder = FolderPart(target_);
+    const int dirFd =
+        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      fsync(dirFd);
+      close(dirFd);
+    }
+  }
+  return true;
+}
 
 bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool ARaiseErrors,
                      uint32_t AFlags) {
@@ -243,12 +286,12 @@ bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool 
     }
   }
 
-  CopyState cs;
-  for (int attempt = 0; attempt < 3 && cs.Source < 0; ++attempt) {
-    cs.Source = open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
-    if (cs.Source < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  TFdCloser source;
+  for (int attempt = 0; attempt < 3 && source.Fd < 0; ++attempt) {
+    source.Fd = open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source.Fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (cs.Source < 0) {
+  if (source.Fd < 0) {
     if (ARaiseErrors) throw EFOpenError("Unable to open file \"" + ASource + "\"");
     return false;
   }
@@ -263,32 +306,27 @@ bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool 
   };
 
   if (destExists && S_ISDIR(dst.st_mode)) return createFailed();
-  cs.Temp = OpenTempBeside(target, cs.TempPath);
-  if (cs.Temp < 0) return createFailed();
-  if (destExists) fchmod(cs.Temp, dst.st_mode & 07777);
+  TFileReplacement temp(target);
+  if (!temp.Create()) return createFailed();
 
   char block[4096];
   while (true) {
-    const ssize_t n = read(cs.Source, block, sizeof block);
+    const ssize_t n = read(source.Fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
-    if (!WriteAll(cs.Temp, block, static_cast<size_t>(n))) return writeFailed();
+    if (!temp.Write(std::string_view(block, static_cast<size_t>(n)))) return writeFailed();
   }
 
   struct stat opened;
-  if (fstat(cs.Source, &opened) != 0) return false;
+  if (fstat(source.Fd, &opened) != 0) return false;
   if (AFlags & CopyFileKeepDate) {
     const timespec times[2] = {{0, UTIME_OMIT}, opened.st_mtim};
-    futimens(cs.Temp, times);
+    futimens(temp.Handle(), times);
   }
   // Flush before the rename replaces a file the user already had.
-  if (destExists && fsync(cs.Temp) != 0) return writeFailed();
-  const int tempFd = cs.Temp;
-  cs.Temp = -1;
-  if (close(tempFd) != 0) return writeFailed();
-  if (rename(cs.TempPath.c_str(), target.c_str()) != 0) return createFailed();
-  cs.TempPath.clear();
+  if (!temp.Close(destExists)) return writeFailed();
+  if (!temp.Rename(destExists)) return createFailed();
 
   struct stat copied;
   return stat(ADest.c_str(), &copied) == 0 && copied.st_size == opened.st_size;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One direct sub-folder of a folder.
@@ -58,6 +59,38 @@ class EWriteError : public std::runtime_error {
 // raises the matching error instead of returning False.
 bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool ARaiseErrors,
                      uint32_t AFlags);
+
+// Writes every byte, going on after interruptions by signals; False on any error.
+bool WriteAllBytes(int AFd, std::string_view ABytes);
+
+// A new content for a file, written to a temporary file beside it and renamed over
+// it only when complete, so that a failed write never destroys the previous file.
+// The temporary file is removed unless the rename took place.
+class TFileReplacement {
+ public:
+  // ATarget is the file itself, not a symbolic link to it; its folder must exist.
+  explicit TFileReplacement(const std::string& ATarget);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // Creates the temporary file: 0666 less the umask for a new file, else the
+  // existing file's mode and, where allowed, its owner.
+  bool Create();
+  bool Write(std::string_view ABytes);
+  // The temporary file's descriptor while it is open, else -1.
+  int Handle() const { return fd_; }
+  // With ASync the bytes reach the disk before the file is closed.
+  bool Close(bool ASync);
+  // Renames the closed temporary file over the target; with ASync the folder's
+  // new entry reaches the disk too.
+  bool Rename(bool ASync);
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
 
 // No special folders on this platform: always the empty text.
 std::string GetSpecialFolder(int32_t AKind);

@@ -8,10 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include "foundation/KelmBasic.h"
+#include "foundation/KelmFileAndDirFuncs.h"
 
 namespace {
 
@@ -585,73 +585,13 @@ std::string ResolveLinkTarget(std::string APath) {
   return APath;
 }
 
-bool WriteAll(int AFd, std::string_view ABytes) {
-  size_t done = 0;
-  while (done < ABytes.size()) {
-    const ssize_t n = ::write(AFd, ABytes.data() + done, ABytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string RandomSuffix() {
-  static thread_local std::mt19937_64 gen{std::random_device{}()};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string s;
-  uint64_t v = gen();
-  for (int i = 0; i < 12; ++i, v >>= 4) s += kHex[v & 15];
-  return s;
-}
-
-// Writes a complete new file: a temporary file in the same folder, fsync,
-// the old file's mode (0666 less the umask for a new file), then a rename
-// over the target. Any failure leaves the old file and removes the temporary one.
+// Writes a complete new file beside the old one and renames it over the target
+// (see TFileReplacement); any failure leaves the old file as it was.
 bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes) {
   const std::string target = ResolveLinkTarget(AFileName);
-  const std::string folder = FolderOf(target);
-  if (!ForceFolders(folder)) return false;
-  struct stat old {};
-  const bool hadOld = PathExists(target, &old);
-  if (hadOld && S_ISDIR(old.st_mode)) return false;
-  const size_t slash = target.find_last_of('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string prefix = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + "." +
-                             base.substr(0, 200) + ".tmp";
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = prefix + RandomSuffix();
-    // 0666 here lets the kernel apply the umask, as for any new file.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, ABytes);
-  if (ok && hadOld) {
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-      // Keeping the owner works only with the right to do so; the mode is what matters.
-      [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-    }
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dirFd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  if (!ForceFolders(FolderOf(target)) || IsDirectory(target)) return false;
+  TFileReplacement file(target);
+  return file.Create() && file.Write(ABytes) && file.Close(true) && file.Rename(true);
 }
 
 // ==== end of file access ====
@@ -1046,7 +986,7 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
     struct stat now {};
     const bool empty = ::fstat(fd, &now) == 0 && now.st_size == 0;
     const std::string bytes = EncodeTextBytes(AText, ACodePage, AWriteBOM && empty);
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllBytes(fd, bytes);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     return ok;
