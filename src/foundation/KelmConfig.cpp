@@ -52,8 +52,9 @@ std::string ValueOfKey(const std::string& AText, const std::string& AKey) {
   return std::string();
 }
 
+// Creates missing folders and keeps the old file when the write fails.
 bool SaveSevenBit(const std::string& APath, const std::string& AText) {
-  return SaveTextFile(AText, APath, 0, false, false) && PathIsFile(APath);
+  return SaveTextFile(AText, APath, 0, false, false);
 }
 
 // Removes the entry AName of the folder AParentFd and, for a folder, all it
@@ -91,9 +92,7 @@ std::string GetUserConfigFolder(const std::string& AProgName) {
 bool SaveUserConfigFile(const std::string& AProgName, const std::string& AFileName,
                         const std::string& AText) {
   if (AProgName.empty() || AFileName.empty()) return false;
-  const std::string folder = GetUserConfigFolder(AProgName);
-  if (!ForceFolders(folder.substr(0, folder.size() - 1))) return false;
-  return SaveSevenBit(folder + AFileName, AText);
+  return SaveSevenBit(GetUserConfigFolder(AProgName) + AFileName, AText);
 }
 
 bool SaveProgramFolderFile(const std::string& AFileName, const std::string& AText) {
@@ -157,13 +156,11 @@ bool DeleteUserConfigFolder(const std::string& AProgName) {
 
 bool TConfigSaver::SaveToUserFolder(const std::string& AFileName,
                                     const std::string& AProgName) const {
-  const std::string path = GetUserConfigFolder(AProgName) + AFileName;
-  return SaveToFile(path) && PathIsFile(path);
+  return SaveToFile(GetUserConfigFolder(AProgName) + AFileName);
 }
 
 bool TConfigSaver::SaveToProgramFolder(const std::string& AFileName) const {
-  const std::string path = GetProgramFolder() + AFileName;
-  return SaveToFile(path) && PathIsFile(path);
+  return SaveToFile(GetProgramFolder() + AFileName);
 }
 
 bool TConfigSaver::LoadFromUserFolder(const std::string& AFileName, const std::string& AProgName) {

@@ -74,15 +74,7 @@ class TParseIndex {
 }  // namespace
 
 std::string EscapeINIValue(const std::string& AValue) {
-  if (AValue.empty()) return AValue;
-  if (!Contains(AValue, "\r") && !Contains(AValue, "\n") && !Contains(AValue, "\\r") &&
-      !Contains(AValue, "\\n")) {
-    return AValue;
-  }
-  std::string v = ReplaceAll(AValue, "\\r", "\\\\r");
-  v = ReplaceAll(v, "\\n", "\\\\n");
-  v = ReplaceAll(v, "\r", "\\r");
-  return ReplaceAll(v, "\n", "\\n");
+  return EscapeLineBreaks(AValue);
 }
 
 std::string UnescapeINIValue(const std::string& AValue) {
@@ -103,14 +95,8 @@ bool TDocINI::LoadFromFile(const std::string& AFileName) {
 }
 
 bool TDocINI::SaveToFile(const std::string& AFileName) const {
-  const size_t slash = AFileName.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    const std::string folder = AFileName.substr(0, slash);
-    if (!ForceFolders(folder)) return false;
-  }
-  // A failed write leaves the old file in place, so its existence alone
-  // would report success.
-  return SaveTextFile(GetText(), AFileName, 65001, false, false) && PathIsFile(AFileName);
+  // Creates missing folders and keeps the old file when the write fails.
+  return SaveTextFile(GetText(), AFileName, 65001, false, false);
 }
 
 std::string TDocINI::GetText() const {
