@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numeric>
 #include <set>
+#include <stdexcept>
 
 #include "foundation/QStringConv.h"
 
@@ -269,7 +270,10 @@ void TFontManager::GetVisibleFontRec(TFMFontRec& ARec, int32_t AVisibleIndex, bo
 }
 
 void TFontManager::GetStyleFontRec(TFMFontRec& ARec, int32_t AEntry, bool AWithMetrics) {
+  // Checked like the other accessors: a negative entry would pick a variant
+  // before the list, and no variants at all would divide by zero.
   const int32_t n = StyleVariantCount();
+  if (AEntry < 0 || n == 0) throw std::out_of_range("style font entry outside the list");
   GetVisibleFontRec(ARec, AEntry / n, AWithMetrics);
   const TFMFontStyleRec& v = FStyleVariants[static_cast<size_t>(AEntry % n)];
   ARec.Bold = v.Bold;

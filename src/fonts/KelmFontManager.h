@@ -104,6 +104,7 @@ class TFontManager {
   // for callers that only draw or name the font.
   void GetFontRec(TFMFontRec& ARec, int32_t AIndex, bool AWithMetrics = true);
   void GetVisibleFontRec(TFMFontRec& ARec, int32_t AVisibleIndex, bool AWithMetrics = true);
+  // An index or entry outside the list throws std::out_of_range.
   void GetStyleFontRec(TFMFontRec& ARec, int32_t AEntry, bool AWithMetrics = true);
   const TIntArray& VisibleIndices() const { return FVisibleIndices; }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include <QGuiApplication>
 
@@ -202,6 +203,18 @@ TEST(FontManager, StyleVariantsMapEntries) {
   EXPECT_EQ(fm.StyleFontCountVisible(), 0);
   EXPECT_EQ(fm.StyleFontCountAll(), 0);
   EXPECT_EQ(fm.FontCountVisible(), 3);
+}
+
+// Entries outside the list throw instead of reading before the variants or
+// dividing by a count of none.
+TEST(FontManager, StyleEntryOutsideTheListThrows) {
+  TFontManager fm(FakeFonts{}.Measure());
+  fm.LoadFontNames({"A", "B"});
+  fm.SetStyleVariants(true, true, false, false);
+  TFMFontRec r;
+  for (int entry : {-1, -2, 4}) EXPECT_THROW(fm.GetStyleFontRec(r, entry), std::out_of_range);
+  fm.SetStyleVariants(false, false, false, false);
+  EXPECT_THROW(fm.GetStyleFontRec(r, 0), std::out_of_range);
 }
 
 TEST(FontManager, LoadingSortsByUpperCaseUtf8Bytes) {
