@@ -226,8 +226,9 @@ void TFontSelectDialog::AdvancedClick() {
 void TFontSelectDialog::ListBoxData(TFontListBox*, std::string& AFontName, std::string& ATextFont,
                                     std::string& ATextSubTitle, TFontStyles& AFontStyles,
                                     int32_t AIndex) {
+  // A row needs only the name and style: drawing it measures no font.
   TFMFontRec rec;
-  FFontManager->GetVisibleFontRec(rec, AIndex);
+  FFontManager->GetVisibleFontRec(rec, AIndex, false);
   AFontName = rec.Name;
   AFontStyles = static_cast<TFontStyles>(rec.StyleCode);
   ATextFont = ReplaceAll(FromQString(FSampleEdit->text()), "%name%", rec.Name);
