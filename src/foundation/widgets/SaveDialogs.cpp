@@ -95,10 +95,9 @@ std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& A
   else
     request.InitialDir = std::filesystem::current_path(ec).string();
   request.Title = ATitle.empty() ? GetSaveAsTitle(AExt, ALanguage) + "..." : ATitle;
-  const std::string ext = ASCIILowerCase(AExt);
   request.Filter = AFilter.empty() ? GetSaveDialogFilter(AExt, ALanguage)
-                                   : AFilter + " (*." + ext + ")|*." + ext;
-  request.DefaultExt = ext;
+                                   : BuildDialogFilterForExtension(AFilter, AExt);
+  request.DefaultExt = ASCIILowerCase(AExt);
   request.FileName = AFileName;
 
   const std::string chosen = Runner() ? Runner()(request) : RunDefaultSaveDialog(request);
