@@ -265,37 +265,29 @@ std::string JoinTypeAndNoun(const std::string& ANoun, const std::string& AType, 
 
 namespace {
 
+// The kinds whose long name is an interface text; the names of the line-break
+// characters themselves are the same in every language and the foundation's own.
 struct TLineBreakName {
   int32_t Kind;
-  int32_t LongEntry;  // -1: LongText is the caption
-  std::string_view LongText;
-  std::string_view ShortText;  // empty: as the long form
+  int32_t LongEntry;
+  std::string_view ShortText;
 };
 
-// The names of the line-break characters are the same in every language.
-constexpr std::array<TLineBreakName, 19> kLineBreakNames = {{
-    {1, 301, "", "AUTO"},
-    {2, 123, "", "KEEP"},
-    {3, 139, "", "SYSTEM"},
-    {4, -1, "BINARY", "BINARY"},
-    {7, 148, "", "NO"},
-    {9, -1, "TAB - Horizontal Tab (U+0009)", ""},
-    {10, -1, "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)", ""},
-    {11, -1, "VT - Vertical Tab (U+000B)", ""},
-    {12, -1, "FF - Unicode Form Feed (U+000C)", ""},
-    {13, -1, "CR - Classic Mac OS, Apple II, Commodore (U+000D)", ""},
-    {21, -1, "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)", ""},
-    {85, -1, "NEL - Unicode New Line (U+0085)", ""},
-    {110, 149, "", "CUSTOM_STR"},
-    {111, 141, "", "CUSTOM_STRS"},
-    {120, 150, "", "CUSTOM_CP"},
-    {121, 142, "", "CUSTOM_CPS"},
-    {1310, -1, "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)", ""},
-    // "Seperator" is how this caption has always been spelt; stored
-    // choices and callers compare against it.
-    {2028, -1, "LS - Unicode Line Seperator (U+2028)", ""},
-    {2029, -1, "PS - Unicode Paragraph Separator (U+2029)", ""},
+constexpr std::array<TLineBreakName, 8> kLineBreakNames = {{
+    {1, 301, "AUTO"},
+    {2, 123, "KEEP"},
+    {3, 139, "SYSTEM"},
+    {7, 148, "NO"},
+    {110, 149, "CUSTOM_STR"},
+    {111, 141, "CUSTOM_STRS"},
+    {120, 150, "CUSTOM_CP"},
+    {121, 142, "CUSTOM_CPS"},
 }};
+
+// "Seperator" is how this caption has always been spelt; stored choices and
+// callers compare against it.
+constexpr int32_t kLineSeparator = 2028;
+constexpr std::string_view kLineSeparatorCaption = "LS - Unicode Line Seperator (U+2028)";
 
 constexpr int32_t kFixedLengthLineBreak = 130;
 
@@ -355,15 +347,11 @@ std::string CodePageCaption(int32_t ACodePage, bool ALong) {
 
 std::string LineBreakCaption(int32_t AKind, bool ALong) {
   if (AKind == kFixedLengthLineBreak) return ALong ? WithParenthesis(140, 143) : "FIXED";
+  if (AKind == kLineSeparator) return std::string(kLineSeparatorCaption);
   for (const TLineBreakName& n : kLineBreakNames) {
-    if (n.Kind != AKind) continue;
-    const std::string longForm =
-        n.LongEntry >= 0 ? LanguageText(n.LongEntry) : std::string(n.LongText);
-    if (ALong || n.ShortText.empty()) return longForm;
-    return std::string(n.ShortText);
+    if (n.Kind == AKind) return ALong ? LanguageText(n.LongEntry) : std::string(n.ShortText);
   }
-  // "UNKOWN" is the short form's own spelling; kept as it always was.
-  return ALong ? "Unknown" : "UNKOWN";
+  return LineBreakToString(AKind, ALong);
 }
 
 std::string CSVParamCaption(int32_t AParam) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "foundation/KelmBasic.h"
+
 namespace {
 
 struct TLanguageRow {
@@ -58,13 +60,8 @@ std::string LanguageCode(int32_t ALanguage) {
 }
 
 std::string LanguageISOCode(int32_t ALanguage, bool AUpperCase) {
-  std::string result = ValidNumber(ALanguage) ? std::string(kLanguages[ALanguage].ISOCode) : "xx";
-  if (AUpperCase) {
-    for (char& c : result) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return result;
+  const std::string_view code = ValidNumber(ALanguage) ? kLanguages[ALanguage].ISOCode : "xx";
+  return AUpperCase ? ASCIIUpperCase(code) : std::string(code);
 }
 
 int32_t LanguageFromEnum(TLanguages ALang) {

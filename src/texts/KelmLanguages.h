@@ -50,19 +50,20 @@ enum TLanguages : int32_t {
 struct TLanguageSet {
   uint32_t Bits = 0;
 
-  static TLanguageSet All() { return {(1u << 15) - 1}; }
-  bool Contains(TLanguages ALang) const {
-    return ALang >= 0 && ALang < 15 && (Bits >> ALang & 1u) != 0;
-  }
+  static TLanguageSet All() { return {(1u << LanguageCount) - 1}; }
+  bool Contains(TLanguages ALang) const { return Valid(ALang) && (Bits >> ALang & 1u) != 0; }
   TLanguageSet& Include(TLanguages ALang) {
-    if (ALang >= 0 && ALang < 15) Bits |= 1u << ALang;
+    if (Valid(ALang)) Bits |= 1u << ALang;
     return *this;
   }
   TLanguageSet& Exclude(TLanguages ALang) {
-    if (ALang >= 0 && ALang < 15) Bits &= ~(1u << ALang);
+    if (Valid(ALang)) Bits &= ~(1u << ALang);
     return *this;
   }
   bool operator==(const TLanguageSet&) const = default;
+
+ private:
+  static bool Valid(TLanguages ALang) { return ALang >= 0 && ALang < LanguageCount; }
 };
 
 // Raised after the text table was refilled for ANewLanguage.
