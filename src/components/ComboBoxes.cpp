@@ -9,27 +9,31 @@
 
 namespace {
 
-const char* const kLinebreaks[] = {"<linebreak>", "<zeilenumbruch>", "<salto-de-linea>",
-                                   "<saut-de-ligne>"};
-const char* const kSpaces[] = {"<space>", "<leerzeichen>", "<espace>", "<espacio>"};
-const char* const kEmpties[] = {"<empty>", "<leer>", "<vacio>", "<vide>"};
-
 struct TSpelling {
   const char* Linebreak;
   const char* Space;
   const char* Empty;
 };
 
-TSpelling SpellingFor(int32_t ALanguage) {
+// English, German, Spanish, French: every spelling is understood, the
+// language's own is written.
+constexpr TSpelling kSpellings[] = {
+    {"<linebreak>", "<space>", "<empty>"},
+    {"<zeilenumbruch>", "<leerzeichen>", "<leer>"},
+    {"<salto-de-linea>", "<espacio>", "<vacio>"},
+    {"<saut-de-ligne>", "<espace>", "<vide>"},
+};
+
+const TSpelling& SpellingFor(int32_t ALanguage) {
   switch (ALanguage) {
     case 1:
-      return {"<zeilenumbruch>", "<leerzeichen>", "<leer>"};
+      return kSpellings[1];
     case 4:
-      return {"<salto-de-linea>", "<espacio>", "<vacio>"};
+      return kSpellings[2];
     case 6:
-      return {"<saut-de-ligne>", "<espace>", "<vide>"};
+      return kSpellings[3];
     default:
-      return {"<linebreak>", "<space>", "<empty>"};
+      return kSpellings[0];
   }
 }
 
@@ -54,19 +58,19 @@ std::string PlaceholdersToChars(const std::string& AText, const TTextPlaceholder
   if (AText.find('<') == std::string::npos) return AText;
   std::string s = AText;
   if (AOptions.ReplaceLinebreak)
-    for (const char* p : kLinebreaks) s = ReplaceIgnoringCase(s, p, "\n");
+    for (const TSpelling& sp : kSpellings) s = ReplaceIgnoringCase(s, sp.Linebreak, "\n");
   if (AOptions.ReplaceSpace)
-    for (const char* p : kSpaces) s = ReplaceIgnoringCase(s, p, " ");
+    for (const TSpelling& sp : kSpellings) s = ReplaceIgnoringCase(s, sp.Space, " ");
   if (s.find('<') == std::string::npos) return s;
   if (AOptions.ReplaceTab) s = ReplaceIgnoringCase(s, "<tab>", "\t");
   if (AOptions.ReplaceEmpty)
-    for (const char* p : kEmpties) s = ReplaceIgnoringCase(s, p, "");
+    for (const TSpelling& sp : kSpellings) s = ReplaceIgnoringCase(s, sp.Empty, "");
   return s;
 }
 
 std::string CharsToPlaceholders(const std::string& AText, int32_t ALanguage,
                                 const TTextPlaceholderOptions& AOptions) {
-  const TSpelling spelling = SpellingFor(ALanguage);
+  const TSpelling& spelling = SpellingFor(ALanguage);
   if (AOptions.ReplaceEmpty && AText.empty()) return spelling.Empty;
   std::string s = AText;
   if (AOptions.ReplaceSpace) s = ReplaceAll(s, " ", spelling.Space);

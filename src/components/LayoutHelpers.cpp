@@ -247,8 +247,7 @@ void TControlArranger::AddRight(QWidget* AControl) {
 }
 
 void TControlArranger::PlaceRow(std::initializer_list<QWidget*> AControls) {
-  const auto* c = AControls.begin();
-  const int32_t h = MaxControlHeight(c[0], c[1], c[2], c[3], c[4]);
+  const int32_t h = MaxHeightOfControls(AControls);
   int32_t x = CurrentLeft;
   for (QWidget* control : AControls) {
     if (!control) continue;
