@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/KelmTextFiles.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -85,6 +87,9 @@ inline void AddInto(T* s, V... v) {
 
 IHashResult MakeResult(THashBytes ABytes) {
   return std::make_shared<const THashResult>(std::move(ABytes));
+}
+IHashResult MakeResult(THashResult AResult) {
+  return std::make_shared<const THashResult>(std::move(AResult));
 }
 
 // ==== Processor features ====
@@ -211,38 +216,16 @@ bool THashResult::Equals(const THashResult& AOther) const {
 
 uint32_t THashResult::GetHashCode() const {
   // The digest decoded as UTF-8 (each invalid byte becomes U+FFFD) and encoded again.
+  const std::string_view bytes(reinterpret_cast<const char*>(FBytes.data()), FBytes.size());
   std::string text;
-  const size_t n = FBytes.size();
-  for (size_t i = 0; i < n;) {
-    const uint8_t b = FBytes[i];
-    size_t len = 0;
-    uint32_t cp = 0;
-    if (b < 0x80) {
-      len = 1;
-      cp = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      cp = b & 0x07;
-    }
-    bool ok = len > 0 && i + len <= n;
-    for (size_t k = 1; ok && k < len; ++k) {
-      if ((FBytes[i + k] & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (FBytes[i + k] & 0x3F);
-    }
-    if (ok && len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (ok && len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ok = false;
-    if (ok) {
-      text.append(reinterpret_cast<const char*>(&FBytes[i]), len);
-      i += len;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t start = i;
+    char32_t code;
+    if (ReadUTF8Char(bytes, i, code) == TUTF8CharKind::Valid) {
+      text.append(bytes.substr(start, i - start));
     } else {
       text += "\xEF\xBF\xBD";
-      ++i;
+      i = start + 1;
     }
   }
   static constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -456,7 +439,7 @@ void THashAdler32::TransformBytes(const uint8_t* AData, size_t ALength) {
 }
 
 IHashResult THashAdler32::TransformFinal() {
-  auto r = std::make_shared<const THashResult>(THashResult::FromUInt32((FB << 16) | FA));
+  auto r = MakeResult(THashResult::FromUInt32((FB << 16) | FA));
   Initialize();
   return r;
 }
@@ -713,7 +696,7 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t Crc32Clmul(uint32_t c, const u
 }  // namespace
 
 IHashResult THashCRC32Fast::TransformFinal() {
-  auto r = std::make_shared<const THashResult>(THashResult::FromUInt32(FRegister));
+  auto r = MakeResult(THashResult::FromUInt32(FRegister));
   Initialize();
   return r;
 }
@@ -730,7 +713,7 @@ void THashCRC32_PKZIP::TransformBytes(const uint8_t* AData, size_t ALength) {
 }
 
 IHashResult THashCRC32_PKZIP_REVERSED::TransformFinal() {
-  auto r = std::make_shared<const THashResult>(THashResult::FromUInt32(Swap32(FRegister)));
+  auto r = MakeResult(THashResult::FromUInt32(Swap32(FRegister)));
   Initialize();
   return r;
 }
@@ -1088,6 +1071,15 @@ void RIPEMD0Line(uint32_t* v, const uint32_t* X, const uint32_t* K) {
   });
 }
 
+// The two lines of four words join into the chaining state, rotated by one word.
+inline void CombineLines4(uint32_t* h, const uint32_t* l, const uint32_t* r) {
+  const uint32_t t = h[1] + l[2] + r[3];
+  h[1] = h[2] + l[3] + r[0];
+  h[2] = h[3] + l[0] + r[1];
+  h[3] = h[0] + l[1] + r[2];
+  h[0] = t;
+}
+
 }  // namespace
 
 void THashRIPEMD::TransformBlock(const uint8_t* AData) {
@@ -1104,11 +1096,7 @@ void THashRIPEMD::TransformBlocks(const uint8_t* AData, size_t ACount) {
     uint32_t l[4] = {h[0], h[1], h[2], h[3]}, r[4] = {h[0], h[1], h[2], h[3]};
     RIPEMD0Line(l, X, kLeft);
     RIPEMD0Line(r, X, kRight);
-    const uint32_t t = h[1] + l[2] + r[3];
-    h[1] = h[2] + l[3] + r[0];
-    h[2] = h[3] + l[0] + r[1];
-    h[3] = h[0] + l[1] + r[2];
-    h[0] = t;
+    CombineLines4(h, l, r);
   }
 }
 
@@ -1126,11 +1114,7 @@ void THashRIPEMD128::TransformBlocks(const uint8_t* AData, size_t ACount) {
       Line4Round<round, false>(l, X);
       Line4Round<round, true>(r, X);
     });
-    const uint32_t t = h[1] + l[2] + r[3];
-    h[1] = h[2] + l[3] + r[0];
-    h[2] = h[3] + l[0] + r[1];
-    h[3] = h[0] + l[1] + r[2];
-    h[0] = t;
+    CombineLines4(h, l, r);
   }
 }
 
@@ -1705,9 +1689,12 @@ void KeccakF1600(uint64_t* A) {
 }  // namespace
 
 THashSHA3::THashSHA3(int32_t AHashSize)
-    : TBlockHash(AHashSize, 200 - 2 * AHashSize), FState(25, 0) {
-  FHashSizeCopy = GetHashSize();
-  FRate = GetBlockSize();
+    : TBlockHash(AHashSize, 200 - 2 * AHashSize), FState(25, 0) {}
+
+// Rate and digest length follow from the buffer, which the public size
+// setters cannot change.
+int32_t THashSHA3::Rate() const {
+  return static_cast<int32_t>(FBuffer.Bytes.size());
 }
 
 void THashSHA3::Initialize() {
@@ -1716,7 +1703,8 @@ void THashSHA3::Initialize() {
 }
 
 void THashSHA3::TransformBlock(const uint8_t* AData) {
-  for (int i = 0; i < FRate / 8; ++i) FState[i] ^= LoadLE64(AData + 8 * i);
+  const int32_t words = Rate() / 8;
+  for (int i = 0; i < words; ++i) FState[i] ^= LoadLE64(AData + 8 * i);
   KeccakF1600(FState.data());
 }
 
@@ -1725,14 +1713,14 @@ void THashSHA3::Finish() {
   std::fill(FBuffer.Bytes.begin() + p, FBuffer.Bytes.end(), 0);
   FBuffer.Position = 0;
   FBuffer.Bytes[p] = FPadding;
-  FBuffer.Bytes[FRate - 1] ^= 0x80;
+  FBuffer.Bytes[Rate() - 1] ^= 0x80;
   TransformBlock(FBuffer.Bytes.data());
 }
 
 THashBytes THashSHA3::GetResult() {
   THashBytes out(200);
   for (int i = 0; i < 25; ++i) StoreLE64(out.data() + 8 * i, FState[i]);
-  out.resize(static_cast<size_t>(FHashSizeCopy));
+  out.resize(static_cast<size_t>((200 - Rate()) / 2));
   return out;
 }
 

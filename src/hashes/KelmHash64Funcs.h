@@ -422,8 +422,9 @@ class THashSHA3 : public TBlockHash {
   void TransformBlock(const uint8_t* AData) override;
   THashBytes GetResult() override;
 
+  int32_t Rate() const;
+
   THashUInt64Array FState;
-  int32_t FHashSizeCopy, FRate;
   uint8_t FPadding = 0;
 };
 
