@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/PythonJudge.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,12 +38,7 @@ std::string RunCommand(const std::string& command) {
   return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using python_judge::Lines;
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -83,6 +80,7 @@ class HashJudges : public ::testing::Test {
       std::ofstream(Dir / ("p" + std::to_string(n)), std::ios::binary)
           .write(data.data(), n + kHead);
       FileList += " '" + plain.string() + "'";
+      PathLines += plain.string() + "\n";
     }
   }
 
@@ -116,7 +114,8 @@ class HashJudges : public ::testing::Test {
 
   static inline fs::path Dir;
   static inline std::vector<int> Sizes;
-  static inline std::string FileList;
+  static inline std::string FileList;   // for a command line
+  static inline std::string PathLines;  // one a line, for python3's stdin
 };
 
 TEST_F(HashJudges, Coreutils) {
@@ -176,15 +175,13 @@ foreach (array_slice($argv, 1) as $f) {
 // both have to agree.
 TEST_F(HashJudges, Python) {
   const char* script = R"(import hashlib, sys, zlib
-for f in sys.argv[1:]:
+for f in sys.stdin.read().splitlines():
     d = open(f, 'rb').read()
     r = [hashlib.new(a, d).hexdigest() for a in ('md5', 'sha1', 'sha224', 'sha256', 'sha384', 'sha512', 'sha3_224', 'sha3_256', 'sha3_384', 'sha3_512')]
     r += ['%08x' % zlib.crc32(d), '%08x' % zlib.adler32(d)]
     print(' '.join(r))
 )";
-  const fs::path scriptPath = Dir / "judge.py";
-  std::ofstream(scriptPath) << script;
-  const auto out = RunCommand("/usr/bin/python3 '" + scriptPath.string() + "'" + FileList);
+  const auto out = python_judge::RunPython(script, PathLines);
   const int ids[] = {5003, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008, 7009, 2002, 1000};
   for (bool accelerated : {true, false}) {
     SetHashAcceleration(accelerated);
@@ -209,8 +206,6 @@ for line in sys.stdin:
     h = line.strip()
     print(" ".join(fmt(int(h, 16), b) for b in range(2, 37)))
 )";
-  const fs::path scriptPath = Dir / "bases.py", inPath = Dir / "bases.txt";
-  std::ofstream(scriptPath) << script;
   std::vector<std::pair<int, int>> cases;  // id, size
   std::ostringstream in;
   for (int id : kAllIds)
@@ -218,9 +213,7 @@ for line in sys.stdin:
       cases.emplace_back(id, n);
       in << CalcFileHash(Plain(n), id, 16) << '\n';
     }
-  std::ofstream(inPath) << in.str();
-  const auto lines = Lines(
-      RunCommand("/usr/bin/python3 '" + scriptPath.string() + "' < '" + inPath.string() + "'"));
+  const auto lines = Lines(python_judge::RunPython(script, in.str()));
   ASSERT_EQ(lines.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto expected = Words(lines[i]);
