@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "common/PythonJudge.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/RandomINI.h"
 #include "foundation/TempFolder.h"
@@ -300,16 +301,6 @@ for path in sys.argv[1:]:
         f.write('\n'.join(out) + '\n')
 )PY";
 
-std::string Hex(const std::string& AText) {
-  static const char* kDigits = "0123456789abcdef";
-  std::string s;
-  for (unsigned char c : AText) {
-    s += kDigits[c >> 4];
-    s += kDigits[c & 15];
-  }
-  return s;
-}
-
 }  // namespace
 
 TEST(DocINI, ConfigParserReadsTheSameSectionsAndValues) {
@@ -344,9 +335,9 @@ TEST(DocINI, ConfigParserReadsTheSameSectionsAndValues) {
     ASSERT_TRUE(doc.LoadFromFile(path));
     std::string ours;
     for (const TDocINISection& sec : doc.Sections) {
-      ours += "S " + Hex(sec.Name) + "\n";
+      ours += "S " + python_judge::ToHex(sec.Name) + "\n";
       for (const TDocINIPair& pair : sec.Pairs) {
-        ours += "K " + Hex(pair.Key) + " " + Hex(pair.Value) + "\n";
+        ours += "K " + python_judge::ToHex(pair.Key) + " " + python_judge::ToHex(pair.Value) + "\n";
       }
     }
     expected.emplace_back(path, ours);

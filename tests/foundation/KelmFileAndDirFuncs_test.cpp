@@ -10,7 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include "foundation/TempFolderTest.h"
+#include "foundation/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "foundation/TempFolderTest.h"
+#include "foundation/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "common/PythonJudge.h"
 
 TEST(ConvertNumberBase, Cases) {
   struct Case {
@@ -83,24 +83,7 @@ TEST(TBigNumber, Operations) {
   EXPECT_EQ(raw.AsString(), "384");
 }
 
-namespace {
-
-std::string RunPython(const std::string& script, const std::string& input) {
-  const std::string dir = ::testing::TempDir();
-  const std::string scriptPath = dir + "/numbers_judge.py", inPath = dir + "/numbers_in.txt";
-  std::ofstream(scriptPath) << script;
-  std::ofstream(inPath) << input;
-  FILE* p = popen(("/usr/bin/python3 " + scriptPath + " < " + inPath).c_str(), "r");
-  if (!p) return {};
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-}  // namespace
+using python_judge::RunPython;
 
 // Python's int() and a plain digit writer judge long random numbers in bases 2 to 36.
 TEST(ConvertNumberBase, AgreesWithPythonOnLongNumbers) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/TempFolderTest.h"
+#include "foundation/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,12 @@
 // A fresh folder under the system's temporary folder, removed with everything
-// in it when the test ends.
+// in it when the test ends, and small file and command helpers for tests.
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,4 +50,33 @@ inline unsigned FileMode(const std::string& APath) {
   struct stat st {};
   ::stat(APath.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// A fresh folder per test.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  // The path of rel inside the test's folder.
+  std::string P(const std::string& rel) const { return folder_ / rel; }
+  // Writes a file (creating its folders) and returns its path.
+  std::string Write(const std::string& rel, const std::string& content) const {
+    std::filesystem::create_directories(std::filesystem::path(P(rel)).parent_path());
+    WriteBytes(P(rel), content);
+    return P(rel);
+  }
+  static std::string Read(const std::string& path) { return ReadBytes(path); }
+
+  TTempFolder folder_;
+  const std::filesystem::path root_{folder_.Path()};
+};
+
+// Output of a shell command (stderr included), with "rc=N" appended for its exit status.
+inline std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return "popen failed";
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int status = pclose(pipe);
+  return out + "rc=" + std::to_string(WEXITSTATUS(status));
 }
