@@ -28,6 +28,10 @@ std::string WithoutFoundry(const std::string& name) {
 
 }  // namespace
 
+TFontManager::TFontManager() : TFontManager(MeasureFontMetrics) {
+  FMeasureBatch = [](const TStrArray& ANames) { return MeasureFontMetricsBatch(ANames); };
+}
+
 TFontManager::TFontManager(TFontMeasureFunc AMeasure) : FMeasure(std::move(AMeasure)) {
   BeginUpdate();
   SetStyleVariants(true, false, false, false);
@@ -188,9 +192,12 @@ void TFontManager::ApplyFilter() {
   }
   // Class, stroke width and pitch: the only step that needs the measurements.
   if (!std::all_of(FShow, FShow + 8, [](bool b) { return b; })) {
+    std::vector<size_t> needed;
+    for (size_t i = 0; i < FFonts.size(); ++i)
+      if (FFonts[i].PassesFilter) needed.push_back(i);
+    EnsureMeasured(needed);
     for (size_t i = 0; i < FFonts.size(); ++i) {
       if (!FFonts[i].PassesFilter) continue;
-      EnsureMeasured(i);
       const TFMFontRec& m = FFonts[i];
       bool pass = true;
       if (m.FontClass >= 0 && m.FontClass <= 2 && !FShow[m.FontClass]) pass = false;
@@ -345,17 +352,38 @@ void TFontManager::Sort() {
 
 // ---- Measuring ----
 
-void TFontManager::EnsureMeasured(size_t AIndex) {
-  if (FMeasured.at(AIndex)) return;
+void TFontManager::StoreMeasured(size_t AIndex, const TFontMetricsRec& AMetrics) {
   TFMFontRec& r = FFonts[AIndex];
-  const TFontMetricsRec m = FMeasure(r.Name);
-  r.FixedPitch = m.FixedPitch;
-  r.FontClass = m.FontClass;
-  r.FontWidth = m.FontWidth;
-  r.StrokePixels = m.StrokePixels;
+  r.FixedPitch = AMetrics.FixedPitch;
+  r.FontClass = AMetrics.FontClass;
+  r.FontWidth = AMetrics.FontWidth;
+  r.StrokePixels = AMetrics.StrokePixels;
   FMeasured[AIndex] = true;
 }
 
+void TFontManager::EnsureMeasured(size_t AIndex) {
+  if (FMeasured.at(AIndex)) return;
+  StoreMeasured(AIndex, FMeasure(FFonts[AIndex].Name));
+}
+
+void TFontManager::EnsureMeasured(const std::vector<size_t>& AIndices) {
+  std::vector<size_t> todo;
+  TStrArray names;
+  for (size_t i : AIndices)
+    if (!FMeasured.at(i)) {
+      todo.push_back(i);
+      names.push_back(FFonts[i].Name);
+    }
+  if (!FMeasureBatch || todo.size() < 2) {
+    for (size_t i : todo) EnsureMeasured(i);
+    return;
+  }
+  const std::vector<TFontMetricsRec> m = FMeasureBatch(names);
+  for (size_t k = 0; k < todo.size(); ++k) StoreMeasured(todo[k], m.at(k));
+}
+
 void TFontManager::MeasureAll() {
-  for (size_t i = 0; i < FFonts.size(); ++i) EnsureMeasured(i);
+  std::vector<size_t> all(FFonts.size());
+  std::iota(all.begin(), all.end(), size_t{0});
+  EnsureMeasured(all);
 }

@@ -39,6 +39,7 @@ struct TFMFontStyleRec {
 using TFMFontStyles = std::vector<TFMFontStyleRec>;
 
 using TFontMeasureFunc = std::function<TFontMetricsRec(const std::string&)>;
+using TFontBatchMeasureFunc = std::function<std::vector<TFontMetricsRec>(const TStrArray&)>;
 
 class TFontManager {
  public:
@@ -46,7 +47,9 @@ class TFontManager {
   // it is first needed (a class, width or pitch switch is off, or its record
   // is asked for with its measurements), never twice; until then its record
   // carries no measurements. The values are those measuring at loading gives.
-  explicit TFontManager(TFontMeasureFunc AMeasure = MeasureFontMetrics);
+  // Without AMeasure, fonts needed together are measured in one batch.
+  TFontManager();
+  explicit TFontManager(TFontMeasureFunc AMeasure);
   ~TFontManager();
   TFontManager(const TFontManager&) = delete;
   TFontManager& operator=(const TFontManager&) = delete;
@@ -128,8 +131,11 @@ class TFontManager {
  private:
   void SetShow(int AIndex, bool AValue);
   void EnsureMeasured(size_t AIndex);
+  void EnsureMeasured(const std::vector<size_t>& AIndices);
+  void StoreMeasured(size_t AIndex, const TFontMetricsRec& AMetrics);
 
   TFontMeasureFunc FMeasure;
+  TFontBatchMeasureFunc FMeasureBatch;  // empty: one font at a time
   TFMFonts FFonts;
   std::vector<bool> FMeasured;  // parallel to FFonts
   TIntArray FVisibleIndices;

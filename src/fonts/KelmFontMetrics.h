@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/KelmBasic.h"
 
@@ -20,6 +21,17 @@ struct TFontMetricsRec {
 // its time (about 2 ms with 3,000 fonts installed) goes to Qt setting up the
 // font, which Qt does one font at a time even across threads.
 TFontMetricsRec MeasureFontMetrics(const std::string& AFontName);
+
+// MeasureFontMetrics for many fonts, in order. Qt sets fonts up one at a time,
+// even across threads, and each set-up matches against every installed font
+// (about 1 ms with 3,000), so large batches are split over forked copies of the
+// process: a copy renders exactly as this process would. A copy that fails or
+// stalls leaves its fonts to be measured here. AWorkers 0 picks the count from
+// the batch size and the processors; 1 measures here only. AFromCopies, when
+// given, receives how many fonts the copies delivered.
+std::vector<TFontMetricsRec> MeasureFontMetricsBatch(const TStrArray& AFontNames,
+                                                     int32_t AWorkers = 0,
+                                                     int32_t* AFromCopies = nullptr);
 
 // The counting rules on an already rendered picture: w x h is the text cell,
 // IsWhite(x, y) reports a white pixel and must answer false outside the image.

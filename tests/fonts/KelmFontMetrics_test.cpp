@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <utility>
 #include <vector>
 
 #include "fonts/FontTestEnv.h"
@@ -106,4 +107,24 @@ TEST(MeasureFontMetrics, ClassifiesDejaVuAndLiberation) {
     EXPECT_EQ(r.FontWidth, 1);
     EXPECT_EQ(MeasureFontMetrics(e.name), r);  // rendering is repeatable
   }
+}
+
+TEST(MeasureFontMetricsBatch, EqualsMeasuringOneByOneForAnySplit) {
+  EnsureFontTestApp<QGuiApplication>();
+  // An unknown family falls back to the default font, in forked copies too;
+  // repeats land in different parts.
+  const TStrArray names = {"DejaVu Serif",    "Liberation Sans",  "DejaVu Sans Mono",
+                           "No Such Family",  "Liberation Serif", "DejaVu Sans",
+                           "Liberation Mono", "DejaVu Serif",     "Liberation Sans"};
+  std::vector<TFontMetricsRec> expected;
+  for (const std::string& name : names) expected.push_back(MeasureFontMetrics(name));
+  // Workers and how many fonts the copies must deliver: all but the first part.
+  const std::pair<int32_t, int32_t> splits[] = {{0, 0}, {1, 0}, {3, 6}, {20, 8}};
+  for (const auto& [workers, fromCopies] : splits) {
+    SCOPED_TRACE(workers);
+    int32_t delivered = -1;
+    EXPECT_EQ(MeasureFontMetricsBatch(names, workers, &delivered), expected);
+    EXPECT_EQ(delivered, fromCopies);
+  }
+  EXPECT_TRUE(MeasureFontMetricsBatch({}, 4).empty());
 }
