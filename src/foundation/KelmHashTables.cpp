@@ -28,6 +28,27 @@ auto& BucketOf(TBuckets& ABuckets, const std::string& AKey) {
   return ABuckets[MurmurHash2(AKey) % static_cast<uint32_t>(ABuckets.size())];
 }
 
+// The pair of the key, nullptr when the key is missing.
+template <typename TBuckets>
+auto FindPair(const TBuckets& ABuckets, const std::string& AKey) {
+  const auto& bucket = BucketOf(ABuckets, AKey);
+  const auto it =
+      std::find_if(bucket.begin(), bucket.end(), [&](const auto& p) { return p.Key == AKey; });
+  return it == bucket.end() ? nullptr : &*it;
+}
+
+template <typename TBuckets, typename TValue>
+void SetPair(TBuckets& ABuckets, const std::string& AKey, const TValue& AValue) {
+  auto& bucket = BucketOf(ABuckets, AKey);
+  for (auto& p : bucket) {
+    if (p.Key == AKey) {
+      p.Value = AValue;
+      return;
+    }
+  }
+  bucket.push_back({AKey, AValue});
+}
+
 }  // namespace
 
 // ==== TStrIntHashTable ====
@@ -35,21 +56,11 @@ auto& BucketOf(TBuckets& ABuckets, const std::string& AKey) {
 TStrIntHashTable::TStrIntHashTable(uint32_t ABucketCount) : buckets_(AtLeastOne(ABucketCount)) {}
 
 const TStrIntHashTable::TPair* TStrIntHashTable::Find(const std::string& AKey) const {
-  for (const TPair& p : BucketOf(buckets_, AKey)) {
-    if (p.Key == AKey) return &p;
-  }
-  return nullptr;
+  return FindPair(buckets_, AKey);
 }
 
 void TStrIntHashTable::SetValue(const std::string& AKey, int32_t AValue) {
-  auto& bucket = BucketOf(buckets_, AKey);
-  for (TPair& p : bucket) {
-    if (p.Key == AKey) {
-      p.Value = AValue;
-      return;
-    }
-  }
-  bucket.push_back({AKey, AValue});
+  SetPair(buckets_, AKey, AValue);
 }
 
 int32_t TStrIntHashTable::GetValue(const std::string& AKey, int32_t ADefault) const {
@@ -84,25 +95,17 @@ bool TStrIntHashTable::ContainsItems() const {
 TStrStrHashTable::TStrStrHashTable(uint32_t ABucketCount) : buckets_(AtLeastOne(ABucketCount)) {}
 
 void TStrStrHashTable::SetValue(const std::string& AKey, const std::string& AValue) {
-  auto& bucket = BucketOf(buckets_, AKey);
-  for (TPair& p : bucket) {
-    if (p.Key == AKey) {
-      p.Value = AValue;
-      return;
-    }
-  }
-  bucket.push_back({AKey, AValue});
+  SetPair(buckets_, AKey, AValue);
 }
 
 bool TStrStrHashTable::TryGetValue(const std::string& AKey, std::string& AValue) const {
-  for (const TPair& p : BucketOf(buckets_, AKey)) {
-    if (p.Key == AKey) {
-      AValue = p.Value;
-      return true;
-    }
+  const auto* p = FindPair(buckets_, AKey);
+  if (p) {
+    AValue = p->Value;
+  } else {
+    AValue.clear();
   }
-  AValue.clear();
-  return false;
+  return p != nullptr;
 }
 
 int32_t TStrStrHashTable::Count() const {

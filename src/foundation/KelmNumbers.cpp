@@ -2,14 +2,12 @@
 
 #include <stdexcept>
 
+#include "foundation/KelmBasic.h"
+
 namespace {
 
 bool ValidBase(int32_t ABase) {
   return ABase >= 2 && ABase <= 62;
-}
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
 }
 
 }  // namespace
@@ -83,10 +81,8 @@ void TBigNumber::Normalize() {
 
 void TBigNumber::LoadFromString(const std::string& AText, int32_t ABase) {
   if (!ValidBase(ABase)) throw std::invalid_argument("number base outside 2 to 62");
-  size_t first = 0, last = AText.size();
-  while (first < last && IsBlank(AText[first])) ++first;
-  while (last > first && IsBlank(AText[last - 1])) --last;
-  if (first == last) return;
+  const std::string text = Trim(AText);
+  if (text.empty()) return;
 
   auto value = [&](char c) {
     if (ABase <= 36 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -96,8 +92,8 @@ void TBigNumber::LoadFromString(const std::string& AText, int32_t ABase) {
   if (ABase == FBase) {
     // Same base: the characters are the digits, leading zeros kept.
     std::vector<int32_t> digits;
-    digits.reserve(last - first);
-    for (size_t i = last; i > first; --i) digits.push_back(value(AText[i - 1]));
+    digits.reserve(text.size());
+    for (size_t i = text.size(); i > 0; --i) digits.push_back(value(text[i - 1]));
     AddDigits(digits);
     return;
   }
@@ -105,9 +101,9 @@ void TBigNumber::LoadFromString(const std::string& AText, int32_t ABase) {
   // Horner's scheme in this number's base: the same sum of digit times power
   // as adding each digit's power on its own, in quadratic rather than cubic time.
   TBigNumber part(FBase);
-  for (size_t i = first; i < last; ++i) {
+  for (char c : text) {
     part.MultiplyBy(ABase);
-    const int32_t v = value(AText[i]);
+    const int32_t v = value(c);
     if (v != 0) part.AddInt(v);
   }
   AddDigits(part.Digits);
