@@ -130,9 +130,6 @@ void TFileExtensionFilterObj::UpdateLookups() {
   }
   Fill(FBlacklistLookup, FBlacklist);
   FAllowAllExtensions = FCurrent.empty() && FGeneral.empty() && FBlacklist.empty();
-  FContainsCurrent = !FCurrent.empty();
-  FContainsGeneral = !FGeneral.empty();
-  FContainsBlacklisted = !FBlacklist.empty();
   FCurrentMasks = MasksOf(FCurrent);
   FGeneralMasks = MasksOf(FGeneral);
   FBlacklistMasks = MasksOf(FBlacklist);

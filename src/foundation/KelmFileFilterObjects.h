@@ -20,9 +20,9 @@ class TFileExtensionFilterObj {
   bool AllowAllExtensions() const { return FAllowAllExtensions; }
   void SetAllowAllExtensions(bool AValue) { FAllowAllExtensions = AValue; }
   bool AllowAllFileTypes() const { return FAllowAllFileTypes; }
-  bool ContainsGeneralAllowedExtensions() const { return FContainsGeneral; }
-  bool ContainsCurrentAllowedExtensions() const { return FContainsCurrent; }
-  bool ContainsBlacklistedExtensions() const { return FContainsBlacklisted; }
+  bool ContainsGeneralAllowedExtensions() const { return !FGeneral.empty(); }
+  bool ContainsCurrentAllowedExtensions() const { return !FCurrent.empty(); }
+  bool ContainsBlacklistedExtensions() const { return !FBlacklist.empty(); }
   bool AllowAll() const { return FAllowAllFileTypes && FAllowAllExtensions; }
 
   // "all" or a comma-separated list of file-type keywords.
@@ -87,9 +87,6 @@ class TFileExtensionFilterObj {
 
   bool FAllowAllExtensions = true;
   bool FAllowAllFileTypes = true;
-  bool FContainsGeneral = false;
-  bool FContainsCurrent = false;
-  bool FContainsBlacklisted = false;
   std::string FFilterFileType = "all";
   TStrArray FCurrent;
   TStrArray FGeneral;
