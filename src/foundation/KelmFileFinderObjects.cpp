@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <numeric>
+#include <system_error>
 
 #include "foundation/KelmTextFiles.h"
 
@@ -54,6 +56,15 @@ TAdvandedFileRec MakeRecord(const std::string& folder, const TSearchRec& rec) {
   return r;
 }
 
+// A file that cannot be read is no text file the search can vouch for.
+bool IsReadableTextFile(const std::string& path) {
+  try {
+    return !IsBinaryFile(path);
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
 template <class T>
 int Compare(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
@@ -83,12 +94,13 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder) {
   if (OnFolderSearch)
     OnFolderSearch(*this, folder, FFilesFound, FFilesSearched, FFoldersFound, FFoldersSearched);
 
-  DIR* dir = opendir(folder.c_str());
+  // Closed on every way out, a throwing event handler included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
   if (!dir) return;
-  const int fd = dirfd(dir);
+  const int fd = dirfd(dir.get());
   TSearchRec rec;
   while (!Aborted) {
-    const dirent* de = readdir(dir);
+    const dirent* de = readdir(dir.get());
     if (!de) break;
     const char* name = de->d_name;
     if (std::string_view(name) == "." || std::string_view(name) == "..") continue;
@@ -108,7 +120,7 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder) {
         }
         if (pass && FTestNames) pass = NameFilter.NameMatches(rec.Name);
         // Reading the content is the dear test: only for files that passed the others.
-        if (pass && OnlyTextFiles) pass = !IsBinaryFile(path);
+        if (pass && OnlyTextFiles) pass = IsReadableTextFile(path);
         if (pass) {
           ++FFilesFound;
           TotalSize += rec.Size;
@@ -134,7 +146,6 @@ void TFileFinderObj::SearchFolder(const std::string& AFolder) {
     if (OnEntry)
       OnEntry(*this, folder, path, FFilesFound, FFilesSearched, FFoldersFound, FFoldersSearched);
   }
-  closedir(dir);
 }
 
 void TFileFinderObj::Report(const std::string& APath, const TSearchRec& ARec, bool AIsFolder) {

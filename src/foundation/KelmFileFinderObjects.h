@@ -80,6 +80,7 @@ class TFileFinderObj {
 
   bool FillLists = true;
   bool StoreDetails = true;
+  // Only files that can be read and hold no binary content.
   bool OnlyTextFiles = false;
   bool IncludeFiles = true;
   bool IncludeFolders = false;

@@ -183,6 +183,17 @@ TEST_F(FinderTest, FiltersAndTextOnly) {
   EXPECT_EQ(text.FileList, (TStrArray{P("f/notes.txt")}));
 }
 
+TEST_F(FinderTest, UnreadableFileFailsTheTextTestWithoutEndingTheSearch) {
+  Write("f/notes.txt", "plain text\n");
+  Write("f/z/later.txt", "more text\n");
+  // Reading fails with an I/O error even for root, whose rights a mode would not limit.
+  fs::create_symlink("/proc/self/mem", P("f/m.txt"));
+  TFileFinderObj text(P("f"), true);
+  text.OnlyTextFiles = true;
+  ASSERT_TRUE(text.Execute());
+  EXPECT_EQ(AsSet(text.FileList), (std::set<std::string>{P("f/notes.txt"), P("f/z/later.txt")}));
+}
+
 TEST_F(FinderTest, RecordsAndSorting) {
   Write("s/b/z.txt", "1");
   Write("s/b/Y.tar.gz", "4444");
