@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
+
+#include "foundation/TempFolder.h"
 
 namespace {
 
@@ -134,13 +134,11 @@ TEST(Paths, Component) {
 }
 
 TEST(Paths, IsFolder) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("quendel_isfolder_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
+  TTempFolder dir;
   std::filesystem::create_directories(dir / "sub");
-  std::ofstream(dir / "file.txt") << "x";
+  WriteBytes(dir / "file.txt", "x");
   std::filesystem::create_directory_symlink(dir / "sub", dir / "link");
-  const std::string d = dir.string();
+  const std::string d = dir.Path();
   EXPECT_TRUE(IsFolder(d + "/sub"));
   EXPECT_TRUE(IsFolder(d + "/sub/"));
   EXPECT_TRUE(IsFolder(d + "/link"));  // a link to a folder counts as a folder
@@ -148,7 +146,6 @@ TEST(Paths, IsFolder) {
   EXPECT_FALSE(IsFolder(d + "/missing"));
   EXPECT_FALSE(IsFolder(""));
   EXPECT_FALSE(IsFolder("/"));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(FileNames, InvalidCharacters) {
