@@ -19,6 +19,20 @@ std::vector<size_t> CharBounds(const std::string& s) {
   return b;
 }
 
+// AText when it is narrower than AMaxWidth; else the first of the candidates for
+// k = AFirst down to 1 that fits, or the last one tried.
+template <typename MakeCandidate>
+std::string Shorten(const std::string& AText, int32_t AMaxWidth, const TTextWidthFunc& AWidth,
+                    size_t AFirst, MakeCandidate AMake) {
+  if (AWidth(AText) < AMaxWidth) return AText;
+  std::string candidate = AText;
+  for (size_t k = AFirst; k >= 1; --k) {
+    candidate = AMake(k);
+    if (AWidth(candidate) <= AMaxWidth) return candidate;
+  }
+  return candidate;
+}
+
 }  // namespace
 
 bool IsHexColor(const std::string& AText) {
@@ -78,29 +92,20 @@ TColor ShiftColor(TColor AColor) {
 
 std::string ShortenTextEnd(const std::string& AText, int32_t AMaxWidth,
                            const TTextWidthFunc& AWidth, const std::string& ASuffix) {
-  if (AWidth(AText) < AMaxWidth) return AText;
   const std::vector<size_t> b = CharBounds(AText);
   const size_t n = b.size() - 1;
-  std::string candidate = AText;
-  for (size_t k = n >= 2 ? n - 1 : 0; k >= 1; --k) {
-    candidate = Trim(std::string_view(AText).substr(0, b[k])) + ASuffix;
-    if (AWidth(candidate) <= AMaxWidth) return candidate;
-  }
-  return candidate;
+  return Shorten(AText, AMaxWidth, AWidth, n >= 2 ? n - 1 : 0,
+                 [&](size_t k) { return Trim(std::string_view(AText).substr(0, b[k])) + ASuffix; });
 }
 
 std::string ShortenTextMiddle(const std::string& AText, int32_t AMaxWidth,
                               const TTextWidthFunc& AWidth, const std::string& AMarker) {
-  if (AWidth(AText) < AMaxWidth) return AText;
   const std::vector<size_t> b = CharBounds(AText);
   const size_t n = b.size() - 1;
-  std::string candidate = AText;
   const std::string_view text(AText);
-  for (size_t k = n / 2 >= 1 ? n / 2 - 1 : 0; k >= 1; --k) {
-    candidate = Trim(text.substr(0, b[k])) + AMarker + Trim(text.substr(b[n - k]));
-    if (AWidth(candidate) <= AMaxWidth) return candidate;
-  }
-  return candidate;
+  return Shorten(AText, AMaxWidth, AWidth, n / 2 >= 1 ? n / 2 - 1 : 0, [&](size_t k) {
+    return Trim(text.substr(0, b[k])) + AMarker + Trim(text.substr(b[n - k]));
+  });
 }
 
 void WrapTextToWidth(TStrArray& ALines, const std::string& AText, int32_t AMaxWidth,
