@@ -33,7 +33,7 @@ QImage MakeImage(int w, int h) {
 constexpr size_t kFontsPerWorker = 32;
 constexpr int32_t kMaxWorkers = 8;
 // A copy that sends nothing for this long is taken to be stuck.
-constexpr auto kStallLimit = std::chrono::seconds(10);
+constexpr auto kStallLimit = std::chrono::seconds(5);
 
 // One measured font as a copy sends it: its place in the batch and the values.
 struct TWireRec {
