@@ -70,13 +70,9 @@ template <size_t N>
 ExtMap BuildMap(const ExtRow (&rows)[N]) {
   ExtMap map;
   for (const ExtRow& row : rows) {
-    size_t pos = 0;
-    while (pos < row.Extensions.size()) {
-      size_t end = row.Extensions.find(' ', pos);
-      if (end == std::string_view::npos) end = row.Extensions.size();
-      map.emplace(std::string(row.Extensions.substr(pos, end - pos)), row.Value);
-      pos = end + 1;
-    }
+    TStrArray extensions;
+    SplitText(extensions, " ", row.Extensions);
+    for (std::string& ext : extensions) map.emplace(std::move(ext), row.Value);
   }
   return map;
 }
@@ -109,14 +105,11 @@ int32_t StrToFileType(const std::string& AKeyword) {
 TIntArray StrToFileTypeList(const std::string& AText, char ASeparator) {
   TIntArray result;
   if (AText.empty()) return result;
-  size_t pos = 0;
-  while (true) {
-    size_t end = AText.find(ASeparator, pos);
-    const size_t stop = end == std::string::npos ? AText.size() : end;
-    const int32_t type = StrToFileType(Trim(std::string_view(AText).substr(pos, stop - pos)));
+  TStrArray pieces;
+  SplitText(pieces, std::string(1, ASeparator), AText);
+  for (const std::string& piece : pieces) {
+    const int32_t type = StrToFileType(Trim(piece));
     if (type >= 0) result.push_back(type);
-    if (end == std::string::npos) break;
-    pos = end + 1;
   }
   return result;
 }
