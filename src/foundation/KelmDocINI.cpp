@@ -242,10 +242,26 @@ bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey) {
 bool TDocINI::DeleteKeysWithPrefix(const std::string& ASection, const std::string& APrefix) {
   const int32_t s = IndexOfSection(ASection);
   if (s < 0) return false;
-  for (int32_t p = static_cast<int32_t>(Sections[s].Pairs.size()) - 1; p >= 0; --p) {
-    if (p >= static_cast<int32_t>(Sections[s].Pairs.size())) continue;
-    const std::string key = Sections[s].Pairs[p].Key;
-    if (key.compare(0, APrefix.size(), APrefix) == 0) DeleteKey(ASection, key);
+  auto& pairs = Sections[s].Pairs;
+  const auto matches = [&](const TDocINIPair& pair) {
+    return pair.Key.compare(0, APrefix.size(), APrefix) == 0;
+  };
+  // Renumbering changes only what follows a key's "|", so for a prefix without "|",
+  // or one that ends in it, it never changes which keys match: one pass and one
+  // renumbering do what deleting key by key does, in linear time.
+  const size_t bar = APrefix.find('|');
+  if (bar == std::string::npos || APrefix.back() == '|') {
+    const bool renumber = std::any_of(pairs.begin(), pairs.end(), [&](const TDocINIPair& pair) {
+      return matches(pair) && Contains(pair.Key, "|");
+    });
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), matches), pairs.end());
+    if (renumber) RenumberListKeys(s);
+    return true;
+  }
+  for (int32_t p = static_cast<int32_t>(pairs.size()) - 1; p >= 0; --p) {
+    if (p >= static_cast<int32_t>(pairs.size())) continue;
+    const std::string key = pairs[p].Key;
+    if (matches(pairs[p])) DeleteKey(ASection, key);
   }
   return true;
 }
@@ -297,10 +313,17 @@ void TDocINI::WriteInteger(const std::string& ASection, const std::string& AKey,
 void TDocINI::WriteStrArray2D(const std::string& ASection, const std::string& AKey,
                               const TStrArray2D& AGrid) {
   DeleteKeysWithPrefix(ASection, AKey + "|");
+  // No key of the grid is left in the section, so each cell is appended as
+  // WriteString would append it, without looking for it first.
+  std::vector<TDocINIPair>* pairs = nullptr;
   for (size_t line = 0; line < AGrid.size(); ++line) {
     for (size_t col = 0; col < AGrid[line].size(); ++col) {
-      WriteString(ASection, AKey + "|" + std::to_string(line) + "|" + std::to_string(col),
-                  AGrid[line][col]);
+      if (!pairs) {
+        if (!SectionExists(ASection)) AddSection(ASection, false);
+        pairs = &Sections[IndexOfSection(ASection)].Pairs;
+      }
+      pairs->push_back({AKey + "|" + std::to_string(line) + "|" + std::to_string(col),
+                        EscapeINIValue(AGrid[line][col])});
     }
   }
 }
