@@ -523,6 +523,12 @@ void THashCRC::BuildTable() {
 }
 
 void THashCRC::Prepare() {
+  // Feeding works with what is prepared here, so that a setter called
+  // between Initialize and the next one cannot pair a width with a table
+  // that was never built for it.
+  FRunWidth = FWidth;
+  FRunReflectIn = FReflectIn;
+  FRunPolynomial = FPolynomial;
   FWidthMask = ((uint64_t{1} << (FWidth - 1)) - 1) << 1 | 1;
   FTopBit = uint64_t{1} << (FWidth - 1);
   if (FWidth >= 8 && !FTableBuilt) BuildTable();
@@ -537,17 +543,17 @@ void THashCRC::Initialize() {
 void THashCRC::TransformBytes(const uint8_t* AData, size_t ALength) {
   if (FWidthMask == 0) Prepare();  // fed before any Initialize: from a zero register
   uint64_t r = FRegister;
-  if (FWidth < 8) {
+  if (FRunWidth < 8) {
     for (size_t i = 0; i < ALength; ++i) {
-      const uint8_t b = FReflectIn ? static_cast<uint8_t>(Reflect(AData[i], 8)) : AData[i];
+      const uint8_t b = FRunReflectIn ? static_cast<uint8_t>(Reflect(AData[i], 8)) : AData[i];
       for (int bit = 7; bit >= 0; --bit) {
         uint64_t t = r & FTopBit;
         r <<= 1;
         if ((b >> bit) & 1) t ^= FTopBit;
-        if (t) r ^= FPolynomial;
+        if (t) r ^= FRunPolynomial;
       }
     }
-  } else if (FReflectIn) {
+  } else if (FRunReflectIn) {
     const uint64_t* T = FSlices.data();
     for (; ALength >= 8; ALength -= 8, AData += 8) {
       r ^= LoadLE64(AData);
@@ -559,7 +565,7 @@ void THashCRC::TransformBytes(const uint8_t* AData, size_t ALength) {
     for (size_t i = 0; i < ALength; ++i) r = (r >> 8) ^ FTable[(r ^ AData[i]) & 0xFF];
   } else {
     const uint64_t* T = FSlices.data();
-    const int up = 64 - FWidth;
+    const int up = 64 - FRunWidth;
     if (ALength >= 8) {
       uint64_t top = r << up;  // bits above the width fall out
       for (; ALength >= 8; ALength -= 8, AData += 8) {
@@ -571,7 +577,7 @@ void THashCRC::TransformBytes(const uint8_t* AData, size_t ALength) {
       }
       r = top >> up;
     }
-    const int shift = FWidth - 8;
+    const int shift = FRunWidth - 8;
     for (size_t i = 0; i < ALength; ++i) r = (r << 8) ^ FTable[((r >> shift) ^ AData[i]) & 0xFF];
   }
   FRegister = r;
@@ -579,10 +585,12 @@ void THashCRC::TransformBytes(const uint8_t* AData, size_t ALength) {
 
 IHashResult THashCRC::TransformFinal() {
   uint64_t r = FRegister;
-  const bool reflect = FWidth < 8 ? FReflectOut : FReflectIn != FReflectOut;
-  if (reflect) r = Reflect(r, FWidth);
+  // Nothing prepared yet: the register and mask are zero, the result as wide as set.
+  const int32_t width = FWidthMask != 0 ? FRunWidth : FWidth;
+  const bool reflect = width < 8 ? FReflectOut : FRunReflectIn != FReflectOut;
+  if (reflect) r = Reflect(r, width);
   r = (r ^ FXorOut) & FWidthMask;
-  const int32_t size = SizeForWidth(FWidth);
+  const int32_t size = SizeForWidth(width);
   THashBytes bytes(static_cast<size_t>(size));
   for (int32_t i = 0; i < size; ++i) bytes[size - 1 - i] = static_cast<uint8_t>(r >> (8 * i));
   if (FReverseResult) std::reverse(bytes.begin(), bytes.end());

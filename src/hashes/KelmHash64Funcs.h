@@ -212,6 +212,10 @@ class THashCRC : public THashBase {
   int32_t FWidth;
   uint64_t FPolynomial, FInitial, FXorOut, FCheck;
   uint64_t FWidthMask = 0, FTopBit = 0, FRegister = 0;
+  // Width, polynomial and reflection as the last Initialize prepared them.
+  int32_t FRunWidth = 0;
+  uint64_t FRunPolynomial = 0;
+  bool FRunReflectIn = false;
   bool FReflectIn, FReflectOut;
   bool FTableBuilt = false;
   bool FReverseResult;

@@ -243,6 +243,32 @@ TEST(Checksums, CrcWidthsAndLateChanges) {
   EXPECT_EQ(crc.GetWidth(), 32);
 }
 
+// Setters called between Initialize and the final digest wait for the next
+// Initialize: a narrow CRC widened mid-way has no table yet and must not use one.
+TEST(Checksums, CrcChangedWhileFedKeepsItsPreparedParameters) {
+  const std::string text = "123456789";
+  const auto bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (const bool reflect : {false, true}) {
+    THashCRC crc5(5, 0x05, 0x1F, reflect, reflect, 0x1F, 0, false);
+    const std::string expected = crc5.ComputeString(text)->ToString();
+    crc5.Initialize();
+    crc5.SetWidth(16);
+    crc5.SetPolynomial(0x1021);
+    crc5.SetReflectIn(!reflect);
+    crc5.TransformBytes(bytes, text.size());
+    EXPECT_EQ(crc5.TransformFinal()->ToString(), expected) << reflect;
+    EXPECT_EQ(crc5.ComputeString(text)->GetBytes().size(), 2u) << reflect;
+
+    THashCRC crc16(16, 0x8005, 0, reflect, reflect, 0, 0, false);
+    const std::string expected16 = crc16.ComputeString(text)->ToString();
+    crc16.Initialize();
+    crc16.SetWidth(32);
+    crc16.SetReflectIn(!reflect);
+    crc16.TransformBytes(bytes, text.size());
+    EXPECT_EQ(crc16.TransformFinal()->ToString(), expected16) << reflect;
+  }
+}
+
 namespace {
 
 // Reports a size larger than what it holds, as a file cut short meanwhile does.
