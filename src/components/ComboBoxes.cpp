@@ -6,6 +6,7 @@
 
 #include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
+#include "texts/KelmLanguages.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ constexpr TSpelling kSpellings[] = {
 
 const TSpelling& SpellingFor(int32_t ALanguage) {
   switch (ALanguage) {
-    case 1:
+    case LangNumDE:
       return kSpellings[1];
-    case 4:
+    case LangNumES:
       return kSpellings[2];
-    case 6:
+    case LangNumFR:
       return kSpellings[3];
     default:
       return kSpellings[0];
@@ -85,14 +86,14 @@ std::string AdaptTextToLanguage(const std::string& AText, int32_t ALanguage,
   std::string s = AText;
   if (AOptions.ReplaceDecimalSeparatorForLanguage) {
     if (s.find('.') != std::string::npos) {
-      if (ALanguage == 1)
+      if (ALanguage == LangNumDE)
         s = ReplaceAll(s, ".", ",");
-      else if (ALanguage != 0)
+      else if (ALanguage != LangNumEN)
         s = ReplaceAll(s, ".", ALocaleDecimalSeparator);
     } else if (s.find(',') != std::string::npos) {
-      if (ALanguage == 0)
+      if (ALanguage == LangNumEN)
         s = ReplaceAll(s, ",", ".");
-      else if (ALanguage != 1)
+      else if (ALanguage != LangNumDE)
         s = ReplaceAll(s, ",", ALocaleDecimalSeparator);
     }
   }
