@@ -255,8 +255,10 @@ void TFontSelectDialog::OptionsChanged(QObject* Sender) {
 }
 
 void TFontSelectDialog::RefreshListCount() {
-  // Another set of fonts with the same count still needs fresh rows.
-  const int32_t count = FFontManager->StyleFontCountVisible();
+  // One row a visible font, as ListBoxData hands them out, whatever style
+  // variants a caller set on the catalogue. Another set of fonts with the same
+  // count still needs fresh rows.
+  const int32_t count = FFontManager->FontCountVisible();
   if (count == FListBox->Count()) FListBox->SetCount(0);
   FListBox->SetCount(count);
 }

@@ -192,6 +192,21 @@ TEST_F(FontSelectDialogTest, AStartFilterIsAppliedAndTheNextWindowStartsFresh) {
   dialog.Execute();
 }
 
+// The list shows one row a font; style variants a caller sets on the catalogue
+// must not let a filter change count rows the list cannot hand out.
+TEST_F(FontSelectDialogTest, StyleVariantsOfTheCatalogueKeepOneRowAFont) {
+  TFontSelectDialog dialog(true);
+  dialog.FontManager().SetStyleVariants(true, true, true, false);
+  Answer([&](QDialog& d) {
+    auto* list = Find<TFontListBox>(d, "lb_fonts");
+    Find<QLineEdit>(d, "ed_filter")->setText("sans");
+    EXPECT_EQ(list->Count(), dialog.FontManager().FontCountVisible());
+    for (const std::string& n : ListedNames(d)) EXPECT_NE(n.find("Sans"), std::string::npos) << n;
+    ClickButton(d, "bt_cancel");
+  });
+  dialog.Execute();
+}
+
 TEST_F(FontSelectDialogTest, TranslatedCaptionsKeepSerifEnglish) {
   LoadLanguageTexts(0);
   for (int32_t entry : {596, 191, 643, 94, 27}) LanguageTexts[entry] = "#" + std::to_string(entry);
