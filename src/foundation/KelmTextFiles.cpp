@@ -980,13 +980,20 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
   if (AFileName.empty()) return false;
   struct stat st {};
   if (AAppend && PathExists(AFileName, &st) && S_ISREG(st.st_mode)) {
-    // Appending cannot be made atomic; a mark goes only into an empty file.
+    // Appending cannot be made atomic; a failed append is cut off again so that
+    // the file keeps its old end. A mark goes only into an empty file.
     const int fd = ::open(AFileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat now {};
-    const bool empty = ::fstat(fd, &now) == 0 && now.st_size == 0;
-    const std::string bytes = EncodeTextBytes(AText, ACodePage, AWriteBOM && empty);
+    if (::fstat(fd, &now) != 0) {
+      ::close(fd);
+      return false;
+    }
+    const std::string bytes = EncodeTextBytes(AText, ACodePage, AWriteBOM && now.st_size == 0);
     bool ok = WriteAllBytes(fd, bytes);
+    if (!ok) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd, now.st_size);
+    }
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     return ok;

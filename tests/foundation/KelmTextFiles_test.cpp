@@ -441,6 +441,24 @@ TEST(SaveTextFile, AppendsInPlaceWithMarkOnlyAtTheStart) {
   EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
+TEST(SaveTextFile, FailedAppendLeavesTheFileAsItWas) {
+  TTempFolder dir;
+  const std::string f = dir / "log.txt";
+  WriteBytes(f, "first line\n");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = SaveTextFile(std::string(1000, 'n'), f, 65001, false, true);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadBytes(f), "first line\n");
+}
+
 // ==== Names and line breaks ====
 
 TEST(CodePageNames, NamesAndParsing) {
