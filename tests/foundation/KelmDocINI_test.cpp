@@ -251,15 +251,7 @@ TEST(DocINI, FilesAndFailedSave) {
   // keeps the old file and its mode, and reports failure.
   ASSERT_EQ(::chmod(f.c_str(), 0600), 0);
   doc.WriteString("main", "big", std::string(5000, 'x'));
-  struct rlimit old {};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 100;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const bool saved = doc.SaveToFile(f);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, handler);
+  const bool saved = WithFileSizeLimit(100, [&] { return doc.SaveToFile(f); });
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadBytes(f), "[main]\nkey=value\n");
   EXPECT_EQ(FileMode(f), 0600u);

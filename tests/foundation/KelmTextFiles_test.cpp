@@ -387,16 +387,8 @@ TEST(SaveTextFile, FailedWriteKeepsThePreviousFile) {
   WriteBytes(f, "[old]\nkey=value\n");
   ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
 
-  // A file-size limit makes the write fail as a full disk would, also for root.
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveTextFile(std::string(1000, 'n'), f, 65001, false, false);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const bool saved = WithFileSizeLimit(
+      64, [&] { return SaveTextFile(std::string(1000, 'n'), f, 65001, false, false); });
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadBytes(f), "[old]\nkey=value\n");
@@ -445,15 +437,8 @@ TEST(SaveTextFile, FailedAppendLeavesTheFileAsItWas) {
   TTempFolder dir;
   const std::string f = dir / "log.txt";
   WriteBytes(f, "first line\n");
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveTextFile(std::string(1000, 'n'), f, 65001, false, true);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const bool saved = WithFileSizeLimit(
+      64, [&] { return SaveTextFile(std::string(1000, 'n'), f, 65001, false, true); });
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadBytes(f), "first line\n");

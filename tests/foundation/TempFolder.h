@@ -2,10 +2,12 @@
 // in it when the test ends, and small file and command helpers for tests.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +52,22 @@ inline unsigned FileMode(const std::string& APath) {
   struct stat st {};
   ::stat(APath.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// Runs AAction while no file may grow beyond ALimit bytes (SIGXFSZ ignored), so that
+// writing fails half-way as on a full disk, also for root; returns what AAction returns.
+template <typename F>
+auto WithFileSizeLimit(rlim_t ALimit, F AAction) {
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = ALimit;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const auto result = AAction();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  return result;
 }
 
 // A fresh folder per test.
