@@ -128,8 +128,12 @@ def main():
                 return
     except OSError:
         pass
-    with open(output, 'w', encoding='utf-8') as f:
+    # Written beside and renamed over, so that a failed write never leaves a
+    # partial file that looks newer than its data files.
+    partial = output + '.partial'
+    with open(partial, 'w', encoding='utf-8') as f:
         f.write(text)
+    os.replace(partial, output)
 
 
 if __name__ == '__main__':
