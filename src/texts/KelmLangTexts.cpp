@@ -188,52 +188,12 @@ void LoadLanguageTexts(int32_t ALanguage) {
   LanguageTexts.resize(LibraryTextCount);
   LoadFixedTexts();
   LoadTextsEN();
-  switch (ALanguage) {
-    case LangNumDE:
-      LoadTextsDE();
-      break;
-    case LangNumDA:
-      LoadTextsDA();
-      break;
-    case LangNumPTBR:
-      LoadTextsPTBR();
-      break;
-    case LangNumES:
-      LoadTextsES();
-      break;
-    case LangNumZHSIMP:
-      LoadTextsZHSIMP();
-      break;
-    case LangNumFR:
-      LoadTextsFR();
-      break;
-    case LangNumRU:
-      LoadTextsRU();
-      break;
-    case LangNumNL:
-      LoadTextsNL();
-      break;
-    case LangNumIT:
-      LoadTextsIT();
-      break;
-    case LangNumJA:
-      LoadTextsJA();
-      break;
-    case LangNumSR:
-      LoadTextsSR();
-      break;
-    case LangNumPL:
-      LoadTextsPL();
-      break;
-    case LangNumAR:
-      LoadTextsAR();
-      break;
-    case LangNumKO:
-      LoadTextsKO();
-      break;
-    default:
-      break;
-  }
+  // Indexed by language number; English is already in place.
+  static constexpr void (*kLoaders[LanguageCount])() = {
+      nullptr,         LoadTextsDE, LoadTextsDA, LoadTextsPTBR, LoadTextsES,
+      LoadTextsZHSIMP, LoadTextsFR, LoadTextsRU, LoadTextsNL,   LoadTextsIT,
+      LoadTextsJA,     LoadTextsSR, LoadTextsPL, LoadTextsAR,   LoadTextsKO};
+  if (ALanguage > 0 && ALanguage < LanguageCount) kLoaders[ALanguage]();
   BuildCompositeTexts();
   if (LanguageTextsHook != nullptr) LanguageTextsHook(ALanguage);
 }
