@@ -63,10 +63,6 @@ TTimeDelayEdit::TTimeDelayEdit(QWidget* AParent) : QLineEdit(AParent), FTimer(ne
   });
 }
 
-TTimeDelayEdit::~TTimeDelayEdit() {
-  FTimer->stop();
-}
-
 void TTimeDelayEdit::SetDelay(int32_t AValue) {
   if (AValue == FDelay) return;
   FDelay = AValue;

@@ -48,7 +48,6 @@ class TTimeDelayEdit : public QLineEdit {
 
  public:
   explicit TTimeDelayEdit(QWidget* AParent = nullptr);
-  ~TTimeDelayEdit() override;
 
   int32_t Delay() const { return FDelay; }
   void SetDelay(int32_t AValue);
