@@ -19,7 +19,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "foundation/QStringConv.h"
@@ -35,15 +34,14 @@ class TCodeForm : public QDialog {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);
     setWindowTitle(ToQString(ACaption));
-    FMetrics = std::make_unique<QFontMetrics>(font());
   }
 
   int32_t CancelResult = mrCancel;
 
   int32_t TextWidth(const std::string& AText) const {
-    return FMetrics->horizontalAdvance(ToQString(AText));
+    return fontMetrics().horizontalAdvance(ToQString(AText));
   }
-  int32_t TextHeight() const { return FMetrics->height(); }
+  int32_t TextHeight() const { return fontMetrics().height(); }
 
   // Anchored children follow the form's right and bottom edges.
   void Anchor(QWidget* AChild, bool AStretch) {
@@ -73,7 +71,6 @@ class TCodeForm : public QDialog {
     bool Stretch;
   };
   std::vector<TAnchorRec> FAnchors;
-  std::unique_ptr<QFontMetrics> FMetrics;
 };
 
 QPushButton* AddButton(TCodeForm& AForm, const std::string& ACaption, int32_t AModalResult,
