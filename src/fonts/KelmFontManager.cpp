@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <filesystem>
 #include <numeric>
 #include <set>
 #include <stdexcept>
@@ -94,10 +93,8 @@ int32_t TFontManager::AddFont(const std::string& AName, int32_t AKind,
   return static_cast<int32_t>(FFonts.size()) - 1;
 }
 
-int32_t TFontManager::AddFontFile(const std::string& AFileName) {
+int32_t TFontManager::AddFontFile(const std::string& /*AFileName*/) {
   // Registering fonts from files is not offered by this platform.
-  std::error_code ec;
-  (void)std::filesystem::exists(AFileName, ec);
   return -1;
 }
 
