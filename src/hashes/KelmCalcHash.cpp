@@ -11,7 +11,8 @@
 
 namespace {
 
-std::string StreamHex(THashBase&& AHash, THashStream* AStream) {
+// Upper-case hexadecimal; "" when a read fails.
+std::string StreamHex(THashBase& AHash, THashStream* AStream) {
   try {
     return AHash.ComputeStream(AStream, -1)->ToString(false);
   } catch (const EHashReadError&) {
@@ -19,7 +20,7 @@ std::string StreamHex(THashBase&& AHash, THashStream* AStream) {
   }
 }
 
-std::string StringHex(THashBase&& AHash, const std::string& AText) {
+std::string StringHex(THashBase& AHash, const std::string& AText) {
   return AHash.ComputeString(AText)->ToString(false);
 }
 
@@ -27,10 +28,12 @@ std::string StringHex(THashBase&& AHash, const std::string& AText) {
 
 #define KELM_HASH_DEFINE(Name)                             \
   std::string HashStream##Name(THashStream* AStream) {     \
-    return StreamHex(THash##Name(), AStream);              \
+    THash##Name hash;                                      \
+    return StreamHex(hash, AStream);                       \
   }                                                        \
   std::string HashString##Name(const std::string& AText) { \
-    return StringHex(THash##Name(), AText);                \
+    THash##Name hash;                                      \
+    return StringHex(hash, AText);                         \
   }
 KELM_HASH_ALGORITHMS(KELM_HASH_DEFINE)
 #undef KELM_HASH_DEFINE
@@ -99,18 +102,12 @@ std::string InBase(const std::string& AHex, int32_t ANumberBase) {
 
 std::string CalcStreamHash(THashStream* AStream, int32_t AHashId, int32_t ANumberBase) {
   auto hash = CreateHashById(AHashId);
-  if (!hash) return {};
-  try {
-    return InBase(hash->ComputeStream(AStream, -1)->ToString(false), ANumberBase);
-  } catch (const EHashReadError&) {
-    return {};
-  }
+  return hash ? InBase(StreamHex(*hash, AStream), ANumberBase) : std::string();
 }
 
 std::string CalcStringHash(const std::string& AText, int32_t AHashId, int32_t ANumberBase) {
   auto hash = CreateHashById(AHashId);
-  if (!hash) return {};
-  return InBase(hash->ComputeString(AText)->ToString(false), ANumberBase);
+  return hash ? InBase(StringHex(*hash, AText), ANumberBase) : std::string();
 }
 
 std::string CalcFileHash(const std::string& AFileName, int32_t AHashId, int32_t ANumberBase) {
