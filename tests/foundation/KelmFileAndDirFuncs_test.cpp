@@ -159,22 +159,16 @@ TEST_F(FolderTest, CopyOntoTheSameFileIsRefused) {
 TEST_F(FolderTest, FailedOverwriteKeepsTheOldFile) {
   Write("big.bin", std::string(20000, 'b'));
   Write("target.txt", "old content");
-  // A file-size limit makes writing fail half-way, as a full disk would.
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool quiet = CopyFileChecked(P("big.bin"), P("target.txt"), false, CopyFileOverwrite);
-  bool raised = false;
-  try {
-    CopyFileChecked(P("big.bin"), P("target.txt"), true, CopyFileOverwrite);
-  } catch (const EWriteError& e) {
-    raised = std::string(e.what()) == "Unable to write to file \"" + P("target.txt") + "\"";
-  }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const auto [quiet, raised] = WithFileSizeLimit(8192, [&] {
+    const bool quiet = CopyFileChecked(P("big.bin"), P("target.txt"), false, CopyFileOverwrite);
+    bool raised = false;
+    try {
+      CopyFileChecked(P("big.bin"), P("target.txt"), true, CopyFileOverwrite);
+    } catch (const EWriteError& e) {
+      raised = std::string(e.what()) == "Unable to write to file \"" + P("target.txt") + "\"";
+    }
+    return std::make_pair(quiet, raised);
+  });
 
   EXPECT_FALSE(quiet);
   EXPECT_TRUE(raised);
