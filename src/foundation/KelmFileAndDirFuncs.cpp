@@ -10,20 +10,16 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <thread>
+
+#include "foundation/KelmTextFiles.h"
 
 namespace {
 
 std::string WithDelimiter(const std::string& folder) {
   if (!folder.empty() && folder.back() == '/') return folder;
   return folder + "/";
-}
-
-bool IsExistingFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A name of two or more characters starting with "." whose second character is
@@ -121,7 +117,7 @@ bool FolderHasSubFolders(const std::string& AFolder) {
 
 void GetSubFolders(TDirInfoRecArr& AArr, const std::string& AFolder) {
   AArr.clear();
-  if (!IsExistingFolder(AFolder)) return;
+  if (!PathIsFolder(AFolder)) return;
   const std::string base = WithDelimiter(AFolder);
   ForEachEntry(base, false, [&](const Entry& e) {
     if (!e.IsFolder) return;
@@ -137,7 +133,7 @@ bool GetFolderStats(const std::string& AFolder, int32_t& AFiles, int32_t& AFolde
                     int32_t& ADepth, bool ARecursive, bool AIncludeHidden) {
   AFiles = AFolders = ADepth = 0;
   ASize = 0;
-  if (!IsExistingFolder(AFolder)) return false;
+  if (!PathIsFolder(AFolder)) return false;
   const Stats s = CountFolder(AFolder, ARecursive, AIncludeHidden);
   AFiles = Clamp32(s.Files);
   AFolders = Clamp32(s.Folders);
@@ -151,7 +147,7 @@ bool GetFolderContentInfo(const std::string& AFolder, int32_t& AFilesTotal, int3
                           int32_t& ADepth, bool AIncludeHidden) {
   AFilesTotal = AFilesTop = AFoldersTotal = AFoldersTop = ADepth = 0;
   ASize = 0;
-  if (!IsExistingFolder(AFolder)) return false;
+  if (!PathIsFolder(AFolder)) return false;
   const Stats s = CountFolder(AFolder, true, AIncludeHidden);
   AFilesTotal = Clamp32(s.Files);
   AFilesTop = Clamp32(s.TopFiles);
@@ -277,14 +273,7 @@ bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool 
     }
   }
 
-  if (AFlags & CopyFileCreateFolder) {
-    const std::string folder = FolderPart(target);
-    if (!folder.empty() && !IsExistingFolder(folder)) {
-      std::error_code ec;
-      std::filesystem::create_directories(folder, ec);
-      if (!IsExistingFolder(folder)) return false;
-    }
-  }
+  if ((AFlags & CopyFileCreateFolder) && !ForceFolders(FolderPart(target))) return false;
 
   TFdCloser source;
   for (int attempt = 0; attempt < 3 && source.Fd < 0; ++attempt) {

@@ -78,9 +78,7 @@ TFileFinderObj::TFileFinderObj(const std::string& ARootFolder, bool AIncludeSubF
 bool TFileFinderObj::Execute() {
   Aborted = false;
   FFilesFound = FFilesSearched = FFoldersFound = FFoldersSearched = 0;
-  struct stat st;
-  if (RootFolder.empty() || stat(RootFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return false;
+  if (!PathIsFolder(RootFolder)) return false;
   FTestExtensions = !ExtensionFilter.AllowAllExtensions();
   FTestNames = !NameFilter.AllowAllNames;
   SearchFolder(RootFolder);

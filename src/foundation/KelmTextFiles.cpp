@@ -561,11 +561,6 @@ std::string FolderOf(const std::string& APath) {
   return APath.substr(0, slash);
 }
 
-bool IsDirectory(const std::string& APath) {
-  struct stat st {};
-  return PathExists(APath, &st) && S_ISDIR(st.st_mode);
-}
-
 // The file a path finally names once every symbolic link on it is followed,
 // so that saving replaces a link's target and keeps the link.
 std::string ResolveLinkTarget(std::string APath) {
@@ -589,7 +584,7 @@ std::string ResolveLinkTarget(std::string APath) {
 // (see TFileReplacement); any failure leaves the old file as it was.
 bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes) {
   const std::string target = ResolveLinkTarget(AFileName);
-  if (!ForceFolders(FolderOf(target)) || IsDirectory(target)) return false;
+  if (!ForceFolders(FolderOf(target)) || PathIsFolder(target)) return false;
   TFileReplacement file(target);
   return file.Create() && file.Write(ABytes) && file.Close(true) && file.Rename(true);
 }
@@ -894,12 +889,17 @@ bool PathIsFile(const std::string& APath) {
   return PathExists(APath, &st) && !S_ISDIR(st.st_mode);
 }
 
+bool PathIsFolder(const std::string& APath) {
+  struct stat st {};
+  return PathExists(APath, &st) && S_ISDIR(st.st_mode);
+}
+
 bool ForceFolders(const std::string& AFolder) {
-  if (AFolder.empty() || IsDirectory(AFolder)) return true;
+  if (AFolder.empty() || PathIsFolder(AFolder)) return true;
   const std::string parent = FolderOf(AFolder);
   if (!parent.empty() && parent != AFolder && !ForceFolders(parent)) return false;
   if (::mkdir(AFolder.c_str(), 0777) == 0) return true;
-  return errno == EEXIST && IsDirectory(AFolder);
+  return errno == EEXIST && PathIsFolder(AFolder);
 }
 
 int32_t DetectFileCodePage(const std::string& AFileName, bool AAddBOMFlag) {

@@ -46,6 +46,8 @@ bool DetectFileCodePageBOM(const std::string& AFileName, int32_t& ACodePage, boo
 
 // True when the path names something that exists and is no folder.
 bool PathIsFile(const std::string& APath);
+// True when the path names an existing folder, or a link to one.
+bool PathIsFolder(const std::string& APath);
 // Creates a folder with every missing parent; True when it exists afterwards.
 bool ForceFolders(const std::string& AFolder);
 
