@@ -209,6 +209,33 @@ TEST(DocINI, StrArray2DAndListKeys) {
   EXPECT_EQ(doc.IndexOfKey("s", "L|0"), -1);
 }
 
+// Deleting by prefix in one pass must leave what deleting the matching keys one by
+// one with DeleteKey leaves, renumbered lists and repeated keys included.
+TEST(DocINI, DeleteKeysWithPrefixAgreesWithDeletingKeyByKey) {
+  const char* const kKeys[] = {"K|0", "K|1",  "K|0|0", "K|1|2", "L|0", "L|3", "L|1|0",
+                               "K",   "Kx|2", "KL|0",  "x",     "K|",  "L|0"};
+  const char* const kPrefixes[] = {"K|", "L|", "K", "", "K|1|", "Kx|", "L"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    TDocINI doc;
+    doc.AddSection("s", false);
+    const int count = static_cast<int>(rng() % 12);
+    for (int i = 0; i < count; ++i)
+      doc.Sections[0].Pairs.push_back({kKeys[rng() % std::size(kKeys)], std::to_string(i)});
+    const std::string prefix = kPrefixes[rng() % std::size(kPrefixes)];
+    TDocINI expected = doc;
+    auto& pairs = expected.Sections[0].Pairs;
+    for (int32_t p = static_cast<int32_t>(pairs.size()) - 1; p >= 0; --p) {
+      if (p >= static_cast<int32_t>(pairs.size())) continue;
+      const std::string key = pairs[p].Key;
+      if (key.compare(0, prefix.size(), prefix) == 0) expected.DeleteKey("s", key);
+    }
+    const std::string before = doc.GetText();
+    EXPECT_TRUE(doc.DeleteKeysWithPrefix("s", prefix));
+    EXPECT_EQ(doc.GetText(), expected.GetText()) << "prefix " << prefix << " of\n" << before;
+  }
+}
+
 TEST(DocINI, SectionsAndSubSections) {
   TDocINI doc;
   doc.AddSection("p|one", false);
