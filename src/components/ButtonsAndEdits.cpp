@@ -222,8 +222,10 @@ void TAdvancedMemo::wheelEvent(QWheelEvent* AEvent) {
     return;
   }
   const QPoint delta = AEvent->angleDelta();
-  const int32_t size = ZoomedFontSize(font().pointSize(), font().pixelSize(), logicalDpiY(),
-                                      delta.y() != 0 ? delta.y() : delta.x());
+  // Touchpads send the start and end of a gesture without a step: no zoom.
+  const int32_t step = delta.y() != 0 ? delta.y() : delta.x();
+  const int32_t size =
+      step != 0 ? ZoomedFontSize(font().pointSize(), font().pixelSize(), logicalDpiY(), step) : 0;
   if (size > 0) {
     QFont f = font();
     f.setPointSize(size);

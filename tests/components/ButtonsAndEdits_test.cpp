@@ -202,6 +202,10 @@ TEST_F(AdvancedMemoTest, ControlWheelZoomsInsteadOfScrolling) {
   Wheel(120, Qt::ControlModifier);
   EXPECT_EQ(memo.font().pointSize(), 11);
   EXPECT_EQ(zooms, std::vector<int32_t>{11});
+  // A touchpad's gesture start or end carries no step and zooms nothing.
+  Wheel(0, Qt::ControlModifier);
+  EXPECT_EQ(memo.font().pointSize(), 11);
+  EXPECT_EQ(zooms.size(), 1u);
 
   f.setPointSize(1);
   memo.setFont(f);
