@@ -19,6 +19,7 @@
 #include "fonts/FontPlaceholders.h"
 #include "fonts/KelmFontManager.h"
 #include "fonts/widgets/FontListBox.h"
+#include "texts/KelmLangTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
   PrepareFonts();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  LoadLanguageTexts(0);  // the subtitles show the style words
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
