@@ -211,9 +211,14 @@ void TFontSelectDialog::FormClose() {
   if (!FForm) return;
   InitialFont = FromQString(FNameEdit->text());
   QDialog* form = FForm;
+  // Every control goes with the window: no pointer may outlive it.
   FForm = nullptr;
-  FNameEdit = nullptr;
+  FNameEdit = FSampleEdit = FFilterEdit = nullptr;
   FListBox = nullptr;
+  FSerif = FSansSerif = FOthers = FFixedWidth = FVariableWidth = FThin = FAverage = FThick =
+      nullptr;
+  FOk = FCancel = FAdvanced = nullptr;
+  FOptionsPanel = nullptr;
   delete form;
 }
 
