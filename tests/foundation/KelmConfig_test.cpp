@@ -10,7 +10,7 @@
 
 #include "foundation/KelmTextFiles.h"
 #include "foundation/RandomINI.h"
-#include "foundation/TempFolder.h"
+#include "common/TempFolder.h"
 
 namespace {
 

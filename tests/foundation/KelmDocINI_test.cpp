@@ -11,7 +11,7 @@
 #include "common/PythonJudge.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/RandomINI.h"
-#include "foundation/TempFolder.h"
+#include "common/TempFolder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include "foundation/TempFolder.h"
+#include "common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

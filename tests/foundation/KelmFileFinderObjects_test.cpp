@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "foundation/TempFolder.h"
+#include "common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "foundation/TempFolder.h"
+#include "common/TempFolder.h"
 
 using namespace std::string_literals;
 

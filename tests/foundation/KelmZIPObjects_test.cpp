@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/TempFolder.h"
+#include "common/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 #include "foundation/KelmRegExprA.h"
 
 struct TDiffCase {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include "common/PythonJudge.h"
+#include "common/TempFolder.h"
+#include "foundation/KelmBasic.h"
 
 namespace fs = std::filesystem;
 
@@ -21,22 +24,6 @@ namespace {
 
 constexpr int kAllIds[] = {1000, 1001, 2001, 2002, 2003, 3001, 5001, 5002, 5003, 6000, 6001, 6002,
                            6003, 6004, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008, 7009};
-
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-  return s;
-}
-
-std::string RunCommand(const std::string& command) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return {};
-  std::string out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 using python_judge::Lines;
 
@@ -61,8 +48,8 @@ class HashJudges : public ::testing::Test {
   static constexpr int kHead = 37;
 
   static void SetUpTestSuite() {
-    Dir = fs::path(::testing::TempDir()) / ("hash_judges_" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    Folder = std::make_unique<TTempFolder>();
+    Dir = Folder->Path();
     for (int n = 0; n <= 300; ++n) Sizes.push_back(n);
     for (int n : {65535, 65536, 65537, 1048576 + 3}) Sizes.push_back(n);
     std::string data(1048576 + 3 + kHead, '\0');
@@ -84,7 +71,7 @@ class HashJudges : public ::testing::Test {
     }
   }
 
-  static void TearDownTestSuite() { fs::remove_all(Dir); }
+  static void TearDownTestSuite() { Folder.reset(); }
 
   static std::string Plain(int n) { return (Dir / ("f" + std::to_string(n))).string(); }
 
@@ -107,11 +94,12 @@ class HashJudges : public ::testing::Test {
     std::vector<std::string> col;
     for (const auto& line : Lines(out)) {
       const auto w = Words(line);
-      if (w.size() > AColumn) col.push_back(Upper(w[AColumn]));
+      if (w.size() > AColumn) col.push_back(ASCIIUpperCase(w[AColumn]));
     }
     return col;
   }
 
+  static inline std::unique_ptr<TTempFolder> Folder;
   static inline fs::path Dir;
   static inline std::vector<int> Sizes;
   static inline std::string FileList;   // for a command line
@@ -123,11 +111,11 @@ TEST_F(HashJudges, Coreutils) {
                                                {7002, "sha224sum"}, {7003, "sha256sum"},
                                                {7004, "sha384sum"}, {7005, "sha512sum"}};
   for (const auto& [id, tool] : tools)
-    ExpectAgreement(id, Column(RunCommand(std::string(tool) + FileList), 0), tool);
+    ExpectAgreement(id, Column(CommandOutput(std::string(tool) + FileList), 0), tool);
 }
 
 TEST_F(HashJudges, Rhash) {
-  const auto out = RunCommand(
+  const auto out = CommandOutput(
       "rhash --printf '%{crc32} %{md4} %{ripemd160} %{sha3-224} %{sha3-256} %{sha3-384} "
       "%{sha3-512} %{whirlpool} %{gost94}\\n'" +
       FileList);
@@ -140,12 +128,12 @@ TEST_F(HashJudges, Nettle) {
   for (const auto& [id, algorithm] : {std::pair{5001, "md2"}, std::pair{3001, "gosthash94"}}) {
     std::vector<std::string> digests;
     for (const auto& line :
-         Lines(RunCommand(std::string("nettle-hash -a ") + algorithm + FileList))) {
+         Lines(CommandOutput(std::string("nettle-hash -a ") + algorithm + FileList))) {
       auto w = Words(line.substr(line.rfind(':') + 1));
       w.pop_back();
       std::string hex;
       for (const auto& g : w) hex += g;
-      digests.push_back(Upper(hex));
+      digests.push_back(ASCIIUpperCase(hex));
     }
     ExpectAgreement(id, digests, "nettle-hash");
   }
@@ -163,7 +151,7 @@ foreach (array_slice($argv, 1) as $f) {
 )";
   const fs::path scriptPath = Dir / "judge.php";
   std::ofstream(scriptPath) << script;
-  const auto out = RunCommand("php '" + scriptPath.string() + "'" + FileList);
+  const auto out = CommandOutput("php '" + scriptPath.string() + "'" + FileList);
   const int ids[] = {1000, 2001, 2002, 6001, 6003, 6004, 5001, 3001, 1001};
   for (size_t c = 0; c < std::size(ids); ++c) ExpectAgreement(ids[c], Column(out, c), "php");
   std::vector<std::string> reversed;
@@ -229,7 +217,8 @@ for line in sys.stdin:
 }  // namespace
 
 TEST(CalcHash, UnknownIdentifierGivesEmptyTextInEveryBase) {
-  const auto file = fs::path(::testing::TempDir()) / "unknown_id.bin";
+  const TTempFolder folder;
+  const auto file = fs::path(folder / "unknown_id.bin");
   std::ofstream(file) << "data";
   for (int id : {0, 999, 2000, 4000, 7010, -1})
     for (int base : {16, 10, 36, 2}) {
@@ -307,8 +296,8 @@ TEST(CalcHash, ReadErrorGivesEmptyText) {
 }
 
 TEST(CalcFileHash, WhatIsNoRegularFileGivesEmptyText) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("calc_file_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const TTempFolder folder;
+  const fs::path dir = folder.Path();
   const fs::path file = dir / "file.txt";
   std::ofstream(file) << "abc";
   fs::create_symlink(file, dir / "link");
@@ -346,5 +335,4 @@ TEST(CalcFileHash, WhatIsNoRegularFileGivesEmptyText) {
         },
         ::testing::ExitedWithCode(7), "");
   }
-  fs::remove_all(dir);
 }

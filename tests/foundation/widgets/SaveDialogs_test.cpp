@@ -11,7 +11,7 @@
 #include "common/WidgetTestApp.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
-#include "foundation/TempFolder.h"
+#include "common/TempFolder.h"
 #include "foundation/widgets/ModalSeam.h"
 #include "texts/KelmLangTexts.h"
 

@@ -87,14 +87,26 @@ class TempFolderTest : public ::testing::Test {
   const std::filesystem::path root_{folder_.Path()};
 };
 
-// Output of a shell command (stderr included), with "rc=N" appended for its exit status.
-inline std::string RunCommand(const std::string& command) {
+// Standard output of a shell command; AStatus, when given, receives its exit status.
+inline std::string CommandOutput(const std::string& command, int* AStatus = nullptr) {
   std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return "popen failed";
-  char buf[4096];
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    if (AStatus) *AStatus = -1;
+    return out;
+  }
+  char buf[65536];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
   const int status = pclose(pipe);
-  return out + "rc=" + std::to_string(WEXITSTATUS(status));
+  if (AStatus) *AStatus = WEXITSTATUS(status);
+  return out;
+}
+
+// Output of a shell command (stderr included), with "rc=N" appended for its exit status.
+inline std::string RunCommand(const std::string& command) {
+  int status = 0;
+  std::string out = CommandOutput(command + " 2>&1", &status);
+  if (status < 0) return "popen failed";
+  return out + "rc=" + std::to_string(status);
 }
