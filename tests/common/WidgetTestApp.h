@@ -14,32 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "common/TestApp.h"
 #include "foundation/widgets/ModalSeam.h"
 
 namespace widget_test {
 
-inline std::unique_ptr<QApplication>& AppSlot() {
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { AppSlot().reset(); }
-};
-inline ::testing::Environment* const kAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-inline QApplication& EnsureApp() {
-  if (!AppSlot()) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "widget_tests";
-    static char* argv[] = {name, nullptr};
-    AppSlot() = std::make_unique<QApplication>(argc, argv);
-  }
-  return *AppSlot();
-}
+inline QApplication& EnsureApp() { return test_app::Ensure<QApplication>(); }
 
 // Answers the modal dialogs of a test: each one is shown (not run) and handed
 // to the answer installed last.
