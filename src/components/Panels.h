@@ -10,9 +10,6 @@
 
 #include "foundation/ColorTextUtils.h"
 
-// The panel's colour when it paints no background of its own.
-inline constexpr TColor clDefault = 0x20000000;
-
 // A container without border, caption or painting of its own; it reports a
 // click when a mouse button is pressed on it, not when it is released.
 class TRawPanel : public QWidget {

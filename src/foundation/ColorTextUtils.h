@@ -11,6 +11,9 @@
 // 24-bit colour with red in the low byte: 0x00BBGGRR.
 using TColor = uint32_t;
 
+// The system colour "default": a control takes its colour from the palette.
+inline constexpr TColor clDefault = 0x20000000;
+
 struct TRGBRec {
   uint8_t R = 0;
   uint8_t G = 0;
