@@ -5,7 +5,7 @@ quendel_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libzip-dev zlib1g-dev
   python3 python3-fonttools unzip fontconfig fonts-dejavu-core fonts-liberation2
-  rhash php-cli nettle-bin
+  rhash php-cli nettle-bin locales
 )
 
 quendel_install_missing() {

@@ -1018,9 +1018,9 @@ std::string CodePageToIsoString(int32_t ACodePage, bool AUpperCase, bool AWithHy
   std::string s;
   for (const char* p = CodePageName(ACodePage).Iso; *p; ++p) {
     if (*p == '-' && !AWithHyphen) continue;
-    s += AUpperCase ? *p : static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    s += *p;
   }
-  return s;
+  return AUpperCase ? s : ASCIILowerCase(s);
 }
 
 std::string CodePageToIsoStringWithBOM(int32_t ACodePage, bool AWithBOM, bool AUpperCase,
@@ -1034,8 +1034,9 @@ int32_t StrToCodePage(const std::string& AText) {
   std::string s;
   for (char c : Trim(AText)) {
     if (c == ' ' || c == '-' || c == '_' || c == '(' || c == ')') continue;
-    s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    s += c;
   }
+  s = ASCIIUpperCase(s);
   struct TForm {
     const char* Form;
     int32_t CodePage;
@@ -1127,8 +1128,7 @@ std::string LineBreakToString(int32_t AKind, bool ALong) {
 }
 
 int32_t StrToLineBreak(const std::string& AText) {
-  std::string key = Trim(AText);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string key = ASCIILowerCase(Trim(AText));
   struct TKey {
     const char* Key;
     int32_t Kind;
