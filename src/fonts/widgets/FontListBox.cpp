@@ -400,17 +400,28 @@ void TFontListBox::mousePressEvent(QMouseEvent* AEvent) {
 }
 
 void TFontListBox::wheelEvent(QWheelEvent* AEvent) {
+  // High-resolution wheels and touchpads send parts of a notch (120): add them up and act
+  // on whole notches only, as Qt's own views do. A delta of 0 (a touchpad gesture's start
+  // or end) or a sideways push adds nothing.
+  AEvent->accept();
   const int delta = AEvent->angleDelta().y();
-  if (AEvent->modifiers() & Qt::ControlModifier) {
+  if (delta == 0) return;
+  const bool zoom = AEvent->modifiers() & Qt::ControlModifier;
+  if (zoom != FWheelZoom || (FWheelRest > 0) != (delta > 0)) FWheelRest = 0;
+  FWheelZoom = zoom;
+  FWheelRest += delta;
+  const int32_t steps = FWheelRest / 120;
+  if (steps == 0) return;
+  FWheelRest -= steps * 120;
+  if (zoom) {
     // Changed directly: cached heights stay until a setter resets them.
-    if (delta > 0)
-      ++FFontSize;
-    else if (FFontSize > 1)
-      --FFontSize;
+    if (steps > 0)
+      FFontSize += steps;
+    else
+      FFontSize = std::min(FFontSize, std::max(1, FFontSize + steps));
   } else {
     QScrollBar* bar = verticalScrollBar();
-    bar->setValue(std::clamp(bar->value() + (delta > 0 ? -3 : 3), 0, FCount));
+    bar->setValue(std::clamp(bar->value() - 3 * steps, 0, FCount));
   }
-  AEvent->accept();
   Repaint();
 }

@@ -126,4 +126,6 @@ class TFontListBox : public QAbstractScrollArea {
   int32_t FTopIndex = 0;
   int32_t FFittingCount = 0;
   int32_t FSubTitleBlockHeight = 0;
+  int32_t FWheelRest = 0;   // wheel delta short of a whole notch
+  bool FWheelZoom = false;  // whether that rest was gathered with Ctrl held
 };

@@ -44,7 +44,10 @@ class FontListBoxTest : public ::testing::Test {
     QTest::mouseClick(box.viewport(), button, mods, QPoint(20, y));
   }
   void Wheel(int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWheelEvent ev(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+    Wheel(QPoint(0, delta), mods);
+  }
+  void Wheel(QPoint angleDelta, Qt::KeyboardModifiers mods) {
+    QWheelEvent ev(QPointF(20, 20), QPointF(20, 20), QPoint(), angleDelta, Qt::NoButton, mods,
                    Qt::NoScrollPhase, false);
     QApplication::sendEvent(box.viewport(), &ev);
   }
@@ -266,6 +269,61 @@ TEST_F(FontListBoxTest, WheelScrollsOrChangesTheSize) {
   Wheel(-120, Qt::ControlModifier);
   EXPECT_EQ(box.FontSize(), 2);
 }
+
+namespace {
+
+// Wheel events and the whole notches (120 each, positive upwards) they add up to.
+struct TWheelCase {
+  const char* Name;
+  std::vector<QPoint> Deltas;
+  int32_t Notches;
+};
+
+std::vector<QPoint> Times(int32_t ACount, QPoint ADelta) {
+  return std::vector<QPoint>(static_cast<size_t>(ACount), ADelta);
+}
+
+const TWheelCase kWheelCases[] = {
+    {"ZeroDelta", {QPoint(0, 0)}, 0},
+    {"HorizontalOnly", {QPoint(120, 0), QPoint(-120, 0)}, 0},
+    {"EightOf15Down", Times(8, QPoint(0, -15)), -1},
+    {"EightOf15Up", Times(8, QPoint(0, 15)), 1},
+    {"SevenOf15DoNothingYet", Times(7, QPoint(0, -15)), 0},
+    {"OneNotchDown", {QPoint(0, -120)}, -1},
+    {"OneNotchUp", {QPoint(0, 120)}, 1},
+    {"TwoNotchesInOneEvent", {QPoint(0, -240)}, -2},
+};
+
+void PrintTo(const TWheelCase& ACase, std::ostream* AOut) {
+  *AOut << ACase.Name;
+}
+
+class FontListBoxWheelTest : public FontListBoxTest,
+                             public ::testing::WithParamInterface<std::tuple<TWheelCase, bool>> {};
+
+}  // namespace
+
+// Each whole notch scrolls three items, or with Ctrl changes the sample size by one;
+// the other of the two stays as it was.
+TEST_P(FontListBoxWheelTest, ActsOnWholeNotchesOnly) {
+  const auto& [wheel, ctrl] = GetParam();
+  box.SetCount(30);
+  box.SetFontSize(10);
+  Paint();
+  box.verticalScrollBar()->setValue(6);
+  ASSERT_EQ(box.TopIndex(), 6);
+  for (const QPoint& delta : wheel.Deltas)
+    Wheel(delta, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+  EXPECT_EQ(box.TopIndex(), ctrl ? 6 : 6 - 3 * wheel.Notches);
+  EXPECT_EQ(box.FontSize(), ctrl ? 10 + wheel.Notches : 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheel, FontListBoxWheelTest,
+                         ::testing::Combine(::testing::ValuesIn(kWheelCases), ::testing::Bool()),
+                         [](const auto& AInfo) {
+                           return std::string(std::get<0>(AInfo.param).Name) +
+                                  (std::get<1>(AInfo.param) ? "WithCtrl" : "");
+                         });
 
 TEST_F(FontListBoxTest, PicturesEachSampleInItsFontWithTheSubtitleBelow) {
   box.resize(420, 300);
