@@ -55,6 +55,10 @@ void TFontListBox::SetCount(int32_t AValue) {
   if (AValue == FCount) return;
   if (FOwnerData) FCount = std::max(0, AValue);
   ResetItems();
+}
+
+void TFontListBox::ResetItems() {
+  ClearItemCache();
   UpdateScrollBar();
   Repaint();
 }
@@ -124,7 +128,7 @@ void TFontListBox::Repaint() {
 
 // ---- Caches and scrolling ----
 
-void TFontListBox::ResetItems() {
+void TFontListBox::ClearItemCache() {
   FItems.assign(static_cast<size_t>(FCount), TFontListBoxItemInfoRec{});
   FItemIndex = -1;
   FFittingCount = 0;

@@ -87,6 +87,10 @@ class TFontListBox : public QAbstractScrollArea {
   void ScrollIntoView(int32_t AIndex);
   int32_t ItemAtY(int32_t AY) const;
   void NotifySelectFont();
+  // Forgets every item's height, font name and selection, whatever the count:
+  // for owners whose items changed while their number stayed. The scroll
+  // position stays where the items still reach.
+  void ResetItems();
 
  protected:
   void paintEvent(QPaintEvent* AEvent) override;
@@ -97,7 +101,7 @@ class TFontListBox : public QAbstractScrollArea {
   void changeEvent(QEvent* AEvent) override;
 
  private:
-  void ResetItems();
+  void ClearItemCache();
   void ResetItemHeights();
   void UpdateScrollBar();
   void UpdateSelectionColor();

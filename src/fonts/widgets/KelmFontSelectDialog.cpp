@@ -264,6 +264,8 @@ void TFontSelectDialog::RefreshListCount() {
   // variants a caller set on the catalogue. Another set of fonts with the same
   // count still needs fresh rows.
   const int32_t count = FFontManager->FontCountVisible();
-  if (count == FListBox->Count()) FListBox->SetCount(0);
-  FListBox->SetCount(count);
+  if (count == FListBox->Count())
+    FListBox->ResetItems();
+  else
+    FListBox->SetCount(count);
 }

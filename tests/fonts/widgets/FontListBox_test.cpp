@@ -79,6 +79,28 @@ TEST_F(FontListBoxTest, CountNeedsOwnerDataButAlwaysClearsSelection) {
   EXPECT_EQ(box.ItemIndex(), -1);
 }
 
+TEST_F(FontListBoxTest, ResetItemsForgetsItemsOfAnUnchangedCountButKeepsTheScrollPosition) {
+  box.SetCount(20);
+  Paint();
+  box.verticalScrollBar()->setValue(4);
+  box.SelectIndex(6, true);
+  Paint();
+  ASSERT_GT(H(6), 0);
+  ASSERT_FALSE(box.Items()[6].FontName.empty());
+  box.ResetItems();
+  EXPECT_EQ(box.Count(), 20);
+  EXPECT_TRUE(SelectedItems().empty());
+  EXPECT_EQ(box.ItemIndex(), -1);
+  EXPECT_EQ(H(6), 0);
+  EXPECT_TRUE(box.Items()[6].FontName.empty());
+  EXPECT_EQ(box.TopIndex(), 4);
+  // The next paint asks for the items again instead of drawing stale names.
+  dataCalls = 0;
+  Paint();
+  EXPECT_GT(dataCalls, 0);
+  EXPECT_GT(H(6), 0);
+}
+
 TEST_F(FontListBoxTest, ItemsAsksOnlyForDrawnItemsAndMeasureThem) {
   box.SetCount(3000);
   Paint();

@@ -1,0 +1,29 @@
+#include "foundation/DesktopOpen.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <filesystem>
+
+#include "foundation/QStringConv.h"
+
+bool OpenFileWithDefaultProgram(const std::string& AFileName) {
+  std::error_code ec;
+  if (AFileName.empty() || !std::filesystem::exists(std::filesystem::path(AFileName), ec))
+    return false;
+  struct TOpener {
+    const char* Program;
+    const char* FirstArgument;  // nullptr: the path alone
+  };
+  static const TOpener kOpeners[] = {
+      {"xdg-open", nullptr}, {"kfmclient", "exec"}, {"gnome-open", nullptr}};
+  for (const TOpener& opener : kOpeners) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(opener.Program));
+    if (program.isEmpty()) continue;
+    QStringList arguments;
+    if (opener.FirstArgument) arguments << QString::fromLatin1(opener.FirstArgument);
+    arguments << ToQString(AFileName);
+    return QProcess::startDetached(program, arguments);
+  }
+  return false;
+}

@@ -1,0 +1,103 @@
+#include "foundation/DesktopOpen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/TempFolder.h"
+
+namespace {
+
+// A folder of fake desktop openers first and alone on PATH; each opener writes
+// its name and arguments, one a line, to <name>.called.
+class DesktopOpenTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    oldPath_ = path ? path : "";
+    setenv("PATH", P("bin").c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
+
+  void AddOpener(const std::string& name) {
+    const std::string record = P(name + ".called");
+    const std::string script = Write("bin/" + name,
+                                     "#!/bin/sh\nprintf '%s\\n' \"$(/usr/bin/basename \"$0\")\" "
+                                     "\"$@\" > '" + record + ".part'\n/bin/mv '" + record +
+                                         ".part' '" + record + "'\n");
+    ::chmod(script.c_str(), 0755);
+  }
+
+  // What the opener recorded; waits for the detached process to write it.
+  std::vector<std::string> Recorded(const std::string& name) {
+    const std::string record = P(name + ".called");
+    for (int i = 0; i < 3000 && !std::filesystem::exists(record); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<std::string> lines;
+    std::string text = Read(record), line;
+    for (char c : text) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    return lines;
+  }
+
+  std::string oldPath_;
+};
+
+TEST_F(DesktopOpenTest, StartsTheFirstOpenerFoundWithThePathAsOneArgument) {
+  struct Case {
+    std::vector<std::string> installed;
+    std::string started;
+    std::vector<std::string> arguments;  // before the path
+  };
+  const Case cases[] = {
+      {{"xdg-open", "kfmclient", "gnome-open"}, "xdg-open", {}},
+      {{"gnome-open", "kfmclient"}, "kfmclient", {"exec"}},
+      {{"gnome-open"}, "gnome-open", {}},
+  };
+  // Blanks, quotes and shell characters must reach the opener unchanged.
+  const std::string file = Write("docs/my \"font\" list; $(x) 'a'.pdf", "x");
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(P("bin"));
+    std::filesystem::create_directories(P("bin"));
+    for (const std::string& name : c.installed) {
+      std::filesystem::remove(P(name + ".called"));
+      AddOpener(name);
+    }
+    ASSERT_TRUE(OpenFileWithDefaultProgram(file)) << c.started;
+    std::vector<std::string> expected = {c.started};
+    expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+    expected.push_back(file);
+    EXPECT_EQ(Recorded(c.started), expected);
+  }
+}
+
+TEST_F(DesktopOpenTest, AFolderOpensAsWell) {
+  AddOpener("xdg-open");
+  std::filesystem::create_directories(P("out"));
+  ASSERT_TRUE(OpenFileWithDefaultProgram(P("out")));
+  EXPECT_EQ(Recorded("xdg-open"), (std::vector<std::string>{"xdg-open", P("out")}));
+}
+
+TEST_F(DesktopOpenTest, FailsWithoutStartingAnythingWhenThereIsNothingToOpenOrNoOpener) {
+  AddOpener("xdg-open");
+  EXPECT_FALSE(OpenFileWithDefaultProgram(P("missing.pdf")));
+  EXPECT_FALSE(OpenFileWithDefaultProgram(""));
+  EXPECT_FALSE(std::filesystem::exists(P("xdg-open.called")));
+
+  std::filesystem::remove_all(P("bin"));
+  EXPECT_FALSE(OpenFileWithDefaultProgram(Write("a.pdf", "x")));
+}
+
+}  // namespace
