@@ -121,6 +121,13 @@ std::string TDocINI::GetText() const {
       out += comment(s + 1, p + 1);
     }
   }
+  // Comments under sections without pairs at the end of the file would join the next
+  // stored section, and there is none: they close the text rather than being lost.
+  if (withComments) {
+    for (size_t line = Sections.size() + 1; line < Comments.Lines.size(); ++line) {
+      for (size_t cell = 0; cell < Comments.Lines[line].size(); ++cell) out += comment(line, cell);
+    }
+  }
   return out;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/PythonJudge.h"
+#include "common/TempFolder.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/RandomINI.h"
-#include "common/TempFolder.h"
 
 namespace {
 
@@ -75,6 +75,42 @@ TEST(DocINI, CommentsComeBackAtTheirPlaces) {
 TEST(DocINI, CommentsOfASectionWithoutPairsJoinTheNextSection) {
   TDocINI doc = Parse("[a]\n# in a\n[b]\n# in b\nk=v\n");
   EXPECT_EQ(doc.GetText(), "[b]\n# in a\n# in b\nk=v\n");
+}
+
+namespace {
+
+// The comment lines of an INI text in their order; a lone "#" does not count.
+TStrArray CommentLines(const std::string& AText) {
+  TStrArray lines, comments;
+  SplitLines(lines, AText);
+  for (const std::string& line : lines)
+    if (line.size() >= 2 && line[0] == '#') comments.push_back(line);
+  return comments;
+}
+
+}  // namespace
+
+TEST(DocINI, CommentsUnderTrailingSectionsWithoutPairsSurviveSaving) {
+  const struct {
+    const char* Text;
+    const char* Saved;
+  } cases[] = {
+      {"# head\n[a]\n# under a\nk=v\n# after k\n[b]\n# in b 1\n#\n# in b 2\n",
+       "# head\n[a]\n# under a\nk=v\n# after k\n# in b 1\n# in b 2\n"},
+      {"[a]\nk=v\n[b]\n# in b\n[c]\n# in c\n", "[a]\nk=v\n# in b\n# in c\n"},
+      {"# head\n[only]\n# in a file without pairs\n", "# head\n# in a file without pairs\n"},
+  };
+  TTempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    WriteBytes(dir / "in.ini", c.Text);
+    TDocINI doc(dir / "in.ini");
+    ASSERT_TRUE(doc.SaveToFile(dir / "out.ini"));
+    const std::string saved = ReadBytes(dir / "out.ini");
+    EXPECT_EQ(saved, c.Saved);
+    EXPECT_EQ(CommentLines(saved), CommentLines(c.Text));
+    EXPECT_EQ(TDocINI(dir / "out.ini").GetText(), saved);
+  }
 }
 
 TEST(DocINI, CommentGridStaysSmallForManySectionsAndLongSections) {
