@@ -1,0 +1,113 @@
+// Every word of a translated text set passes hunspell with Debian's dictionary
+// of the language, apart from a short list of words kept on purpose.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "texts/TextTableData.h"
+
+namespace {
+
+struct TSpelling {
+  std::string_view Code;
+  const char* Dictionary;
+  // Loanwords and technical terms the texts keep, spellings quoted as they
+  // are, words the dictionary lacks, and the letters of examples.
+  std::set<std::string> Allowed;
+};
+
+const std::vector<TSpelling>& Spellings() {
+  static const std::vector<TSpelling> rows = {
+      {"DE",
+       "de_DE",
+       {"Abc", "AbcDe", "ae", "Administratorrechte", "Attributänderung", "Audio", "Bitrate",
+        "Bittiefe", "BOM", "CamelCase", "detailierte", "diakritische", "Diakritische",
+        "Diakritisches", "Einfügeposition", "en", "Frames", "HTML-Syntaxzeichen", "Input", "OK",
+        "Skriptsteuerung", "Spreadsheet", "Spreadsheets", "STRG", "Tabs", "Track", "Tray", "UTF",
+        "Whitespace", "X-ten", "ZIP-Archiv", "ZIP-Ordner", "Zeilenumbruchs"}},
+      {"ES",
+       "es_ES",
+       {"AbcDe", "ae", "BOM", "CamelCase", "Comilla", "Covarianza", "CTRL", "Diacrítico",
+        "Diacríticos", "diacríticos", "HTML", "Info", "Milisegundo", "Milisegundos",
+        "milisegundos", "Redimensionar", "s", "Script", "script", "sincrónicamente",
+        "Sobreescribir", "sobreescribir", "sobreescribirlo", "sobreescritos", "Subcarpeta",
+        "Subcarpetas", "subcarpetas", "Tab", "tabulación", "tabulaciones", "than", "UTF", "whitespace",
+        "X", "XML", "ZIP", "Zoom", "ª", "ä", "ü"}},
+  };
+  return rows;
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The words of a text on one line: placeholders, web addresses, character
+// references, digits and punctuation become blanks, and hyphens stay only
+// inside words.
+std::string Words(std::string_view AText) {
+  std::string out;
+  size_t i = 0;
+  while (i < AText.size()) {
+    const char c = AText[i];
+    const std::string_view rest = AText.substr(i);
+    const size_t close = c == '<' ? rest.find('>') : c == '%' ? rest.find('%', 1)
+                         : c == '&' ? rest.find(';')
+                                    : std::string_view::npos;
+    if (close != std::string_view::npos && close <= 6) {
+      out += ' ';
+      i += close + 1;
+    } else if (rest.substr(0, 4) == "http") {
+      while (i < AText.size() && AText[i] != ' ' && AText[i] != '\n') ++i;
+    } else if (static_cast<unsigned char>(c) >= 0x80 || IsAsciiLetter(c)) {
+      out += c;
+      ++i;
+    } else if (c == '-' && !out.empty() && out.back() != ' ' && i + 1 < AText.size() &&
+               (IsAsciiLetter(AText[i + 1]) || static_cast<unsigned char>(AText[i + 1]) >= 0x80)) {
+      out += c;
+      ++i;
+    } else {
+      out += ' ';
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(TextSpelling, WordsHelperKeepsOnlyWords) {
+  EXPECT_EQ(Words("<EXT>-Dateien (Beispiel: -Wort1,Wort2)"), "  Dateien  Beispiel   Wort  Wort  ");
+  EXPECT_EQ(Words("Seite <X> von <Y>"), "Seite   von  ");
+  EXPECT_EQ(Words("%tab% X-ten UTF-8 (ä → &auml;)"), "  X-ten UTF    ä →   ");
+  EXPECT_EQ(Words("siehe:\nhttps://a.example/x"), "siehe  ");
+}
+
+TEST(TextSpelling, EveryWordIsKnownOrAllowed) {
+  for (const TSpelling& row : Spellings()) {
+    SCOPED_TRACE(std::string(row.Code));
+    const TTextTableLanguage* table = FindTextTable(LibraryTextData(), row.Code);
+    ASSERT_NE(table, nullptr);
+    TTempFolder folder;
+    std::string lines;
+    for (const TTextTableEntry& e : table->Texts()) lines += Words(e.Text) + "\n";
+    WriteBytes(folder / "words.txt", lines);
+    const std::string cmd = std::string("hunspell -d ") + row.Dictionary + " -i UTF-8 -l '" +
+                            (folder / "words.txt") + "' > '" + (folder / "unknown.txt") +
+                            "' 2> '" + (folder / "errors.txt") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(folder / "errors.txt");
+    std::istringstream unknown(ReadBytes(folder / "unknown.txt"));
+    std::set<std::string> misspelt;
+    for (std::string word; std::getline(unknown, word);) {
+      if (row.Allowed.count(word) == 0) misspelt.insert(word);
+    }
+    std::string list;
+    for (const std::string& w : misspelt) list += " " + w;
+    EXPECT_TRUE(misspelt.empty()) << "unknown words:" << list;
+  }
+}

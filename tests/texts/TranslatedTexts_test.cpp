@@ -1,0 +1,238 @@
+// The translated text sets: which entries each language sets, the blanks that
+// belong to its texts, and what the loaded table shows with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "texts/KelmLangTexts.h"
+#include "texts/KelmLanguages.h"
+#include "texts/TextDataChecks.h"
+#include "texts/TextTableData.h"
+
+namespace {
+
+struct TEntryRange {
+  int32_t First;
+  int32_t Last;
+};
+
+// What one language's data file must hold. Every language with a data file
+// has a row here; a new language adds its row together with its file.
+struct TLanguageCoverage {
+  std::string_view Code;
+  size_t Count;                            // entries the language sets
+  std::vector<TEntryRange> LeftInEnglish;  // English-based entries it leaves alone
+  std::set<int32_t> EdgeBlanks;            // entries whose text begins or ends with a blank
+};
+
+const std::vector<TLanguageCoverage>& Coverage() {
+  static const std::vector<TLanguageCoverage> rows = {
+      {"DE", 840, {{304, 304}}, {797}},
+      {"ES", 837, {{122, 122}, {304, 304}, {313, 313}, {347, 347}},
+       {52, 266, 267, 792, 797, 931, 936}},
+  };
+  return rows;
+}
+
+const TTextTableLanguage& Table(std::string_view ACode) {
+  const TTextTableLanguage* table = FindTextTable(LibraryTextData(), ACode);
+  if (table == nullptr) throw std::runtime_error("no text data for " + std::string(ACode));
+  return *table;
+}
+
+std::set<int32_t> EntriesOf(const TTextTableLanguage& ATable) {
+  std::set<int32_t> out;
+  for (const TTextTableEntry& e : ATable.Texts()) out.insert(e.Entry);
+  return out;
+}
+
+std::string List(const std::set<int32_t>& AEntries) {
+  std::string out;
+  for (int32_t e : AEntries) out += (out.empty() ? "" : ", ") + std::to_string(e);
+  return out.empty() ? "none" : out;
+}
+
+std::set<int32_t> Difference(const std::set<int32_t>& A, const std::set<int32_t>& B) {
+  std::set<int32_t> out;
+  std::set_difference(A.begin(), A.end(), B.begin(), B.end(), std::inserter(out, out.end()));
+  return out;
+}
+
+class TranslatedTextsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LanguageTextsHook = nullptr;
+    LanguageTexts.clear();
+  }
+  void TearDown() override { LanguageTexts.clear(); }
+};
+
+}  // namespace
+
+TEST(TranslatedTexts, EachFileSetsExactlyItsLanguagesEntries) {
+  const std::set<int32_t> english = EntriesOf(Table("EN"));
+  ASSERT_EQ(english.size(), 841u);
+  for (const TTextTableLanguage& table : LibraryTextData()) {
+    if (table.Code == "EN") continue;
+    SCOPED_TRACE(std::string(table.Code));
+    const auto row = std::find_if(Coverage().begin(), Coverage().end(),
+                                  [&](const TLanguageCoverage& r) { return r.Code == table.Code; });
+    ASSERT_NE(row, Coverage().end()) << "a data file without a coverage row";
+
+    std::set<int32_t> expected = english;
+    for (const TEntryRange& r : row->LeftInEnglish) {
+      for (int32_t e = r.First; e <= r.Last; ++e) expected.erase(e);
+    }
+    // The table of kept entries must itself add up to the stated count.
+    EXPECT_EQ(expected.size(), row->Count);
+    const std::set<int32_t> actual = EntriesOf(table);
+    EXPECT_EQ(actual.size(), row->Count);
+    EXPECT_EQ(List(Difference(expected, actual)), "none") << "missing";
+    EXPECT_EQ(List(Difference(actual, expected)), "none") << "not to be set";
+  }
+  // A row without a data file is a typo in the row or a file that was lost.
+  for (const TLanguageCoverage& row : Coverage()) {
+    EXPECT_NE(FindTextTable(LibraryTextData(), row.Code), nullptr) << row.Code;
+  }
+}
+
+// Editors that trim lines, or a careless copy, change these without a trace in
+// the text itself; only 850 carries line breaks.
+TEST(TranslatedTexts, BlanksAndLineBreaksAreExactlyTheIntendedOnes) {
+  for (const TLanguageCoverage& row : Coverage()) {
+    const TTextTableLanguage* table = FindTextTable(LibraryTextData(), row.Code);
+    if (table == nullptr) continue;  // reported by the coverage test
+    SCOPED_TRACE(std::string(row.Code));
+    std::set<int32_t> blanks;
+    for (const TTextTableEntry& e : table->Texts()) {
+      if (e.Text.front() == ' ' || e.Text.back() == ' ') blanks.insert(e.Entry);
+      for (char c : e.Text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && !(c == '\n' && e.Entry == 850)) {
+          ADD_FAILURE() << "entry " << e.Entry << ": control character " << int(b);
+        }
+      }
+    }
+    EXPECT_EQ(List(blanks), List(row.EdgeBlanks));
+    const std::string_view english = textchecks::TextOf(Table("EN"), 850);
+    const std::string_view text = textchecks::TextOf(*table, 850);
+    if (text.empty()) continue;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+              std::count(english.begin(), english.end(), '\n'));
+    EXPECT_EQ(text.substr(text.rfind('\n')), english.substr(english.rfind('\n')));
+  }
+}
+
+TEST_F(TranslatedTextsTest, LoadedTableShowsTheLanguagesTexts) {
+  struct Case {
+    int32_t Language;
+    int32_t Entry;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {LangNumDE, 304, "Trailing Path Delimiter"},
+      {LangNumDE, 122, "Angepasst"},
+      {LangNumDE, 23,
+       "Wenn die automatische Vorschau deaktiviert ist, können Sie auf \"Vorschau aktualisieren\" "
+       "(STRG+R) klicken, um eine aktuelle Vorschau anzuzeigen."},
+      {LangNumDE, 319,
+       "Mit der Kodierung <E> kann das in der Datei \"<F>\" enthaltene Zeichen <C> nicht "
+       "dargestellt werden und würde bei der Speicherung verloren gehen."},
+      {LangNumDE, 632, "Seite <X> von <Y>"},
+      {LangNumDE, 797,
+       "Speichert die aktuellen Einstellungen als vom Programm verwaltetes Profil oder als "
+       "externe Datei. "},
+      {LangNumDE, 159, "Die Datei wurde nicht gefunden."},
+      {LangNumDE, 527, "Spalten konfigurieren..."},
+      {LangNumDE, 919, "Deutsch"},
+      {LangNumDE, 921, "English (Englisch)"},
+      {LangNumDE, 922, "Español (Spanisch)"},
+      {LangNumES, 122, "Customized"},
+      {LangNumES, 304, "Trailing Path Delimiter"},
+      {LangNumES, 313, "Drive"},
+      {LangNumES, 347, "Executables"},
+      {LangNumES, 113, "Texto total debe coincidir"},
+      {LangNumES, 23,
+       "Si la vista previa automática está desactivada, puede hacer clic en \"Actualizar Vista "
+       "Previa\" (CTRL+R) para ver una vista previa actualizada."},
+      {LangNumES, 632, "Página <X> de <Y>"},
+      {LangNumES, 52, "Desactivar todo "},
+      {LangNumES, 266, "Importar Lista de Archivos "},
+      {LangNumES, 267, "Exportar Lista de Archivos "},
+      {LangNumES, 792,
+       "Guarda la configuración actual como la configuración con la que el programa se iniciará "
+       "automáticamente. "},
+      {LangNumES, 797,
+       "Guarda la configuración actual como un perfil administrado por el programa o como un "
+       "archivo externo. "},
+      {LangNumES, 931, "Eliminar espacios dobles "},
+      {LangNumES, 936, "Eliminar guiones bajos dobles "},
+      {LangNumES, 157, "El Archivo no pudo ser creado"},
+      {LangNumES, 57, "Quitar archivos con otro estado than"},
+      {LangNumES, 527, "Configurar columnas..."},
+      {LangNumES, 922, "Español"},
+      {LangNumES, 919, "Deutsch (Alemán)"},
+  };
+  for (const Case& c : cases) {
+    LoadLanguageTexts(c.Language);
+    EXPECT_EQ(LanguageTexts.at(static_cast<size_t>(c.Entry)), c.Text)
+        << LanguageCode(c.Language) << " entry " << c.Entry;
+  }
+}
+
+// Where the languages give one text to two English captions, and where a quoted
+// caption must be the same language's text of the captioned entry.
+TEST_F(TranslatedTextsTest, SharedAndQuotedTextsAgree) {
+  struct Pair {
+    int32_t Language;
+    int32_t First;
+    int32_t Second;
+  };
+  const Pair shared[] = {
+      {LangNumDE, 7, 8},     {LangNumDE, 35, 36},   {LangNumDE, 41, 42},   {LangNumDE, 43, 44},
+      {LangNumDE, 85, 86},   {LangNumDE, 107, 108}, {LangNumDE, 220, 221}, {LangNumDE, 227, 601},
+      {LangNumDE, 251, 253}, {LangNumDE, 299, 599}, {LangNumDE, 400, 401}, {LangNumDE, 413, 442},
+      {LangNumDE, 414, 443}, {LangNumDE, 431, 432}, {LangNumDE, 440, 444}, {LangNumDE, 565, 566},
+      {LangNumDE, 577, 617}, {LangNumDE, 615, 616}, {LangNumDE, 688, 689}, {LangNumES, 11, 28},
+      {LangNumES, 35, 36},   {LangNumES, 43, 44},   {LangNumES, 81, 83},   {LangNumES, 85, 663},
+      {LangNumES, 115, 477}, {LangNumES, 616, 660},
+  };
+  for (const Pair& p : shared) {
+    LoadLanguageTexts(p.Language);
+    EXPECT_EQ(LanguageTexts[p.First], LanguageTexts[p.Second])
+        << LanguageCode(p.Language) << " " << p.First << "/" << p.Second;
+  }
+
+  // An entry that quotes a caption, and the entry of that caption.
+  const std::pair<int32_t, int32_t> quoting[] = {{23, 17},   {102, 81},  {102, 82},
+                                                 {322, 192}, {323, 192}, {324, 193},
+                                                 {324, 199}, {326, 327}, {540, 192}};
+  for (int32_t language : {LangNumDE, LangNumES}) {
+    LoadLanguageTexts(language);
+    for (const auto& [entry, caption] : quoting) {
+      const std::string quoted = "\"" + LanguageTexts[caption] + "\"";
+      EXPECT_NE(LanguageTexts[entry].find(quoted), std::string::npos)
+          << LanguageCode(language) << " " << entry << " should quote " << quoted;
+    }
+  }
+}
+
+TEST_F(TranslatedTextsTest, ReloadingLeavesNothingOfAnEarlierLanguage) {
+  LoadLanguageTexts(LangNumEN);
+  const TStrArray english = LanguageTexts;
+  LoadLanguageTexts(LangNumDE);
+  const TStrArray german = LanguageTexts;
+  LoadLanguageTexts(LangNumES);
+  EXPECT_EQ(LanguageTexts[122], "Customized");
+  LoadLanguageTexts(LangNumEN);
+  EXPECT_EQ(LanguageTexts, english);
+  LoadLanguageTexts(LangNumDE);
+  EXPECT_EQ(LanguageTexts, german);
+}
