@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetHashAcceleration(true);
   const std::string whole = hash->ComputeBytes(msg, len)->ToString();
   if (InPieces(*hash, msg, len, seed) != whole) std::abort();
-  SetHashAcceleration(false);
-  if (hash->ComputeBytes(msg, len)->ToString() != whole) std::abort();
+  for (auto family : {THashInstructions::Portable, THashInstructions::ShaClmulBmi}) {
+    SetHashInstructions(family);
+    if (hash->ComputeBytes(msg, len)->ToString() != whole) std::abort();
+  }
   SetHashAcceleration(true);
 
   // A CRC of any width and parameters: eight bytes a step against pieces.

@@ -94,13 +94,27 @@ IHashResult MakeResult(THashResult AResult) {
 
 // ==== Processor features ====
 
-std::atomic<bool> gAcceleration{true};
+std::atomic<THashInstructions> gInstructions{THashInstructions::Avx512};
 
 struct TCpuFeatures {
   bool Sha = false;
   bool Clmul = false;
   bool Bmi = false;  // BMI1 and BMI2
+  // AVX-512 F, VL, BW and VBMI, GFNI and BMI, with the system saving the
+  // registers on a task switch.
+  bool Avx512 = false;
 };
+
+#ifdef KELM_HASH_X86
+// XCR0 must show the SSE, AVX, mask and both upper ZMM states enabled.
+bool SystemSavesAvx512() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !((c >> 27) & 1)) return false;  // OSXSAVE
+  uint32_t lo, hi;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  return (lo & 0xE6) == 0xE6;
+}
+#endif
 
 const TCpuFeatures& CpuFeatures() {
   static const TCpuFeatures features = [] {
@@ -116,6 +130,9 @@ const TCpuFeatures& CpuFeatures() {
     if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
       f.Sha = ((b >> 29) & 1) && ssse3 && sse41;
       f.Bmi = ((b >> 3) & 1) && ((b >> 8) & 1);
+      const bool avx512 = ((b >> 5) & 1) && ((b >> 16) & 1) && ((b >> 30) & 1) &&
+                          ((b >> 31) & 1) && ((c >> 1) & 1) && ((c >> 8) & 1);
+      f.Avx512 = f.Bmi && avx512 && SystemSavesAvx512();
     }
     f.Clmul = f.Clmul && sse41;
 #endif
@@ -124,24 +141,44 @@ const TCpuFeatures& CpuFeatures() {
   return features;
 }
 
-bool UseBmi() {
-  return gAcceleration.load(std::memory_order_relaxed) && CpuFeatures().Bmi;
+bool Allowed(THashInstructions AFamily) {
+  return gInstructions.load(std::memory_order_relaxed) >= AFamily;
 }
-
+bool UseBmi() {
+  return Allowed(THashInstructions::ShaClmulBmi) && CpuFeatures().Bmi;
+}
 bool UseSha() {
-  return gAcceleration.load(std::memory_order_relaxed) && CpuFeatures().Sha;
+  return Allowed(THashInstructions::ShaClmulBmi) && CpuFeatures().Sha;
 }
 bool UseClmul() {
-  return gAcceleration.load(std::memory_order_relaxed) && CpuFeatures().Clmul;
+  return Allowed(THashInstructions::ShaClmulBmi) && CpuFeatures().Clmul;
+}
+bool UseAvx512() {
+  return Allowed(THashInstructions::Avx512) && CpuFeatures().Avx512;
 }
 
 }  // namespace
 
+void SetHashInstructions(THashInstructions ALimit) {
+  gInstructions.store(ALimit);
+}
 void SetHashAcceleration(bool AEnabled) {
-  gAcceleration.store(AEnabled);
+  SetHashInstructions(AEnabled ? THashInstructions::Avx512 : THashInstructions::Portable);
 }
 bool HashAccelerationActive() {
   return UseSha() || UseClmul();
+}
+bool HashInstructionsOffered(THashInstructions AFamily) {
+  const TCpuFeatures& f = CpuFeatures();
+  switch (AFamily) {
+    case THashInstructions::Portable:
+      return true;
+    case THashInstructions::ShaClmulBmi:
+      return f.Sha || f.Clmul || f.Bmi;
+    case THashInstructions::Avx512:
+      return f.Avx512;
+  }
+  return false;
 }
 
 // ==== Results ====
@@ -1554,6 +1591,49 @@ void THashSHA2_512Base::Finish() {
 
 namespace {
 
+// One round with the registers renamed instead of moved; x is the schedule
+// word plus the round constant. The majority reuses b xor c, which the round
+// before computed as its a xor b. KELM_SHA512_INPUT(j) gives x of round i + j.
+#define KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, j)                                             \
+  {                                                                                              \
+    const uint64_t x = KELM_SHA512_INPUT(j);                                                     \
+    const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))) + \
+                        x;                                                                       \
+    d += t1;                                                                                     \
+    const uint64_t ab = a ^ b;                                                                   \
+    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));                     \
+    bc = ab;                                                                                     \
+  }
+#define KELM_SHA512_SIXTEEN                     \
+  KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 0)  \
+  KELM_SHA512_ROUND(h, a, b, c, d, e, f, g, 1)  \
+  KELM_SHA512_ROUND(g, h, a, b, c, d, e, f, 2)  \
+  KELM_SHA512_ROUND(f, g, h, a, b, c, d, e, 3)  \
+  KELM_SHA512_ROUND(e, f, g, h, a, b, c, d, 4)  \
+  KELM_SHA512_ROUND(d, e, f, g, h, a, b, c, 5)  \
+  KELM_SHA512_ROUND(c, d, e, f, g, h, a, b, 6)  \
+  KELM_SHA512_ROUND(b, c, d, e, f, g, h, a, 7)  \
+  KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 8)  \
+  KELM_SHA512_ROUND(h, a, b, c, d, e, f, g, 9)  \
+  KELM_SHA512_ROUND(g, h, a, b, c, d, e, f, 10) \
+  KELM_SHA512_ROUND(f, g, h, a, b, c, d, e, 11) \
+  KELM_SHA512_ROUND(e, f, g, h, a, b, c, d, 12) \
+  KELM_SHA512_ROUND(d, e, f, g, h, a, b, c, 13) \
+  KELM_SHA512_ROUND(c, d, e, f, g, h, a, b, 14) \
+  KELM_SHA512_ROUND(b, c, d, e, f, g, h, a, 15)
+
+// Word j of the schedule's ring of sixteen, moved on by one step when Next.
+template <bool Next>
+inline uint64_t SHA512Word(uint64_t* W, int j) {
+  uint64_t& w = W[j & 15];
+  if constexpr (Next) {
+    const uint64_t x = W[(j + 1) & 15], y = W[(j + 14) & 15];
+    w += (Ror64(x, 1) ^ Ror64(x, 8) ^ (x >> 7)) + (Ror64(y, 19) ^ Ror64(y, 61) ^ (y >> 6)) +
+         W[(j + 9) & 15];
+  }
+  return w;
+}
+
 // Compiled for any processor and, through the wrapper below, with BMI's
 // three-operand rotations (the template keeps it out of line for the first).
 template <int>
@@ -1561,46 +1641,14 @@ void SHA512Body(uint64_t* s, const uint8_t* AData) {
   uint64_t W[16];
   for (int i = 0; i < 16; ++i) W[i] = LoadBE64(AData + 8 * i);
   uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
-  // Eight rounds per pass with the registers renamed instead of moved; the
-  // schedule lives in a ring of sixteen words. The majority reuses b xor c,
-  // which the round before computed as its a xor b.
   uint64_t bc = b ^ c;
-#define KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, j)                                             \
-  {                                                                                              \
-    uint64_t& w = W[(j)&15];                                                                     \
-    if constexpr (decltype(schedule)::value) {                                                   \
-      const uint64_t x = W[((j) + 1) & 15], y = W[((j) + 14) & 15];                              \
-      w += (Ror64(x, 1) ^ Ror64(x, 8) ^ (x >> 7)) + (Ror64(y, 19) ^ Ror64(y, 61) ^ (y >> 6)) +   \
-           W[((j) + 9) & 15];                                                                    \
-    }                                                                                            \
-    const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))) + \
-                        kK512[i + (j)] + w;                                                      \
-    d += t1;                                                                                     \
-    const uint64_t ab = a ^ b;                                                                   \
-    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));                     \
-    bc = ab;                                                                                     \
-  }
-  auto sixteen = [&](int i, auto schedule) {
-    KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 0)
-    KELM_SHA512_ROUND(h, a, b, c, d, e, f, g, 1)
-    KELM_SHA512_ROUND(g, h, a, b, c, d, e, f, 2)
-    KELM_SHA512_ROUND(f, g, h, a, b, c, d, e, 3)
-    KELM_SHA512_ROUND(e, f, g, h, a, b, c, d, 4)
-    KELM_SHA512_ROUND(d, e, f, g, h, a, b, c, 5)
-    KELM_SHA512_ROUND(c, d, e, f, g, h, a, b, 6)
-    KELM_SHA512_ROUND(b, c, d, e, f, g, h, a, 7)
-    KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 8)
-    KELM_SHA512_ROUND(h, a, b, c, d, e, f, g, 9)
-    KELM_SHA512_ROUND(g, h, a, b, c, d, e, f, 10)
-    KELM_SHA512_ROUND(f, g, h, a, b, c, d, e, 11)
-    KELM_SHA512_ROUND(e, f, g, h, a, b, c, d, 12)
-    KELM_SHA512_ROUND(d, e, f, g, h, a, b, c, 13)
-    KELM_SHA512_ROUND(c, d, e, f, g, h, a, b, 14)
-    KELM_SHA512_ROUND(b, c, d, e, f, g, h, a, 15)
+  auto sixteen = [&](int i, auto next) {
+#define KELM_SHA512_INPUT(j) (kK512[i + (j)] + SHA512Word<decltype(next)::value>(W, j))
+    KELM_SHA512_SIXTEEN
+#undef KELM_SHA512_INPUT
   };
   sixteen(0, std::false_type{});
   for (int i = 16; i < 80; i += 16) sixteen(i, std::true_type{});
-#undef KELM_SHA512_ROUND
   AddInto(s, a, b, c, d, e, f, g, h);
 }
 
@@ -1608,18 +1656,110 @@ void SHA512Body(uint64_t* s, const uint8_t* AData) {
 __attribute__((target("bmi,bmi2"), flatten)) void SHA512BlockBmi(uint64_t* s, const uint8_t* p) {
   SHA512Body<1>(s, p);
 }
+
+#define KELM_HASH_AVX512 "avx2,avx512f,avx512vl,avx512bw,avx512vbmi,gfni,bmi,bmi2"
+
+// The schedules of two blocks side by side: each 128-bit half of a register
+// holds two consecutive words of one block, so a step makes two words of each.
+// The results, round constants added, go to WK[0] and WK[1] for the rounds.
+class TSHA512Schedule {
+ public:
+  __attribute__((target(KELM_HASH_AVX512))) TSHA512Schedule(const uint8_t* AFirst,
+                                                           const uint8_t* ASecond,
+                                                           uint64_t (*AWK)[80])
+      : FWK(AWK) {
+    const __m256i swap = _mm256_set_epi64x(0x08090A0B0C0D0E0FLL, 0x0001020304050607LL,
+                                           0x08090A0B0C0D0E0FLL, 0x0001020304050607LL);
+    for (int q = 0; q < 8; ++q) {
+      const __m256i both = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(ASecond + 16 * q),
+                                               reinterpret_cast<const __m128i*>(AFirst + 16 * q));
+      FX[q] = _mm256_shuffle_epi8(both, swap);
+      Store(2 * q, FX[q]);
+    }
+  }
+
+  // Words AFrom to AFrom + 15 (AFrom 16, 32, 48 or 64).
+  __attribute__((target(KELM_HASH_AVX512))) void Sixteen(int AFrom) {
+#pragma GCC unroll 8
+    for (int q = AFrom / 2; q < AFrom / 2 + 8; ++q) {
+      __m256i& w = FX[q & 7];
+      const __m256i x = _mm256_alignr_epi8(FX[(q + 1) & 7], w, 8);                // t-15, t-14
+      const __m256i y = _mm256_alignr_epi8(FX[(q + 5) & 7], FX[(q + 4) & 7], 8);  // t-7, t-6
+      const __m256i z = FX[(q + 7) & 7];                                           // t-2, t-1
+      const __m256i s0 = _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 1), _mm256_ror_epi64(x, 8),
+                                                   _mm256_srli_epi64(x, 7), 0x96);  // a ^ b ^ c
+      const __m256i s1 = _mm256_ternarylogic_epi64(
+          _mm256_ror_epi64(z, 19), _mm256_ror_epi64(z, 61), _mm256_srli_epi64(z, 6), 0x96);
+      w = _mm256_add_epi64(_mm256_add_epi64(w, y), _mm256_add_epi64(s0, s1));
+      Store(2 * q, w);
+    }
+  }
+
+ private:
+  __attribute__((target(KELM_HASH_AVX512))) void Store(int t, __m256i w) {
+    const __m256i k =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kK512 + t)));
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(FWK[1] + t),
+                         reinterpret_cast<__m128i*>(FWK[0] + t), _mm256_add_epi64(w, k));
+  }
+
+  __m256i FX[8];
+  uint64_t (*FWK)[80];
+};
+
+// Blocks in pairs: the second block's schedule is made beside the first's
+// rounds, each sixteen words ahead of the rounds that use them.
+__attribute__((target(KELM_HASH_AVX512), flatten)) void SHA512BlocksAvx512(uint64_t* s,
+                                                                          const uint8_t* p,
+                                                                          size_t count) {
+  alignas(32) uint64_t WK[2][80];
+  for (; count > 0; p += 256) {
+    const bool pair = count >= 2;
+    TSHA512Schedule schedule(p, pair ? p + 128 : p, WK);
+#pragma GCC unroll 2
+    for (int block = 0; block < 2; ++block) {
+      if (block == 1 && !pair) break;
+      const uint64_t* wk = WK[block];
+      uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
+      uint64_t bc = b ^ c;
+#pragma GCC unroll 5
+      for (int i = 0; i < 80; i += 16) {
+        if (block == 0 && i < 64) schedule.Sixteen(i + 16);
+        // The rounds read the words back from memory rather than moving each
+        // one out of a vector register.
+        __asm__ volatile("" ::: "memory");
+#define KELM_SHA512_INPUT(j) wk[i + (j)]
+        KELM_SHA512_SIXTEEN
+#undef KELM_SHA512_INPUT
+      }
+      AddInto(s, a, b, c, d, e, f, g, h);
+    }
+    count -= pair ? 2 : 1;
+  }
+}
 #endif
+
+#undef KELM_SHA512_SIXTEEN
+#undef KELM_SHA512_ROUND
 
 }  // namespace
 
 void THashSHA2_512Base::TransformBlock(const uint8_t* AData) {
+  TransformBlocks(AData, 1);
+}
+
+void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, size_t ACount) {
 #ifdef KELM_HASH_X86
+  if (UseAvx512()) {
+    SHA512BlocksAvx512(FState.data(), AData, ACount);
+    return;
+  }
   if (UseBmi()) {
-    SHA512BlockBmi(FState.data(), AData);
+    for (size_t i = 0; i < ACount; ++i) SHA512BlockBmi(FState.data(), AData + 128 * i);
     return;
   }
 #endif
-  SHA512Body<0>(FState.data(), AData);
+  for (size_t i = 0; i < ACount; ++i) SHA512Body<0>(FState.data(), AData + 128 * i);
 }
 
 THashBytes THashSHA2_512Base::GetResult() {

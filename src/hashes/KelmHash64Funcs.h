@@ -395,6 +395,7 @@ class THashSHA2_512Base : public TBlockHash {
   }
   void Finish() override;
   void TransformBlock(const uint8_t* AData) override;
+  void TransformBlocks(const uint8_t* AData, size_t ACount) override;
   THashBytes GetResult() override;
   THashUInt64Array FState;
 };
@@ -479,9 +480,17 @@ class THashWhirlPool : public TBlockHash {
 
 // ==== Processor instructions ====
 
-// Whether SHA-1, SHA-256, CRC-32 and SHA-384/512 use the processor's SHA,
-// carry-less multiply and BMI instructions where it has them (on by default). Tests switch it off
-// to cover the portable code.
+// The instruction families the hashes may use where the processor has them,
+// each with those before it: none; SHA, carry-less multiply and BMI (SHA-1,
+// SHA-256, CRC-32, SHA-384/512); AVX-512 with GFNI (SHA-384/512, Whirlpool).
+enum class THashInstructions { Portable, ShaClmulBmi, Avx512 };
+
+// The newest family the hashes may use (all by default). Tests step it down to
+// cover every path; the digests never depend on it.
+void SetHashInstructions(THashInstructions ALimit);
+// True allows every family, false keeps to the portable code.
 void SetHashAcceleration(bool AEnabled);
-// True when acceleration is on and the processor offers the instructions.
+// True when the limit allows SHA or carry-less multiply and the processor offers them.
 bool HashAccelerationActive();
+// Whether the processor has the family, whatever the limit.
+bool HashInstructionsOffered(THashInstructions AFamily);

@@ -120,7 +120,14 @@ TEST_F(HashJudges, Rhash) {
       "%{sha3-512} %{whirlpool} %{gost94}\\n'" +
       FileList);
   const int ids[] = {2002, 5002, 6002, 7006, 7007, 7008, 7009, 1001, 3001};
-  for (size_t c = 0; c < std::size(ids); ++c) ExpectAgreement(ids[c], Column(out, c), "rhash");
+  for (bool accelerated : {true, false}) {
+    SetHashAcceleration(accelerated);
+    for (size_t c = 0; c < std::size(ids); ++c) {
+      if (!accelerated && ids[c] != 2002 && ids[c] != 6002 && ids[c] != 1001) continue;
+      ExpectAgreement(ids[c], Column(out, c), accelerated ? "rhash" : "rhash, portable code");
+    }
+  }
+  SetHashAcceleration(true);
 }
 
 TEST_F(HashJudges, Nettle) {

@@ -102,25 +102,31 @@ TEST(HashFeeding, RangeOutsideTheArrayIsRefused) {
   EXPECT_NO_THROW(md5.TransformBytes(data, 10, 0));
 }
 
-// The processor's SHA, carry-less multiply and BMI paths against the portable code,
-// on every length around the block and folding boundaries and on unaligned data.
-TEST(HashAcceleration, AgreesWithPortableCode) {
-  SetHashAcceleration(true);
-  if (!HashAccelerationActive()) GTEST_SKIP() << "the processor has no SHA or CLMUL instructions";
+// Each instruction family the processor has against the portable code, on
+// every length around the block and folding boundaries (SHA-512 also takes
+// its blocks in pairs) and on unaligned data.
+TEST(HashAcceleration, EveryFamilyAgreesWithPortableCode) {
   const THashBytes data = RandomBytes(5000, 3);
-  for (int id : {2002, 2003, 7001, 7002, 7003, 7004, 7005}) {
-    auto hash = CreateHashById(id);
-    for (size_t offset : {0, 1, 3}) {
-      for (size_t len = 0; len <= 700; len += (len < 300 ? 1 : 61)) {
-        SetHashAcceleration(true);
-        const std::string fast = hash->ComputeBytes(data.data() + offset, len)->ToString();
-        SetHashAcceleration(false);
-        EXPECT_EQ(hash->ComputeBytes(data.data() + offset, len)->ToString(), fast)
-            << "id " << id << ", " << len << " bytes at " << offset;
+  bool offered = false;
+  for (auto family : {THashInstructions::ShaClmulBmi, THashInstructions::Avx512}) {
+    if (!HashInstructionsOffered(family)) continue;
+    offered = true;
+    for (int id : {1001, 2002, 2003, 6002, 7001, 7002, 7003, 7004, 7005}) {
+      auto hash = CreateHashById(id);
+      for (size_t offset : {0, 1, 3}) {
+        for (size_t len = 0; len <= 700; len += (len < 300 ? 1 : 61)) {
+          SetHashInstructions(family);
+          const std::string fast = hash->ComputeBytes(data.data() + offset, len)->ToString();
+          SetHashInstructions(THashInstructions::Portable);
+          EXPECT_EQ(hash->ComputeBytes(data.data() + offset, len)->ToString(), fast)
+              << "family " << static_cast<int>(family) << ", id " << id << ", " << len
+              << " bytes at " << offset;
+        }
       }
     }
   }
   SetHashAcceleration(true);
+  if (!offered) GTEST_SKIP() << "the processor has none of the instructions the hashes use";
 }
 
 TEST(HashResult, TextsAndTypedGetters) {
