@@ -432,7 +432,21 @@ void TrimStrArray(TStrArray& arr) {
   for (std::string& s : arr) s = Trim(s);
 }
 
+namespace {
+std::string& ProgramFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void SetProgramFolderOverride(const std::string& AFolder) {
+  std::string folder = AFolder;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  ProgramFolderOverride() = folder;
+}
+
 std::string GetProgramFolder() {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
   std::error_code ec;
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   if (ec || exe.empty()) return std::string();

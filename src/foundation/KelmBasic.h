@@ -140,8 +140,12 @@ std::string TrimChars(std::string_view text, const TCharSet& chars);
 std::string TrimRightChars(std::string_view text, const TCharSet& chars);
 void TrimStrArray(TStrArray& arr);
 
-// The folder of the running executable, ending in "/".
+// The folder of the running executable, ending in "/", or the folder set by
+// SetProgramFolderOverride.
 std::string GetProgramFolder();
+// Tests point the program folder elsewhere so that nothing is written beside
+// their own binary; the empty text restores the executable's folder.
+void SetProgramFolderOverride(const std::string& AFolder);
 std::string GetAppFolder();
 // The text after the last "." that comes after the last "/" or "\"; "" when there is none.
 std::string ExtractFileExtNoDot(std::string_view path);

@@ -16,3 +16,14 @@ std::string FontStyleTypeToStr(TFontStyleType style);
 TFontStyleType StrToFontStyleType(std::string_view text);
 // The ordinal 0 to 3, or -1 outside that range.
 int32_t FontStyleTypeToInt(TFontStyleType style);
+
+// Horizontal text alignment, numbered as stored: 0 left, 1 right, 2 center.
+enum TAlignment : int32_t { taLeftJustify, taRightJustify, taCenter };
+
+// Storage words of the alignments: "left", "right", "center" and "top",
+// "center", "bottom"; the empty text for a number outside 0 to 2.
+std::string AlignmentToText(int32_t AAlignment);
+std::string AlignmentVerticalToText(int32_t AAlignment);
+// The number of a storage word (exact, case-sensitive), else ADefault.
+int32_t AlignmentFromText(std::string_view AText, int32_t ADefault);
+int32_t AlignmentVerticalFromText(std::string_view AText, int32_t ADefault);

@@ -258,6 +258,14 @@ TEST(GetProgramFolder, IsTheFolderOfThisTestProgram) {
   EXPECT_EQ(folder.front(), '/');
   EXPECT_TRUE(std::filesystem::exists(folder + "foundation_tests"));
   EXPECT_EQ(GetAppFolder(), folder);
+
+  // The override takes a delimiter where it lacks one; the empty text restores the binary's folder.
+  SetProgramFolderOverride("/tmp/elsewhere");
+  EXPECT_EQ(GetProgramFolder(), "/tmp/elsewhere/");
+  SetProgramFolderOverride("/tmp/other/");
+  EXPECT_EQ(GetAppFolder(), "/tmp/other/");
+  SetProgramFolderOverride("");
+  EXPECT_EQ(GetProgramFolder(), folder);
 }
 
 TEST(IntegerText, Table) {
