@@ -100,38 +100,38 @@ class TSettingsBoundControl {
   virtual ~TSettingsBoundControl() = default;
 
   // Types 0, 1, 2: controls that read and write their own keys.
-  virtual void SaveSettings(TConfigSaver& ADocument, const std::string& ASection,
-                            bool ASaveWindowSize, bool ASkipDefaults) {}
-  virtual void LoadSettings(TConfigSaver& ADocument, const std::string& ASection,
-                            bool ADefaultIfNoKey, bool AFirstLoad) {}
+  virtual void SaveSettings(TConfigSaver& /*ADocument*/, const std::string& /*ASection*/,
+                            bool /*ASaveWindowSize*/, bool /*ASkipDefaults*/) {}
+  virtual void LoadSettings(TConfigSaver& /*ADocument*/, const std::string& /*ASection*/,
+                            bool /*ADefaultIfNoKey*/, bool /*AFirstLoad*/) {}
   // Back to the defaults: types 0, 1, 2 (their own), 12 (empties the list).
   virtual void ResetSettings() {}
   // Types 0, 1, 2, 6.
-  virtual void SetLanguage(int32_t ALanguage) {}
+  virtual void SetLanguage(int32_t /*ALanguage*/) {}
 
   // Types 3 and 4: ticked or selected.
   virtual bool Checked() const { return false; }
-  virtual void SetChecked(bool AValue) {}
+  virtual void SetChecked(bool /*AValue*/) {}
   // Type 5: the shown text; type 6: the raw text.
   virtual std::string Text() const { return {}; }
-  virtual void SetText(const std::string& AValue) {}
+  virtual void SetText(const std::string& /*AValue*/) {}
 
   // Types 7 and 9: position in ten-thousandths.
   virtual int32_t GetPositionRatioInt() const { return 0; }
-  virtual void SetPositionRatioInt(int32_t AValue) {}
+  virtual void SetPositionRatioInt(int32_t /*AValue*/) {}
   // Type 8: 1 open, 0 collapsed.
   virtual int32_t GetOpenAsInteger() const { return 0; }
-  virtual void SetOpenAsInteger(int32_t AValue) {}
+  virtual void SetOpenAsInteger(int32_t /*AValue*/) {}
   // Type 10: open-sides code.
   virtual int32_t GetOpenSidesCode() const { return 0; }
-  virtual void SetOpenSidesCode(int32_t AValue) {}
+  virtual void SetOpenSidesCode(int32_t /*AValue*/) {}
 
   // Type 11: mirror for a right-to-left language.
-  virtual void ApplyLanguageDirection(int32_t ALanguage) {}
+  virtual void ApplyLanguageDirection(int32_t /*ALanguage*/) {}
 
   // Type 12: the rows as a grid, without a caption line.
-  virtual TStrArray2D SaveToStrArray2D(bool AWithID, bool AWithCheck) const { return {}; }
-  virtual void LoadFromStrArray2D(const TStrArray2D& AGrid, bool AWithID, bool AWithCheck) {}
+  virtual TStrArray2D SaveToStrArray2D(bool /*AWithID*/, bool /*AWithCheck*/) const { return {}; }
+  virtual void LoadFromStrArray2D(const TStrArray2D& /*AGrid*/, bool /*AWithID*/, bool /*AWithCheck*/) {}
 };
 
 // What needs the settings window. The window's own code installs it; without
@@ -444,6 +444,8 @@ class TSettingsObj {
   void LoadControls(TConfigSaver& ADocument, bool AFirstLoad);
   void LoadRows(const TConfigSaver& ADocument, int32_t ATab, const std::string& ASection);
   bool ReadSettingsFile(TConfigSaver& ADocument, const std::string& AFileName) const;
+  // "Prog Settings (*.ext)|*.ext" for the save and open dialogs.
+  std::string FileDialogFilter() const;
 
   std::string FProgFileExtSettings = "cfg";
   std::string FStartFileName = "start.cfg";
