@@ -139,17 +139,16 @@ void TSettingsObj::GetTabCaption(std::string& AText, int32_t ATab) const {
 
 // ==== Rows
 
-int32_t TSettingsObj::AddValue(int32_t ATab, int32_t ATextID, bool AStored,
-                               const std::string& AKey, int32_t ADefaultInt,
-                               const std::string& ADefaultStr, int32_t AID, bool ABeside,
-                               int32_t AIndent, int32_t AWidth) {
+int32_t TSettingsObj::AddValue(int32_t ATab, int32_t ATextID, bool AStored, const std::string& AKey,
+                               int32_t ADefaultInt, const std::string& ADefaultStr, int32_t AID,
+                               bool ABeside, int32_t AIndent, int32_t AWidth) {
   const int32_t count = RowCount();
   if (AID > kMaxControlID)
     throw ESettingsError("SO-CONTROL-ID " + std::to_string(AID) + " TOO LARGE - INIKEY=" + AKey);
   int32_t index = AID < 0 ? count : AID;
   if (index < count && FRows[static_cast<size_t>(index)].Used) {
-    throw ESettingsError("SO-CONTROL-ID " + std::to_string(AID) + " ALREADY IN USE - LEN=" +
-                         std::to_string(count) + " - INIKEY=" + AKey);
+    throw ESettingsError("SO-CONTROL-ID " + std::to_string(AID) +
+                         " ALREADY IN USE - LEN=" + std::to_string(count) + " - INIKEY=" + AKey);
   }
   if (index >= count) FRows.resize(static_cast<size_t>(index) + 1);
   TSettingsValueRec& row = FRows[static_cast<size_t>(index)];
@@ -168,79 +167,73 @@ int32_t TSettingsObj::AddValue(int32_t ATab, int32_t ATextID, bool AStored,
   return index;
 }
 
-namespace {
-// Free slots keep their zero values, so only the kind needs setting.
-int32_t WithKind(std::vector<TSettingsValueRec>& ARows, int32_t AIndex, int32_t AKind) {
-  ARows[static_cast<size_t>(AIndex)].Kind = AKind;
-  return AIndex;
+int32_t TSettingsObj::AddKind(int32_t AKind, int32_t ATab, int32_t ATextID, bool AStored,
+                              const std::string& AKey, int32_t ADefaultInt,
+                              const std::string& ADefaultStr, int32_t AID, bool ABeside,
+                              int32_t AIndent, int32_t AWidth) {
+  const int32_t i = AddValue(ATab, ATextID, AStored, AKey, ADefaultInt, ADefaultStr, AID, ABeside,
+                             AIndent, AWidth);
+  FRows[static_cast<size_t>(i)].Kind = AKind;
+  return i;
 }
-}  // namespace
 
 int32_t TSettingsObj::AddLabel(int32_t ATab, int32_t ATextID, bool ABold, bool ABeside,
                                int32_t AIndent, int32_t AWidth, int32_t AID) {
-  const int32_t i = AddValue(ATab, ATextID, false, "", 0, "", AID, ABeside, AIndent, AWidth);
-  return WithKind(FRows, i, ABold ? ctLabelBold : ctLabel);
+  return AddKind(ABold ? ctLabelBold : ctLabel, ATab, ATextID, false, "", 0, "", AID, ABeside,
+                 AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddCheckBox(int32_t ATab, int32_t ATextID, bool AIsRadio,
-                                  const std::string& AKey, bool ADefault, int32_t AID,
-                                  bool ABeside, int32_t AIndent) {
-  const int32_t i = AddValue(ATab, ATextID, true, AKey, BoolToInt(ADefault),
-                             BoolToDigit(ADefault), AID, ABeside, AIndent, 0);
-  return WithKind(FRows, i, AIsRadio ? ctRadioButton : ctCheckBox);
+                                  const std::string& AKey, bool ADefault, int32_t AID, bool ABeside,
+                                  int32_t AIndent) {
+  return AddKind(AIsRadio ? ctRadioButton : ctCheckBox, ATab, ATextID, true, AKey,
+                 BoolToInt(ADefault), BoolToDigit(ADefault), AID, ABeside, AIndent, 0);
 }
 
 int32_t TSettingsObj::AddEdit(int32_t ATab, int32_t ATextID, bool ATextRight,
                               const std::string& AKey, const std::string& ADefault, int32_t AID,
                               bool ABeside, int32_t AIndent, int32_t AWidth) {
-  const int32_t i = AddValue(ATab, ATextID, true, AKey, WholeNumberOr0(ADefault), ADefault, AID,
-                             ABeside, AIndent, AWidth);
-  return WithKind(FRows, i, ATextRight ? ctEditTextRight : ctEditTextTop);
+  return AddKind(ATextRight ? ctEditTextRight : ctEditTextTop, ATab, ATextID, true, AKey,
+                 WholeNumberOr0(ADefault), ADefault, AID, ABeside, AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddPlainEdit(int32_t ATab, const std::string& AKey,
                                    const std::string& ADefault, int32_t AID, bool ABeside,
                                    int32_t AIndent, int32_t AWidth) {
-  const int32_t i = AddValue(ATab, 0, true, AKey, WholeNumberOr0(ADefault), ADefault, AID,
-                             ABeside, AIndent, AWidth);
-  return WithKind(FRows, i, ctEdit);
+  return AddKind(ctEdit, ATab, 0, true, AKey, WholeNumberOr0(ADefault), ADefault, AID, ABeside,
+                 AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddColorEdit(int32_t ATab, int32_t ATextID, bool ATextRight,
                                    const std::string& AKey, const std::string& ADefault,
                                    int32_t AID, bool ABeside, int32_t AIndent, int32_t AWidth) {
-  const int32_t i =
-      AddValue(ATab, ATextID, true, AKey, 0, ADefault, AID, ABeside, AIndent, AWidth);
-  return WithKind(FRows, i, ATextRight ? ctColorEditTextRight : ctColorEditTextTop);
+  return AddKind(ATextRight ? ctColorEditTextRight : ctColorEditTextTop, ATab, ATextID, true, AKey,
+                 0, ADefault, AID, ABeside, AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddFontEdit(int32_t ATab, int32_t ATextID, bool ATextRight,
-                                  const std::string& AKey, const std::string& ADefault,
-                                  int32_t AID, bool ABeside, int32_t AIndent, int32_t AWidth) {
-  const int32_t i =
-      AddValue(ATab, ATextID, true, AKey, 0, ADefault, AID, ABeside, AIndent, AWidth);
-  return WithKind(FRows, i, ATextRight ? ctFontNameEditTextRight : ctFontNameEditTextTop);
+                                  const std::string& AKey, const std::string& ADefault, int32_t AID,
+                                  bool ABeside, int32_t AIndent, int32_t AWidth) {
+  return AddKind(ATextRight ? ctFontNameEditTextRight : ctFontNameEditTextTop, ATab, ATextID, true,
+                 AKey, 0, ADefault, AID, ABeside, AIndent, AWidth);
 }
 
 int32_t TSettingsObj::AddAlignmentComboBox(int32_t ATab, int32_t ATextID, bool ATextRight,
-                                           const std::string& AKey, int32_t ADefault,
-                                           int32_t AID, bool ABeside, int32_t AIndent,
-                                           int32_t AWidth) {
-  const int32_t i = AddValue(ATab, ATextID, true, AKey, ADefault, AlignmentToText(ADefault), AID,
-                             ABeside, AIndent, AWidth);
-  return WithKind(FRows, i,
-                  ATextRight ? ctAlignmentComboBoxTextRight : ctAlignmentComboBoxTextTop);
+                                           const std::string& AKey, int32_t ADefault, int32_t AID,
+                                           bool ABeside, int32_t AIndent, int32_t AWidth) {
+  return AddKind(ATextRight ? ctAlignmentComboBoxTextRight : ctAlignmentComboBoxTextTop, ATab,
+                 ATextID, true, AKey, ADefault, AlignmentToText(ADefault), AID, ABeside, AIndent,
+                 AWidth);
 }
 
-int32_t TSettingsObj::AddVerticalAlignmentComboBox(int32_t ATab, int32_t ATextID,
-                                                   bool ATextRight, const std::string& AKey,
-                                                   int32_t ADefault, int32_t AID, bool ABeside,
-                                                   int32_t AIndent, int32_t AWidth) {
-  const int32_t i = AddValue(ATab, ATextID, true, AKey, ADefault,
-                             AlignmentVerticalToText(ADefault), AID, ABeside, AIndent, AWidth);
-  return WithKind(FRows, i,
-                  ATextRight ? ctAlignmentVerticalComboBoxTextRight
-                             : ctAlignmentVerticalComboBoxTextTop);
+int32_t TSettingsObj::AddVerticalAlignmentComboBox(int32_t ATab, int32_t ATextID, bool ATextRight,
+                                                   const std::string& AKey, int32_t ADefault,
+                                                   int32_t AID, bool ABeside, int32_t AIndent,
+                                                   int32_t AWidth) {
+  return AddKind(
+      ATextRight ? ctAlignmentVerticalComboBoxTextRight : ctAlignmentVerticalComboBoxTextTop, ATab,
+      ATextID, true, AKey, ADefault, AlignmentVerticalToText(ADefault), AID, ABeside, AIndent,
+      AWidth);
 }
 
 TSettingsValueRec* TSettingsObj::Row(int32_t AID) {
@@ -449,8 +442,7 @@ void TSettingsObj::SaveControls(TConfigSaver& ADocument) const {
         break;
       }
       case sctVirtualListView:
-        ADocument.WriteStrArray2D(c.Section, c.Key,
-                                  control.SaveToStrArray2D(c.Option1, c.Option2));
+        ADocument.WriteStrArray2D(c.Section, c.Key, control.SaveToStrArray2D(c.Option1, c.Option2));
         break;
       default:
         break;
@@ -467,8 +459,7 @@ void TSettingsObj::SaveRows(TConfigSaver& ADocument, int32_t ATab,
   }
 }
 
-bool TSettingsObj::SaveToFile(int32_t ALocation, const std::string& AFileName,
-                              bool AShowMessage) {
+bool TSettingsObj::SaveToFile(int32_t ALocation, const std::string& AFileName, bool AShowMessage) {
   TConfigSaver doc;
   SaveControls(doc);
   for (int32_t t = 0; t < CustomTabCount(); ++t)
@@ -480,8 +471,7 @@ bool TSettingsObj::SaveToFile(int32_t ALocation, const std::string& AFileName,
   if (TabSaveSettings) {
     if (!SaveNoDefaultValues || FAutoSaveOnExit)
       doc.WriteBool("settings", "autosave", FAutoSaveOnExit);
-    if (!SaveNoDefaultValues || FSaveToAppDir)
-      doc.WriteBool("settings", "location", FSaveToAppDir);
+    if (!SaveNoDefaultValues || FSaveToAppDir) doc.WriteBool("settings", "location", FSaveToAppDir);
     if (!SaveNoDefaultValues || !FSaveWindowSize)
       doc.WriteBool("settings", "windowsize", FSaveWindowSize);
     SaveRows(doc, kSettingsStoragePage, "settings");
@@ -532,7 +522,10 @@ bool TSettingsObj::ReadSettingsFile(TConfigSaver& ADocument, const std::string& 
     // Settings are small; a huge file is refused unread.
     if (size > kMaxSettingsFileSize) return false;
     try {
-      return ADocument.LoadFromFile(path);
+      // The document calls an empty file unread; here it is a file with every
+      // value at its default (what an all-default save writes), so it counts.
+      ADocument.LoadFromFile(path);
+      return true;
     } catch (const std::exception&) {
       return false;
     }
@@ -648,16 +641,15 @@ bool TSettingsObj::LoadFromFile(const std::string& AFileName, bool AShowMessage)
     for (int32_t t = 0; t < CustomTabCount(); ++t)
       LoadRows(doc, t, FTabs[static_cast<size_t>(t)].Section);
     if (TabCodePage) {
-      CodePage = StrToCodePage(
-          doc.ReadString("textfiles", "codepage", CodePageToString(CodePage, false)));
+      CodePage =
+          StrToCodePage(doc.ReadString("textfiles", "codepage", CodePageToString(CodePage, false)));
       CodePageWriteBOM = doc.ReadBool("textfiles", "bom", CodePageWriteBOM);
     }
     if (TabSaveSettings) {
       const bool useDefault = LoadDefaultValueIfNoKey;
       FAutoSaveOnExit = doc.ReadBool("settings", "autosave", useDefault ? false : FAutoSaveOnExit);
       FSaveToAppDir = doc.ReadBool("settings", "location", useDefault ? false : FSaveToAppDir);
-      FSaveWindowSize =
-          doc.ReadBool("settings", "windowsize", useDefault ? true : FSaveWindowSize);
+      FSaveWindowSize = doc.ReadBool("settings", "windowsize", useDefault ? true : FSaveWindowSize);
       LoadRows(doc, kSettingsStoragePage, "settings");
       if (OnSaveSettingsChange) OnSaveSettingsChange();
     }

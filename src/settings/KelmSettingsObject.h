@@ -57,15 +57,15 @@ enum TSettingsRowKind : int32_t {
 
 // Types of registered controls.
 enum TSettingsControlType : int32_t {
-  sctContainer = 0,             // a settings container with its own keys
-  sctFileListView = 1,          // a file list view with its own keys
-  sctSaveSettingsContainer = 2, // the output-settings container
+  sctContainer = 0,              // a settings container with its own keys
+  sctFileListView = 1,           // a file list view with its own keys
+  sctSaveSettingsContainer = 2,  // the output-settings container
   sctCheckBox = 3,
   sctRadioButton = 4,
   sctComboBox = 5,
   sctTextComboBox = 6,
-  sctSplitterPanel = 7,         // position ratio
-  sctCollapsiblePanel = 8,      // open state
+  sctSplitterPanel = 7,     // position ratio
+  sctCollapsiblePanel = 8,  // open state
   sctCollapsibleSplitterRatio = 9,
   sctCollapsibleSplitterSides = 10,
   sctMirroredPanel = 11,
@@ -131,7 +131,8 @@ class TSettingsBoundControl {
 
   // Type 12: the rows as a grid, without a caption line.
   virtual TStrArray2D SaveToStrArray2D(bool /*AWithID*/, bool /*AWithCheck*/) const { return {}; }
-  virtual void LoadFromStrArray2D(const TStrArray2D& /*AGrid*/, bool /*AWithID*/, bool /*AWithCheck*/) {}
+  virtual void LoadFromStrArray2D(const TStrArray2D& /*AGrid*/, bool /*AWithID*/,
+                                  bool /*AWithCheck*/) {}
 };
 
 // What needs the settings window. The window's own code installs it; without
@@ -177,8 +178,7 @@ class TSettingsDialogs {
   // The chosen path, or the empty text when cancelled. AFilter has the
   // library's form "Caption (*.ext)|*.ext".
   virtual std::string SaveFileName(const std::string& ATitle, const std::string& AFileName,
-                                   const std::string& ADefaultExt,
-                                   const std::string& AFilter) = 0;
+                                   const std::string& ADefaultExt, const std::string& AFilter) = 0;
   virtual std::string OpenFileName(const std::string& ATitle, const std::string& ADefaultExt,
                                    const std::string& AFilter) = 0;
 };
@@ -338,8 +338,13 @@ class TSettingsObj {
 
   // ---- Rows. AID -1 takes the next index; a used ID raises ESettingsError.
   int32_t AddValue(int32_t ATab, int32_t ATextID, bool AStored, const std::string& AKey,
-                   int32_t ADefaultInt, const std::string& ADefaultStr, int32_t AID,
-                   bool ABeside, int32_t AIndent, int32_t AWidth);
+                   int32_t ADefaultInt, const std::string& ADefaultStr, int32_t AID, bool ABeside,
+                   int32_t AIndent, int32_t AWidth);
+  // AddValue, then the row's kind: the adders of the kinds without their own
+  // (combo boxes, groups, buttons ...) use it and then fill Items, Members ...
+  int32_t AddKind(int32_t AKind, int32_t ATab, int32_t ATextID, bool AStored,
+                  const std::string& AKey, int32_t ADefaultInt, const std::string& ADefaultStr,
+                  int32_t AID = -1, bool ABeside = false, int32_t AIndent = 0, int32_t AWidth = 0);
   int32_t AddLabel(int32_t ATab, int32_t ATextID, bool ABold, bool ABeside = false,
                    int32_t AIndent = 0, int32_t AWidth = 0, int32_t AID = -1);
   int32_t AddCheckBox(int32_t ATab, int32_t ATextID, bool AIsRadio, const std::string& AKey,
@@ -360,9 +365,9 @@ class TSettingsObj {
                                const std::string& AKey, int32_t ADefault, int32_t AID = -1,
                                bool ABeside = false, int32_t AIndent = 0, int32_t AWidth = 0);
   int32_t AddVerticalAlignmentComboBox(int32_t ATab, int32_t ATextID, bool ATextRight,
-                                       const std::string& AKey, int32_t ADefault,
-                                       int32_t AID = -1, bool ABeside = false,
-                                       int32_t AIndent = 0, int32_t AWidth = 0);
+                                       const std::string& AKey, int32_t ADefault, int32_t AID = -1,
+                                       bool ABeside = false, int32_t AIndent = 0,
+                                       int32_t AWidth = 0);
 
   int32_t RowCount() const { return static_cast<int32_t>(FRows.size()); }
   // The rows by ID, free slots included; the window reads and writes them.
@@ -391,8 +396,8 @@ class TSettingsObj {
 
   // ---- Registered controls (the widget side wraps its controls in adapters)
   int32_t RegisterControl(std::unique_ptr<TSettingsBoundControl> AControl, int32_t AControlType,
-                          const std::string& ASection, const std::string& AKey,
-                          int32_t ADefaultInt, const std::string& ADefaultStr);
+                          const std::string& ASection, const std::string& AKey, int32_t ADefaultInt,
+                          const std::string& ADefaultStr);
   int32_t RegisterCheckBox(std::unique_ptr<TSettingsBoundControl> ACheckBox,
                            const std::string& ASection, const std::string& AKey, bool ADefault);
   int32_t RegisterTextComboBox(std::unique_ptr<TSettingsBoundControl> ACombo,
