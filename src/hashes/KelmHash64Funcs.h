@@ -472,6 +472,7 @@ class THashWhirlPool : public TBlockHash {
  protected:
   void Finish() override;
   void TransformBlock(const uint8_t* AData) override;
+  void TransformBlocks(const uint8_t* AData, size_t ACount) override;
   THashBytes GetResult() override;
 
  private:
