@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
 
@@ -788,8 +789,10 @@ void TZorvProgObj::CreateTrayIcon() {
           [this](QSystemTrayIcon::ActivationReason AReason) {
             if (AReason == QSystemTrayIcon::Trigger) TrayRestore();
           });
-  FTrayIcon->setIcon(FForm && !FForm->windowIcon().isNull() ? FForm->windowIcon()
-                                                            : QApplication::windowIcon());
+  QIcon icon = FForm ? FForm->windowIcon() : QApplication::windowIcon();
+  // A tray icon without a picture cannot be shown at all.
+  if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  FTrayIcon->setIcon(icon);
   FTrayMenu = new QMenu();
   FTrayRestoreItem = FTrayMenu->addAction(QStringLiteral("tray_restore"));
   FTrayRestoreItem->setObjectName(QStringLiteral("tray_restore"));
