@@ -86,6 +86,11 @@ TEST_F(TempFolderTest, CommandLineIsSortedInOrder) {
   EXPECT_EQ(c.Given.GetValueByKey("save-name", ""), "xy");
   EXPECT_FALSE(c.Given.KeyExists("save-folder"));
 
+  // An action-list file too big to be one is not read.
+  const std::string big = Write("big.txt", "x");
+  std::filesystem::resize_file(big, kMaxActionListFileSize + 1);
+  EXPECT_EQ(Sort({"al=" + big}).ActionList, "");
+
   // The last settings file decides.
   EXPECT_FALSE(Sort({"a.qns", "b.qns"}, false).SettingsLoaded);
   EXPECT_FALSE(Sort({"a=1"}).SettingsLoaded);

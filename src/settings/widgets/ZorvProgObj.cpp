@@ -257,8 +257,12 @@ bool TZorvProgObj::Init() {
   DetectLanguage();
   SetTitle();
 
-  if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder())
-    ShowMessageDialog(LanguageText(3), LanguageText(850), "OK");
+  if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder()) {
+    if (TSettingsDialogs* dialogs = FSettings->Dialogs())
+      dialogs->ShowMessage(LanguageText(3), LanguageText(850), smsWarning);
+    else
+      ShowMessageDialog(LanguageText(3), LanguageText(850), "OK");
+  }
 
   if ((EnableParameterHide && HasCommandLineParam("-hide")) ||
       (FEnableParameterTray && HasCommandLineParam("-tray"))) {
