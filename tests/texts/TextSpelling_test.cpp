@@ -18,29 +18,31 @@ struct TSpelling {
   std::string_view Code;
   const char* Dictionary;
   // Loanwords and technical terms the texts keep, spellings quoted as they
-  // are, words the dictionary lacks, and the letters of examples.
-  std::set<std::string> Allowed;
+  // are, words the dictionary lacks, and the letters of examples; blank-separated.
+  const char* Allowed;
 };
 
 const std::vector<TSpelling>& Spellings() {
   static const std::vector<TSpelling> rows = {
-      {"DE",
-       "de_DE",
-       {"Abc", "AbcDe", "ae", "Administratorrechte", "Attributänderung", "Audio", "Bitrate",
-        "Bittiefe", "BOM", "CamelCase", "detailierte", "diakritische", "Diakritische",
-        "Diakritisches", "Einfügeposition", "en", "Frames", "HTML-Syntaxzeichen", "Input", "OK",
-        "Skriptsteuerung", "Spreadsheet", "Spreadsheets", "STRG", "Tabs", "Track", "Tray", "UTF",
-        "Whitespace", "X-ten", "ZIP-Archiv", "ZIP-Ordner", "Zeilenumbruchs"}},
-      {"ES",
-       "es_ES",
-       {"AbcDe", "ae", "BOM", "CamelCase", "Comilla", "Covarianza", "CTRL", "Diacrítico",
-        "Diacríticos", "diacríticos", "HTML", "Info", "Milisegundo", "Milisegundos",
-        "milisegundos", "Redimensionar", "s", "Script", "script", "sincrónicamente",
-        "Sobreescribir", "sobreescribir", "sobreescribirlo", "sobreescritos", "Subcarpeta",
-        "Subcarpetas", "subcarpetas", "Tab", "tabulación", "tabulaciones", "than", "UTF", "whitespace",
-        "X", "XML", "ZIP", "Zoom", "ª", "ä", "ü"}},
+      {"DE", "de_DE",
+       "Abc AbcDe ae Administratorrechte Attributänderung Audio Bitrate Bittiefe BOM CamelCase "
+       "detailierte diakritische Diakritische Diakritisches Einfügeposition en Frames "
+       "HTML-Syntaxzeichen Input OK Skriptsteuerung Spreadsheet Spreadsheets STRG Tabs Track Tray "
+       "UTF Whitespace X-ten ZIP-Archiv ZIP-Ordner Zeilenumbruchs"},
+      {"ES", "es_ES",
+       "AbcDe ae BOM CamelCase Comilla Covarianza CTRL Diacrítico Diacríticos diacríticos HTML "
+       "Info Milisegundo Milisegundos milisegundos Redimensionar s Script script sincrónicamente "
+       "Sobreescribir sobreescribir sobreescribirlo sobreescritos Subcarpeta Subcarpetas "
+       "subcarpetas Tab tabulación tabulaciones than UTF whitespace X XML ZIP Zoom ª ä ü"},
   };
   return rows;
+}
+
+std::set<std::string> SplitAtBlanks(const char* AText) {
+  std::istringstream in(AText);
+  std::set<std::string> out;
+  for (std::string word; in >> word;) out.insert(word);
+  return out;
 }
 
 bool IsAsciiLetter(char c) {
@@ -56,7 +58,8 @@ std::string Words(std::string_view AText) {
   while (i < AText.size()) {
     const char c = AText[i];
     const std::string_view rest = AText.substr(i);
-    const size_t close = c == '<' ? rest.find('>') : c == '%' ? rest.find('%', 1)
+    const size_t close = c == '<'   ? rest.find('>')
+                         : c == '%' ? rest.find('%', 1)
                          : c == '&' ? rest.find(';')
                                     : std::string_view::npos;
     if (close != std::string_view::npos && close <= 6) {
@@ -98,13 +101,14 @@ TEST(TextSpelling, EveryWordIsKnownOrAllowed) {
     for (const TTextTableEntry& e : table->Texts()) lines += Words(e.Text) + "\n";
     WriteBytes(folder / "words.txt", lines);
     const std::string cmd = std::string("hunspell -d ") + row.Dictionary + " -i UTF-8 -l '" +
-                            (folder / "words.txt") + "' > '" + (folder / "unknown.txt") +
-                            "' 2> '" + (folder / "errors.txt") + "'";
+                            (folder / "words.txt") + "' > '" + (folder / "unknown.txt") + "' 2> '" +
+                            (folder / "errors.txt") + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(folder / "errors.txt");
     std::istringstream unknown(ReadBytes(folder / "unknown.txt"));
+    const std::set<std::string> allowed = SplitAtBlanks(row.Allowed);
     std::set<std::string> misspelt;
     for (std::string word; std::getline(unknown, word);) {
-      if (row.Allowed.count(word) == 0) misspelt.insert(word);
+      if (allowed.count(word) == 0) misspelt.insert(word);
     }
     std::string list;
     for (const std::string& w : misspelt) list += " " + w;
