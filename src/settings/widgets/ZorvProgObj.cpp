@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -27,7 +28,7 @@
 #include "foundation/widgets/LibraryDialogs.h"
 #include "settings/ProgLanguage.h"
 #include "settings/ProgVersion.h"
-#include "settings/widgets/SettingsBindings.h"
+#include "texts/widgets/KelmLanguages.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
@@ -59,6 +60,62 @@ bool StartsWith(const std::string& AText, const std::string& APrefix) {
 // A link caption: the address, " - " and what it leads to.
 std::string LinkCaption(const std::string& ALink, int32_t AEntry) {
   return ALink + " - " + LanguageText(AEntry);
+}
+
+}  // namespace
+
+// Until the settings library binds the window's controls itself.
+namespace {
+
+// A control destroyed before the settings object is simply skipped.
+class TCheckBoxBinding : public TSettingsBoundControl {
+ public:
+  explicit TCheckBoxBinding(QCheckBox* ACheckBox) : FCheckBox(ACheckBox) {}
+  bool Checked() const override { return FCheckBox && FCheckBox->isChecked(); }
+  void SetChecked(bool AValue) override {
+    if (FCheckBox) FCheckBox->setChecked(AValue);
+  }
+
+ private:
+  QPointer<QCheckBox> FCheckBox;
+};
+
+class TTextComboBoxBinding : public TSettingsBoundControl {
+ public:
+  explicit TTextComboBoxBinding(TTextComboBox* ACombo) : FCombo(ACombo) {}
+  std::string Text() const override { return FCombo ? FCombo->TextRaw() : std::string(); }
+  void SetText(const std::string& AValue) override {
+    if (FCombo) FCombo->SetTextRaw(AValue);
+  }
+  void SetLanguage(int32_t ALanguage) override {
+    if (FCombo) FCombo->SetLanguage(ALanguage);
+  }
+
+ private:
+  QPointer<TTextComboBox> FCombo;
+};
+
+class TMirroredPanelBinding : public TSettingsBoundControl {
+ public:
+  explicit TMirroredPanelBinding(TRawPanel* APanel) : FPanel(APanel) {}
+  void ApplyLanguageDirection(int32_t ALanguage) override {
+    if (FPanel) ::ApplyLanguageDirection(FPanel, ALanguage);
+  }
+
+ private:
+  QPointer<TRawPanel> FPanel;
+};
+
+std::unique_ptr<TSettingsBoundControl> BindCheckBox(QCheckBox* ACheckBox) {
+  return std::make_unique<TCheckBoxBinding>(ACheckBox);
+}
+
+std::unique_ptr<TSettingsBoundControl> BindTextComboBox(TTextComboBox* ACombo) {
+  return std::make_unique<TTextComboBoxBinding>(ACombo);
+}
+
+std::unique_ptr<TSettingsBoundControl> BindMirroredPanel(TRawPanel* APanel) {
+  return std::make_unique<TMirroredPanelBinding>(APanel);
 }
 
 }  // namespace
