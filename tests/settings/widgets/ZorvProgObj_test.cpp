@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -523,4 +524,82 @@ TEST_F(ZorvProgObjTest, SecondInstanceEndsTheStart) {
   EXPECT_TRUE(sp->InstanceWillBeClosed);
   EXPECT_FALSE(sp->ShowMainForm());
   EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(ZorvProgObjTest, MinimisingHidesInTheTrayAndRestoringKeepsAnAlwaysVisibleIcon) {
+  SP->TrayMinimizeToTrayIcon = true;
+  SP->TrayIconAlwaysVisible = true;
+  ASSERT_TRUE(SP->Init());
+  Window->show();
+  EXPECT_TRUE(SP->TrayIcon()->isVisible());
+  Window->setWindowState(Qt::WindowMinimized);
+  EXPECT_FALSE(Window->isVisible());
+  SP->TrayIcon()->contextMenu()->findChild<QAction*>(QStringLiteral("tray_restore"))->trigger();
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_FALSE(Window->windowState().testFlag(Qt::WindowMinimized));
+  EXPECT_TRUE(SP->TrayIcon()->isVisible());
+}
+
+namespace {
+
+// A window whose own close handling refuses the next close.
+class TStubbornWindow : public QMainWindow {
+ public:
+  int Refusals = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* AEvent) override {
+    if (Refusals > 0) {
+      --Refusals;
+      AEvent->ignore();
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(ZorvProgObjTest, ExitFromTheTrayMenuStaysFinalWhenTheWindowRefusesIt) {
+  TStubbornWindow window;
+  auto* sp = new TZorvProgObj(&window);
+  sp->TrayCloseToTrayIcon = true;
+  ASSERT_TRUE(sp->Init());
+  window.show();
+  window.Refusals = 1;
+  sp->TrayIcon()->contextMenu()->findChild<QAction*>(QStringLiteral("tray_exit"))->trigger();
+  EXPECT_TRUE(window.isVisible());
+  // The next ordinary close ends the window instead of hiding it in the tray.
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(sp->TrayIcon()->isVisible());
+}
+
+TEST_F(ZorvProgObjTest, ASecondStartHandsOverItsParametersAndWakesTheWindow) {
+  TInstanceManagerBase* manager = nullptr;
+  TInstanceManagerFactory factory = [&](const std::string&, quintptr) {
+    auto m = std::make_unique<TInstanceManagerBase>();
+    manager = m.get();
+    return m;
+  };
+  TScopedHook<TInstanceManagerFactory, SetInstanceManagerFactory> hook(factory);
+  SP->AllowMultipleInstances = false;
+  std::vector<std::pair<TStrArray, bool>> received;
+  SP->OnNewInstance = [&](const TStrArray& AParams, bool ABatch) {
+    received.emplace_back(AParams, ABatch);
+  };
+  ASSERT_TRUE(SP->Init());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->EnableNewInstanceNotifyProc);
+  EXPECT_FALSE(manager->SetFirstInstanceToForeground);
+
+  // Batch requests count only where the batch processor exists.
+  manager->OnNewInstanceParams({"a.ttf"}, true);
+  SP->EnableBatchProcessor = true;
+  manager->OnNewInstanceParams({"b.ttf"}, true);
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0], std::make_pair(TStrArray{"a.ttf"}, false));
+  EXPECT_EQ(received[1], std::make_pair(TStrArray{"b.ttf"}, true));
+
+  EXPECT_FALSE(Window->isVisible());
+  manager->OnNewInstanceNotification();
+  EXPECT_TRUE(Window->isVisible());
 }
