@@ -1046,12 +1046,15 @@ constexpr uint32_t kKL[5] = {0, 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xA953FD4
 constexpr uint32_t kKR160[5] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0x7A6D76E9u, 0};
 constexpr uint32_t kKR128[4] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0};
 
+// x is the newest word of the line: the forms keep it to the last one or two
+// operations, and J = 3 joins its disjoint halves with an addition that the
+// step's sum takes in any order, so y & ~z is added before x is known.
 template <int J>
 inline uint32_t RF(uint32_t x, uint32_t y, uint32_t z) {
   if constexpr (J == 0) return x ^ y ^ z;
-  if constexpr (J == 1) return (x & y) | (~x & z);
+  if constexpr (J == 1) return z ^ (x & (y ^ z));
   if constexpr (J == 2) return (x | ~y) ^ z;
-  if constexpr (J == 3) return (x & z) | (y & ~z);
+  if constexpr (J == 3) return (x & z) + (y & ~z);
   if constexpr (J == 4) return x ^ (y | ~z);
 }
 
@@ -1181,21 +1184,51 @@ void THashRIPEMD160::Initialize() {
   THashMDBase::Initialize();
 }
 
+namespace {
+
+// Compiled for any processor and, through the wrapper below, with BMI's
+// rotations that keep their source (the template keeps it out of line for the first).
+template <int>
+void RIPEMD160Body(uint32_t* h, const uint8_t* AData, size_t ACount) {
+  for (; ACount > 0; --ACount, AData += 64) {
+    uint32_t X[16];
+    ReadWordsLE(X, AData);
+    uint32_t l[5] = {h[0], h[1], h[2], h[3], h[4]}, r[5] = {h[0], h[1], h[2], h[3], h[4]};
+    ForRounds<5>([&](auto round) {
+      Line5Round<round, false>(l, X);
+      Line5Round<round, true>(r, X);
+    });
+    const uint32_t t = h[1] + l[2] + r[3];
+    h[1] = h[2] + l[3] + r[4];
+    h[2] = h[3] + l[4] + r[0];
+    h[3] = h[4] + l[0] + r[1];
+    h[4] = h[0] + l[1] + r[2];
+    h[0] = t;
+  }
+}
+
+#ifdef KELM_HASH_X86
+__attribute__((target("bmi,bmi2"), flatten)) void RIPEMD160BlocksBmi(uint32_t* h,
+                                                                    const uint8_t* p,
+                                                                    size_t count) {
+  RIPEMD160Body<1>(h, p, count);
+}
+#endif
+
+}  // namespace
+
 void THashRIPEMD160::TransformBlock(const uint8_t* AData) {
-  uint32_t* h = FState.data();
-  uint32_t X[16];
-  ReadWordsLE(X, AData);
-  uint32_t l[5] = {h[0], h[1], h[2], h[3], h[4]}, r[5] = {h[0], h[1], h[2], h[3], h[4]};
-  ForRounds<5>([&](auto round) {
-    Line5Round<round, false>(l, X);
-    Line5Round<round, true>(r, X);
-  });
-  const uint32_t t = h[1] + l[2] + r[3];
-  h[1] = h[2] + l[3] + r[4];
-  h[2] = h[3] + l[4] + r[0];
-  h[3] = h[4] + l[0] + r[1];
-  h[4] = h[0] + l[1] + r[2];
-  h[0] = t;
+  TransformBlocks(AData, 1);
+}
+
+void THashRIPEMD160::TransformBlocks(const uint8_t* AData, size_t ACount) {
+#ifdef KELM_HASH_X86
+  if (UseBmi()) {
+    RIPEMD160BlocksBmi(FState.data(), AData, ACount);
+    return;
+  }
+#endif
+  RIPEMD160Body<0>(FState.data(), AData, ACount);
 }
 
 void THashRIPEMD256::Initialize() {

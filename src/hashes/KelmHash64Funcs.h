@@ -305,6 +305,7 @@ class THashRIPEMD160 : public THashMDBase {
 
  protected:
   void TransformBlock(const uint8_t* AData) override;
+  void TransformBlocks(const uint8_t* AData, size_t ACount) override;
 };
 
 class THashRIPEMD256 : public THashMDBase {
