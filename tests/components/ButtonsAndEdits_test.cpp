@@ -4,11 +4,15 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWheelEvent>
+#include <chrono>
+#include <thread>
 
 #include "common/WidgetTestApp.h"
 
@@ -34,32 +38,102 @@ TEST_F(ButtonsAndEditsTest, PaddingButtonPrefersCaptionPlusPaddings) {
   EXPECT_EQ(button.size(), QSize(preferred.width() + 16, preferred.height() - 4));
 }
 
-TEST_F(ButtonsAndEditsTest, DelayEditFiresOnceAfterTypingPauses) {
-  TTimeDelayEdit edit;
-  EXPECT_EQ(edit.Delay(), 600);
-  edit.SetDelay(350);
-  QSignalSpy spy(&edit, &TTimeDelayEdit::OnChangeDelay);
-  for (const char key : {'a', 'b', 'c'}) {
-    QTest::keyClick(&edit, key);
-    EXPECT_TRUE(edit.Counting());
-    QTest::qWait(100);
-    EXPECT_EQ(spy.count(), 0);  // each release restarted the countdown
+// The delay edit's countdown, made precise so that its time left reads to the
+// millisecond. A countdown started during a step has at least the delay less the
+// step's own duration left; one left running has at most what it had before, and a
+// short sleep ahead of the step tells the two apart. No check depends on how fast the
+// machine is.
+class DelayEditTest : public ButtonsAndEditsTest {
+ protected:
+  static constexpr int32_t kLong = 600000;  // never runs out during a test
+
+  void SetUp() override {
+    const auto timers = edit.findChildren<QTimer*>();
+    ASSERT_EQ(timers.size(), 1);
+    countdown = timers.front();
+    countdown->setTimerType(Qt::PreciseTimer);
   }
-  EXPECT_TRUE(spy.wait(5000));
-  QTest::qWait(450);  // a full delay more brings no second event
-  ASSERT_EQ(spy.count(), 1);
-  EXPECT_EQ(spy.at(0).at(0).value<TTimeDelayEdit*>(), &edit);
-  EXPECT_FALSE(edit.Counting());
-  EXPECT_EQ(edit.text(), "abc");
+  // Time left on the countdown after AStep, and in AMost the longest that the step and
+  // the reading can have taken, in whole milliseconds rounded up.
+  template <typename F>
+  int TimeLeftAfter(F AStep, qint64& AMost) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QElapsedTimer took;
+    took.start();
+    AStep();
+    const int left = countdown->remainingTime();
+    AMost = took.elapsed() + 1;
+    return left;
+  }
+  int TimeLeftAfterSleep() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return countdown->remainingTime();
+  }
+
+  TTimeDelayEdit edit;
+  QTimer* countdown = nullptr;
+  QSignalSpy fired{&edit, &TTimeDelayEdit::OnChangeDelay};
+};
+
+TEST_F(DelayEditTest, EveryKeyReleaseRestartsTheCountdownAndCodeStartsNone) {
+  EXPECT_EQ(edit.Delay(), 600);
+  edit.SetDelay(kLong);
+  EXPECT_FALSE(edit.Counting());  // a new delay starts nothing
 
   // Text set by code changes the text but starts no countdown.
   QSignalSpy changed(&edit, &QLineEdit::textChanged);
   edit.setText("code");
   EXPECT_EQ(changed.count(), 1);
   EXPECT_FALSE(edit.Counting());
-  // Keys that change nothing still restart it.
-  QTest::keyClick(&edit, Qt::Key_Left);
+  edit.clear();
+
+  // Keys that change nothing (an arrow, Shift) restart it too.
+  for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_Left, Qt::Key_Shift}) {
+    SCOPED_TRACE(key);
+    qint64 most = 0;
+    const int left = TimeLeftAfter([&] { QTest::keyClick(&edit, key); }, most);
+    EXPECT_TRUE(edit.Counting());
+    EXPECT_GE(left, kLong - most);  // from the full delay, not where it was
+  }
+  EXPECT_EQ(edit.text(), "abc");
+
+  // Text set by code leaves a running countdown where it was.
+  const int before = TimeLeftAfterSleep();
+  edit.setText("code");
+  EXPECT_LE(countdown->remainingTime(), before);
+  EXPECT_EQ(fired.count(), 0);
+}
+
+TEST_F(DelayEditTest, FiresOnceWhenTheCountdownRunsOut) {
+  edit.SetDelay(350);
+  for (const char key : {'a', 'b', 'c'}) QTest::keyClick(&edit, key);
+  EXPECT_EQ(fired.count(), 0);
+  ASSERT_TRUE(fired.wait(60000));
+  ASSERT_EQ(fired.count(), 1);
+  EXPECT_EQ(fired.at(0).at(0).value<TTimeDelayEdit*>(), &edit);
+  EXPECT_FALSE(edit.Counting());  // idle: no second event can come
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired.count(), 1);
+}
+
+TEST_F(DelayEditTest, ANewDelayWhileCountingTakesOverTheRunningCountdown) {
+  edit.SetDelay(kLong);
+  QTest::keyClick(&edit, 'a');
+  edit.SetDelay(350);
   EXPECT_TRUE(edit.Counting());
+  EXPECT_LE(countdown->remainingTime(), 350);
+  ASSERT_TRUE(fired.wait(60000));
+  EXPECT_EQ(fired.count(), 1);
+  EXPECT_FALSE(edit.Counting());
+}
+
+TEST_F(DelayEditTest, TheSameDelayLeavesARunningCountdownAlone) {
+  edit.SetDelay(kLong);
+  QTest::keyClick(&edit, 'a');
+  const int before = TimeLeftAfterSleep();
+  edit.SetDelay(kLong);
+  EXPECT_TRUE(edit.Counting());
+  EXPECT_LE(countdown->remainingTime(), before);
 }
 
 TEST_F(ButtonsAndEditsTest, DigitsOnlyEditFiltersTypingNotPastingOrCode) {
