@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "common/TempFolder.h"
 #include "fonts/FontTestEnv.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
 
@@ -347,29 +348,96 @@ INSTANTIATE_TEST_SUITE_P(Wheel, FontListBoxWheelTest,
                                   (std::get<1>(AInfo.param) ? "WithCtrl" : "");
                          });
 
+namespace {
+
+// The pixels of AImage inside ARect that differ from ABackground, cut to their bounding box
+// and turned to black on white, so that two drawings of one text compare wherever they lie.
+QImage Ink(const QImage& AImage, const QRect& ARect, TColor ABackground) {
+  QRect box;
+  for (int y = ARect.top(); y <= ARect.bottom(); ++y)
+    for (int x = ARect.left(); x <= ARect.right(); ++x)
+      if (QColorToColor(AImage.pixelColor(x, y)) != ABackground) box |= QRect(x, y, 1, 1);
+  QImage mask(box.size(), QImage::Format_Mono);
+  mask.fill(0);
+  for (int y = 0; y < box.height(); ++y)
+    for (int x = 0; x < box.width(); ++x)
+      if (QColorToColor(AImage.pixelColor(box.x() + x, box.y() + y)) != ABackground)
+        mask.setPixel(x, y, 1);
+  return mask;
+}
+
+// The ink of one line of text in a font of the given family and size, drawn alone in the
+// given colour on the given fill.
+QImage ReferenceInk(const std::string& AText, const char* AFamily, int APointSize, TColor AColor,
+                    TColor AFill) {
+  QFont font = QGuiApplication::font();
+  font.setFamilies({AFamily});
+  font.setPointSize(APointSize);
+  const QFontMetrics fm(font);
+  QImage img(fm.horizontalAdvance(QString::fromStdString(AText)) + 40, fm.height() + 20,
+             QImage::Format_ARGB32_Premultiplied);
+  img.fill(ColorToQColor(AFill));
+  QPainter p(&img);
+  p.setFont(font);
+  p.setPen(ColorToQColor(AColor));
+  p.drawText(20, 10 + fm.ascent(), QString::fromStdString(AText));
+  p.end();
+  return Ink(img, img.rect(), AFill);
+}
+
+}  // namespace
+
+// Each row shows its sample in its own font, the subtitle in its font and colour below it,
+// and the selected row's text cells in the selection colour.
 TEST_F(FontListBoxTest, PicturesEachSampleInItsFontWithTheSubtitleBelow) {
-  box.resize(420, 300);
+  box.resize(420, 400);
   box.SetFontSize(20);
   box.SetSubTitleFontSize(9);
-  sample = [](int32_t i) { return i == 1 ? "Two lines\nof sample" : "The quick brown fox"; };
-  box.SetCount(8);
+  const std::string text = "The quick brown fox";
+  sample = [&](int32_t) { return text; };
+  box.SetCount(3);
   Paint();
   box.SelectIndex(2, true);
-  const QImage img = Paint();
-  const QString path = QDir::tempPath() + "/quendel-fontlistbox.png";
-  ASSERT_TRUE(img.save(path));
-  // The subtitle is drawn in its grey below the sample of the first item.
-  QFont font = QApplication::font();
+  const QImage shot = Paint();
+  TTempFolder folder;  // a picture to look at while the test runs, gone afterwards
+  ASSERT_TRUE(shot.save(QString::fromStdString(folder / "fontlistbox.png")));
+  const QImage img = shot.copy(box.viewport()->geometry());
+
+  QFont font = QGuiApplication::font();
   font.setFamilies({"DejaVu Sans"});
-  font.setPointSize(20);
-  const int32_t subTop = 8 + QFontMetrics(font, box.viewport()).height() + 4;
-  bool grey = false;
-  for (int y = subTop; y < H(0) - 8; ++y)
-    for (int x = 0; x < 200; ++x)
-      if (QColorToColor(img.pixelColor(box.viewport()->x() + x, box.viewport()->y() + y)) ==
-          0x808080u)
-        grey = true;
-  EXPECT_TRUE(grey);
+  font.setPointSize(9);
+  const int32_t subHeight = QFontMetrics(font, box.viewport()).height();
+  ASSERT_NE(box.SelectionColor(), box.BackgroundColor());
+  int32_t top = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TColor fill = i == 2 ? box.SelectionColor() : box.BackgroundColor();
+    // Rows: spacing 8, the sample line, spacing 4, the subtitle line, spacing 8.
+    const int32_t sampleHeight = H(i) - 8 - 4 - subHeight - 8;
+    const QRect sampleRect(0, top + 8, img.width(), sampleHeight);
+    const QRect subRect(0, top + 8 + sampleHeight + 4, img.width(), subHeight);
+    EXPECT_EQ(Ink(img, sampleRect, fill), ReferenceInk(text, kFonts[i], 20, 0, fill));
+    EXPECT_EQ(Ink(img, subRect, fill),
+              ReferenceInk(std::string(kFonts[i]) + " #" + std::to_string(i), "DejaVu Sans", 9,
+                           0x808080, fill));
+    // The sample is black, the subtitle grey (its stems in the full colour), and no cell of a
+    // selected row shows the list's background.
+    bool black = false, grey = false, background = false;
+    for (int y = top; y < top + H(i) - 1; ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const TColor c = QColorToColor(img.pixelColor(x, y));
+        black = black || (c == 0 && sampleRect.contains(x, y));
+        grey = grey || (c == 0x808080u && subRect.contains(x, y));
+        background = background || c == 0xFFFFFFu;
+      }
+    EXPECT_TRUE(black);
+    EXPECT_TRUE(grey);
+    EXPECT_EQ(background, i != 2);
+    top += H(i);
+  }
+  // Fonts of different shapes give different ink.
+  EXPECT_NE(ReferenceInk(text, kFonts[0], 20, 0, 0xFFFFFF),
+            ReferenceInk(text, kFonts[2], 20, 0, 0xFFFFFF));
 }
 
 TEST_F(FontListBoxTest, RightToLeftPutsLinesAtTheRightEdge) {
