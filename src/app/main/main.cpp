@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
   const QLocale locale = QLocale::system();
   SetNumberSeparators(FromQString(locale.decimalPoint()), FromQString(locale.groupSeparator()));
   LanguageTextsHook = LoadProgramStrings;
-  LoadLanguageTexts(0);
 
   Tprog prog;
   TPendingFontFilesWindow fontFiles;

@@ -31,6 +31,7 @@
 #include "foundation/KelmConfig.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/LibraryDialogs.h"
+#include "settings/widgets/ZorvProgObj.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
@@ -65,6 +66,7 @@ Tprog::Tprog(std::unique_ptr<TFontManager> AFontManager)
   setObjectName("prog");
   CreateControls();
   CreateMenus();
+  CreateProgramObject();
   FormCreate();
 }
 
@@ -343,10 +345,16 @@ void Tprog::FormCreate() {
   ShowHeader = true;
   ShowFooter = true;
   DeclareSettings();
+  SP->RegisterDonateControl(la_donate);
+  SP->RegisterMirroredControl(pa_bt_show_dialog_fontlist, true);
+  SP->RegisterMirroredControl(pa_bt_style_filter, true);
+  SP->Init();
+  SP->SetInfoHelpTexts(ProgText(48), ProgText(49), ProgText(50));
   ApplyLanguage(CurrentLanguage());
   ApplyFontListAppearance();
   RefreshFontList();
   UpdateFontFileCommands();
+  UpdateSettingsCommands();
   ResizeAll(true);
 }
 

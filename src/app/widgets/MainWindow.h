@@ -128,8 +128,10 @@ class Tprog : public QMainWindow {
  private:
   void CreateControls();
   void CreateMenus();
+  void CreateProgramObject();
   void FormCreate();
   void DeclareSettings();
+  void UpdateSettingsCommands();
   void SetListCount();
   void ApplyFontListAppearance();
   void ApplyClassAndTypeFilters();

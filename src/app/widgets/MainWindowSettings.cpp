@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "app/MainWindowLogic.h"
+#include "app/ProgramTexts.h"
 #include "app/MainWindowRows.h"
 #include "app/widgets/FontFilesWindow.h"
 #include "app/widgets/FontTester.h"
@@ -13,13 +14,145 @@
 #include "components/Panels.h"
 #include "foundation/KelmConfig.h"
 #include "foundation/QStringConv.h"
+#include "settings/ProgText.h"
+#include "settings/widgets/ZorvProgObj.h"
 
-bool Tprog::ValueBool(int32_t, bool ADefault) const { return ADefault; }
-int32_t Tprog::ValueInt(int32_t, int32_t ADefault) const { return ADefault; }
-TColor Tprog::ValueColor(int32_t, TColor ADefault) const { return ADefault; }
-int32_t Tprog::CurrentLanguage() const { return 0; }
-void Tprog::ShowSettingsTab(int32_t) {}
-void Tprog::DeclareSettings() {}
+namespace {
+
+// A caption entry as the façade takes it: the program's texts by their own number.
+template <typename F>
+auto WithCaption(int32_t AEntry, F ACall) {
+  if (AEntry >= ProgramTextBase) return ACall(ProgText(AEntry - ProgramTextBase));
+  return ACall(static_cast<uint16_t>(AEntry));
+}
+
+}  // namespace
+
+void Tprog::CreateProgramObject() {
+  SP = new TZorvProgObj(this);
+  SP->setObjectName("SP");
+  SP->ProgID = "QN";
+  SP->SetProgName("Quendel");
+  SP->ProgNameDE = "Quendel";
+  SP->ProgYear = "2007";
+  SP->SetProgFileExtSettings("qns");
+  TLanguageSet languages;
+  for (TLanguages language : {langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL,
+                              langPTBR, langRU, langSR, langAR, langJA, langZHSIMP})
+    languages.Include(language);
+  SP->SetLanguages(languages);
+  SP->BatchMode = false;
+  SP->BatchLoadStartSettingsInBatchMode = false;
+  SP->SettingsTabContextMenu = true;
+  SP->SettingsTabAutoStart = true;
+  SP->ProgWebsites = {"de.orvello.example/quendel", "www.orvello.example/quendel",
+                      "es.orvello.example/quendel", "fr.orvello.example/quendel"};
+  SP->OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+  SP->OnSettingsCustomInputChange = [this](int32_t AID, const std::string& AValue,
+                                           int32_t AValueInt) {
+    SPSettingsCustomInputChange(AID, AValue, AValueInt);
+  };
+  SP->OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+  SP->OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+  SP->OnSettingsReset = [this]() { SPSettingsReset(); };
+  SP->OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeSave(ASection, ASettings);
+  };
+  SP->OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
+    SPWindowSizeLoad(ASection, ASettings);
+  };
+}
+
+bool Tprog::ValueBool(int32_t AIndex, bool ADefault) const {
+  return SP->GetValueBool(AIndex, ADefault);
+}
+int32_t Tprog::ValueInt(int32_t AIndex, int32_t ADefault) const {
+  return SP->GetValueInt(AIndex, ADefault);
+}
+TColor Tprog::ValueColor(int32_t AIndex, TColor ADefault) const {
+  return SP->GetValueColor(AIndex, ADefault);
+}
+int32_t Tprog::CurrentLanguage() const { return SP->Language(); }
+
+void Tprog::ShowSettingsTab(int32_t ATab) {
+  if (SP->CanShowSettings()) SP->ShowSettings(ATab);
+}
+
+void Tprog::UpdateSettingsCommands() {
+  const bool window = SP->CanShowSettings();
+  bt_style_filter->setEnabled(window);
+  Action("m_fontlist_settings")->setEnabled(window);
+}
+
+void Tprog::DeclareSettings() {
+  SP->RegisterCheckBox(cb_showinstalledfonts, "main", "show_fonts_installed", true);
+  SP->RegisterCheckBox(cb_showfontsfromfiles, "main", "show_fonts_files", false);
+  SP->RegisterTextComboBox(cb_text_header, "main", "header", "Example Text");
+  SP->RegisterTextComboBox(cb_text_footer, "main", "footer", "%name%");
+  SP->RegisterCheckBox(cb_showheader, "main", "write_header", true);
+  SP->RegisterCheckBox(cb_showfooter, "main", "write_footer", true);
+  SP->RegisterCheckBox(cb_openfileaftercreation, "main", "open_after_creation", true);
+
+  const std::vector<TMainSettingsRow> rows = MainSettingsRows(FSubTitleSize);
+  const std::vector<TMainSettingsTab>& tabs = MainSettingsTabs();
+  auto row = rows.begin();
+  for (size_t t = 0; t < tabs.size(); ++t) {
+    const TMainSettingsTab& tab = tabs[t];
+    const int32_t index =
+        WithCaption(tab.TextID, [&](auto AText) { return SP->AddTab(AText, tab.Section); });
+    if (tab.CaptionID >= 0) SP->SetTabTextID(index, ProgText(tab.CaptionID - ProgramTextBase));
+    if (static_cast<int32_t>(t) == FontListTab) {
+      FFontListTabIndex = index;
+      SP->SetTabDividerAfter(index);
+    }
+    for (; row != rows.end() && row->Tab == static_cast<int32_t>(t); ++row) {
+      const TMainSettingsRow& r = *row;
+      const bool beside = r.Indent != 0;
+      const uint16_t entry = static_cast<uint16_t>(r.TextID);
+      switch (r.Kind) {
+        case TMainRowKind::LabelBold:
+        case TMainRowKind::Label:
+          WithCaption(r.TextID, [&](auto AText) {
+            SP->AddLabel(index, AText, r.Kind == TMainRowKind::LabelBold, beside, r.Indent,
+                         r.Width);
+            return 0;
+          });
+          break;
+        case TMainRowKind::CheckBox:
+          WithCaption(r.TextID, [&](auto AText) {
+            return SP->AddCheckBox(index, AText, false, r.Key, r.Default == "1", r.Index, beside,
+                                   r.Indent);
+          });
+          break;
+        case TMainRowKind::Edit:
+          WithCaption(r.TextID, [&](auto AText) {
+            return SP->AddEdit(index, AText, true, r.Key, r.Default, r.Index, beside, r.Indent,
+                               r.Width);
+          });
+          break;
+        case TMainRowKind::PlainEdit:
+          SP->AddPlainEdit(index, r.Key, r.Default, r.Index, beside, r.Indent, r.Width);
+          break;
+        case TMainRowKind::ColorEdit:
+          SP->AddColorEdit(index, entry, true, r.Key, r.Default, r.Index, beside, r.Indent,
+                           r.Width);
+          break;
+        case TMainRowKind::FontEdit:
+          SP->AddFontEdit(index, entry, true, r.Key, r.Default, r.Index, beside, r.Indent,
+                          r.Width);
+          break;
+        case TMainRowKind::Alignment:  // "left"
+          SP->AddAlignmentComboBox(index, entry, true, r.Key, 0, r.Index, beside, r.Indent,
+                                   r.Width);
+          break;
+        case TMainRowKind::VerticalAlignment:  // "top"
+          SP->AddVerticalAlignmentComboBox(index, ProgText(r.TextID - ProgramTextBase), true,
+                                           r.Key, 0, r.Index, beside, r.Indent, r.Width);
+          break;
+      }
+    }
+  }
+}
 
 void Tprog::ApplyFontListAppearance() {
   FontListBox->SetFontColor(ValueColor(main_row::FontColor, 0x000000));

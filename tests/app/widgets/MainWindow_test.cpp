@@ -1,4 +1,5 @@
 #include "app/widgets/MainWindow.h"
+#include "app/widgets/MainWindowTestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -47,35 +48,8 @@ class TRecordingFontFiles : public TFontFilesWindow {
   std::function<std::string()> MainCaption, TesterCaption;
 };
 
-// Fonts of the private test set, classified by their names.
-std::unique_ptr<TFontManager> TestCatalogue(const TStrArray& ANames) {
-  auto fm = std::make_unique<TFontManager>([](const std::string& AName) {
-    TFontMetricsRec m;
-    m.FontClass = AName.find("Serif") != std::string::npos ? 0 : 1;
-    m.FixedPitch = AName.find("Mono") != std::string::npos;
-    m.FontWidth = 1;
-    return m;
-  });
-  fm->LoadFontNames(ANames);
-  return fm;
-}
-
-const TStrArray kFive = {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Mono",
-                         "Liberation Sans"};
-
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowEnvTest {
  protected:
-  void SetUp() override {
-    EnsureFontTestApp<QApplication>();
-    LanguageTextsHook = LoadProgramStrings;
-    LoadLanguageTexts(0);
-  }
-  void TearDown() override {
-    tester.reset();
-    prog.reset();
-    LanguageTextsHook = nullptr;
-    LanguageTexts.clear();
-  }
 
   void Make(std::unique_ptr<TFontManager> AFonts = TestCatalogue(kFive)) {
     tester.reset();
@@ -89,23 +63,7 @@ class MainWindowTest : public ::testing::Test {
     prog->FontListBox->resize(300, 2000);
   }
 
-  // The font names of the list's entries, as the list draws them.
-  TStrArray Entries() {
-    prog->FontListBox->grab();
-    TStrArray names;
-    for (const TFontListBoxItemInfoRec& item : prog->FontListBox->Items())
-      names.push_back(item.FontName);
-    return names;
-  }
-  void Select(std::initializer_list<int32_t> AEntries) {
-    prog->FontListBox->DeselectAll();
-    for (int32_t e : AEntries) prog->FontListBox->SelectIndex(e, false);
-  }
-  std::string Header() const { return FromQString(prog->la_fontlistheader->text()); }
-
   TRecordingFontFiles files;
-  std::unique_ptr<Tprog> prog;
-  std::unique_ptr<Tdialog_fonttester> tester;
 };
 
 TEST_F(MainWindowTest, ShowsEveryInstalledFontWithOutputAndFontFileCommandsDisabled) {
@@ -410,8 +368,7 @@ TEST_F(MainWindowTest, CustomInputChangesReachTheCatalogueAndTheList) {
   EXPECT_EQ(prog->FontListBox->Count(), 2);
 }
 
-TEST(FontTester, SizeBoxAndStyleToggles) {
-  EnsureFontTestApp<QApplication>();
+TEST_F(MainWindowEnvTest, FontTesterSizeBoxAndStyleToggles) {
   Tdialog_fonttester tester;
   EXPECT_EQ(tester.m_fonttest->font().pixelSize(), 21);
   EXPECT_EQ(tester.cb_fontsize->currentText(), "16");

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/widgets/MainWindow.h"
+#include "app/widgets/MainWindowTestEnv.h"
+#include "common/PythonJudge.h"
+#include "components/ButtonsAndEdits.h"
+#include "components/ComboBoxes.h"
+#include "components/Panels.h"
+#include "settings/widgets/ZorvProgObj.h"
+
+namespace {
+
+class MainWindowSettingsTest : public MainWindowEnvTest {
+ protected:
+  void Make() { prog = std::make_unique<Tprog>(TestCatalogue(kFive)); }
+  TSettingsObj& Settings() { return prog->SP->Settings(); }
+
+  // The file as python3's configparser reads it: "section.key=value" lines.
+  static std::vector<std::string> ReadWithConfigParser(const std::string& APath) {
+    const std::string script =
+        "import configparser, sys\n"
+        "p = configparser.RawConfigParser(delimiters=('=',), comment_prefixes=('#',),\n"
+        "                                 strict=False, interpolation=None)\n"
+        "p.optionxform = str\n"
+        "p.read(sys.stdin.readline().strip(), encoding='utf-8')\n"
+        "for s in p.sections():\n"
+        "    for k, v in p.items(s):\n"
+        "        print(s + '.' + k + '=' + v)\n";
+    return python_judge::Lines(python_judge::RunPython(script, APath + "\n"));
+  }
+  static bool Has(const std::vector<std::string>& ALines, const std::string& ALine) {
+    return std::find(ALines.begin(), ALines.end(), ALine) != ALines.end();
+  }
+};
+
+TEST_F(MainWindowSettingsTest, DeclaresTheSixTabsAndRowsBeforeTheStartFileIsRead) {
+  Make();
+  TSettingsObj& s = Settings();
+  ASSERT_EQ(s.CustomTabCount(), 6);
+  ASSERT_EQ(s.RowCount(), 119);
+  EXPECT_EQ(prog->FontListTabIndex(), 1);
+  EXPECT_TRUE(s.IsTabDividerAfter(1));
+  const std::pair<int32_t, const char*> captions[] = {
+      {0, "Font Style Filter"}, {1, "Font List"}, {2, "Export Print"}, {5, "Export HTML"}};
+  for (const auto& [tab, caption] : captions) {
+    std::string text;
+    s.GetTabCaption(text, tab);
+    EXPECT_EQ(text, caption);
+  }
+  EXPECT_EQ(s.Tabs()[5].Section, "export_html");
+  // Kinds, keys and defaults as the settings object holds them.
+  const TSettingsValueRec& bold = *s.Row(16);
+  EXPECT_EQ(bold.Kind, ctCheckBox);
+  EXPECT_EQ(bold.Key, "fontvariant_bold");
+  EXPECT_EQ(bold.DefaultStr, "0");
+  EXPECT_EQ(s.Row(23)->Kind, ctLabelBold);
+  EXPECT_EQ(s.Row(36)->Kind, ctLabel);
+  EXPECT_EQ(s.Row(37)->Kind, ctEdit);
+  EXPECT_EQ(s.Row(37)->Width, -1);
+  EXPECT_EQ(s.Row(30)->DefaultStr, std::to_string(prog->SubTitleSizeAtStart()));
+  EXPECT_EQ(s.Row(73)->Kind, ctAlignmentVerticalComboBoxTextRight);
+  EXPECT_EQ(s.Row(73)->DefaultStr, "top");
+  EXPECT_EQ(s.Row(86)->Kind, ctAlignmentComboBoxTextRight);
+  EXPECT_EQ(s.Row(92)->Kind, ctFontNameEditTextRight);
+  EXPECT_EQ(s.Row(117)->Kind, ctColorEditTextRight);
+  EXPECT_TRUE(s.Row(5)->Beside);
+  EXPECT_EQ(s.Row(5)->Indent, 460);
+  EXPECT_EQ(s.Row(41)->DefaultStr, FormatFixed(0.1, 1, false));
+  // No settings window yet: the entries that open it are disabled.
+  EXPECT_FALSE(prog->bt_style_filter->isEnabled());
+  EXPECT_FALSE(prog->Action("m_fontlist_settings")->isEnabled());
+}
+
+TEST_F(MainWindowSettingsTest, AnEditedStartFileChangesTheWindowAtTheNextStart) {
+  WriteStartFile(
+      "[main]\nexport_format=html\nheader=Hello %name%\nwrite_footer=0\n"
+      "initial_dir=/srv/fonts\n"
+      "[fontstyle_filter]\nfontclass_serif=0\nfontvariant_bold=1\nfonttype_otf=0\n"
+      "[fontlist]\nfontsize_font=30\ncolor_background=#202020\n"
+      "[windowsize]\nratio_horizontal=6000\n");
+  Make();
+  EXPECT_TRUE(prog->rb_html->isChecked());
+  EXPECT_EQ(FromQString(prog->bt_export->text()), "Save...");
+  EXPECT_EQ(prog->cb_text_header->TextRaw(), "Hello %name%");
+  EXPECT_FALSE(prog->cb_showfooter->isChecked());
+  EXPECT_FALSE(prog->FontListBox->ShowSubTitle());
+  EXPECT_EQ(prog->InitialDir, "/srv/fonts");
+  TFontManager& fm = prog->FontManager();
+  EXPECT_FALSE(fm.ShowFontClassSerifFonts());
+  EXPECT_EQ(fm.StyleVariantCount(), 2);
+  EXPECT_EQ(fm.TypeFilter(), "TTF;TTC;FON;PFM/PFB;?;");
+  // Four fonts without the serif one, each regular and bold.
+  EXPECT_EQ(Header(), "Fonts (8)");
+  EXPECT_EQ(prog->FontListBox->FontSize(), 30);
+  EXPECT_EQ(prog->FontListBox->BackgroundColor(), 0x202020u);
+  EXPECT_EQ(prog->splitter_fonts_options->Tag, 6000);
+  std::string name, text, sub;
+  TFontStyles styles = 0;
+  prog->FontListBox->OnData(prog->FontListBox, name, text, sub, styles, 1);
+  EXPECT_EQ(text, "Hello DejaVu Sans");
+  EXPECT_EQ(styles, fsBold);
+}
+
+TEST_F(MainWindowSettingsTest, AutosaveWritesWhatTheWindowShowsForConfigParser) {
+  WriteStartFile("[settings]\nautosave=1\n");
+  Make();
+  prog->rb_jpg->setChecked(true);
+  prog->cb_text_footer->SetTextRaw("%num% | %name%");
+  prog->cb_showinstalledfonts->setChecked(false);
+  prog->InitialDir = "/home/q/exports";
+  prog->splitter_fonts_options->Tag = 4321;
+  Settings().Row(16)->ValueStr = "1";  // as the settings window stores a ticked row
+  Settings().Row(16)->ValueInt = 1;
+  prog->close();
+  const std::vector<std::string> lines = ReadWithConfigParser(StartFile());
+  for (const char* line :
+       {"main.export_format=jpg", "main.footer=%num% | %name%", "main.show_fonts_installed=0",
+        "main.initial_dir=/home/q/exports", "windowsize.ratio_horizontal=4321",
+        "fontstyle_filter.fontvariant_bold=1", "settings.autosave=1"})
+    EXPECT_TRUE(Has(lines, line)) << line;
+  EXPECT_EQ(prog->FontListBox->Count(), 0);
+  EXPECT_EQ(Header(), "Fonts (0)");
+}
+
+TEST_F(MainWindowSettingsTest, ResetPutsTheCatalogueBackToAllAsTheRowsSay) {
+  WriteStartFile("[fontstyle_filter]\nfontclass_serif=0\ncharwidth_fixed=0\nfonttype_ttf=0\n"
+                 "fontvariant_italic=1\n[main]\nexport_format=docx\n");
+  Make();
+  prog->ed_filter->setText("dejavu");
+  prog->ed_filterChange();
+  ASSERT_FALSE(prog->FontManager().ShowFontClassSerifFonts());
+  Settings().ResetToDefaults();
+  TFontManager& fm = prog->FontManager();
+  EXPECT_TRUE(fm.ShowFontClassSerifFonts());
+  EXPECT_TRUE(fm.ShowWidthFixedFonts());
+  EXPECT_EQ(fm.TypeFilter(), "");
+  EXPECT_EQ(fm.StyleVariantCount(), 1);
+  EXPECT_TRUE(prog->rb_print->isChecked());
+  // The name filter keeps its text while the edit is empty.
+  EXPECT_TRUE(prog->ed_filter->text().isEmpty());
+  EXPECT_EQ(Entries(), (TStrArray{"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}));
+  EXPECT_EQ(prog->cb_text_header->TextRaw(), "Example Text");
+}
+
+TEST_F(MainWindowSettingsTest, ChangesInTheSettingsWindowReachTheList) {
+  Make();
+  TSettingsObj& s = Settings();
+  // Raised as the settings window raises them, through the program object.
+  s.OnCustomControlChange(6, "0", 0);  // sans serif off
+  EXPECT_EQ(Entries(), (TStrArray{"DejaVu Serif"}));
+  s.Row(19)->ValueStr = "1";
+  s.Row(19)->ValueInt = 1;
+  s.OnCustomControlChange(19, "1", 1);  // italic
+  EXPECT_EQ(Header(), "Fonts (2)");
+  s.OnCustomControlChange(31, "12", 12);
+  EXPECT_EQ(prog->FontListBox->SpacingInItems(), 12);
+  s.Row(24)->ValueStr = "1";
+  s.Row(24)->ValueInt = 1;
+  s.OnCustomControlChange(24, "1", 1);  // every language's pangrams
+  EXPECT_EQ(prog->cb_text_header->count(), 29);
+}
+
+}  // namespace
