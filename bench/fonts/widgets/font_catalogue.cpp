@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "../BenchFonts.h"
 #include "fonts/FontPlaceholders.h"
 #include "fonts/KelmFontManager.h"
 #include "fonts/widgets/FontListBox.h"
@@ -24,36 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kFontCount = 3000;
-
-// Generates the fonts once (kept between runs) and points fontconfig at them.
-void PrepareFonts() {
-  const fs::path root = fs::temp_directory_path() / "quendel-bench-fonts-3000-v1";
-  const fs::path fonts = root / "fonts";
-  const fs::path conf = root / "fonts.conf";
-  const fs::path script = fs::path(__FILE__).parent_path().parent_path() / "make_bench_fonts.py";
-  if (!fs::exists(root / "done")) {
-    fs::remove_all(root);
-    fs::create_directories(fonts);
-    const std::string cmd = "/usr/bin/python3 '" + script.string() + "' '" + fonts.string() + "' " +
-                            std::to_string(kFontCount);
-    std::fprintf(stderr, "Making %d fonts in %s ...\n", kFontCount, fonts.c_str());
-    if (std::system(cmd.c_str()) != 0) {
-      std::fprintf(stderr, "making the fonts failed\n");
-      std::exit(1);
-    }
-    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                        << "<fontconfig>\n  <dir>" << fonts.string() << "</dir>\n  <cachedir>"
-                        << (root / "cache").string() << "</cachedir>\n</fontconfig>\n";
-    std::ofstream(root / "done") << "ok\n";
-  }
-  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
-  // The cache is built here, outside every timing.
-  const std::string cache =
-      "FONTCONFIG_FILE='" + conf.string() + "' fc-cache '" + fonts.string() + "' >/dev/null 2>&1";
-  if (std::system(cache.c_str()) != 0) std::fprintf(stderr, "fc-cache failed\n");
-}
 
 // The main window's way of filling an item: the catalogue's entry with the
 // header as sample and the footer as subtitle.
