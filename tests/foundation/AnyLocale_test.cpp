@@ -61,14 +61,18 @@ class AnyLocale : public ::testing::TestWithParam<const char*> {
       ASSERT_TRUE(std::filesystem::exists(made + "/LC_CTYPE")) << output;
       path = folder_.Path();
     }
+    previous_ = std::setlocale(LC_ALL, nullptr);
     locpath_.emplace("LOCPATH", path);
     lcAll_.emplace("LC_ALL", name);
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << name;
     SetNumberSeparators(".", ",");
   }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+  void TearDown() override {
+    if (previous_) std::setlocale(LC_ALL, previous_->c_str());
+  }
 
   TTempFolder folder_;
+  std::optional<std::string> previous_;  // the locale in force before the test
   std::optional<TEnvValue> locpath_;
   std::optional<TEnvValue> lcAll_;
 };
