@@ -580,15 +580,6 @@ std::string ResolveLinkTarget(std::string APath) {
   return APath;
 }
 
-// Writes a complete new file beside the old one and renames it over the target
-// (see TFileReplacement); any failure leaves the old file as it was.
-bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes) {
-  const std::string target = ResolveLinkTarget(AFileName);
-  if (!ForceFolders(FolderOf(target)) || PathIsFolder(target)) return false;
-  TFileReplacement file(target);
-  return file.Create() && file.Write(ABytes) && file.Close(true) && file.Rename(true);
-}
-
 // ==== end of file access ====
 
 struct TCodePageName {
@@ -973,6 +964,13 @@ bool IsBinaryFile(const std::string& AFileName) {
     first = false;
     if (ContainsBinaryChars(text)) return true;
   }
+}
+
+bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes) {
+  const std::string target = ResolveLinkTarget(AFileName);
+  if (!ForceFolders(FolderOf(target)) || PathIsFolder(target)) return false;
+  TFileReplacement file(target);
+  return file.Create() && file.Write(ABytes) && file.Close(true) && file.Rename(true);
 }
 
 bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACodePage,

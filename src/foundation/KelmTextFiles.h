@@ -40,6 +40,10 @@ std::string LoadTextFileAs(const std::string& AFileName, int32_t ACodePage);
 // place. False on any failure; the previous file is then left as it was.
 bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACodePage,
                   bool AWriteBOM, bool AAppend);
+// Writes the bytes to a temporary file beside the target and renames it over
+// the target (a symbolic link keeps pointing at the file it names; the old
+// file's mode is kept). False on any failure; the old file is then untouched.
+bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes);
 bool IsBinaryFile(const std::string& AFileName);
 int32_t DetectFileCodePage(const std::string& AFileName, bool AAddBOMFlag);
 bool DetectFileCodePageBOM(const std::string& AFileName, int32_t& ACodePage, bool& AHasBOM);

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "foundation/KelmTextFiles.h"
+
 namespace {
 
 std::string OpenErrorText(int code) {
@@ -23,6 +25,24 @@ struct ArchiveCloser {
     if (Archive) zip_discard(Archive);
   }
 };
+
+struct SourceFreer {
+  zip_source_t* Source;
+  ~SourceFreer() { zip_source_free(Source); }
+};
+
+// What an in-memory source holds after its archive was closed.
+std::string SourceBytes(zip_source_t* ASource) {
+  if (zip_source_open(ASource) < 0) throw EZipError("Cannot read the archive built in memory");
+  std::string bytes;
+  char chunk[65536];
+  zip_int64_t got;
+  while ((got = zip_source_read(ASource, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<size_t>(got));
+  zip_source_close(ASource);
+  if (got < 0) throw EZipError("Cannot read the archive built in memory");
+  return bytes;
+}
 
 struct EntryCloser {
   zip_file_t* File;
@@ -48,12 +68,13 @@ bool IsSafeEntryName(const std::string& name) {
   return true;
 }
 
+// An archive without entries: only the end-of-central-directory record.
+constexpr char kEmptyArchive[22] = {'P', 'K', 5, 6};
+
 bool WriteEmptyArchive(const std::string& fileName) {
-  // Only the end-of-central-directory record.
-  static const char kEmpty[22] = {'P', 'K', 5, 6};
   const int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool ok = write(fd, kEmpty, sizeof kEmpty) == sizeof kEmpty;
+  const bool ok = write(fd, kEmptyArchive, sizeof kEmptyArchive) == sizeof kEmptyArchive;
   if (close(fd) != 0 || !ok) {
     unlink(fileName.c_str());
     return false;
@@ -118,17 +139,10 @@ void TZipperFilelist::SetBaseFolder(const std::string& AFolder) {
   if (FBaseFolder.empty() || !IsDelimiter(FBaseFolder.back())) FBaseFolder += '/';
 }
 
-bool TZipperFilelist::CreateZip() {
+bool TZipperFilelist::AddFiles(zip_t* AArchive, int64_t& AAdded) const {
   struct stat st;
-  if (lstat(FArchiveFileName.c_str(), &st) == 0) return false;
-
-  int code = 0;
-  ArchiveCloser archive{zip_open(FArchiveFileName.c_str(), ZIP_CREATE | ZIP_EXCL, &code)};
-  if (!archive.Archive)
-    throw EZipError("Cannot create archive \"" + FArchiveFileName + "\": " + OpenErrorText(code));
-
   bool allAdded = true;
-  zip_int64_t added = 0;
+  AAdded = 0;
   for (const std::string& path : FFiles) {
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     // Only a leading base folder is removed; a file elsewhere would otherwise
@@ -145,22 +159,35 @@ bool TZipperFilelist::CreateZip() {
       allAdded = false;
       continue;
     }
-    zip_source_t* source = zip_source_file(archive.Archive, path.c_str(), 0, -1);
+    zip_source_t* source = zip_source_file(AArchive, path.c_str(), 0, -1);
     if (!source) {
       allAdded = false;
       continue;
     }
-    const zip_int64_t index = zip_file_add(archive.Archive, name.c_str(), source, 0);
+    const zip_int64_t index = zip_file_add(AArchive, name.c_str(), source, 0);
     if (index < 0) {
       zip_source_free(source);
       allAdded = false;
       continue;
     }
-    if (added == 0 && StoreFirstUncompressed)
-      zip_set_file_compression(archive.Archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    ++added;
+    if (AAdded == 0 && StoreFirstUncompressed)
+      zip_set_file_compression(AArchive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    ++AAdded;
   }
+  return allAdded;
+}
 
+bool TZipperFilelist::CreateZip() {
+  struct stat st;
+  if (lstat(FArchiveFileName.c_str(), &st) == 0) return false;
+
+  int code = 0;
+  ArchiveCloser archive{zip_open(FArchiveFileName.c_str(), ZIP_CREATE | ZIP_EXCL, &code)};
+  if (!archive.Archive)
+    throw EZipError("Cannot create archive \"" + FArchiveFileName + "\": " + OpenErrorText(code));
+
+  int64_t added = 0;
+  const bool allAdded = AddFiles(archive.Archive, added);
   if (added == 0) {
     // The platform writes no file for an archive without entries.
     if (!WriteEmptyArchive(FArchiveFileName))
@@ -172,4 +199,40 @@ bool TZipperFilelist::CreateZip() {
     archive.Archive = nullptr;
   }
   return allAdded && stat(FArchiveFileName.c_str(), &st) == 0;
+}
+
+bool TZipperFilelist::ReplaceZip() {
+  // The whole archive is built in memory first, so nothing touches the
+  // target until it is complete.
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (!buffer) {
+    zip_error_fini(&error);
+    throw EZipError("Cannot create archive \"" + FArchiveFileName + "\": out of memory");
+  }
+  // Our reference outlives the archive's, which closing or discarding drops.
+  SourceFreer keep{buffer};
+  ArchiveCloser archive{zip_open_from_source(buffer, ZIP_TRUNCATE, &error)};
+  if (!archive.Archive) {
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw EZipError("Cannot create archive \"" + FArchiveFileName + "\": " + text);
+  }
+  zip_error_fini(&error);
+  zip_source_keep(buffer);
+
+  int64_t added = 0;
+  const bool allAdded = AddFiles(archive.Archive, added);
+  std::string bytes(kEmptyArchive, sizeof kEmptyArchive);
+  if (added > 0) {
+    if (zip_close(archive.Archive) != 0)
+      throw EZipError("Cannot write archive \"" + FArchiveFileName +
+                      "\": " + zip_strerror(archive.Archive));
+    archive.Archive = nullptr;
+    bytes = SourceBytes(buffer);
+  }
+  if (!ReplaceFileAtomically(FArchiveFileName, bytes))
+    throw EZipError("Cannot write archive \"" + FArchiveFileName + "\"");
+  return allAdded;
 }

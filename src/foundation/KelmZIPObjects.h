@@ -33,6 +33,8 @@ class TZipFileExtractor {
   std::string ArchiveFileName;
 };
 
+struct zip;
+
 class TZipperFilelist {
  public:
   // Copies the list; the base folder becomes the folder of the first file.
@@ -49,10 +51,21 @@ class TZipperFilelist {
   // are skipped silently. Raises EZipError when writing the archive fails.
   bool CreateZip();
 
+  // Writes the same archive, also over an existing file: it is built
+  // completely before it replaces the target through a temporary file beside
+  // it (ReplaceFileAtomically: the old file's mode is kept), so a failure
+  // leaves an old file as it was. False when a listed file was skipped as
+  // above; raises EZipError when the archive cannot be built or written.
+  bool ReplaceZip();
+
   // Store the first added entry without compression (ODF's "mimetype").
   bool StoreFirstUncompressed = false;
 
  private:
+  // Adds the listed files as described at CreateZip; false when one was
+  // skipped for lying outside the base folder or failing to be added.
+  bool AddFiles(zip* AArchive, int64_t& AAdded) const;
+
   TStrArray FFiles;
   std::string FArchiveFileName;
   std::string FBaseFolder;

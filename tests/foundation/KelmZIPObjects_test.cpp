@@ -157,3 +157,35 @@ TEST_F(ZipTest, UnreadableArchivesRaise) {
   Write("junk.zip", "this is not an archive at all, but long enough to look for one");
   EXPECT_THROW(TZipFileExtractor(P("junk.zip")).ExtractFileAsString("a"), EZipError);
 }
+
+TEST_F(ZipTest, ReplacingKeepsTheOldArchiveUntilTheNewOneIsComplete) {
+  const std::string target = Write("out.zip", "old");
+  ::chmod(target.c_str(), 0604);
+  const std::string first = Write("doc/mimetype", "application/x-test");
+  const std::string big = Write("doc/big.bin", Bytes(100000, 7));
+  TZipperFilelist zipper({first, big, P("doc/missing")}, target);
+  zipper.StoreFirstUncompressed = true;
+  ASSERT_TRUE(zipper.ReplaceZip());
+  EXPECT_EQ(FileMode(target), 0604u);
+  Write("entries.py",
+        "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
+        "print(z.testzip(), [(i.filename, i.compress_type) for i in z.infolist()])\n");
+  EXPECT_EQ(RunCommand("/usr/bin/python3 " + P("entries.py") + " " + target),
+            "None [('mimetype', 0), ('big.bin', 8)]\nrc=0");
+  EXPECT_EQ(TZipFileExtractor(target).ExtractFileAsString("big.bin"), Read(big));
+  const std::string complete = Read(target);
+
+  // Writing fails half-way: raised, the old archive stays, no stray file.
+  EXPECT_THROW(WithFileSizeLimit(50000, [&] { return zipper.ReplaceZip(); }), EZipError);
+  EXPECT_EQ(Read(target), complete);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 3);
+
+  // Nothing to pack replaces the target with an empty archive; a file outside
+  // the base folder is left out and reported.
+  EXPECT_TRUE(TZipperFilelist({}, target).ReplaceZip());
+  EXPECT_EQ(RunCommand("/usr/bin/python3 " + P("entries.py") + " " + target), "None []\nrc=0");
+  TZipperFilelist outside({first, Write("elsewhere.txt", "e")}, target);
+  EXPECT_FALSE(outside.ReplaceZip());
+  EXPECT_EQ(TZipFileExtractor(target).ExtractFileAsString("mimetype"), "application/x-test");
+  EXPECT_THROW(TZipperFilelist({first}, P("doc")).ReplaceZip(), EZipError);  // a folder
+}
