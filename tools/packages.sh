@@ -7,6 +7,7 @@ quendel_packages=(
   python3 python3-fonttools unzip fontconfig fonts-dejavu-core fonts-liberation2
   rhash php-cli nettle-bin locales
   hunspell hunspell-de-de hunspell-es
+  python3-docx libreoffice-writer-nogui poppler-utils fonts-droid-fallback tzdata
 )
 
 quendel_install_missing() {

@@ -1,0 +1,50 @@
+// LibreOffice and poppler as outside judges of written documents. Each call
+// runs LibreOffice with a profile folder of its own, so parallel tests never
+// share one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "common/TempFolder.h"
+
+namespace office_judge {
+
+inline std::string Quote(const std::string& AText) {
+  std::string out = "'";
+  for (char c : AText) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Converts AInput into AFilter (e.g. "pdf" or "txt:Text (encoded):UTF8") in
+// AWorkFolder and returns the path of the result with the extension AExt;
+// empty when no output came about (soffice exits with 0 even then).
+inline std::string Convert(const std::string& AInput, const std::string& AFilter,
+                           const std::string& AExt, const std::string& AWorkFolder) {
+  const std::string out = AWorkFolder + "/converted";
+  std::filesystem::create_directories(out);
+  const std::string command = "soffice -env:UserInstallation=file://" + AWorkFolder +
+                              "/profile --headless --norestore --convert-to " + Quote(AFilter) +
+                              " --outdir " + Quote(out) + " " + Quote(AInput);
+  const std::string log = RunCommand(command);
+  const std::string result =
+      out + "/" + std::filesystem::path(AInput).stem().string() + "." + AExt;
+  std::error_code ec;
+  if (!std::filesystem::exists(result, ec)) {
+    ADD_FAILURE() << "LibreOffice wrote nothing: " << log;
+    return {};
+  }
+  return result;
+}
+
+inline std::string PdfText(const std::string& APdf) {
+  return CommandOutput("pdftotext " + Quote(APdf) + " -");
+}
+inline std::string PdfFonts(const std::string& APdf) {
+  return CommandOutput("pdffonts " + Quote(APdf));
+}
+inline std::string PdfInfo(const std::string& APdf) {
+  return CommandOutput("pdfinfo " + Quote(APdf));
+}
+
+}  // namespace office_judge
