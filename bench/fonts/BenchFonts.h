@@ -17,7 +17,7 @@ inline void PrepareFonts() {
   const fs::path root = fs::temp_directory_path() / "quendel-bench-fonts-3000-v1";
   const fs::path fonts = root / "fonts";
   const fs::path conf = root / "fonts.conf";
-  const fs::path script = fs::path(__FILE__).parent_path() / "make_bench_fonts.py";
+  const fs::path script = fs::path(QUENDEL_SOURCE_DIR) / "bench/fonts/make_bench_fonts.py";
   if (!fs::exists(root / "done")) {
     fs::remove_all(root);
     fs::create_directories(fonts);
