@@ -6,7 +6,7 @@ quendel_packages=(
   qt6-base-dev libzip-dev zlib1g-dev
   python3 python3-fonttools unzip fontconfig fonts-dejavu-core fonts-liberation2
   rhash php-cli nettle-bin locales
-  hunspell hunspell-de-de hunspell-es
+  hunspell hunspell-de-de hunspell-es hunspell-fr hunspell-da hunspell-ko
   python3-docx libreoffice-writer-nogui poppler-utils fonts-droid-fallback tzdata
 )
 

@@ -34,6 +34,13 @@ const std::vector<TSpelling>& Spellings() {
        "Info Milisegundo Milisegundos milisegundos Redimensionar s Script script sincrónicamente "
        "Sobreescribir sobreescribir sobreescribirlo sobreescritos Subcarpeta Subcarpetas "
        "subcarpetas Tab tabulación tabulaciones than UTF whitespace X XML ZIP Zoom ª ä ü"},
+      {"FR", "fr_FR", "AbcDe ae BOM CamelCase Correlation Ecraser Example Tab UTF whitespace ä"},
+      {"DA", "da_DK",
+       "AbcDe Auto CamelCase Containing Executable Expression indstillinge Leading OSS Order "
+       "Regular spærgsmål Str Zeros ä"},
+      {"KO", "ko_KR",
+       "교체어 를 명령줄이나 밀리초 박혀앴을수 변경할수 붙여넣기 삭제을 삭제할수 세미콜론을 솔루션 "
+       "엑선 여러개의 찾을수 컨텍스트 콤마나 튜토리얼 트레이 프로파일 프로파일로 프로파일을"},
   };
   return rows;
 }

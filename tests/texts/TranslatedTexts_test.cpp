@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <stdexcept>
@@ -139,6 +140,44 @@ const std::vector<TLanguageCoverage>& Coverage() {
         {696, 699}, {701, 711}, {713, 713}, {715, 715}, {737, 737}, {742, 742}, {745, 745},
         {748, 748}, {764, 765}, {779, 779}, {782, 782}, {803, 804}, {815, 815}, {822, 824},
         {826, 826}, {832, 834}, {851, 851}, {927, 930}, {932, 934}},
+       {}},
+      {"FR", 837, {{122, 122}, {304, 304}, {313, 313}, {347, 347}}, {600, 936}},
+      // Danish and Korean: the groups of entries they leave in English, group
+      // by group; a whole group where they translate none of it.
+      {"DA",
+       508,
+       {{13, 13},   {17, 25},   {34, 34},   {45, 45},   {49, 49},   {51, 52},   {54, 54},
+        {56, 57},   {59, 63},   {67, 67},   {69, 71},   {73, 80},   {85, 86},   {90, 91},
+        {96, 97},   {99, 106},  {112, 113}, {116, 119}, {122, 122}, {127, 127}, {132, 150},
+        {151, 156}, {159, 159}, {162, 162}, {164, 164}, {190, 190}, {196, 198}, {200, 200},
+        {202, 202}, {205, 205}, {207, 209}, {214, 214}, {218, 219}, {236, 237}, {240, 240},
+        {244, 244}, {246, 250}, {252, 252}, {258, 260}, {262, 267}, {276, 277}, {280, 291},
+        {293, 297}, {301, 301}, {304, 313}, {316, 327}, {330, 332}, {340, 340}, {342, 342},
+        {344, 344}, {347, 348}, {354, 355}, {358, 359}, {366, 366}, {370, 370}, {377, 377},
+        {392, 392}, {396, 397}, {402, 404}, {426, 430}, {433, 439}, {441, 443}, {453, 470},
+        {487, 488}, {502, 502}, {507, 511}, {526, 528}, {538, 545}, {554, 556}, {572, 572},
+        {576, 577}, {598, 598}, {600, 600}, {621, 621}, {633, 633}, {638, 638}, {641, 642},
+        {646, 655}, {658, 658}, {670, 670}, {674, 678}, {684, 685}, {688, 693}, {695, 720},
+        {729, 729}, {732, 736}, {740, 741}, {742, 743}, {763, 765}, {776, 777}, {794, 794},
+        {822, 822}, {825, 825}, {831, 831}, {833, 835}, {838, 842}, {927, 937}},
+       {797}},
+      {"KO",
+       233,
+       {{5, 6},     {13, 13},   {15, 24},   {27, 28},   {31, 39},   {42, 45},   {48, 52},
+        {54, 54},   {56, 63},   {64, 65},   {67, 72},   {73, 80},   {85, 91},   {93, 93},
+        {95, 97},   {100, 100}, {103, 106}, {108, 109}, {111, 113}, {116, 119}, {120, 128},
+        {129, 150}, {151, 155}, {159, 162}, {164, 164}, {167, 167}, {178, 179}, {183, 183},
+        {186, 190}, {194, 198}, {200, 200}, {201, 202}, {205, 205}, {207, 210}, {212, 221},
+        {227, 227}, {230, 231}, {234, 234}, {235, 237}, {240, 241}, {244, 250}, {252, 269},
+        {272, 277}, {279, 291}, {293, 298}, {300, 301}, {304, 313}, {316, 327}, {328, 350},
+        {352, 355}, {356, 357}, {362, 363}, {365, 393}, {394, 418}, {426, 440}, {441, 470},
+        {475, 488}, {498, 500}, {502, 502}, {507, 513}, {520, 522}, {525, 528}, {529, 545},
+        {546, 546}, {548, 556}, {557, 566}, {572, 574}, {576, 577}, {579, 582}, {585, 588},
+        {592, 593}, {596, 613}, {615, 615}, {620, 625}, {628, 628}, {629, 638}, {641, 660},
+        {661, 662}, {664, 694}, {697, 697}, {701, 701}, {704, 704}, {706, 712}, {716, 720},
+        {721, 741}, {742, 743}, {745, 745}, {748, 748}, {764, 765}, {779, 779}, {782, 782},
+        {786, 786}, {804, 804}, {815, 815}, {822, 825}, {827, 827}, {832, 834}, {851, 851},
+        {927, 937}},
        {}},
   };
   return rows;
@@ -282,6 +321,35 @@ TEST_F(TranslatedTextsTest, LoadedTableShowsTheLanguagesTexts) {
       {LangNumES, 527, "Configurar columnas..."},
       {LangNumES, 922, "Español"},
       {LangNumES, 919, "Deutsch (Alemán)"},
+      {LangNumFR, 75, "Tourner"},
+      {LangNumFR, 76, "Ne pas tourner"},
+      {LangNumFR, 122, "Customized"},
+      {LangNumFR, 304, "Trailing Path Delimiter"},
+      {LangNumFR, 313, "Drive"},
+      {LangNumFR, 347, "Executables"},
+      {LangNumFR, 600, "Style de Police "},
+      {LangNumFR, 936, " Supprimer les soulignements doubles"},
+      {LangNumFR, 23,
+       "Si l’aperçu automatique est désactivé, vous pouvez cliquer sur \"Actualiser "
+       "l’Aperçu\" (CTRL + R) pour voir un aperçu mis à jour."},
+      {LangNumFR, 527, "Configurer les Colonnes..."},
+      {LangNumFR, 923, "Français"},
+      {LangNumDA, 242, "Str."},
+      {LangNumDA, 797,
+       "Gemmer den aktuelle indstillinge som en profil, styret af programmet eller som en ekstern "
+       "fil. "},
+      {LangNumDA, 832, "Stil spærgsmål og dette software og OSS"},
+      // Composites of entries a language leaves in English stay English.
+      {LangNumDA, 527, "Configure Columns..."},
+      {LangNumDA, 919, "Deutsch (German)"},
+      {LangNumDA, 921, "English"},
+      {LangNumKO, 527, "Configure Columns..."},
+      {LangNumKO, 922, "Español (Spanish)"},
+      {LangNumKO, 419, "Capitalize Words (Abc)"},
+      {LangNumKO, 494, "Uppercase Cyrillic Letters (\u0410-\u042F)"},
+      {LangNumKO, 82, "교"},
+      {LangNumKO, 503, "프로파일로  저장"},
+      {LangNumKO, 547, "클립보드에  복사"},
   };
   for (const Case& c : cases) {
     LoadLanguageTexts(c.Language);
@@ -305,7 +373,13 @@ TEST_F(TranslatedTextsTest, SharedAndQuotedTextsAgree) {
       {LangNumDE, 414, 443}, {LangNumDE, 431, 432}, {LangNumDE, 440, 444}, {LangNumDE, 565, 566},
       {LangNumDE, 577, 617}, {LangNumDE, 615, 616}, {LangNumDE, 688, 689}, {LangNumES, 11, 28},
       {LangNumES, 35, 36},   {LangNumES, 43, 44},   {LangNumES, 81, 83},   {LangNumES, 85, 663},
-      {LangNumES, 115, 477}, {LangNumES, 616, 660},
+      {LangNumES, 115, 477}, {LangNumES, 616, 660}, {LangNumFR, 631, 633}, {LangNumFR, 738, 739},
+      {LangNumDA, 41, 42},   {LangNumDA, 87, 88},   {LangNumDA, 224, 225}, {LangNumDA, 251, 254},
+      {LangNumDA, 253, 255}, {LangNumDA, 268, 270}, {LangNumDA, 269, 271}, {LangNumDA, 374, 730},
+      {LangNumDA, 615, 616}, {LangNumDA, 662, 663}, {LangNumKO, 7, 8},     {LangNumKO, 9, 10},
+      {LangNumKO, 11, 29},   {LangNumKO, 471, 472}, {LangNumKO, 473, 474}, {LangNumKO, 570, 571},
+      {LangNumKO, 583, 584}, {LangNumKO, 589, 590}, {LangNumKO, 594, 595}, {LangNumKO, 695, 696},
+      {LangNumKO, 698, 699},
   };
   for (const Pair& p : shared) {
     LoadLanguageTexts(p.Language);
@@ -317,7 +391,7 @@ TEST_F(TranslatedTextsTest, SharedAndQuotedTextsAgree) {
   const std::pair<int32_t, int32_t> quoting[] = {{23, 17},   {102, 81},  {102, 82},
                                                  {322, 192}, {323, 192}, {324, 193},
                                                  {324, 199}, {326, 327}, {540, 192}};
-  for (int32_t language : {LangNumDE, LangNumES}) {
+  for (int32_t language : {LangNumDE, LangNumES, LangNumFR}) {
     LoadLanguageTexts(language);
     for (const auto& [entry, caption] : quoting) {
       const std::string quoted = "\"" + LanguageTexts[caption] + "\"";
@@ -325,6 +399,91 @@ TEST_F(TranslatedTextsTest, SharedAndQuotedTextsAgree) {
           << LanguageCode(language) << " " << entry << " should quote " << quoted;
     }
   }
+  // Korean quotes its field names in single quotes.
+  LoadLanguageTexts(LangNumKO);
+  EXPECT_EQ(LanguageTexts[102],
+            "'" + LanguageTexts[83] + "'와 '" + LanguageTexts[84] + "'가 달라야 합니다.");
+}
+
+// Style rules that a language keeps without exception, and the exact set of
+// entries whose text reads as in English.
+TEST(TranslatedTexts, StyleRulesHoldWithoutException) {
+  const TTextTableLanguage& english = Table("EN");
+  struct Rule {
+    std::string_view Code;
+    const char* What;
+    std::function<bool(const TTextTableEntry&)> Broken;
+  };
+  const Rule rules[] = {
+      {"FR", "straight apostrophe outside the syntax characters",
+       [](const TTextTableEntry& e) {
+         return e.Text.find('\'') != std::string_view::npos && e.Entry != 929 && e.Entry != 930;
+       }},
+      {"FR", "blank before a colon or question mark",
+       [](const TTextTableEntry& e) {
+         return e.Text.find(" :") != std::string_view::npos ||
+                e.Text.find(" ?") != std::string_view::npos;
+       }},
+      {"DA", "straight double quote",
+       [](const TTextTableEntry& e) { return e.Text.find('"') != std::string_view::npos; }},
+      {"KO", "same text as English",
+       [&](const TTextTableEntry& e) { return e.Text == textchecks::TextOf(english, e.Entry); }},
+  };
+  for (const Rule& rule : rules) {
+    std::set<int32_t> broken;
+    for (const TTextTableEntry& e : Table(rule.Code).Texts()) {
+      if (rule.Broken(e)) broken.insert(e.Entry);
+    }
+    EXPECT_EQ(List(broken), "none") << rule.Code << ": " << rule.What;
+  }
+
+  const std::pair<std::string_view, std::set<int32_t>> sameAsEnglish[] = {
+      {"FR", {1,   2,   4,   5,   24,  26,  28,  71,  114, 191, 216, 239, 299, 303, 331,
+              366, 370, 371, 377, 383, 385, 386, 437, 475, 476, 583, 584, 587, 588, 589,
+              590, 599, 619, 629, 630, 635, 636, 642, 695, 696, 721, 727, 731, 783}},
+      {"DA", {1,   4,   92,  111, 191, 230, 231, 232, 239, 243, 279, 299, 346, 371, 372, 594,
+              613, 614, 619, 626, 659, 661, 727, 731, 738, 739, 744, 745, 768, 770, 784, 786}},
+  };
+  for (const auto& [code, expected] : sameAsEnglish) {
+    std::set<int32_t> same;
+    for (const TTextTableEntry& e : Table(code).Texts()) {
+      if (e.Text == textchecks::TextOf(english, e.Entry)) same.insert(e.Entry);
+    }
+    EXPECT_EQ(List(same), List(expected)) << code;
+  }
+}
+
+// Callers fill placeholders by name; what the user then sees carries no
+// placeholder and the value where the language puts it.
+TEST_F(TranslatedTextsTest, FilledPlaceholdersLeaveNoMarkup) {
+  const auto filled = [](std::string AText, const std::string& AName, const std::string& AValue) {
+    for (size_t at; (at = AText.find(AName)) != std::string::npos;) {
+      AText.replace(at, AName.size(), AValue);
+    }
+    return AText;
+  };
+  LoadLanguageTexts(LangNumFR);
+  for (int32_t entry : {755, 756, 759, 760}) {
+    const std::string text = filled(LanguageTexts[entry], "<EXT>", "TXT");
+    EXPECT_EQ(text.find_first_of("<>"), std::string::npos) << text;
+    EXPECT_NE(text.find("TXT"), std::string::npos) << text;
+  }
+  LoadLanguageTexts(LangNumDA);
+  EXPECT_EQ(filled(LanguageTexts[737], "<X>", "brev.txt"), "Læserbrev.txt");
+  LoadLanguageTexts(LangNumDE);
+  const std::string german =
+      filled(filled(LanguageTexts[319], "<C>", "\u20AC"), "<F>", "liste.txt");
+  EXPECT_LT(german.find("liste.txt"), german.find("\u20AC"));
+}
+
+// Danish does not translate 25, so after Korean it reads English again.
+TEST_F(TranslatedTextsTest, SwitchingLanguagesStartsFromEnglish) {
+  LoadLanguageTexts(LangNumEN);
+  const std::string english = LanguageTexts[25];
+  LoadLanguageTexts(LangNumKO);
+  EXPECT_NE(LanguageTexts[25], english);
+  LoadLanguageTexts(LangNumDA);
+  EXPECT_EQ(LanguageTexts[25], english);
 }
 
 TEST_F(TranslatedTextsTest, ReloadingLeavesNothingOfAnEarlierLanguage) {
