@@ -514,9 +514,10 @@ void Tprog::pm_fontlist_openClick() {
   FFontManager->GetStyleFontRec(rec, index, false);
   const std::string file = rec.Kind != 0 ? rec.FileName : GetInstalledFontFileName(rec.Name);
   std::error_code ec;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec) &&
-      OpenFileWithDefaultProgram(file))
+  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+    OpenFileWithDefaultProgram(file);
     return;
+  }
   ShowMessageDialog(LanguageText(7), LanguageText(158), LanguageText(191));
 }
 

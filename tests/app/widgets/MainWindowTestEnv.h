@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/ProgramTexts.h"
 #include "app/widgets/FontTester.h"
@@ -38,11 +41,10 @@ class MainWindowEnvTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureFontTestApp<QApplication>();
-    const char* home = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = home ? home : "";
-    hadConfig_ = home != nullptr;
+    Keep("XDG_CONFIG_HOME");
+    Keep("LC_ALL");
     setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
+    setenv("LC_ALL", "C", 1);  // English, whatever the machine's language
     SetProgramFolderOverride(folder_ / "program/");
     std::filesystem::create_directories(folder_ / "program");
     SetCommandLineParams({});
@@ -54,11 +56,12 @@ class MainWindowEnvTest : public ::testing::Test {
     LanguageTextsHook = nullptr;
     LanguageTexts.clear();
     SetProgramFolderOverride("");
-    if (hadConfig_)
-      setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
+    for (const auto& [name, value] : kept_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
   }
 
   std::string StartFile() const { return folder_ / "config/Orvello/Quendel/start.qns"; }
@@ -82,6 +85,9 @@ class MainWindowEnvTest : public ::testing::Test {
   std::unique_ptr<Tdialog_fonttester> tester;
 
  private:
-  std::string oldConfig_;
-  bool hadConfig_ = false;
+  void Keep(const char* AName) {
+    const char* value = std::getenv(AName);
+    kept_.emplace_back(AName, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
 };

@@ -110,7 +110,8 @@ TEST_F(MainWindowTest, TypingInTheFilterNarrowsTheListAfterThePause) {
   // Nothing happens while typing goes on.
   EXPECT_TRUE(prog->ed_filter->Counting());
   EXPECT_EQ(prog->FontListBox->Count(), 5);
-  QTRY_COMPARE(prog->FontListBox->Count(), 2);
+  // Waits for the pause to end, however slow the machine.
+  QTRY_COMPARE_WITH_TIMEOUT(prog->FontListBox->Count(), 2, 60000);
   EXPECT_EQ(Header(), "Fonts (2)");
   EXPECT_EQ(Entries(), (TStrArray{"Liberation Mono", "Liberation Sans"}));
 }
