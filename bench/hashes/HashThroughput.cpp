@@ -91,14 +91,10 @@ struct TAlgorithm {
 };
 
 const TAlgorithm kAlgorithms[] = {
-    {"CRC-32", 2002, "--crc32", true, false},
-    {"MD5", 5003, "--md5", false, true},
-    {"SHA-1", 7001, "--sha1", true, true},
-    {"SHA-256", 7003, "--sha256", true, true},
-    {"SHA-512", 7005, "--sha512", true, true},
-    {"SHA3-256", 7007, "--sha3-256", false, false},
-    {"RIPEMD-160", 6002, "--ripemd160", true, true},
-    {"Whirlpool", 1001, "--whirlpool", true, true},
+    {"CRC-32", 2002, "--crc32", true, false},        {"MD5", 5003, "--md5", false, true},
+    {"SHA-1", 7001, "--sha1", true, true},           {"SHA-256", 7003, "--sha256", true, true},
+    {"SHA-512", 7005, "--sha512", true, true},       {"SHA3-256", 7007, "--sha3-256", false, false},
+    {"RIPEMD-160", 6002, "--ripemd160", true, true}, {"Whirlpool", 1001, "--whirlpool", true, true},
     {"GOST-94", 3001, "--gost94", false, false},
 };
 
@@ -118,8 +114,7 @@ class TCollector : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& AReports) override {
     benchmark::ConsoleReporter::ReportRuns(AReports);
     for (const auto& run : AReports) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred ||
-          run.real_accumulated_time <= 0)
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.real_accumulated_time <= 0)
         continue;
       const std::string& name = run.run_name.function_name;
       const size_t slash = name.find('/');

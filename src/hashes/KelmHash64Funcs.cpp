@@ -143,8 +143,8 @@ const TCpuFeatures& CpuFeatures() {
     if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) {
       f.Sha = ((b >> 29) & 1) && ssse3 && sse41;
       f.Bmi = ((b >> 3) & 1) && ((b >> 8) & 1);
-      const bool avx512 = ((b >> 5) & 1) && ((b >> 16) & 1) && ((b >> 30) & 1) &&
-                          ((b >> 31) & 1) && ((c >> 1) & 1) && ((c >> 8) & 1);
+      const bool avx512 = ((b >> 5) & 1) && ((b >> 16) & 1) && ((b >> 30) & 1) && ((b >> 31) & 1) &&
+                          ((c >> 1) & 1) && ((c >> 8) & 1);
       f.Avx512 = f.Bmi && avx512 && SystemSavesAvx512();
     }
     f.Clmul = f.Clmul && sse41;
@@ -1208,9 +1208,8 @@ void RIPEMD160Body(uint32_t* h, const uint8_t* AData, size_t ACount) {
 }
 
 #ifdef KELM_HASH_X86
-__attribute__((target("bmi,bmi2"), flatten)) void RIPEMD160BlocksBmi(uint32_t* h,
-                                                                    const uint8_t* p,
-                                                                    size_t count) {
+__attribute__((target("bmi,bmi2"), flatten)) void RIPEMD160BlocksBmi(uint32_t* h, const uint8_t* p,
+                                                                     size_t count) {
   RIPEMD160Body<1>(h, p, count);
 }
 #endif
@@ -1640,15 +1639,15 @@ namespace {
 // One round with the registers renamed instead of moved; x is the schedule
 // word plus the round constant. The majority reuses b xor c, which the round
 // before computed as its a xor b. KELM_SHA512_INPUT(j) gives x of round i + j.
-#define KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, j)                                             \
-  {                                                                                              \
-    const uint64_t x = KELM_SHA512_INPUT(j);                                                     \
-    const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))) + \
-                        x;                                                                       \
-    d += t1;                                                                                     \
-    const uint64_t ab = a ^ b;                                                                   \
-    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));                     \
-    bc = ab;                                                                                     \
+#define KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, j)                                \
+  {                                                                                 \
+    const uint64_t x = KELM_SHA512_INPUT(j);                                        \
+    const uint64_t t1 =                                                             \
+        h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + (g ^ (e & (f ^ g))) + x; \
+    d += t1;                                                                        \
+    const uint64_t ab = a ^ b;                                                      \
+    h = t1 + (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (b ^ (ab & bc));        \
+    bc = ab;                                                                        \
   }
 #define KELM_SHA512_SIXTEEN                     \
   KELM_SHA512_ROUND(a, b, c, d, e, f, g, h, 0)  \
@@ -1708,9 +1707,8 @@ __attribute__((target("bmi,bmi2"), flatten)) void SHA512BlockBmi(uint64_t* s, co
 // The results, round constants added, go to WK[0] and WK[1] for the rounds.
 class TSHA512Schedule {
  public:
-  __attribute__((target(KELM_HASH_AVX512))) TSHA512Schedule(const uint8_t* AFirst,
-                                                           const uint8_t* ASecond,
-                                                           uint64_t (*AWK)[80])
+  __attribute__((target(KELM_HASH_AVX512)))
+  TSHA512Schedule(const uint8_t* AFirst, const uint8_t* ASecond, uint64_t (*AWK)[80])
       : FWK(AWK) {
     const __m256i swap = _mm256_set_epi64x(0x08090A0B0C0D0E0FLL, 0x0001020304050607LL,
                                            0x08090A0B0C0D0E0FLL, 0x0001020304050607LL);
@@ -1729,11 +1727,11 @@ class TSHA512Schedule {
       __m256i& w = FX[q & 7];
       const __m256i x = _mm256_alignr_epi8(FX[(q + 1) & 7], w, 8);                // t-15, t-14
       const __m256i y = _mm256_alignr_epi8(FX[(q + 5) & 7], FX[(q + 4) & 7], 8);  // t-7, t-6
-      const __m256i z = FX[(q + 7) & 7];                                           // t-2, t-1
+      const __m256i z = FX[(q + 7) & 7];                                          // t-2, t-1
       const __m256i s0 = _mm256_ternarylogic_epi64(_mm256_ror_epi64(x, 1), _mm256_ror_epi64(x, 8),
                                                    _mm256_srli_epi64(x, 7), 0x96);  // a ^ b ^ c
-      const __m256i s1 = _mm256_ternarylogic_epi64(
-          _mm256_ror_epi64(z, 19), _mm256_ror_epi64(z, 61), _mm256_srli_epi64(z, 6), 0x96);
+      const __m256i s1 = _mm256_ternarylogic_epi64(_mm256_ror_epi64(z, 19), _mm256_ror_epi64(z, 61),
+                                                   _mm256_srli_epi64(z, 6), 0x96);
       w = _mm256_add_epi64(_mm256_add_epi64(w, y), _mm256_add_epi64(s0, s1));
       Store(2 * q, w);
     }
@@ -1754,8 +1752,8 @@ class TSHA512Schedule {
 // Blocks in pairs: the second block's schedule is made beside the first's
 // rounds, each sixteen words ahead of the rounds that use them.
 __attribute__((target(KELM_HASH_AVX512), flatten)) void SHA512BlocksAvx512(uint64_t* s,
-                                                                          const uint8_t* p,
-                                                                          size_t count) {
+                                                                           const uint8_t* p,
+                                                                           size_t count) {
   alignas(32) uint64_t WK[2][80];
   for (; count > 0; p += 256) {
     const bool pair = count >= 2;
@@ -2183,7 +2181,8 @@ constexpr uint64_t GfMulMatrix(uint8_t AFactor) {
   uint64_t m = 0;
   for (int i = 0; i < 8; ++i) {
     uint64_t row = 0;
-    for (int j = 0; j < 8; ++j) row |= uint64_t{(GfMul(AFactor, static_cast<uint8_t>(1 << j)) >> i) & 1u} << j;
+    for (int j = 0; j < 8; ++j)
+      row |= uint64_t{(GfMul(AFactor, static_cast<uint8_t>(1 << j)) >> i) & 1u} << j;
     m |= row << (8 * (7 - i));
   }
   return m;
@@ -2210,8 +2209,10 @@ __attribute__((target(KELM_HASH_AVX512))) inline __m512i WhirlpoolTimes(__m512i 
 
 // One round on a matrix: substitution, the column shift, the row mixing
 // (row rotated by d bytes times entry d, summed), then AKey added.
-__attribute__((target(KELM_HASH_AVX512))) inline __m512i WhirlpoolRoundAvx512(
-    __m512i x, __m512i AKey, const __m512i* ASBox, __m512i AShift) {
+__attribute__((target(KELM_HASH_AVX512))) inline __m512i WhirlpoolRoundAvx512(__m512i x,
+                                                                              __m512i AKey,
+                                                                              const __m512i* ASBox,
+                                                                              __m512i AShift) {
   x = _mm512_permutexvar_epi8(AShift, x);
   const __m512i low = _mm512_permutex2var_epi8(ASBox[0], x, ASBox[1]);
   const __m512i high = _mm512_permutex2var_epi8(ASBox[2], x, ASBox[3]);
@@ -2219,21 +2220,21 @@ __attribute__((target(KELM_HASH_AVX512))) inline __m512i WhirlpoolRoundAvx512(
   // Entries 0, 1 and 3 are 1.
   const __m512i a = _mm512_ternarylogic_epi64(x, _mm512_rol_epi64(x, 8),
                                               _mm512_rol_epi64(WhirlpoolTimes(x, 2), 16), 0x96);
-  const __m512i b = _mm512_ternarylogic_epi64(_mm512_rol_epi64(x, 24), _mm512_rol_epi64(WhirlpoolTimes(x, 4), 32),
-                                              _mm512_rol_epi64(WhirlpoolTimes(x, 5), 40), 0x96);
+  const __m512i b =
+      _mm512_ternarylogic_epi64(_mm512_rol_epi64(x, 24), _mm512_rol_epi64(WhirlpoolTimes(x, 4), 32),
+                                _mm512_rol_epi64(WhirlpoolTimes(x, 5), 40), 0x96);
   const __m512i c = _mm512_ternarylogic_epi64(_mm512_rol_epi64(WhirlpoolTimes(x, 6), 48),
                                               _mm512_rol_epi64(WhirlpoolTimes(x, 7), 56), a, 0x96);
   return _mm512_ternarylogic_epi64(b, c, AKey, 0x96);
 }
 
 __attribute__((target(KELM_HASH_AVX512))) void WhirlpoolBlocksAvx512(uint64_t* AState,
-                                                                    const uint8_t* p,
-                                                                    size_t count) {
+                                                                     const uint8_t* p,
+                                                                     size_t count) {
   const __m512i swap = _mm512_set1_epi64(0x0001020304050607LL);
-  const __m512i offsets = _mm512_set_epi64(0x3838383838383838LL, 0x3030303030303030LL,
-                                           0x2828282828282828LL, 0x2020202020202020LL,
-                                           0x1818181818181818LL, 0x1010101010101010LL,
-                                           0x0808080808080808LL, 0);
+  const __m512i offsets = _mm512_set_epi64(
+      0x3838383838383838LL, 0x3030303030303030LL, 0x2828282828282828LL, 0x2020202020202020LL,
+      0x1818181818181818LL, 0x1010101010101010LL, 0x0808080808080808LL, 0);
   // Reverses the bytes of every lane.
   const __m512i reverse = _mm512_add_epi8(swap, offsets);
   __m512i sbox[4];
@@ -2244,8 +2245,9 @@ __attribute__((target(KELM_HASH_AVX512))) void WhirlpoolBlocksAvx512(uint64_t* A
     const __m512i m = _mm512_loadu_si512(p);
     __m512i k = state, x = _mm512_xor_si512(m, state);
     for (int r = 1; r <= 10; ++r) {
-      k = WhirlpoolRoundAvx512(k, _mm512_maskz_set1_epi64(1, static_cast<int64_t>(kWhirlVector.RoundKey[r])),
-                               sbox, shift);
+      k = WhirlpoolRoundAvx512(
+          k, _mm512_maskz_set1_epi64(1, static_cast<int64_t>(kWhirlVector.RoundKey[r])), sbox,
+          shift);
       x = WhirlpoolRoundAvx512(x, k, sbox, shift);
     }
     state = _mm512_ternarylogic_epi64(state, x, m, 0x96);
