@@ -1189,7 +1189,11 @@ namespace {
 // Compiled for any processor and, through the wrapper below, with BMI's
 // rotations that keep their source (the template keeps it out of line for the first).
 template <int>
-void RIPEMD160Body(uint32_t* h, const uint8_t* AData, size_t ACount) {
+void RIPEMD160Body(uint32_t* AState, const uint8_t* AData, size_t ACount) {
+  // A local state: the caller's copy may lie a multiple of 4 KiB from the
+  // message words, and stores to it would hold up their loads.
+  uint32_t h[5];
+  std::memcpy(h, AState, sizeof h);
   for (; ACount > 0; --ACount, AData += 64) {
     uint32_t X[16];
     ReadWordsLE(X, AData);
@@ -1205,6 +1209,7 @@ void RIPEMD160Body(uint32_t* h, const uint8_t* AData, size_t ACount) {
     h[4] = h[0] + l[1] + r[2];
     h[0] = t;
   }
+  std::memcpy(AState, h, sizeof h);
 }
 
 #ifdef KELM_HASH_X86
@@ -1751,9 +1756,14 @@ class TSHA512Schedule {
 
 // Blocks in pairs: the second block's schedule is made beside the first's
 // rounds, each sixteen words ahead of the rounds that use them.
-__attribute__((target(KELM_HASH_AVX512), flatten)) void SHA512BlocksAvx512(uint64_t* s,
+__attribute__((target(KELM_HASH_AVX512), flatten)) void SHA512BlocksAvx512(uint64_t* AState,
                                                                            const uint8_t* p,
                                                                            size_t count) {
+  // The state stays in this frame: stores to the caller's copy after every
+  // block could pass for stores to the schedule's words 4 KiB away and hold
+  // up the rounds' loads.
+  uint64_t s[8];
+  std::memcpy(s, AState, sizeof s);
   alignas(32) uint64_t WK[2][80];
   for (; count > 0; p += 256) {
     const bool pair = count >= 2;
@@ -1778,6 +1788,7 @@ __attribute__((target(KELM_HASH_AVX512), flatten)) void SHA512BlocksAvx512(uint6
     }
     count -= pair ? 2 : 1;
   }
+  std::memcpy(AState, s, sizeof s);
 }
 #endif
 
@@ -1860,21 +1871,47 @@ constexpr TKeccakConstants MakeKeccakConstants() {
 
 constexpr TKeccakConstants kKeccak = MakeKeccakConstants();
 
-void KeccakF1600(uint64_t* A) {
-  for (int round = 0; round < 24; ++round) {
-    uint64_t C[5], D[5], B[25];
-    for (int x = 0; x < 5; ++x) C[x] = A[x] ^ A[x + 5] ^ A[x + 10] ^ A[x + 15] ^ A[x + 20];
-    for (int x = 0; x < 5; ++x) D[x] = C[(x + 4) % 5] ^ std::rotl(C[(x + 1) % 5], 1);
-    // Theta, rho and pi: lane (x, y) moves to (y, 2x + 3y).
-    for (int x = 0; x < 5; ++x)
-      for (int y = 0; y < 5; ++y)
-        B[y + 5 * ((2 * x + 3 * y) % 5)] =
-            std::rotl(A[x + 5 * y] ^ D[x], kKeccak.Rotation[x + 5 * y]);
-    for (int y = 0; y < 25; y += 5)
-      for (int x = 0; x < 5; ++x) A[y + x] = B[y + x] ^ (~B[y + (x + 1) % 5] & B[y + (x + 2) % 5]);
-    A[0] ^= kKeccak.RoundConstants[round];
+// Absorbs ACount blocks of AWords words each into the state, which stays in
+// local variables meanwhile. Compiled for any processor and, through the
+// wrapper below, with BMI's and-not for chi (the template keeps it out of
+// line for the first).
+template <int>
+void KeccakBlocks(uint64_t* AState, const uint8_t* AData, size_t ACount, int AWords) {
+  uint64_t A[25];
+  std::memcpy(A, AState, sizeof A);
+  for (; ACount > 0; --ACount, AData += 8 * AWords) {
+    for (int i = 0; i < AWords; ++i) A[i] ^= LoadLE64(AData + 8 * i);
+    for (int round = 0; round < 24; ++round) {
+      uint64_t C[5], D[5], B[25];
+#pragma GCC unroll 5
+      for (int x = 0; x < 5; ++x) C[x] = A[x] ^ A[x + 5] ^ A[x + 10] ^ A[x + 15] ^ A[x + 20];
+#pragma GCC unroll 5
+      for (int x = 0; x < 5; ++x) D[x] = C[(x + 4) % 5] ^ std::rotl(C[(x + 1) % 5], 1);
+        // Theta, rho and pi: lane (x, y) moves to (y, 2x + 3y).
+#pragma GCC unroll 5
+      for (int x = 0; x < 5; ++x)
+#pragma GCC unroll 5
+        for (int y = 0; y < 5; ++y)
+          B[y + 5 * ((2 * x + 3 * y) % 5)] =
+              std::rotl(A[x + 5 * y] ^ D[x], kKeccak.Rotation[x + 5 * y]);
+#pragma GCC unroll 5
+      for (int y = 0; y < 25; y += 5)
+#pragma GCC unroll 5
+        for (int x = 0; x < 5; ++x)
+          A[y + x] = B[y + x] ^ (~B[y + (x + 1) % 5] & B[y + (x + 2) % 5]);
+      A[0] ^= kKeccak.RoundConstants[round];
+    }
   }
+  std::memcpy(AState, A, sizeof A);
 }
+
+#ifdef KELM_HASH_X86
+__attribute__((target("bmi,bmi2"), flatten)) void KeccakBlocksBmi(uint64_t* AState,
+                                                                  const uint8_t* AData,
+                                                                  size_t ACount, int AWords) {
+  KeccakBlocks<1>(AState, AData, ACount, AWords);
+}
+#endif
 
 }  // namespace
 
@@ -1893,9 +1930,17 @@ void THashSHA3::Initialize() {
 }
 
 void THashSHA3::TransformBlock(const uint8_t* AData) {
-  const int32_t words = Rate() / 8;
-  for (int i = 0; i < words; ++i) FState[i] ^= LoadLE64(AData + 8 * i);
-  KeccakF1600(FState.data());
+  TransformBlocks(AData, 1);
+}
+
+void THashSHA3::TransformBlocks(const uint8_t* AData, size_t ACount) {
+#ifdef KELM_HASH_X86
+  if (UseBmi()) {
+    KeccakBlocksBmi(FState.data(), AData, ACount, Rate() / 8);
+    return;
+  }
+#endif
+  KeccakBlocks<0>(FState.data(), AData, ACount, Rate() / 8);
 }
 
 void THashSHA3::Finish() {

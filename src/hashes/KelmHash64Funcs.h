@@ -426,6 +426,7 @@ class THashSHA3 : public TBlockHash {
  protected:
   void Finish() override;
   void TransformBlock(const uint8_t* AData) override;
+  void TransformBlocks(const uint8_t* AData, size_t ACount) override;
   THashBytes GetResult() override;
 
   int32_t Rate() const;

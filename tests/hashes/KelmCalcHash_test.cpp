@@ -181,7 +181,7 @@ for f in sys.stdin.read().splitlines():
   for (bool accelerated : {true, false}) {
     SetHashAcceleration(accelerated);
     for (size_t c = 0; c < std::size(ids); ++c) {
-      if (!accelerated && (ids[c] < 7001 || ids[c] > 7005) && ids[c] != 2002) continue;
+      if (!accelerated && ids[c] < 7001 && ids[c] != 2002) continue;  // no instruction path
       ExpectAgreement(ids[c], Column(out, c), accelerated ? "python3" : "python3, portable code");
     }
   }

@@ -104,14 +104,15 @@ TEST(HashFeeding, RangeOutsideTheArrayIsRefused) {
 
 // Each instruction family the processor has against the portable code, on
 // every length around the block and folding boundaries (SHA-512 also takes
-// its blocks in pairs) and on unaligned data.
+// its blocks in pairs) and on unaligned data; SHA3-224 and SHA3-512 have the
+// longest and the shortest block.
 TEST(HashAcceleration, EveryFamilyAgreesWithPortableCode) {
   const THashBytes data = RandomBytes(5000, 3);
   bool offered = false;
   for (auto family : {THashInstructions::ShaClmulBmi, THashInstructions::Avx512}) {
     if (!HashInstructionsOffered(family)) continue;
     offered = true;
-    for (int id : {1001, 2002, 2003, 6002, 7001, 7002, 7003, 7004, 7005}) {
+    for (int id : {1001, 2002, 2003, 6002, 7001, 7002, 7003, 7004, 7005, 7006, 7009}) {
       auto hash = CreateHashById(id);
       for (size_t offset : {0, 1, 3}) {
         for (size_t len = 0; len <= 700; len += (len < 300 ? 1 : 61)) {
