@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <vector>
 
@@ -169,16 +170,30 @@ QIcon ResourceIcon(const std::string& AName) {
 }
 
 void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
-                       const std::string& AButtonText) {
+                       const std::string& AButtonText, TMessageDialogIcon AIcon) {
   TCodeForm form(ACaption);
   TStrArray lines;
   SplitLines(lines, AText);
-  const int32_t cw = MaxLineWidth(form, lines, 50, 330);
+  // The symbol stands left of the text, which moves right by its width.
+  const int32_t shift = AIcon == mdiNone ? 0 : kMessageIconSize + kDialogSpacing;
+  const int32_t cw = MaxLineWidth(form, lines, 50, 330) + shift;
   const int32_t lh = form.TextHeight();
   const auto count = static_cast<int32_t>(lines.size());
-  AddTextLabel(form, AText, cw, count, lh);
+  QLabel* text = AddTextLabel(form, AText, cw - shift, count, lh);
+  text->move(kDialogMargin + shift, kDialogMargin);
+  int32_t textHeight = count * lh;
+  if (AIcon != mdiNone) {
+    static constexpr QStyle::StandardPixmap kPixmaps[] = {
+        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxInformation,
+        QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
+    auto* icon = new QLabel(&form);
+    icon->setObjectName(QStringLiteral("im_icon"));
+    icon->setPixmap(form.style()->standardIcon(kPixmaps[AIcon]).pixmap(kMessageIconSize));
+    icon->setGeometry(kDialogMargin, kDialogMargin, kMessageIconSize, kMessageIconSize);
+    textHeight = std::max(textHeight, kMessageIconSize);
+  }
   const int32_t w = form.TextWidth(AButtonText) + 40;
-  const int32_t top = kDialogMargin + kDialogSpacing + count * lh;
+  const int32_t top = kDialogMargin + kDialogSpacing + textHeight;
   QPushButton* ok =
       AddButton(form, AButtonText, mrOk, "icon_ok_small", "bt_ok", cw - kDialogMargin - w, top, w);
   ok->setDefault(true);

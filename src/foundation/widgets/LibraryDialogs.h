@@ -22,13 +22,18 @@ inline constexpr int32_t idkRadio = 5;
 inline constexpr int32_t kDialogMargin = 14;
 inline constexpr int32_t kDialogSpacing = 8;
 inline constexpr int32_t kDialogButtonHeight = 27;
+inline constexpr int32_t kMessageIconSize = 32;
 
 // The program's small button pictures by resource name ("icon_ok_small",
 // "icon_cancel_small"); a null icon for any other name.
 QIcon ResourceIcon(const std::string& AName);
 
+// The symbol a message box shows left of its text; mdiNone shows none.
+enum TMessageDialogIcon : int32_t { mdiNone, mdiInformation, mdiWarning, mdiError };
+
+// The symbol is the label "im_icon", the text "lb_text", the button "bt_ok".
 void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
-                       const std::string& AButtonText);
+                       const std::string& AButtonText, TMessageDialogIcon AIcon = mdiNone);
 // A text shorter than AMaxLength bytes in a message box, in double quotes; a
 // longer one in a memo dialog without prompt and Cancel button.
 void ShowTextDialog(const std::string& ACaption, const std::string& AText, int32_t AMaxLength);

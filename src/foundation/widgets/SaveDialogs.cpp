@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmFileExtensions.h"
@@ -20,11 +21,33 @@ TSaveDialogRunner& Runner() {
   return runner;
 }
 
-std::string RunDefaultSaveDialog(const TSaveDialogRequest& ARequest) {
-  std::unique_ptr<QFileDialog> dialog = CreateSaveFileDialog(ARequest);
-  if (RunModal(*dialog) != QDialog::Accepted) return {};
-  const QStringList files = dialog->selectedFiles();
+TOpenDialogRunner& OpenRunner() {
+  static TOpenDialogRunner runner;
+  return runner;
+}
+
+// The first chosen file of a shown file dialog, or "" when it was cancelled.
+std::string RunFileDialog(QFileDialog& ADialog) {
+  if (RunModal(ADialog) != QDialog::Accepted) return {};
+  const QStringList files = ADialog.selectedFiles();
   return files.isEmpty() ? std::string() : FromQString(files.first());
+}
+
+std::unique_ptr<QFileDialog> CreateFileDialog(const TSaveDialogRequest& ARequest) {
+  auto dialog = std::make_unique<QFileDialog>(nullptr, ToQString(ARequest.Title),
+                                              ToQString(ARequest.InitialDir));
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->setSizeGripEnabled(true);
+  dialog->setNameFilters(DialogFilterToQt(ARequest.Filter));
+  dialog->setDefaultSuffix(ToQString(ARequest.DefaultExt));
+  return dialog;
+}
+
+std::string ExistingFolderOrWorkingFolder(const std::string& AFolder) {
+  std::error_code ec;
+  if (!AFolder.empty() && std::filesystem::is_directory(std::filesystem::path(AFolder), ec))
+    return AFolder;
+  return std::filesystem::current_path(ec).string();
 }
 
 bool PathExists(const std::string& APath) {
@@ -47,9 +70,11 @@ constexpr TGroupCaptions kGroupCaptions[] = {
 }  // namespace
 
 TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner) {
-  TSaveDialogRunner previous = std::move(Runner());
-  Runner() = std::move(ARunner);
-  return previous;
+  return std::exchange(Runner(), std::move(ARunner));
+}
+
+TOpenDialogRunner SetOpenDialogRunner(TOpenDialogRunner ARunner) {
+  return std::exchange(OpenRunner(), std::move(ARunner));
 }
 
 QStringList DialogFilterToQt(const std::string& AFilter) {
@@ -71,17 +96,31 @@ QStringList DialogFilterToQt(const std::string& AFilter) {
 }
 
 std::unique_ptr<QFileDialog> CreateSaveFileDialog(const TSaveDialogRequest& ARequest) {
-  auto dialog = std::make_unique<QFileDialog>(nullptr, ToQString(ARequest.Title),
-                                              ToQString(ARequest.InitialDir));
+  std::unique_ptr<QFileDialog> dialog = CreateFileDialog(ARequest);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-  dialog->setViewMode(QFileDialog::Detail);
-  dialog->setSizeGripEnabled(true);
-  dialog->setNameFilters(DialogFilterToQt(ARequest.Filter));
-  dialog->setDefaultSuffix(ToQString(ARequest.DefaultExt));
   if (!ARequest.FileName.empty()) dialog->selectFile(ToQString(ARequest.FileName));
   return dialog;
+}
+
+std::unique_ptr<QFileDialog> CreateOpenFileDialog(const TSaveDialogRequest& ARequest) {
+  std::unique_ptr<QFileDialog> dialog = CreateFileDialog(ARequest);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  return dialog;
+}
+
+std::string ExecuteOpenDialog(const std::string& ATitle, const std::string& AFilter,
+                              const std::string& ADefaultExt, const std::string& AInitialDir) {
+  TSaveDialogRequest request;
+  request.Title = ATitle;
+  request.Filter = AFilter;
+  request.DefaultExt = ASCIILowerCase(ADefaultExt);
+  request.InitialDir = ExistingFolderOrWorkingFolder(AInitialDir);
+  const std::string chosen =
+      OpenRunner() ? OpenRunner()(request) : RunFileDialog(*CreateOpenFileDialog(request));
+  return chosen.empty() ? NoValueMarker : chosen;
 }
 
 std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& AExt,
@@ -89,18 +128,15 @@ std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& A
                               const std::string& ATitle, const std::string& AFilter,
                               int32_t ALanguage) {
   TSaveDialogRequest request;
-  std::error_code ec;
-  if (!AInitialDir.empty() && std::filesystem::is_directory(std::filesystem::path(AInitialDir), ec))
-    request.InitialDir = AInitialDir;
-  else
-    request.InitialDir = std::filesystem::current_path(ec).string();
+  request.InitialDir = ExistingFolderOrWorkingFolder(AInitialDir);
   request.Title = ATitle.empty() ? GetSaveAsTitle(AExt, ALanguage) + "..." : ATitle;
   request.Filter = AFilter.empty() ? GetSaveDialogFilter(AExt, ALanguage)
                                    : BuildDialogFilterForExtension(AFilter, AExt);
   request.DefaultExt = ASCIILowerCase(AExt);
   request.FileName = AFileName;
 
-  const std::string chosen = Runner() ? Runner()(request) : RunDefaultSaveDialog(request);
+  const std::string chosen =
+      Runner() ? Runner()(request) : RunFileDialog(*CreateSaveFileDialog(request));
   if (chosen.empty()) return NoValueMarker;
   // The old file stays until the writer has replaced it completely.
   if (AConfirmOverwrite && !ConfirmOverwrite(chosen, false)) return NoValueMarker;

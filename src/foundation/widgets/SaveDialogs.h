@@ -32,12 +32,26 @@ TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner);
 
 using TScopedSaveDialogRunner = TScopedHook<TSaveDialogRunner, SetSaveDialogRunner>;
 
+// The open dialog takes the same request (FileName unused) and answers the
+// chosen existing file, or "" when cancelled. The default runner shows the
+// QFileDialog of CreateOpenFileDialog via RunModal.
+using TOpenDialogRunner = std::function<std::string(const TSaveDialogRequest& ARequest)>;
+TOpenDialogRunner SetOpenDialogRunner(TOpenDialogRunner ARunner);
+using TScopedOpenDialogRunner = TScopedHook<TOpenDialogRunner, SetOpenDialogRunner>;
+
 // Qt's name filters for a library filter: "Images (*.jpg;*.jpeg)|*.jpg;*.jpeg"
 // gives "Images (*.jpg *.jpeg)".
 QStringList DialogFilterToQt(const std::string& AFilter);
 // The save dialog of the default runner, set up but not shown. Qt's own
 // overwrite question is off: ConfirmOverwrite asks instead.
 std::unique_ptr<QFileDialog> CreateSaveFileDialog(const TSaveDialogRequest& ARequest);
+
+// The open dialog of the default runner, set up but not shown: existing files only.
+std::unique_ptr<QFileDialog> CreateOpenFileDialog(const TSaveDialogRequest& ARequest);
+// The chosen file, or NoValueMarker. An AInitialDir that is no folder gives
+// the working folder.
+std::string ExecuteOpenDialog(const std::string& ATitle, const std::string& AFilter,
+                              const std::string& ADefaultExt, const std::string& AInitialDir);
 
 // The chosen path, or NoValueMarker. With AConfirmOverwrite an existing file
 // must be confirmed; it is kept until the caller's writer replaces it, so a

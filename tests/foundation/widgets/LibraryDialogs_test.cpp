@@ -66,6 +66,45 @@ TEST_F(LibraryDialogsTest, MessageDialogPlacesLabelAndButtonFromTheFontMetrics) 
   EXPECT_EQ(answers.Shown, 1);
 }
 
+TEST_F(LibraryDialogsTest, MessageDialogSymbolStandsLeftOfTheTextAndWidensTheForm) {
+  for (TMessageDialogIcon icon : {mdiInformation, mdiWarning, mdiError}) {
+    Answer([icon](QDialog& d) {
+      const int lh = Lh(d);
+      const int shift = kMessageIconSize + 8;
+      const int cw = std::max(330, Tw(d, "One line") + 50) + shift;
+      auto* symbol = d.findChild<QLabel*>("im_icon");
+      ASSERT_NE(symbol, nullptr) << icon;
+      EXPECT_FALSE(symbol->pixmap().isNull()) << icon;
+      EXPECT_EQ(symbol->geometry(), QRect(14, 14, 32, 32));
+      EXPECT_EQ(Geom(d, "lb_text"), QRect(14 + shift, 14, cw - shift - 28, lh));
+      // A one-line text is lower than the symbol: the button goes below the symbol.
+      const int top = 14 + 8 + std::max(lh, 32);
+      EXPECT_EQ(Geom(d, "bt_ok").top(), top);
+      EXPECT_EQ(d.size(), QSize(cw, top + 27 + 14));
+      ClickButton(d, "bt_ok");
+    });
+    ShowMessageDialog("Note", "One line", "OK", icon);
+  }
+  // Different symbols for the three kinds.
+  QImage images[3];
+  int i = 0;
+  for (TMessageDialogIcon icon : {mdiInformation, mdiWarning, mdiError}) {
+    Answer([&images, &i](QDialog& d) {
+      images[i++] = d.findChild<QLabel*>("im_icon")->pixmap().toImage();
+      ClickButton(d, "bt_ok");
+    });
+    ShowMessageDialog("Note", "x", "OK", icon);
+  }
+  EXPECT_NE(images[0], images[1]);
+  EXPECT_NE(images[1], images[2]);
+  Answer([](QDialog& d) {
+    EXPECT_EQ(d.findChild<QLabel*>("im_icon"), nullptr);
+    ClickButton(d, "bt_ok");
+  });
+  ShowMessageDialog("Note", "x", "OK");
+  EXPECT_EQ(answers.Shown, 7);
+}
+
 TEST_F(LibraryDialogsTest, TextDialogQuotesShortTextsAndShowsLongOnesInAMemo) {
   const std::string t399(399, 'x');
   const std::string t400(400, 'x');

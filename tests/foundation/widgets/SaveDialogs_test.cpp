@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
-#include "common/TempFolder.h"
 #include "foundation/widgets/ModalSeam.h"
 #include "texts/KelmLangTexts.h"
 
@@ -171,6 +171,41 @@ TEST_F(SaveDialogsTest, QtDialogGetsConvertedFiltersAndNoOverwriteQuestion) {
     static_cast<QDialog*>(fd)->accept();
   });
   EXPECT_EQ(ExecuteSaveDialog("", "png", folder.Path(), true, "", "", 0), folder / "chosen.png");
+}
+
+TEST_F(SaveDialogsTest, OpenDialogAsksItsRunnerOrShowsAnExistingFileDialog) {
+  TSaveDialogRequest asked;
+  {
+    TScopedOpenDialogRunner open([&](const TSaveDialogRequest& r) {
+      asked = r;
+      return std::string();
+    });
+    EXPECT_EQ(
+        ExecuteOpenDialog("Load Settings", "Q Settings (*.qns)|*.qns", "QNS", folder / "missing"),
+        NoValueMarker);
+  }
+  EXPECT_EQ(asked.Title, "Load Settings");
+  EXPECT_EQ(asked.Filter, "Q Settings (*.qns)|*.qns");
+  EXPECT_EQ(asked.DefaultExt, "qns");
+  EXPECT_EQ(asked.InitialDir, std::filesystem::current_path().string());
+
+  std::unique_ptr<QFileDialog> dialog = CreateOpenFileDialog(asked);
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(dialog->nameFilters(), QStringList{"Q Settings (*.qns)"});
+
+  // Without a runner of its own, through the modal seam.
+  const std::string file = folder / "old.qns";
+  WriteBytes(file, "[main]\n");
+  TScopedModalRunner modalRunner([&](QDialog& d) {
+    auto* fd = qobject_cast<QFileDialog*>(&d);
+    ASSERT_NE(fd, nullptr);
+    EXPECT_EQ(fd->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(FromQString(fd->directory().absolutePath()), folder.Path());
+    fd->selectFile(ToQString(file));
+    static_cast<QDialog*>(fd)->accept();
+  });
+  EXPECT_EQ(ExecuteOpenDialog("Load", "", "qns", folder.Path()), file);
 }
 
 TEST_F(SaveDialogsTest, AdministratorRightsAreAskedForButNeverGiven) {
