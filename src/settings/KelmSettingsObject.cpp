@@ -800,9 +800,8 @@ bool TSettingsObj::SaveProfile(const std::string& AName) {
   return ok;
 }
 
-std::string TSettingsObj::FileDialogFilter() const {
-  const std::string& ext = FProgFileExtSettings;
-  return ProgName + " " + LanguageText(11) + " (*." + ext + ")|*." + ext;
+std::string TSettingsObj::FileDialogCaption() const {
+  return ProgName + " " + LanguageText(11);
 }
 
 void TSettingsObj::SaveButtonClick(const std::string& AButtonName) {
@@ -816,7 +815,7 @@ void TSettingsObj::SaveButtonClick(const std::string& AButtonName) {
   } else if (AButtonName == "bt_save_save_file") {
     if (!FDialogs) return;
     const std::string path = FDialogs->SaveFileName(LanguageText(567), LanguageText(11),
-                                                    FProgFileExtSettings, FileDialogFilter());
+                                                    FProgFileExtSettings, FileDialogCaption());
     if (!path.empty() && path != NoValueMarker) SaveToFile(kSettingsLocationPath, path, true);
   }
 }
@@ -838,7 +837,7 @@ void TSettingsObj::LoadButtonClick(const std::string& AButtonName) {
   } else if (AButtonName == "bt_save_load_file") {
     if (!FDialogs) return;
     const std::string path =
-        FDialogs->OpenFileName(LanguageText(568), FProgFileExtSettings, FileDialogFilter());
+        FDialogs->OpenFileName(LanguageText(568), FProgFileExtSettings, FileDialogCaption());
     if (!path.empty() && path != NoValueMarker) LoadFromFile(path, true);
   }
 }

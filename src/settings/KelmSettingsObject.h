@@ -175,12 +175,13 @@ class TSettingsDialogs {
   virtual std::string InputChoice(const std::string& ACaption, const std::string& APrompt,
                                   const std::string& AOkText, const std::string& ACancelText,
                                   const std::string& ADefault, const TStrArray& AItems) = 0;
-  // The chosen path, or the empty text when cancelled. AFilter has the
-  // library's form "Caption (*.ext)|*.ext".
+  // The chosen path, or the empty text when cancelled. The filter offers the
+  // files of ADefaultExt under AFilterCaption ("Quendel Settings").
   virtual std::string SaveFileName(const std::string& ATitle, const std::string& AFileName,
-                                   const std::string& ADefaultExt, const std::string& AFilter) = 0;
+                                   const std::string& ADefaultExt,
+                                   const std::string& AFilterCaption) = 0;
   virtual std::string OpenFileName(const std::string& ATitle, const std::string& ADefaultExt,
-                                   const std::string& AFilter) = 0;
+                                   const std::string& AFilterCaption) = 0;
 };
 
 struct TSettingsTabRec {
@@ -449,8 +450,8 @@ class TSettingsObj {
   void LoadControls(TConfigSaver& ADocument, bool AFirstLoad);
   void LoadRows(const TConfigSaver& ADocument, int32_t ATab, const std::string& ASection);
   bool ReadSettingsFile(TConfigSaver& ADocument, const std::string& AFileName) const;
-  // "Prog Settings (*.ext)|*.ext" for the save and open dialogs.
-  std::string FileDialogFilter() const;
+  // "Prog Settings": the caption of the settings files in the file dialogs.
+  std::string FileDialogCaption() const;
 
   std::string FProgFileExtSettings = "cfg";
   std::string FStartFileName = "start.cfg";

@@ -900,6 +900,10 @@ TEST_F(SettingsFiles, SaveAndLoadFileButtonsUseTheChosenPath) {
   so->LoadButtonClick("bt_save_load_start");
   EXPECT_EQ(so->GetValueStr(row, ""), "from start");
   EXPECT_EQ(Messages.size(), 3u);
+  const auto& asked = static_cast<TRecordingDialogs*>(so->Dialogs())->FileDialogs;
+  EXPECT_THAT(asked, ElementsAre("save|Save Settings|Settings|qns|Quendel Settings",
+                                 "save|Save Settings|Settings|qns|Quendel Settings",
+                                 "open|Load Settings|qns|Quendel Settings"));
 }
 
 TEST_F(SettingsFiles, DeletingTheStoredSettingsLeavesTheProgramFolderAlone) {

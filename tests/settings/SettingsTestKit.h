@@ -48,13 +48,18 @@ class TRecordingDialogs : public TSettingsDialogs {
     ChoiceItems->push_back(AItems);
     return Next();
   }
-  std::string SaveFileName(const std::string&, const std::string&, const std::string&,
-                           const std::string&) override {
+  std::string SaveFileName(const std::string& ATitle, const std::string& AFileName,
+                           const std::string& AExt, const std::string& ACaption) override {
+    FileDialogs.push_back("save|" + ATitle + "|" + AFileName + "|" + AExt + "|" + ACaption);
     return Next();
   }
-  std::string OpenFileName(const std::string&, const std::string&, const std::string&) override {
+  std::string OpenFileName(const std::string& ATitle, const std::string& AExt,
+                           const std::string& ACaption) override {
+    FileDialogs.push_back("open|" + ATitle + "|" + AExt + "|" + ACaption);
     return Next();
   }
+  // What the file dialogs were asked: kind|title|(file name|)extension|caption.
+  std::vector<std::string> FileDialogs;
 
  private:
   std::string Next() {

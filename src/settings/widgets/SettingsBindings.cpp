@@ -1,0 +1,97 @@
+#include "settings/widgets/SettingsBindings.h"
+
+#include <QCheckBox>
+#include <memory>
+
+#include "foundation/KelmFileExtensions.h"
+#include "foundation/widgets/LibraryDialogs.h"
+#include "foundation/widgets/SaveDialogs.h"
+#include "texts/KelmLangTexts.h"
+#include "texts/widgets/KelmLanguages.h"
+
+bool TCheckBoxBinding::Checked() const {
+  return FCheckBox && FCheckBox->isChecked();
+}
+
+void TCheckBoxBinding::SetChecked(bool AValue) {
+  if (FCheckBox) FCheckBox->setChecked(AValue);
+}
+
+std::string TTextComboBoxBinding::Text() const {
+  return FCombo ? FCombo->TextRaw() : std::string();
+}
+
+void TTextComboBoxBinding::SetText(const std::string& AValue) {
+  if (FCombo) FCombo->SetTextRaw(AValue);
+}
+
+void TTextComboBoxBinding::SetLanguage(int32_t ALanguage) {
+  if (FCombo) FCombo->SetLanguage(ALanguage);
+}
+
+void TMirroredPanelBinding::ApplyLanguageDirection(int32_t ALanguage) {
+  if (FPanel) ::ApplyLanguageDirection(FPanel, ALanguage);
+}
+
+int32_t RegisterCheckBox(TSettingsObj& ASettings, QCheckBox* ACheckBox, const std::string& ASection,
+                         const std::string& AKey, bool ADefault) {
+  return ASettings.RegisterCheckBox(std::make_unique<TCheckBoxBinding>(ACheckBox), ASection, AKey,
+                                    ADefault);
+}
+
+int32_t RegisterTextComboBox(TSettingsObj& ASettings, TTextComboBox* ACombo,
+                             const std::string& ASection, const std::string& AKey,
+                             const std::string& ADefault) {
+  return ASettings.RegisterTextComboBox(std::make_unique<TTextComboBoxBinding>(ACombo), ASection,
+                                        AKey, ADefault);
+}
+
+int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool AMirrored) {
+  return ASettings.RegisterMirroredControl(std::make_unique<TMirroredPanelBinding>(APanel),
+                                           AMirrored);
+}
+
+void TSettingsWidgetDialogs::ShowMessage(const std::string& ACaption, const std::string& AText,
+                                         TSettingsMessageSymbol ASymbol) {
+  const TMessageDialogIcon icon = ASymbol == smsError     ? mdiError
+                                  : ASymbol == smsWarning ? mdiWarning
+                                                          : mdiInformation;
+  ShowMessageDialog(ACaption, AText, LanguageText(191), icon);
+}
+
+std::string TSettingsWidgetDialogs::InputText(const std::string& ACaption,
+                                              const std::string& APrompt,
+                                              const std::string& AOkText,
+                                              const std::string& ACancelText,
+                                              const std::string& ADefault) {
+  std::string result;
+  InputTextDialog(result, ACaption, APrompt, AOkText, ACancelText, ADefault);
+  return result;
+}
+
+std::string TSettingsWidgetDialogs::InputChoice(
+    const std::string& ACaption, const std::string& APrompt, const std::string& AOkText,
+    const std::string& ACancelText, const std::string& ADefault, const TStrArray& AItems) {
+  std::string result;
+  InputChoiceDialog(result, ACaption, APrompt, AOkText, ACancelText, ADefault, AItems);
+  return result;
+}
+
+std::string TSettingsWidgetDialogs::SaveFileName(const std::string& ATitle,
+                                                 const std::string& AFileName,
+                                                 const std::string& ADefaultExt,
+                                                 const std::string& AFilterCaption) {
+  return ExecuteSaveDialog(AFileName, ADefaultExt, "", true, ATitle, AFilterCaption,
+                           FSettings.Language());
+}
+
+std::string TSettingsWidgetDialogs::OpenFileName(const std::string& ATitle,
+                                                 const std::string& ADefaultExt,
+                                                 const std::string& AFilterCaption) {
+  return ExecuteOpenDialog(ATitle, BuildDialogFilterForExtension(AFilterCaption, ADefaultExt),
+                           ADefaultExt, "");
+}
+
+void InstallSettingsWidgetDialogs(TSettingsObj& ASettings) {
+  ASettings.SetDialogs(std::make_unique<TSettingsWidgetDialogs>(ASettings));
+}

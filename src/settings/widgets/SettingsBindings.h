@@ -1,0 +1,83 @@
+// The widget side of the settings object: adapters that bind the program's
+// check boxes, text combo boxes and mirrored panels to settings keys, and the
+// library dialogs that the settings object asks.
+#pragma once
+
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "components/ComboBoxes.h"
+#include "components/Panels.h"
+#include "settings/KelmSettingsObject.h"
+
+class QCheckBox;
+
+// Type 3: the ticked state.
+class TCheckBoxBinding : public TSettingsBoundControl {
+ public:
+  explicit TCheckBoxBinding(QCheckBox* ACheckBox) : FCheckBox(ACheckBox) {}
+  bool Checked() const override;
+  void SetChecked(bool AValue) override;
+
+ private:
+  // The form owns the box; a box destroyed before the settings is skipped.
+  QPointer<QCheckBox> FCheckBox;
+};
+
+// Type 6: the raw text, respelled for the language.
+class TTextComboBoxBinding : public TSettingsBoundControl {
+ public:
+  explicit TTextComboBoxBinding(TTextComboBox* ACombo) : FCombo(ACombo) {}
+  std::string Text() const override;
+  void SetText(const std::string& AValue) override;
+  void SetLanguage(int32_t ALanguage) override;
+
+ private:
+  QPointer<TTextComboBox> FCombo;
+};
+
+// Type 11: mirrored for right-to-left languages.
+class TMirroredPanelBinding : public TSettingsBoundControl {
+ public:
+  explicit TMirroredPanelBinding(TRawPanel* APanel) : FPanel(APanel) {}
+  void ApplyLanguageDirection(int32_t ALanguage) override;
+
+ private:
+  QPointer<TRawPanel> FPanel;
+};
+
+// Each returns the index of the registered control.
+int32_t RegisterCheckBox(TSettingsObj& ASettings, QCheckBox* ACheckBox, const std::string& ASection,
+                         const std::string& AKey, bool ADefault);
+int32_t RegisterTextComboBox(TSettingsObj& ASettings, TTextComboBox* ACombo,
+                             const std::string& ASection, const std::string& AKey,
+                             const std::string& ADefault);
+int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool AMirrored);
+
+// The library's message, input, save and open dialogs, all through the modal
+// seam; the captions of the dialogs come from the settings object's language.
+class TSettingsWidgetDialogs : public TSettingsDialogs {
+ public:
+  explicit TSettingsWidgetDialogs(const TSettingsObj& ASettings) : FSettings(ASettings) {}
+  void ShowMessage(const std::string& ACaption, const std::string& AText,
+                   TSettingsMessageSymbol ASymbol) override;
+  std::string InputText(const std::string& ACaption, const std::string& APrompt,
+                        const std::string& AOkText, const std::string& ACancelText,
+                        const std::string& ADefault) override;
+  std::string InputChoice(const std::string& ACaption, const std::string& APrompt,
+                          const std::string& AOkText, const std::string& ACancelText,
+                          const std::string& ADefault, const TStrArray& AItems) override;
+  // An existing file must be confirmed before it is chosen.
+  std::string SaveFileName(const std::string& ATitle, const std::string& AFileName,
+                           const std::string& ADefaultExt,
+                           const std::string& AFilterCaption) override;
+  std::string OpenFileName(const std::string& ATitle, const std::string& ADefaultExt,
+                           const std::string& AFilterCaption) override;
+
+ private:
+  const TSettingsObj& FSettings;
+};
+
+// Gives the settings object the library dialogs.
+void InstallSettingsWidgetDialogs(TSettingsObj& ASettings);

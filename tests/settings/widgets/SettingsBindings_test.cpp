@@ -1,0 +1,154 @@
+#include "settings/widgets/SettingsBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/WidgetTestApp.h"
+#include "foundation/QStringConv.h"
+#include "foundation/widgets/SaveDialogs.h"
+#include "settings/SettingsTestKit.h"
+#include "texts/widgets/KelmLanguages.h"
+
+namespace {
+
+class SettingsBindingsTest : public SettingsFolders {
+ protected:
+  void SetUp() override {
+    widget_test::EnsureApp();
+    SettingsFolders::SetUp();
+  }
+};
+
+// What a message box showed.
+struct TSeenDialog {
+  std::string Title, Text;
+  bool Symbol = false;
+};
+
+}  // namespace
+
+TEST_F(SettingsBindingsTest, BoundWidgetsSaveLoadResetAndFollowTheLanguage) {
+  auto so = NewSettings();
+  QWidget form;
+  auto* box = new QCheckBox(&form);
+  auto* combo = new TTextComboBox(&form);
+  combo->setEditable(true);
+  auto* panel = new TRawPanel(&form);
+  auto* child = new QWidget(panel);
+  child->setGeometry(10, 0, 20, 20);
+  panel->resize(100, 20);
+  auto* plain = new TRawPanel(&form);
+  new QWidget(plain);
+  EXPECT_EQ(RegisterCheckBox(*so, box, "main", "bold", true), 0);
+  EXPECT_EQ(RegisterTextComboBox(*so, combo, "main", "font", "Arial"), 1);
+  EXPECT_EQ(RegisterMirroredControl(*so, panel, true), 2);
+  RegisterMirroredControl(*so, plain, false);
+
+  so->ResetToDefaults();
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(combo->TextRaw(), "Arial");
+  box->setChecked(false);
+  combo->SetTextRaw("Noto Sans");
+  ASSERT_TRUE(so->SaveToFile(kSettingsLocationPath, "bound.qns", false));
+  EXPECT_EQ(ReadBytes("bound.qns"), "[main]\nbold=0\nfont=Noto Sans\n");
+  so->ResetToDefaults();
+  EXPECT_TRUE(box->isChecked());
+  ASSERT_TRUE(so->LoadFromFile("bound.qns", false));
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(combo->TextRaw(), "Noto Sans");
+
+  so->ApplyLanguageToControls(LangNumAR);
+  EXPECT_TRUE(IsMirrored(panel));
+  EXPECT_EQ(child->x(), 100 - 10 - 20);
+  EXPECT_FALSE(IsMirrored(plain));
+  so->ApplyLanguageToControls(LangNumEN);
+  EXPECT_FALSE(IsMirrored(panel));
+
+  // A control its form has already destroyed is passed over.
+  delete box;
+  delete combo;
+  delete panel;
+  so->ResetToDefaults();
+  so->ApplyLanguageToControls(LangNumAR);
+  EXPECT_TRUE(so->LoadFromFile("bound.qns", false));
+}
+
+TEST_F(SettingsBindingsTest, TheLibraryDialogsShowMessagesAskNamesAndPickFiles) {
+  auto so = NewSettings();
+  InstallSettingsWidgetDialogs(*so);
+  const int32_t tab = so->AddTab(1, "main");
+  const int32_t row = so->AddPlainEdit(tab, "k", "default");
+
+  std::vector<TSeenDialog> seen;
+  std::string typeName, chooseName;
+  TStrArray offered;
+  widget_test::TDialogAnswers answers;
+  answers.Answer([&](QDialog& d) {
+    if (auto* edit = d.findChild<QLineEdit*>("ed_input")) {
+      edit->setText(ToQString(typeName));
+      widget_test::ClickButton(d, "bt_ok");
+    } else if (auto* choice = d.findChild<QComboBox*>("cb_input")) {
+      for (int i = 0; i < choice->count(); ++i) offered.push_back(FromQString(choice->itemText(i)));
+      choice->setCurrentIndex(choice->findText(ToQString(chooseName)));
+      widget_test::ClickButton(d, "bt_ok");
+    } else {
+      auto* text = d.findChild<QLabel*>("lb_text");
+      seen.push_back({FromQString(d.windowTitle()), text ? FromQString(text->text()) : "",
+                      d.findChild<QLabel*>("im_icon") != nullptr});
+      widget_test::ClickButton(d, "bt_ok");
+    }
+  });
+
+  so->Rows()[static_cast<size_t>(row)].ValueStr = "profile value";
+  typeName = "Evening";
+  so->SaveButtonClick("bt_save_save_profile");
+  EXPECT_EQ(ReadBytes(UserFolder() + "Evening.qns"), "[main]\nk=profile value\n");
+  typeName = "../Evening";
+  so->SaveButtonClick("bt_save_save_profile");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Title, "Information");
+  EXPECT_EQ(seen[0].Text, LanguageText(184));
+  EXPECT_TRUE(seen[0].Symbol);
+  EXPECT_EQ(seen[1].Title, "Error");
+  EXPECT_NE(seen[1].Text.find("../Evening"), std::string::npos);
+
+  so->ResetToDefaults();
+  chooseName = "Evening";
+  so->LoadButtonClick("bt_save_load_profile");
+  EXPECT_EQ(offered, TStrArray{"Evening"});
+  EXPECT_EQ(so->GetValueStr(row, ""), "profile value");
+
+  TSaveDialogRequest asked;
+  {
+    TScopedSaveDialogRunner save([&](const TSaveDialogRequest& r) {
+      asked = r;
+      return Root / "chosen.qns";
+    });
+    so->SaveButtonClick("bt_save_save_file");
+  }
+  EXPECT_EQ(asked.Title, LanguageText(567));
+  EXPECT_EQ(asked.Filter, "Quendel Settings (*.qns)|*.qns");
+  EXPECT_EQ(asked.DefaultExt, "qns");
+  EXPECT_EQ(asked.FileName, "Settings");
+  EXPECT_EQ(ReadBytes(Root / "chosen.qns"), "[main]\nk=profile value\n");
+
+  so->ResetToDefaults();
+  {
+    TScopedOpenDialogRunner open([&](const TSaveDialogRequest& r) {
+      asked = r;
+      return Root / "chosen.qns";
+    });
+    so->LoadButtonClick("bt_save_load_file");
+  }
+  EXPECT_EQ(asked.Title, LanguageText(568));
+  EXPECT_EQ(asked.Filter, "Quendel Settings (*.qns)|*.qns");
+  EXPECT_EQ(so->GetValueStr(row, ""), "profile value");
+  // Saved and loaded profile, saved and loaded file, and the refusal.
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[4].Text, LanguageText(185));
+}
