@@ -85,6 +85,8 @@ class Tprog : public QMainWindow {
   // Opens the settings window on a tab; the entries that do so are disabled
   // while the program has no settings window.
   void ShowSettingsTab(int32_t ATab);
+  // Enables those entries once the program has a settings window.
+  void UpdateSettingsCommands();
   int32_t FontListTabIndex() const { return FFontListTabIndex; }
 
   // The subtitle size found at start-up from the window's font.
@@ -131,7 +133,6 @@ class Tprog : public QMainWindow {
   void CreateProgramObject();
   void FormCreate();
   void DeclareSettings();
-  void UpdateSettingsCommands();
   void SetListCount();
   void ApplyFontListAppearance();
   void ApplyClassAndTypeFilters();

@@ -165,4 +165,26 @@ TEST_F(MainWindowSettingsTest, ChangesInTheSettingsWindowReachTheList) {
   EXPECT_EQ(prog->cb_text_header->count(), 29);
 }
 
+TEST_F(MainWindowSettingsTest, TheStyleFilterButtonAndTheListSettingsOpenTheirTabs) {
+  struct TRecordingWindow : TSettingsWindowHook {
+    std::vector<int32_t>* Tabs;
+    void ShowDialog(int32_t ATab) override { Tabs->push_back(ATab); }
+    bool WindowExists() const override { return false; }
+    void RefreshWindowValues() override {}
+    void RefreshRowControl(int32_t, bool) override {}
+    void ResetRowControl(int32_t) override {}
+    void ApplyLanguage(int32_t) override {}
+  };
+  Make();
+  std::vector<int32_t> tabs;
+  auto window = std::make_unique<TRecordingWindow>();
+  window->Tabs = &tabs;
+  Settings().SetWindowHook(std::move(window));
+  prog->UpdateSettingsCommands();
+  ASSERT_TRUE(prog->bt_style_filter->isEnabled());
+  prog->bt_style_filter->click();
+  prog->Action("m_fontlist_settings")->trigger();
+  EXPECT_EQ(tabs, (std::vector<int32_t>{0, 1}));
+}
+
 }  // namespace
