@@ -416,6 +416,17 @@ void TSettingsObj::ApplyLanguageToControls(int32_t ALanguage) {
   }
 }
 
+void TSettingsObj::SetContainerLinkReference(const std::string& AReference,
+                                             const std::string& AURLPart) {
+  for (TSettingsControlRec& c : FControls)
+    if (c.ControlType == sctContainer) c.Control->SetLinkReference(AReference, AURLPart);
+}
+
+void TSettingsObj::BuildContainers() {
+  for (TSettingsControlRec& c : FControls)
+    if (c.ControlType == sctContainer) c.Control->Build();
+}
+
 // ==== Writing
 
 void TSettingsObj::SaveControls(TConfigSaver& ADocument) const {

@@ -104,6 +104,11 @@ class TSettingsBoundControl {
                             bool /*ASaveWindowSize*/, bool /*ASkipDefaults*/) {}
   virtual void LoadSettings(TConfigSaver& /*ADocument*/, const std::string& /*ASection*/,
                             bool /*ADefaultIfNoKey*/, bool /*AFirstLoad*/) {}
+  // Type 0: builds its pages once the start settings were read.
+  virtual void Build() {}
+  // Type 0: the reference text appended to links that hold AURLPart.
+  virtual void SetLinkReference(const std::string& /*AReference*/,
+                                const std::string& /*AURLPart*/) {}
   // Back to the defaults: types 0, 1, 2 (their own), 12 (empties the list).
   virtual void ResetSettings() {}
   // Types 0, 1, 2, 6.
@@ -408,6 +413,9 @@ class TSettingsObj {
   std::vector<TSettingsControlRec>& Controls() { return FControls; }
   const std::vector<TSettingsControlRec>& Controls() const { return FControls; }
   void ApplyLanguageToControls(int32_t ALanguage);
+  // Both reach every settings container (type 0) in registration order.
+  void SetContainerLinkReference(const std::string& AReference, const std::string& AURLPart);
+  void BuildContainers();
 
   // ---- Files
   bool SaveToFile(int32_t ALocation, const std::string& AFileName, bool AShowMessage);

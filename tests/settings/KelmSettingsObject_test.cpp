@@ -314,7 +314,7 @@ TEST(SettingsReset, RowsAndControlsReturnToDefaultsButTheStorageSwitchesStay) {
   EXPECT_THAT(log, ElementsAre("language 0", "reset", "reset"));
 }
 
-TEST(SettingsLanguage, ApplyLanguageReachesContainersTextComboBoxesAndMirroredPanels) {
+TEST(SettingsControls, LanguageLinksAndBuildingReachTheControlsOfTheirTypes) {
   TSettingsObj so;
   std::vector<std::string> log;
   for (int32_t type : {sctContainer, sctFileListView, sctSaveSettingsContainer, sctCheckBox,
@@ -327,6 +327,11 @@ TEST(SettingsLanguage, ApplyLanguageReachesContainersTextComboBoxesAndMirroredPa
   so.ApplyLanguageToControls(LangNumAR);
   EXPECT_THAT(
       log, ElementsAre("language 13", "language 13", "language 13", "language 13", "direction 13"));
+  // Only the settings containers are built and told the link reference.
+  log.clear();
+  so.SetContainerLinkReference("ref=app", "maker");
+  so.BuildContainers();
+  EXPECT_THAT(log, ElementsAre("link ref=app maker", "build"));
 }
 
 // ==== Files

@@ -93,6 +93,10 @@ class TFakeControl : public TSettingsBoundControl {
     Log->push_back("load " + ASection + " " + std::to_string(ADefaultIfNoKey) +
                    std::to_string(AFirstLoad));
   }
+  void Build() override { Log->push_back("build"); }
+  void SetLinkReference(const std::string& AReference, const std::string& AURLPart) override {
+    Log->push_back("link " + AReference + " " + AURLPart);
+  }
   void ResetSettings() override {
     Grid.clear();
     Log->push_back("reset");
