@@ -7,6 +7,8 @@ quendel_packages=(
   python3 python3-fonttools unzip fontconfig fonts-dejavu-core fonts-liberation2
   rhash php-cli nettle-bin locales
   hunspell hunspell-de-de hunspell-es hunspell-fr hunspell-da hunspell-ko
+  hunspell-pt-br hunspell-it hunspell-nl hunspell-ru hunspell-sr hunspell-pl hunspell-ar
+  mecab mecab-ipadic-utf8 opencc
   python3-docx libreoffice-writer-nogui poppler-utils fonts-droid-fallback tzdata
 )
 

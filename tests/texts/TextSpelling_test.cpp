@@ -2,6 +2,7 @@
 // of the language, apart from a short list of words kept on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -41,6 +42,30 @@ const std::vector<TSpelling>& Spellings() {
       {"KO", "ko_KR",
        "교체어 를 명령줄이나 밀리초 박혀앴을수 변경할수 붙여넣기 삭제을 삭제할수 세미콜론을 솔루션 "
        "엑선 여러개의 찾을수 컨텍스트 콤마나 튜토리얼 트레이 프로파일 프로파일로 프로파일을"},
+      {"PTBR", "pt_BR",
+       "AbcDe CamelCase Cyrillic Diacritic Diacritics English European FAQ Four French German "
+       "Greek HTML Latin Maiúsc Mark Minúsc Numbers OK Order Placeholder Placeholders Russian "
+       "Spanish Two Xª ZIP ae digits mail word ä"},
+      {"IT", "it_IT",
+       "Abc AbcDe All BOM CamelCase FAQ Files HTML Mark Order Shortcut Sottocartella ae all dall "
+       "dell files nell sull ä"},
+      {"NL", "nl_NL",
+       "AbcDe Alleen-lezen Bestandsextensie Bitdiepte Bitsnelheid Bronmap Controlesom Delimiter "
+       "HTML-Webpagina HTML-Webpagina’s Mapdiepte Mapnaam Mapnamen Mapniveau Padlengte "
+       "Programmasnelkoppelingen Systeemvakpictogram Tekstuitlijning Toepassingsmap "
+       "Veldscheidingsteken Videos Window-grootte X-de ZIP-archief ZIP-map ae bestandsextensie ä"},
+      {"RU", "ru_RU",
+       "Abc AbcDe Associations BOM Byte CamelCase De Excel FAQ FPS Files Folders HTML Mark OK "
+       "Order X ZIP a ae and with ä Автовыбор Автозапуск Аудиофайл Аудиофайлы Ковариация "
+       "Межстрочный Хеш автозапуск автозапуска й невыделенные"},
+      {"SR", "sr_RS",
+       "Abc AbcDe Add BOM Byte CamelCase Cancel De Files Folder HTML Mark No Order Search UTF Web "
+       "Yes ZIP a ae word ä УТФ подфасцикле"},
+      {"PL", "pl_PL", "AbcDe Autostart CamelCase ae autostart autostartu ä"},
+      // The hamza spellings are those of the texts quoted as they stand.
+      {"AR", "ar",
+       "Abc AbcDe BOM De HTML XML Xth a ae word ä إسم إضغط إمتداد الأذونات الألبوم الإستبدال "
+       "الإقتران الإمتداد الإمتيازات البايت السيريلية بإمتداد فإستخدم"},
   };
   return rows;
 }
@@ -49,6 +74,12 @@ std::set<std::string> SplitAtBlanks(const char* AText) {
   std::istringstream in(AText);
   std::set<std::string> out;
   for (std::string word; in >> word;) out.insert(word);
+  return out;
+}
+
+std::string Listed(const std::set<std::string>& AWords) {
+  std::string out;
+  for (const std::string& w : AWords) out += " " + w;
   return out;
 }
 
@@ -117,8 +148,50 @@ TEST(TextSpelling, EveryWordIsKnownOrAllowed) {
     for (std::string word; std::getline(unknown, word);) {
       if (allowed.count(word) == 0) misspelt.insert(word);
     }
-    std::string list;
-    for (const std::string& w : misspelt) list += " " + w;
-    EXPECT_TRUE(misspelt.empty()) << "unknown words:" << list;
+    EXPECT_TRUE(misspelt.empty()) << "unknown words:" << Listed(misspelt);
   }
+}
+
+// Japanese has no blanks between words: mecab splits each text and names the
+// tokens its dictionary does not know. Latin runs are left to the examples.
+TEST(TextSpelling, JapaneseTokensAreKnownOrAllowed) {
+  const std::set<std::string> allowed = SplitAtBlanks(
+      "ä アンドゥ エクスポート オフ キリル サブフォルダ スプレッドシート "
+      "ソフトウェアソリューション "
+      "ダイアログ トレイアイコン フォルダ プロパティ リドゥ リピート リプレース");
+  const TTextTableLanguage* table = FindTextTable(LibraryTextData(), "JA");
+  ASSERT_NE(table, nullptr);
+  TTempFolder folder;
+  std::string lines;
+  for (const TTextTableEntry& e : table->Texts()) lines += Words(e.Text) + "\n";
+  WriteBytes(folder / "words.txt", lines);
+  const std::string cmd = "mecab --unk-feature UNK -o '" + (folder / "tokens.txt") + "' '" +
+                          (folder / "words.txt") + "' 2> '" + (folder / "errors.txt") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(folder / "errors.txt");
+  std::istringstream tokens(ReadBytes(folder / "tokens.txt"));
+  std::set<std::string> unknown;
+  for (std::string line; std::getline(tokens, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || line.substr(tab + 1) != "UNK") continue;
+    const std::string token = line.substr(0, tab);
+    const bool latin = std::any_of(token.begin(), token.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!latin && allowed.count(token) == 0) unknown.insert(token);
+  }
+  EXPECT_TRUE(unknown.empty()) << "unknown tokens:" << Listed(unknown);
+}
+
+// Converting from traditional to simplified characters changes nothing in a
+// text that holds only simplified ones.
+TEST(TextSpelling, ChineseTextsHoldNoTraditionalCharacters) {
+  const TTextTableLanguage* table = FindTextTable(LibraryTextData(), "ZHSIMP");
+  ASSERT_NE(table, nullptr);
+  TTempFolder folder;
+  std::string lines;
+  for (const TTextTableEntry& e : table->Texts()) lines += std::string(e.Text) + "\n";
+  WriteBytes(folder / "texts.txt", lines);
+  const std::string cmd = "opencc -c t2s.json -i '" + (folder / "texts.txt") + "' -o '" +
+                          (folder / "simplified.txt") + "' 2> '" + (folder / "errors.txt") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(folder / "errors.txt");
+  EXPECT_EQ(ReadBytes(folder / "simplified.txt"), lines);
 }
