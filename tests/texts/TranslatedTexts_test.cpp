@@ -361,6 +361,50 @@ TEST_F(TranslatedTextsTest, LoadedTableShowsTheLanguagesTexts) {
       {LangNumKO, 82, "교"},
       {LangNumKO, 503, "프로파일로  저장"},
       {LangNumKO, 547, "클립보드에  복사"},
+      // The page-number line keeps the page number before the page count but in Arabic.
+      {LangNumPTBR, 632, "Página <X> de <Y>"},
+      {LangNumIT, 632, "Pagina <X> di <Y>"},
+      {LangNumNL, 632, "Pagina <X> van <Y>"},
+      {LangNumJA, 632, "ページ <X> / <Y>"},
+      {LangNumRU, 632, "Страница <X> из <Y>"},
+      {LangNumZHSIMP, 632, "第 <X> 页，共 <Y> 页"},
+      {LangNumSR, 632, "Страница <X> од <Y>"},
+      {LangNumPL, 632, "Strona <X> z <Y>"},
+      {LangNumAR, 632, "<Y> من <X> الصفحة"},
+      // Italian leaves these column captions in English; the other three translate them.
+      {LangNumIT, 305, "File Count"},
+      {LangNumIT, 306, "Folder Count"},
+      {LangNumIT, 309, "Deepness"},
+      {LangNumIT, 377, "Direct"},
+      {LangNumIT, 633, "Number of Pages"},
+      {LangNumIT, 732, "Comment"},
+      {LangNumIT, 733, "Sample Rate"},
+      {LangNumIT, 734, "Bit Rate"},
+      {LangNumIT, 735, "Channels"},
+      {LangNumIT, 741, "Author"},
+      {LangNumPTBR, 305, "Número de Arquivos"},
+      {LangNumNL, 633, "Aantal Pagina’s"},
+      {LangNumJA, 741, "作成者"},
+      // Brazilian Portuguese names the languages in English, so its captions read as English.
+      {LangNumPTBR, 919, "Deutsch (German)"},
+      {LangNumPTBR, 920, "Ελληνικά (Greek)"},
+      {LangNumPTBR, 921, "English"},
+      {LangNumPTBR, 922, "Español (Spanish)"},
+      {LangNumPTBR, 923, "Français (French)"},
+      {LangNumPTBR, 924, "Русский (Russian)"},
+      {LangNumIT, 921, "English (Inglese)"},
+      {LangNumNL, 919, "Deutsch (Duits)"},
+      {LangNumJA, 924, "Русский (ロシア語)"},
+      {LangNumRU, 924, "Русский"},
+      {LangNumJA, 527, "列の構成..."},
+      {LangNumSR, 169, "Ова датотека није могла бити креирана:"},
+      {LangNumSR, 170, "This directory could not be created:"},
+      {LangNumSR, 325,
+       "Сви знакови из датотеке могу бити сачувани, на пример, са кодирањем УТФ-8 (UTF-8)."},
+      {LangNumRU, 746, "Associations with Files and Folders"},
+      {LangNumRU, 316, "BOM"},
+      {LangNumZHSIMP, 355, "要删除这些文件吗?"},
+      {LangNumPL, 45, "Prepend"},
   };
   for (const Case& c : cases) {
     LoadLanguageTexts(c.Language);
@@ -378,19 +422,27 @@ TEST_F(TranslatedTextsTest, SharedAndQuotedTextsAgree) {
     int32_t Second;
   };
   const Pair shared[] = {
-      {LangNumDE, 7, 8},     {LangNumDE, 35, 36},   {LangNumDE, 41, 42},   {LangNumDE, 43, 44},
-      {LangNumDE, 85, 86},   {LangNumDE, 107, 108}, {LangNumDE, 220, 221}, {LangNumDE, 227, 601},
-      {LangNumDE, 251, 253}, {LangNumDE, 299, 599}, {LangNumDE, 400, 401}, {LangNumDE, 413, 442},
-      {LangNumDE, 414, 443}, {LangNumDE, 431, 432}, {LangNumDE, 440, 444}, {LangNumDE, 565, 566},
-      {LangNumDE, 577, 617}, {LangNumDE, 615, 616}, {LangNumDE, 688, 689}, {LangNumES, 11, 28},
-      {LangNumES, 35, 36},   {LangNumES, 43, 44},   {LangNumES, 81, 83},   {LangNumES, 85, 663},
-      {LangNumES, 115, 477}, {LangNumES, 616, 660}, {LangNumFR, 631, 633}, {LangNumFR, 738, 739},
-      {LangNumDA, 41, 42},   {LangNumDA, 87, 88},   {LangNumDA, 224, 225}, {LangNumDA, 251, 254},
-      {LangNumDA, 253, 255}, {LangNumDA, 268, 270}, {LangNumDA, 269, 271}, {LangNumDA, 374, 730},
-      {LangNumDA, 615, 616}, {LangNumDA, 662, 663}, {LangNumKO, 7, 8},     {LangNumKO, 9, 10},
-      {LangNumKO, 11, 29},   {LangNumKO, 471, 472}, {LangNumKO, 473, 474}, {LangNumKO, 570, 571},
-      {LangNumKO, 583, 584}, {LangNumKO, 589, 590}, {LangNumKO, 594, 595}, {LangNumKO, 695, 696},
-      {LangNumKO, 698, 699},
+      {LangNumDE, 7, 8},         {LangNumDE, 35, 36},    {LangNumDE, 41, 42},
+      {LangNumDE, 43, 44},       {LangNumDE, 85, 86},    {LangNumDE, 107, 108},
+      {LangNumDE, 220, 221},     {LangNumDE, 227, 601},  {LangNumDE, 251, 253},
+      {LangNumDE, 299, 599},     {LangNumDE, 400, 401},  {LangNumDE, 413, 442},
+      {LangNumDE, 414, 443},     {LangNumDE, 431, 432},  {LangNumDE, 440, 444},
+      {LangNumDE, 565, 566},     {LangNumDE, 577, 617},  {LangNumDE, 615, 616},
+      {LangNumDE, 688, 689},     {LangNumES, 11, 28},    {LangNumES, 35, 36},
+      {LangNumES, 43, 44},       {LangNumES, 81, 83},    {LangNumES, 85, 663},
+      {LangNumES, 115, 477},     {LangNumES, 616, 660},  {LangNumFR, 631, 633},
+      {LangNumFR, 738, 739},     {LangNumDA, 41, 42},    {LangNumDA, 87, 88},
+      {LangNumDA, 224, 225},     {LangNumDA, 251, 254},  {LangNumDA, 253, 255},
+      {LangNumDA, 268, 270},     {LangNumDA, 269, 271},  {LangNumDA, 374, 730},
+      {LangNumDA, 615, 616},     {LangNumDA, 662, 663},  {LangNumKO, 7, 8},
+      {LangNumKO, 9, 10},        {LangNumKO, 11, 29},    {LangNumKO, 471, 472},
+      {LangNumKO, 473, 474},     {LangNumKO, 570, 571},  {LangNumKO, 583, 584},
+      {LangNumKO, 589, 590},     {LangNumKO, 594, 595},  {LangNumKO, 695, 696},
+      {LangNumKO, 698, 699},     {LangNumJA, 7, 8},      {LangNumJA, 9, 10},
+      {LangNumJA, 594, 595},     {LangNumJA, 629, 630},  {LangNumJA, 549, 550},
+      {LangNumZHSIMP, 543, 545}, {LangNumZHSIMP, 9, 10}, {LangNumZHSIMP, 549, 550},
+      {LangNumZHSIMP, 573, 574}, {LangNumIT, 46, 199},   {LangNumIT, 48, 199},
+      {LangNumNL, 594, 595},
   };
   for (const Pair& p : shared) {
     LoadLanguageTexts(p.Language);
@@ -439,6 +491,38 @@ TEST(TranslatedTexts, StyleRulesHoldWithoutException) {
        [](const TTextTableEntry& e) { return e.Text.find('"') != std::string_view::npos; }},
       {"KO", "same text as English",
        [&](const TTextTableEntry& e) { return e.Text == textchecks::TextOf(english, e.Entry); }},
+      {"JA", "same text as English",
+       [&](const TTextTableEntry& e) { return e.Text == textchecks::TextOf(english, e.Entry); }},
+      {"JA", "ASCII question mark or colon outside the ZIP hint",
+       [](const TTextTableEntry& e) {
+         return e.Entry != 850 && e.Text.find_first_of("?:") != std::string_view::npos;
+       }},
+      {"IT", "straight apostrophe outside 759",
+       [](const TTextTableEntry& e) {
+         return (e.Text.find('\'') != std::string_view::npos) != (e.Entry == 759);
+       }},
+      {"ZHSIMP", "full-width question mark other than exactly in 543, 545 and 773",
+       [](const TTextTableEntry& e) {
+         const bool fullWidth = e.Text.find("？") != std::string_view::npos;
+         return fullWidth != (e.Entry == 543 || e.Entry == 545 || e.Entry == 773);
+       }},
+      {"AR", "final full stop or colon, or a Latin question mark",
+       [](const TTextTableEntry& e) {
+         return e.Text.back() == '.' || e.Text.back() == ':' ||
+                e.Text.find('?') != std::string_view::npos;
+       }},
+      // Serbian says "фајл" in these entries and "датотека" everywhere else.
+      {"SR", "the word for file",
+       [](const TTextTableEntry& e) {
+         static const std::set<int32_t> fajl = {9,   10,  54,  56,  57,  62,  63,  97, 151,
+                                                157, 158, 160, 161, 162, 163, 165, 273};
+         const auto has = [&e](std::string_view AWord) {
+           return e.Text.find(AWord) != std::string_view::npos;
+         };
+         const bool listed = fajl.count(e.Entry) != 0;
+         return (has("фајл") || has("Фајл")) != listed ||
+                (listed && (has("датотек") || has("Датотек")));
+       }},
   };
   for (const Rule& rule : rules) {
     std::set<int32_t> broken;
@@ -454,6 +538,12 @@ TEST(TranslatedTexts, StyleRulesHoldWithoutException) {
               590, 599, 619, 629, 630, 635, 636, 642, 695, 696, 721, 727, 731, 783}},
       {"DA", {1,   4,   92,  111, 191, 230, 231, 232, 239, 243, 279, 299, 346, 371, 372, 594,
               613, 614, 619, 626, 659, 661, 727, 731, 738, 739, 744, 745, 768, 770, 784, 786}},
+      {"PTBR", {191, 243, 316, 371, 397, 453, 454, 455, 456, 457, 463, 464, 465, 466,
+                467, 470, 576, 577, 601, 659, 674, 675, 688, 689, 784, 786, 816}},
+      {"IT", {9, 10, 191, 193, 316, 661, 662, 721, 727, 738, 784, 786}},
+      {"NL", {92,  93,  124, 191, 207, 210, 232, 239, 243, 380, 398, 399,
+              481, 488, 583, 594, 655, 727, 731, 738, 739, 761, 784, 786}},
+      {"PL", {191, 207, 243, 251, 299, 502, 576, 721, 727, 745, 786}},
   };
   for (const auto& [code, expected] : sameAsEnglish) {
     std::set<int32_t> same;
@@ -485,6 +575,9 @@ TEST_F(TranslatedTextsTest, FilledPlaceholdersLeaveNoMarkup) {
   const std::string german =
       filled(filled(LanguageTexts[319], "<C>", "\u20AC"), "<F>", "liste.txt");
   EXPECT_LT(german.find("liste.txt"), german.find("\u20AC"));
+  // Arabic stores the page count first so that the line reads right to left.
+  LoadLanguageTexts(LangNumAR);
+  EXPECT_EQ(filled(filled(LanguageTexts[632], "<X>", "1"), "<Y>", "3"), "3 من 1 الصفحة");
 }
 
 // Danish does not translate 25, so after Korean it reads English again.
@@ -495,6 +588,30 @@ TEST_F(TranslatedTextsTest, SwitchingLanguagesStartsFromEnglish) {
   EXPECT_NE(LanguageTexts[25], english);
   LoadLanguageTexts(LangNumDA);
   EXPECT_EQ(LanguageTexts[25], english);
+}
+
+// Entries that the first language translates and the second leaves alone read
+// English after the switch.
+TEST_F(TranslatedTextsTest, EntriesTheNextLanguageLeavesTurnBackToEnglish) {
+  struct Case {
+    int32_t From;
+    int32_t To;
+    std::vector<int32_t> Entries;
+  };
+  const Case cases[] = {
+      {LangNumJA, LangNumNL, {127, 139, 441, 442, 443, 695, 698, 713}},
+      {LangNumNL, LangNumJA, {827}},
+      {LangNumAR, LangNumPL, {45}},
+      {LangNumZHSIMP, LangNumRU, {59}},
+  };
+  LoadLanguageTexts(LangNumEN);
+  const TStrArray english = LanguageTexts;
+  for (const Case& c : cases) {
+    LoadLanguageTexts(c.From);
+    for (int32_t e : c.Entries) EXPECT_NE(LanguageTexts[e], english[e]) << c.From << " " << e;
+    LoadLanguageTexts(c.To);
+    for (int32_t e : c.Entries) EXPECT_EQ(LanguageTexts[e], english[e]) << c.To << " " << e;
+  }
 }
 
 TEST_F(TranslatedTextsTest, ReloadingLeavesNothingOfAnEarlierLanguage) {
