@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <unordered_set>
 
 // ==== Paragraph style ====
 
@@ -304,6 +305,27 @@ int32_t TBaseDocument::GetLinkedContentRelationID(int32_t AIndex, int32_t ADefau
 }
 
 // ==== Shared functions ====
+
+TDocStyleNames::TDocStyleNames(const TDocumentStyleTable& AStyles, const TStrArray& AFixedNames) {
+  std::unordered_set<std::string> used;
+  for (const std::string& name : AFixedNames) used.insert(UTF8UpperCase(name));
+  for (int32_t i = 0; i < AStyles.Count(); ++i) {
+    const std::string& name = AStyles.GetStyle(i).StyleName;
+    const std::string base = name == "Standard" ? "StandardDef" : name;
+    std::string unique = base;
+    for (int32_t n = 2; used.count(UTF8UpperCase(unique)); ++n)
+      unique = base + "_" + std::to_string(n);
+    used.insert(UTF8UpperCase(unique));
+    FNames.push_back(unique);
+  }
+  FFirstIsStandard = AStyles.Count() > 0 && AStyles.GetStyle(0).StyleName == "Standard";
+}
+
+std::string TDocStyleNames::Reference(int32_t AIndex, const std::string& AOutside) const {
+  if (AIndex < 0 || static_cast<size_t>(AIndex) >= FNames.size()) return AOutside;
+  if (AIndex == 0 && FFirstIsStandard) return "Standard";
+  return FNames[AIndex];
+}
 
 TDocAlignmentHorizontal IntToDocAlignmentHorizontal(int32_t AValue) {
   switch (AValue) {

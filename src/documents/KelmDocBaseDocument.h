@@ -451,6 +451,39 @@ class TBaseDocument {
   std::unique_ptr<TDocumentSection> FFooter;
 };
 
+// The names under which a package writer defines the entries of a style
+// table: "Standard" becomes "StandardDef", and every name is made unique,
+// without regard to case, against the writer's fixed style names and the
+// other entries (a number appended), so no two definitions share a name.
+class TDocStyleNames {
+ public:
+  TDocStyleNames(const TDocumentStyleTable& AStyles, const TStrArray& AFixedNames);
+  // The name of the entry's own definition.
+  const std::string& Definition(int32_t AIndex) const { return FNames.at(AIndex); }
+  // The style a paragraph of this index refers to: AOutside for an index
+  // outside the table; the fixed "Standard" for entry 0 named so (the body's
+  // own style).
+  std::string Reference(int32_t AIndex, const std::string& AOutside) const;
+
+ private:
+  TStrArray FNames;
+  bool FFirstIsStandard = false;
+};
+
+// 1 to 6 for the heading kinds, 0 for every other kind.
+inline int32_t DocHeadingLevel(int32_t AKind) {
+  return AKind >= docContentHeading1 && AKind <= docContentHeading6
+             ? AKind - docContentHeading1 + 1
+             : 0;
+}
+
+// A writer's word for an alignment, from its four words in the order left,
+// right, centre, justified; AOther for a value outside the four.
+inline const char* DocAlignmentWord(TDocAlignmentHorizontal AValue, const char* const (&AWords)[4],
+                                    const char* AOther) {
+  return AValue >= docAlignHorzLeft && AValue <= docAlignHorzJustify ? AWords[AValue] : AOther;
+}
+
 // 0 left, 1 right, 2 centre; other numbers give left.
 TDocAlignmentHorizontal IntToDocAlignmentHorizontal(int32_t AValue);
 

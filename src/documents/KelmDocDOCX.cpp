@@ -1,7 +1,6 @@
 #include "documents/KelmDocDOCX.h"
 
 #include <cmath>
-#include <unordered_set>
 
 #include "documents/KelmDocImageSize.h"
 #include "documents/KelmDocXML.h"
@@ -27,10 +26,11 @@ constexpr const char* kBodyNamespaces[][2] = {
     {"xmlns:wne", "http://schemas.microsoft.com/office/word/2006/wordml"},
 };
 
-// Style identifiers of the fixed styles; entries of the style table never take one.
-const std::unordered_set<std::string> kFixedStyleIDs = {
-    "STANDARD", "STANDARDFONT", "NORMALTABLE", "NOLIST", "HEADING1", "HEADING2", "HEADING3",
-    "HEADING4", "HEADING5", "HEADING6", "DEFAULTPARAGRAPH", "HEADER", "FOOTER", "HYPERLINK"};
+// Identifiers of the fixed styles; entries of the style table never take one.
+const TStrArray kFixedStyleIDs = {
+    "Standard", "StandardFont", "NormalTable", "NoList",   "Heading1", "Heading2",
+    "Heading3", "Heading4",     "Heading5",    "Heading6", "DefaultParagraph",
+    "Header",   "Footer",       "Hyperlink"};
 
 void AddBodyNamespaces(TXMLNode& ARoot) {
   for (const auto& pair : kBodyNamespaces) ARoot.Attributes().Add(pair[0], pair[1]);
@@ -83,18 +83,7 @@ std::string ImageContentType(const std::string& AExt) {
   return "application/octet-stream";
 }
 
-const char* AlignmentWord(TDocAlignmentHorizontal AValue) {
-  switch (AValue) {
-    case docAlignHorzRight:
-      return "right";
-    case docAlignHorzCenter:
-      return "center";
-    case docAlignHorzJustify:
-      return "both";
-    default:
-      return "left";
-  }
-}
+constexpr const char* kAlignmentWords[4] = {"left", "right", "center", "both"};
 
 const char* UnderlineWord(TDocUnderlineType AValue) {
   switch (AValue) {
@@ -149,7 +138,7 @@ bool TDocDOCX::SaveToFile(const std::string& AFileName) {
 }
 
 std::vector<TDocPackagePart> TDocDOCX::GetPackageParts() {
-  AssignStyleIDs();
+  FStyleIDs = std::make_unique<TDocStyleNames>(Styles(), kFixedStyleIDs);
   std::vector<TDocPackagePart> parts;
   parts.push_back({"[Content_Types].xml", GetContentTypesXML()});
   parts.push_back({"_rels/.rels", GetPackageRelsXML()});
@@ -341,7 +330,7 @@ void TDocDOCX::AddBodyItem(TXMLNode& ABody, const TDocContent& AItem) const {
   };
   switch (AItem.Kind) {
     case docContentParagraph: {
-      TXMLNode& run = *styledParagraph(ParagraphStyleID(AItem.Param))->AddNode("w:r");
+      TXMLNode& run = *styledParagraph(FStyleIDs->Reference(AItem.Param, "DefaultParagraph"))->AddNode("w:r");
       if (AItem.Text.find('\n') == std::string::npos) {
         AddText(run, AItem.Text);
         break;
@@ -352,16 +341,6 @@ void TDocDOCX::AddBodyItem(TXMLNode& ABody, const TDocContent& AItem) const {
         if (i > 0) run.AddNode("w:br");
         AddText(run, lines[i]);
       }
-      break;
-    }
-    case docContentHeading1:
-    case docContentHeading2:
-    case docContentHeading3:
-    case docContentHeading4:
-    case docContentHeading5:
-    case docContentHeading6: {
-      const std::string id = "Heading" + std::to_string(AItem.Kind - docContentHeading1 + 1);
-      AddText(*styledParagraph(id)->AddNode("w:r"), AItem.Text);
       break;
     }
     case docContentPageBreak:
@@ -393,13 +372,15 @@ void TDocDOCX::AddBodyItem(TXMLNode& ABody, const TDocContent& AItem) const {
       TXMLNode& paragraph = *ABody.AddNode("w:p");
       if (image.StyleIndex >= 0 && image.StyleIndex < Styles().Count())
         AddVal(*paragraph.AddNode("w:pPr"), "w:pStyle",
-               EscapeXMLText(ParagraphStyleID(image.StyleIndex)));
+               EscapeXMLText(FStyleIDs->Reference(image.StyleIndex, "DefaultParagraph")));
       TXMLNode& run = *paragraph.AddNode("w:r");
       run.AddNode("w:rPr")->AddNode("w:noProof");
       AddPicture(*run.AddNode("w:drawing"), relation, image);
       break;
     }
     default:
+      if (const int32_t level = DocHeadingLevel(AItem.Kind))
+        AddText(*styledParagraph("Heading" + std::to_string(level))->AddNode("w:r"), AItem.Text);
       break;
   }
 }
@@ -491,28 +472,6 @@ std::string TDocDOCX::GetHeaderFooterXML(const std::string& ARootName,
 
 // ==== Styles ====
 
-void TDocDOCX::AssignStyleIDs() {
-  FStyleIDs.clear();
-  std::unordered_set<std::string> used = kFixedStyleIDs;
-  for (int32_t i = 0; i < Styles().Count(); ++i) {
-    const std::string& name = Styles().GetStyle(i).StyleName;
-    const std::string base = name == "Standard" ? "StandardDef" : name;
-    std::string id = base;
-    // Readers match identifiers without regard to case.
-    for (int32_t n = 2; used.count(UTF8UpperCase(id)); ++n) id = base + "_" + std::to_string(n);
-    used.insert(UTF8UpperCase(id));
-    FStyleIDs.push_back(id);
-  }
-}
-
-std::string TDocDOCX::ParagraphStyleID(int32_t AStyleIndex) const {
-  if (AStyleIndex < 0 || static_cast<size_t>(AStyleIndex) >= FStyleIDs.size())
-    return "DefaultParagraph";
-  // The first entry stands for the body's own style.
-  if (AStyleIndex == 0 && Styles().GetStyle(0).StyleName == "Standard") return "Standard";
-  return FStyleIDs[AStyleIndex];
-}
-
 void TDocDOCX::AddParagraphStyle(TXMLNode& ANode, const std::string& AStyleID,
                                  const std::string& AName, const std::string& ABaseStyle,
                                  const std::string& ANextStyle,
@@ -539,7 +498,7 @@ void TDocDOCX::AddParagraphStyle(TXMLNode& ANode, const std::string& AStyleID,
     if (AFormat.MarginLeft != 0) ind.Attributes().Add("w:left", Twips(AFormat.MarginLeft));
     if (AFormat.MarginRight != 0) ind.Attributes().Add("w:right", Twips(AFormat.MarginRight));
   }
-  AddVal(pPr, "w:jc", AlignmentWord(AFormat.TextAlignmentHorz));
+  AddVal(pPr, "w:jc", DocAlignmentWord(AFormat.TextAlignmentHorz, kAlignmentWords, "left"));
 
   TXMLNode& rPr = *ANode.AddNode("w:rPr");
   AddFonts(rPr, Fonts().TableSpelling(AFormat.FontName()));
@@ -603,8 +562,9 @@ std::string TDocDOCX::GetStylesXML() const {
   AddParagraphStyle(*root.AddNode("w:style"), "DefaultParagraph", "DefaultParagraph", "Standard",
                     "DefaultParagraph", body);
   for (int32_t i = 0; i < Styles().Count(); ++i)
-    AddParagraphStyle(*root.AddNode("w:style"), FStyleIDs[i], FStyleIDs[i], "Standard",
-                      ParagraphStyleID(i), Styles().GetStyle(i));
+    AddParagraphStyle(*root.AddNode("w:style"), FStyleIDs->Definition(i),
+                      FStyleIDs->Definition(i), "Standard", FStyleIDs->Reference(i, ""),
+                      Styles().GetStyle(i));
   if (Header().HasContent())
     AddParagraphStyle(*root.AddNode("w:style"), "Header", "Header", "Standard", "",
                       Header().Style());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,8 @@ class TDocDOCX : public TBaseDocument {
   void AddBodyItem(TXMLNode& ABody, const TDocContent& AItem) const;
   void AddPicture(TXMLNode& ARun, int32_t ARelationID, const TDocEmbeddedContentRec& AImage) const;
   void AddSectionProperties(TXMLNode& ABody) const;
-  // One unique identifier per entry of the style table.
-  void AssignStyleIDs();
-  // The style a paragraph of this style index refers to.
-  std::string ParagraphStyleID(int32_t AStyleIndex) const;
-
-  std::vector<std::string> FStyleIDs;
+  // Made afresh for every save.
+  std::unique_ptr<TDocStyleNames> FStyleIDs;
 };
 
 // Picture sizes: pixels / 72 x 361440, halves to even (5020 per pixel).

@@ -19,9 +19,7 @@ using ::testing::Not;
 namespace {
 
 std::map<std::string, std::string> Parts(TDocDOCX& ADoc) {
-  std::map<std::string, std::string> parts;
-  for (TDocPackagePart& part : ADoc.GetPackageParts()) parts[part.Path] = part.Bytes;
-  return parts;
+  return office_judge::PackageParts(ADoc);
 }
 
 // Every picture is 100 x 50 pixels.

@@ -4,11 +4,20 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "common/TempFolder.h"
 
 namespace office_judge {
+
+// The parts a package writer would archive, by path.
+template <typename TWriter>
+std::map<std::string, std::string> PackageParts(TWriter& ADoc) {
+  std::map<std::string, std::string> parts;
+  for (auto& part : ADoc.GetPackageParts()) parts[part.Path] = part.Bytes;
+  return parts;
+}
 
 inline std::string Quote(const std::string& AText) {
   std::string out = "'";
