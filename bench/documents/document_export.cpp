@@ -1,7 +1,7 @@
-// Writing a DOCX shaped like the font program's export with 3,000 entries:
-// one paragraph style per entry, a name, a sample and a footer paragraph each,
-// and a "Page X of Y" footer. Peer: python-docx writing the same paragraphs
-// (without the per-entry styles), timed by the wall clock around it.
+// Writing each document format shaped like the font program's export with
+// 3,000 entries: one paragraph style per entry, a name, a sample and a footer
+// paragraph each, and a "Page X of Y" footer. Peer: python-docx writing the
+// same paragraphs (without the per-entry styles), timed by the wall clock.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +11,9 @@
 #include <string>
 
 #include "documents/KelmDocDOCX.h"
+#include "documents/KelmDocHTML.h"
+#include "documents/KelmDocODT.h"
+#include "documents/KelmDocRTF.h"
 
 namespace {
 
@@ -46,16 +49,23 @@ void FillExport(TBaseDocument& ADoc) {
   ADoc.Footer().AddPageField(1);
 }
 
-void BM_DocxExport3000(benchmark::State& state) {
-  const std::string file = TempPath("export.docx");
+// Fills and saves a fresh writer of the given class each round.
+template <typename TWriter>
+void Export3000(benchmark::State& state, const char* AExt) {
+  const std::string file = TempPath(std::string("export.") + AExt);
   for (auto _ : state) {
-    TDocDOCX doc;
+    TWriter doc;
     FillExport(doc);
     if (!doc.SaveToFile(file)) state.SkipWithError("save failed");
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   std::filesystem::remove(file);
 }
+
+void BM_DocxExport3000(benchmark::State& state) { Export3000<TDocDOCX>(state, "docx"); }
+void BM_OdtExport3000(benchmark::State& state) { Export3000<TDocODT>(state, "odt"); }
+void BM_RtfExport3000(benchmark::State& state) { Export3000<TDocRTF>(state, "rtf"); }
+void BM_HtmlExport3000(benchmark::State& state) { Export3000<TDocHTML>(state, "html"); }
 
 void BM_DocxPartsOnly3000(benchmark::State& state) {
   TDocDOCX doc;
@@ -93,6 +103,9 @@ void BM_PythonDocx3000(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DocxExport3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OdtExport3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfExport3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlExport3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocxPartsOnly3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PythonDocx3000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
