@@ -1046,16 +1046,18 @@ constexpr uint32_t kKL[5] = {0, 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xA953FD4
 constexpr uint32_t kKR160[5] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0x7A6D76E9u, 0};
 constexpr uint32_t kKR128[4] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0};
 
-// x is the newest word of the line: the forms keep it to the last one or two
-// operations, and J = 3 joins its disjoint halves with an addition that the
-// step's sum takes in any order, so y & ~z is added before x is known.
+// ASum plus the round function of x, y and z, where ASum holds the rest of
+// the step's sum and x is the newest word of the line: the forms leave x to
+// the last operations. J = 3 joins its disjoint halves with an addition, so
+// y & ~z is added before x is known; J = 2 and 4 are complements, ~u, added
+// as -1 - u, which spares the processor's and-not a separate not.
 template <int J>
-inline uint32_t RF(uint32_t x, uint32_t y, uint32_t z) {
-  if constexpr (J == 0) return x ^ y ^ z;
-  if constexpr (J == 1) return z ^ (x & (y ^ z));
-  if constexpr (J == 2) return (x | ~y) ^ z;
-  if constexpr (J == 3) return (x & z) + (y & ~z);
-  if constexpr (J == 4) return x ^ (y | ~z);
+inline uint32_t AddRF(uint32_t ASum, uint32_t x, uint32_t y, uint32_t z) {
+  if constexpr (J == 0) return ASum + (x ^ y ^ z);
+  if constexpr (J == 1) return ASum + (z ^ (x & (y ^ z)));
+  if constexpr (J == 2) return ASum - 1 - ((~x & y) ^ z);  // (x | ~y) ^ z
+  if constexpr (J == 3) return ASum + (y & ~z) + (x & z);
+  if constexpr (J == 4) return ASum - 1 - (x ^ (~y & z));  // x ^ (y | ~z)
 }
 
 // Calls f with std::integral_constant<int, 0> to <int, N - 1>, so that each
@@ -1081,7 +1083,7 @@ inline void Line4Round(uint32_t* v, const uint32_t* X) {
   const uint8_t* s = Right ? kSR : kSL;
 #pragma GCC unroll 16
   for (int j = 16 * Round; j < 16 * Round + 16; ++j) {
-    const uint32_t t = Rol32(v[0] + RF<f>(v[1], v[2], v[3]) + X[r[j]] + k, s[j]);
+    const uint32_t t = Rol32(AddRF<f>(v[0] + X[r[j]] + k, v[1], v[2], v[3]), s[j]);
     v[0] = v[3];
     v[3] = v[2];
     v[2] = v[1];
@@ -1089,16 +1091,23 @@ inline void Line4Round(uint32_t* v, const uint32_t* X) {
   }
 }
 
-// One round of a five-register line (RIPEMD-160/320).
-template <int Round, bool Right>
-inline void Line5Round(uint32_t* v, const uint32_t* X) {
+// The message words read straight from the block, for lines that would
+// otherwise copy them to the stack first.
+struct TBlockWordsLE {
+  const uint8_t* Bytes;
+  uint32_t operator[](int i) const { return LoadLE32(Bytes + 4 * i); }
+};
+
+// One round of a five-register line (RIPEMD-160/320); X is a word array or TBlockWordsLE.
+template <int Round, bool Right, typename TWords>
+inline void Line5Round(uint32_t* v, const TWords& X) {
   constexpr int f = Right ? 4 - Round : Round;
   constexpr uint32_t k = Right ? kKR160[Round] : kKL[Round];
   const uint8_t* r = Right ? kRR : kRL;
   const uint8_t* s = Right ? kSR : kSL;
 #pragma GCC unroll 16
   for (int j = 16 * Round; j < 16 * Round + 16; ++j) {
-    const uint32_t t = Rol32(v[0] + RF<f>(v[1], v[2], v[3]) + X[r[j]] + k, s[j]) + v[4];
+    const uint32_t t = Rol32(AddRF<f>(v[0] + X[r[j]] + k, v[1], v[2], v[3]), s[j]) + v[4];
     v[0] = v[4];
     v[4] = v[3];
     v[3] = Rol32(v[2], 10);
@@ -1190,13 +1199,13 @@ namespace {
 // rotations that keep their source (the template keeps it out of line for the first).
 template <int>
 void RIPEMD160Body(uint32_t* AState, const uint8_t* AData, size_t ACount) {
-  // A local state: the caller's copy may lie a multiple of 4 KiB from the
-  // message words, and stores to it would hold up their loads.
+  // A local state, and the message words read from the block: a store to the
+  // caller's copy or to a stack copy of the words may lie a multiple of 4 KiB
+  // from a later load and hold it up.
   uint32_t h[5];
   std::memcpy(h, AState, sizeof h);
   for (; ACount > 0; --ACount, AData += 64) {
-    uint32_t X[16];
-    ReadWordsLE(X, AData);
+    const TBlockWordsLE X{AData};
     uint32_t l[5] = {h[0], h[1], h[2], h[3], h[4]}, r[5] = {h[0], h[1], h[2], h[3], h[4]};
     ForRounds<5>([&](auto round) {
       Line5Round<round, false>(l, X);
@@ -1686,25 +1695,32 @@ inline uint64_t SHA512Word(uint64_t* W, int j) {
 
 // Compiled for any processor and, through the wrapper below, with BMI's
 // three-operand rotations (the template keeps it out of line for the first).
+// The state stays in the frame while the blocks run (see SHA512BlocksAvx512).
 template <int>
-void SHA512Body(uint64_t* s, const uint8_t* AData) {
-  uint64_t W[16];
-  for (int i = 0; i < 16; ++i) W[i] = LoadBE64(AData + 8 * i);
-  uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
-  uint64_t bc = b ^ c;
-  auto sixteen = [&](int i, auto next) {
+void SHA512Body(uint64_t* AState, const uint8_t* AData, size_t ACount) {
+  uint64_t s[8];
+  std::memcpy(s, AState, sizeof s);
+  for (; ACount > 0; --ACount, AData += 128) {
+    uint64_t W[16];
+    for (int i = 0; i < 16; ++i) W[i] = LoadBE64(AData + 8 * i);
+    uint64_t a = s[0], b = s[1], c = s[2], d = s[3], e = s[4], f = s[5], g = s[6], h = s[7];
+    uint64_t bc = b ^ c;
+    auto sixteen = [&](int i, auto next) {
 #define KELM_SHA512_INPUT(j) (kK512[i + (j)] + SHA512Word<decltype(next)::value>(W, j))
-    KELM_SHA512_SIXTEEN
+      KELM_SHA512_SIXTEEN
 #undef KELM_SHA512_INPUT
-  };
-  sixteen(0, std::false_type{});
-  for (int i = 16; i < 80; i += 16) sixteen(i, std::true_type{});
-  AddInto(s, a, b, c, d, e, f, g, h);
+    };
+    sixteen(0, std::false_type{});
+    for (int i = 16; i < 80; i += 16) sixteen(i, std::true_type{});
+    AddInto(s, a, b, c, d, e, f, g, h);
+  }
+  std::memcpy(AState, s, sizeof s);
 }
 
 #ifdef KELM_HASH_X86
-__attribute__((target("bmi,bmi2"), flatten)) void SHA512BlockBmi(uint64_t* s, const uint8_t* p) {
-  SHA512Body<1>(s, p);
+__attribute__((target("bmi,bmi2"), flatten)) void SHA512BlocksBmi(uint64_t* s, const uint8_t* p,
+                                                                  size_t count) {
+  SHA512Body<1>(s, p, count);
 }
 
 // The schedules of two blocks side by side: each 128-bit half of a register
@@ -1808,11 +1824,11 @@ void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, size_t ACount) {
     return;
   }
   if (UseBmi()) {
-    for (size_t i = 0; i < ACount; ++i) SHA512BlockBmi(FState.data(), AData + 128 * i);
+    SHA512BlocksBmi(FState.data(), AData, ACount);
     return;
   }
 #endif
-  for (size_t i = 0; i < ACount; ++i) SHA512Body<0>(FState.data(), AData + 128 * i);
+  SHA512Body<0>(FState.data(), AData, ACount);
 }
 
 THashBytes THashSHA2_512Base::GetResult() {
