@@ -146,7 +146,7 @@ class TSettingsWindowHook {
  public:
   virtual ~TSettingsWindowHook() = default;
   // Builds the window on first use and shows it on the page ATab (a tab
-  // index or 7000 to 7003).
+  // index or 7000 to 7003), last running SetLanguage with the current language.
   virtual void ShowDialog(int32_t ATab) = 0;
   // Whether the window exists right now.
   virtual bool WindowExists() const = 0;
@@ -180,7 +180,7 @@ class TSettingsDialogs {
   virtual std::string InputChoice(const std::string& ACaption, const std::string& APrompt,
                                   const std::string& AOkText, const std::string& ACancelText,
                                   const std::string& ADefault, const TStrArray& AItems) = 0;
-  // The chosen path, or the empty text when cancelled. The filter offers the
+  // The chosen path; the empty text or NoValueMarker when cancelled. The filter offers the
   // files of ADefaultExt under AFilterCaption ("Quendel Settings").
   virtual std::string SaveFileName(const std::string& ATitle, const std::string& AFileName,
                                    const std::string& ADefaultExt,
