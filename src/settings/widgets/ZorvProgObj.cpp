@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -25,10 +24,9 @@
 #include "components/Panels.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/DesktopSeam.h"
-#include "foundation/widgets/LibraryDialogs.h"
 #include "settings/ProgLanguage.h"
 #include "settings/ProgVersion.h"
-#include "texts/widgets/KelmLanguages.h"
+#include "settings/widgets/SettingsBindings.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
@@ -64,62 +62,6 @@ std::string LinkCaption(const std::string& ALink, int32_t AEntry) {
 
 }  // namespace
 
-// Until the settings library binds the window's controls itself.
-namespace {
-
-// A control destroyed before the settings object is simply skipped.
-class TCheckBoxBinding : public TSettingsBoundControl {
- public:
-  explicit TCheckBoxBinding(QCheckBox* ACheckBox) : FCheckBox(ACheckBox) {}
-  bool Checked() const override { return FCheckBox && FCheckBox->isChecked(); }
-  void SetChecked(bool AValue) override {
-    if (FCheckBox) FCheckBox->setChecked(AValue);
-  }
-
- private:
-  QPointer<QCheckBox> FCheckBox;
-};
-
-class TTextComboBoxBinding : public TSettingsBoundControl {
- public:
-  explicit TTextComboBoxBinding(TTextComboBox* ACombo) : FCombo(ACombo) {}
-  std::string Text() const override { return FCombo ? FCombo->TextRaw() : std::string(); }
-  void SetText(const std::string& AValue) override {
-    if (FCombo) FCombo->SetTextRaw(AValue);
-  }
-  void SetLanguage(int32_t ALanguage) override {
-    if (FCombo) FCombo->SetLanguage(ALanguage);
-  }
-
- private:
-  QPointer<TTextComboBox> FCombo;
-};
-
-class TMirroredPanelBinding : public TSettingsBoundControl {
- public:
-  explicit TMirroredPanelBinding(TRawPanel* APanel) : FPanel(APanel) {}
-  void ApplyLanguageDirection(int32_t ALanguage) override {
-    if (FPanel) ::ApplyLanguageDirection(FPanel, ALanguage);
-  }
-
- private:
-  QPointer<TRawPanel> FPanel;
-};
-
-std::unique_ptr<TSettingsBoundControl> BindCheckBox(QCheckBox* ACheckBox) {
-  return std::make_unique<TCheckBoxBinding>(ACheckBox);
-}
-
-std::unique_ptr<TSettingsBoundControl> BindTextComboBox(TTextComboBox* ACombo) {
-  return std::make_unique<TTextComboBoxBinding>(ACombo);
-}
-
-std::unique_ptr<TSettingsBoundControl> BindMirroredPanel(TRawPanel* APanel) {
-  return std::make_unique<TMirroredPanelBinding>(APanel);
-}
-
-}  // namespace
-
 TZorvProgObj::TZorvProgObj(QWidget* AOwnerForm)
     : QObject(AOwnerForm),
       FForm(AOwnerForm && AOwnerForm->isWindow() ? AOwnerForm : nullptr),
@@ -127,6 +69,7 @@ TZorvProgObj::TZorvProgObj(QWidget* AOwnerForm)
       FInfoDialog(std::make_unique<TPendingInfoDialog>()),
       FBatchDefaults(::BatchDefaults()) {
   ConnectRelay();
+  InstallSettingsWidgetDialogs(*FSettings);
   FInfoDialog->SetFetchHeaderImage(
       [this](int32_t ALanguage, QImage& AImage) { FetchHeaderImage(ALanguage, AImage); });
   TerminateApplication = [] {
@@ -314,12 +257,9 @@ bool TZorvProgObj::Init() {
   DetectLanguage();
   SetTitle();
 
-  if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder()) {
+  if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder())
     if (TSettingsDialogs* dialogs = FSettings->Dialogs())
       dialogs->ShowMessage(LanguageText(3), LanguageText(850), smsWarning);
-    else
-      ShowMessageDialog(LanguageText(3), LanguageText(850), "OK");
-  }
 
   if ((EnableParameterHide && HasCommandLineParam("-hide")) ||
       (FEnableParameterTray && HasCommandLineParam("-tray"))) {
@@ -1032,16 +972,16 @@ int32_t TZorvProgObj::AddVerticalAlignmentComboBox(int32_t ATab, const TProgText
 
 void TZorvProgObj::RegisterCheckBox(QCheckBox* ACheckBox, const std::string& ASection,
                                     const std::string& AKey, bool ADefault) {
-  FSettings->RegisterCheckBox(BindCheckBox(ACheckBox), ASection, AKey, ADefault);
+  ::RegisterCheckBox(*FSettings, ACheckBox, ASection, AKey, ADefault);
 }
 
 int32_t TZorvProgObj::RegisterTextComboBox(TTextComboBox* ACombo, const std::string& ASection,
                                            const std::string& AKey, const std::string& ADefault) {
-  return FSettings->RegisterTextComboBox(BindTextComboBox(ACombo), ASection, AKey, ADefault);
+  return ::RegisterTextComboBox(*FSettings, ACombo, ASection, AKey, ADefault);
 }
 
 void TZorvProgObj::RegisterMirroredControl(TRawPanel* APanel, bool AMirror) {
-  FSettings->RegisterMirroredControl(BindMirroredPanel(APanel), AMirror);
+  ::RegisterMirroredControl(*FSettings, APanel, AMirror);
 }
 
 std::string TZorvProgObj::GetValueStr(int32_t AIndex, const std::string& ADefault) const {

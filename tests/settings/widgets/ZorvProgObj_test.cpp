@@ -80,6 +80,12 @@ class ZorvProgObjTest : public ::testing::Test {
     SP->ProgWebsites = {"de.orvello.example/quendel", "www.orvello.example/quendel",
                         "es.orvello.example/quendel", "fr.orvello.example/quendel"};
     SP->TerminateApplication = [this] { ++Terminated; };
+    // Messages of the settings object are read and closed.
+    Dialogs.Answer([this](QDialog& ADialog) {
+      if (auto* text = ADialog.findChild<QLabel*>(QStringLiteral("lb_text")))
+        Messages.push_back(FromQString(text->text()));
+      ADialog.done(0);
+    });
   }
   ~ZorvProgObjTest() override {
     Window.reset();
@@ -114,6 +120,8 @@ class ZorvProgObjTest : public ::testing::Test {
   std::unique_ptr<QMainWindow> Window;
   TZorvProgObj* SP = nullptr;
   int Terminated = 0;
+  widget_test::TDialogAnswers Dialogs;
+  TStrArray Messages;
 };
 
 }  // namespace
@@ -324,6 +332,8 @@ TEST_F(ZorvProgObjTest, StandardMenusWithDividersAndProfiles) {
 
   SP->Settings().DeleteSettings();
   EXPECT_EQ(Names(Menu("m_settings")), settings);
+  // Saving, loading and deleting each told the user.
+  EXPECT_EQ(Messages, (TStrArray{LanguageText(184), LanguageText(185), LanguageText(181)}));
 }
 
 TEST_F(ZorvProgObjTest, SettingsMenuWithoutLanguagePageHasNoDividerBeforeSave) {
