@@ -88,6 +88,14 @@ inline void StoreBE64(uint8_t* p, uint64_t v) {
   std::memcpy(p, &v, 8);
 }
 
+// The message words read straight from the block, where a copy on the stack
+// would cost stores whose addresses may lie a multiple of 4 KiB from later
+// loads and hold them up.
+struct TBlockWordsLE {
+  const uint8_t* Bytes;
+  uint32_t operator[](int i) const { return LoadLE32(Bytes + 4 * i); }
+};
+
 // Adds the working registers into the chaining state: s[0] += v0, s[1] += v1, ...
 template <typename T, typename... V>
 inline void AddInto(T* s, V... v) {
@@ -924,14 +932,17 @@ constexpr uint32_t kMD5T[64] = {
     0x6FA87E4Fu, 0xFE2CE6E0u, 0xA3014314u, 0x4E0811A1u, 0xF7537E82u, 0xBD3AF235u, 0x2AD7D2BBu,
     0xEB86D391u};
 
-void MD5Blocks(uint32_t* s, const uint8_t* p, size_t count) {
+// The state stays in the frame while the blocks run, as in RIPEMD-160. G adds
+// its disjoint halves, so c & ~d joins the sum before b is known.
+void MD5Blocks(uint32_t* AState, const uint8_t* p, size_t count) {
+  uint32_t s[4];
+  std::memcpy(s, AState, sizeof s);
   for (; count > 0; --count, p += 64) {
-    uint32_t X[16];
-    for (int i = 0; i < 16; ++i) X[i] = LoadLE32(p + 4 * i);
+    const TBlockWordsLE X{p};
     uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
-#define STEP(f, a, b, c, d, k, i, r) a = b + Rol32(a + f + X[k] + kMD5T[i], r)
+#define STEP(f, a, b, c, d, k, i, r) a = b + Rol32(a + X[k] + kMD5T[i] + f, r)
 #define FF(a, b, c, d, k, i, r) STEP((d ^ (b & (c ^ d))), a, b, c, d, k, i, r)
-#define GG(a, b, c, d, k, i, r) STEP((c ^ (d & (b ^ c))), a, b, c, d, k, i, r)
+#define GG(a, b, c, d, k, i, r) STEP((c & ~d) + (b & d), a, b, c, d, k, i, r)
 #define HH(a, b, c, d, k, i, r) STEP((b ^ c ^ d), a, b, c, d, k, i, r)
 #define II(a, b, c, d, k, i, r) STEP((c ^ (b | ~d)), a, b, c, d, k, i, r)
     FF(a, b, c, d, 0, 0, 7);
@@ -1005,6 +1016,7 @@ void MD5Blocks(uint32_t* s, const uint8_t* p, size_t count) {
 #undef II
     AddInto(s, a, b, c, d);
   }
+  std::memcpy(AState, s, sizeof s);
 }
 
 }  // namespace
@@ -1090,13 +1102,6 @@ inline void Line4Round(uint32_t* v, const uint32_t* X) {
     v[1] = t;
   }
 }
-
-// The message words read straight from the block, for lines that would
-// otherwise copy them to the stack first.
-struct TBlockWordsLE {
-  const uint8_t* Bytes;
-  uint32_t operator[](int i) const { return LoadLE32(Bytes + 4 * i); }
-};
 
 // One round of a five-register line (RIPEMD-160/320); X is a word array or TBlockWordsLE.
 template <int Round, bool Right, typename TWords>
