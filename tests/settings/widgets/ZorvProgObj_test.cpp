@@ -487,6 +487,16 @@ TEST_F(ZorvProgObjTest, TrayOnlyForItsSwitches) {
   auto* sp = new TZorvProgObj(&plain);
   ASSERT_TRUE(sp->Init());
   EXPECT_EQ(sp->TrayIcon(), nullptr);
+
+  // The switch alone makes the icon but keeps it hidden without "-tray".
+  SetCommandLineParams({});
+  QMainWindow switched;
+  auto* withSwitch = new TZorvProgObj(&switched);
+  withSwitch->SetEnableParameterTray(true);
+  ASSERT_TRUE(withSwitch->Init());
+  ASSERT_NE(withSwitch->TrayIcon(), nullptr);
+  EXPECT_FALSE(withSwitch->TrayIcon()->isVisible());
+  EXPECT_TRUE(withSwitch->ShowMainForm());
 }
 
 TEST_F(ZorvProgObjTest, BatchModeRunsTheProcedureAndEnds) {
@@ -612,4 +622,63 @@ TEST_F(ZorvProgObjTest, ASecondStartHandsOverItsParametersAndWakesTheWindow) {
   EXPECT_FALSE(Window->isVisible());
   manager->OnNewInstanceNotification();
   EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(ZorvProgObjTest, SplashAndHeaderPicturesFollowTheLanguageAndTheRestoredWindow) {
+  const QImage en(3, 3, QImage::Format_RGB32), de(5, 5, QImage::Format_RGB32);
+  struct Shown {
+    int Width, CenterY, CenterX;
+  };
+  std::vector<Shown> shown;
+  TSplashRunner splash = [&](const QImage& APicture, int32_t, int32_t AY, int32_t AX) {
+    shown.push_back({APicture.width(), AY, AX});
+  };
+  TScopedHook<TSplashRunner, SetSplashRunner> hook(splash);
+
+  // A restored window centres the splash on itself.
+  WriteUserFile("start.qns", "[windowsize]\ntop=100\nleft=200\nwidth=400\nheight=300\n");
+  SP->ImgSplashScreenEN = en;
+  SP->ImgSplashScreenDE = de;
+  ASSERT_TRUE(SP->Init());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Width, 3);
+  EXPECT_EQ(shown[0].CenterY, 250);
+  EXPECT_EQ(shown[0].CenterX, 400);
+
+  // German users see the German picture, or the English one when there is none;
+  // without any picture nothing is shown. No restored window: the screen's centre.
+  std::filesystem::remove(UserFolder() + "start.qns");
+  TScopedEnv lang("LANG", "de_DE.UTF-8");
+  for (const bool withGerman : {true, false}) {
+    QMainWindow window;
+    auto* sp = new TZorvProgObj(&window);
+    sp->SetLanguages(TLanguageSet::All());
+    sp->ImgSplashScreenEN = en;
+    if (withGerman) sp->ImgSplashScreenDE = de;
+    ASSERT_TRUE(sp->Init());
+    EXPECT_EQ(shown.back().Width, withGerman ? 5 : 3);
+    EXPECT_EQ(shown.back().CenterX, 0);
+    EXPECT_EQ(shown.back().CenterY, 0);
+  }
+  QMainWindow bare;
+  ASSERT_TRUE((new TZorvProgObj(&bare))->Init());
+  EXPECT_EQ(shown.size(), 3u);
+
+  // The info dialog's header picture, asked for by language.
+  auto dialog = std::make_unique<TRecordingInfoDialog>();
+  TRecordingInfoDialog* info = dialog.get();
+  SP->SetInfoDialog(std::move(dialog));
+  SP->ImgHeaderEN = en;
+  QImage header;
+  info->FetchHeaderImage(LangNumDE, header);
+  EXPECT_EQ(header.width(), 3);
+  SP->ImgHeaderDE = de;
+  info->FetchHeaderImage(LangNumDE, header);
+  EXPECT_EQ(header.width(), 5);
+  info->FetchHeaderImage(LangNumFR, header);
+  EXPECT_EQ(header.width(), 3);
+  SP->ImgHeaderEN = QImage();
+  QImage untouched(7, 7, QImage::Format_RGB32);
+  info->FetchHeaderImage(LangNumEN, untouched);
+  EXPECT_EQ(untouched.width(), 7);
 }
