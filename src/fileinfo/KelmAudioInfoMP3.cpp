@@ -9,15 +9,6 @@
 
 namespace {
 
-bool IsValidUTF8(std::string_view AText) {
-  size_t pos = 0;
-  char32_t code = 0;
-  while (pos < AText.size()) {
-    if (ReadUTF8Char(AText, pos, code) != TUTF8CharKind::Valid) return false;
-  }
-  return true;
-}
-
 std::string Latin1ToUTF8(std::string_view ABytes) { return DecodeTextBytes(ABytes, 88591); }
 
 // Runs a read step: a short read of the source gives code 6, any other failure

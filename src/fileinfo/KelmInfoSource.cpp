@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "foundation/KelmFileAndDirFuncs.h"
+#include "foundation/KelmTextFiles.h"
 
 std::string FormatInfoError(const std::exception& AError) {
   std::string name = "Exception";
@@ -34,6 +35,15 @@ int32_t RoundHalfEvenToInt32(double AValue) {
   const double r = std::nearbyint(AValue);
   if (r < -2147483648.0 || r > 2147483647.0) return 0;
   return static_cast<int32_t>(r);
+}
+
+bool IsValidUTF8(std::string_view AText) {
+  size_t pos = 0;
+  char32_t code = 0;
+  while (pos < AText.size()) {
+    if (ReadUTF8Char(AText, pos, code) != TUTF8CharKind::Valid) return false;
+  }
+  return true;
 }
 
 // ---- TInfoSource ----

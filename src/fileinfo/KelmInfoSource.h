@@ -48,6 +48,9 @@ std::string FormatInfoError(const std::exception& AError);
 // outside 32 bits (durations taken from files can be any of them).
 int32_t RoundHalfEvenToInt32(double AValue);
 
+// True when the bytes are well-formed UTF-8, so they may pass into a result as they are.
+bool IsValidUTF8(std::string_view AText);
+
 // ---- The source ----
 
 class TInfoSource {
