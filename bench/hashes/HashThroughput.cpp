@@ -3,8 +3,9 @@
 // Each algorithm's rows stand together: ours, ours without the processor's
 // SHA/CLMUL/BMI/AVX-512 instructions where that differs, rhash as installed
 // (which hands some algorithms to OpenSSL's libcrypto) and rhash with its own
-// code only. Every row runs three times; the table at the end sets the minimum,
-// median and maximum of ours beside rhash's.
+// code only. Every row runs three times, the runs of all rows shuffled so that
+// a change in the machine's load falls on ours and rhash's alike; the table
+// at the end sets the minimum, median and maximum of ours beside rhash's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -179,7 +180,12 @@ int main(int argc, char** argv) {
     // rhash hands some algorithms to OpenSSL's libcrypto; its own code beside it.
     if (a.RhashMayUseOpenSsl) add(a, kKinds[3], Rhash, a.RhashOption, true);
   }
-  benchmark::Initialize(&argc, argv);
+  // Shuffled runs unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   TFigures figures;
   TCollector collector(figures);
   benchmark::RunSpecifiedBenchmarks(&collector);
