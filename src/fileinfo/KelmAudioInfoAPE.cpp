@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "foundation/KelmBasic.h"
-#include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmTextFiles.h"
 
 namespace {
@@ -20,12 +19,6 @@ std::string FromCP1252(const std::string& ABytes) {
   return CP1252ToUTF8(std::vector<uint8_t>(ABytes.begin(), ABytes.end()));
 }
 
-// UTF-8 as it is, anything else as Windows-1252 (the code page of the files
-// that are not UTF-8), so that no invalid UTF-8 reaches a result.
-std::string BytesToText(const std::string& ABytes) {
-  if (!ABytes.empty() && IsValidUTF8(ABytes)) return ABytes;
-  return FromCP1252(ABytes);
-}
 
 struct TKeyTarget {
   const char* key;
@@ -68,7 +61,7 @@ std::string APESizeNotation(uint64_t ASize) {
 std::string TAPEv2Frame::GetAsText() const {
   if (FrameType == 2) return "BINARY " + APESizeNotation(DataSize);
   if (Data.empty()) return {};
-  return TrimTrailing(BytesToText(Data));
+  return TrimTrailing(InfoTextToUTF8(Data));
 }
 
 std::string TAPEv2Frame::GetAsTextANSI() const {
@@ -149,12 +142,8 @@ bool TAPEv2Tag::ReadFromSource(TInfoSource& AStream) {
 
 bool TAPEv2Tag::ReadFromFile(const std::string& AFileName) {
   Clear();
-  std::unique_ptr<TInfoSource> source;
-  try {
-    source = std::make_unique<TInfoFileSource>(AFileName);
-  } catch (const EFOpenError&) {
-    return false;
-  }
+  const auto source = OpenInfoFileOrNull(AFileName);
+  if (!source) return false;
   if (!ReadFromSource(*source)) return false;
   FileName = AFileName;
   return true;
@@ -207,12 +196,12 @@ int32_t TAPEv2Tag::ReadItems(TInfoSource& AStream, bool& AOdd) {
     if ((itemFlags & ~uint32_t{7}) != 0 || contentType == 3) AOdd = true;
     if (contentType == 0) {
       if (valueSize > kInfoMaxItemSize) return kAPEDamaged;
-      TAPEv2Frame& frame = AddFrame(BytesToText(key));
+      TAPEv2Frame& frame = AddFrame(InfoTextToUTF8(key));
       frame.Data = AStream.ReadBytesCapped(valueSize);
       frame.DataSize = valueSize;
       frame.FrameType = 1;
     } else if (contentType == 1) {
-      TAPEv2Frame& frame = AddFrame(BytesToText(key));
+      TAPEv2Frame& frame = AddFrame(InfoTextToUTF8(key));
       frame.DataSize = valueSize;
       frame.FrameType = 2;
       AStream.Skip(valueSize);

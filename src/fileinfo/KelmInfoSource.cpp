@@ -46,6 +46,11 @@ bool IsValidUTF8(std::string_view AText) {
   return true;
 }
 
+std::string InfoTextToUTF8(std::string_view ABytes) {
+  if (IsValidUTF8(ABytes)) return std::string(ABytes);
+  return CP1252ToUTF8(std::vector<uint8_t>(ABytes.begin(), ABytes.end()));
+}
+
 // ---- TInfoSource ----
 
 void TInfoSource::CheckAbort() const {
@@ -223,6 +228,14 @@ size_t TInfoFileSource::DoReadAt(uint64_t APos, void* ADst, size_t AN) {
     done += static_cast<size_t>(n);
   }
   return done;
+}
+
+std::unique_ptr<TInfoSource> OpenInfoFileOrNull(const std::string& AFileName) {
+  try {
+    return std::make_unique<TInfoFileSource>(AFileName);
+  } catch (const EFOpenError&) {
+    return nullptr;
+  }
 }
 
 // ---- TInfoMemorySource ----

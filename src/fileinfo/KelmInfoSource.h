@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ int32_t RoundHalfEvenToInt32(double AValue);
 
 // True when the bytes are well-formed UTF-8, so they may pass into a result as they are.
 bool IsValidUTF8(std::string_view AText);
+// Text bytes from a file as UTF-8: well-formed UTF-8 as it is, anything else
+// taken as Windows-1252 (the code page of the files that are not UTF-8).
+std::string InfoTextToUTF8(std::string_view ABytes);
 
 // ---- The source ----
 
@@ -133,6 +137,10 @@ class TInfoFileSource : public TInfoSource {
   int fd_ = -1;
   uint64_t size_ = 0;
 };
+
+// The file as a source, or null when it cannot be opened (for the readers
+// that report such a file as not read instead of raising).
+std::unique_ptr<TInfoSource> OpenInfoFileOrNull(const std::string& AFileName);
 
 // Bytes in memory, held by the source.
 class TInfoMemorySource : public TInfoSource {
