@@ -1,0 +1,161 @@
+#include "documents/widgets/KelmPrinterObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+#include "common/TempFolder.h"
+#include "documents/OfficeJudge.h"
+#include "fonts/FontTestEnv.h"
+
+namespace {
+
+class PrinterObjectTest : public TempFolderTest {
+ protected:
+  void SetUp() override { EnsureFontTestApp<QApplication>(); }
+
+  // A PDF printer of 10 x 20 inches at ADPI without paper margins: 1000 x 2000
+  // dots at 100 dpi.
+  std::unique_ptr<QPrinter> Pdf(const std::string& AName, int ADPI = 100) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(P(AName)));
+    printer->setResolution(ADPI);
+    printer->setFullPage(true);
+    printer->setPageLayout(QPageLayout(QPageSize(QSizeF(10, 20), QPageSize::Inch),
+                                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    return printer;
+  }
+  std::string Text(const std::string& AName) {
+    return CommandOutput("pdftotext -layout '" + P(AName) + "' -");
+  }
+  int Pages(const std::string& AName) {
+    const std::string info = office_judge::PdfInfo(P(AName));
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+  }
+};
+
+TEST_F(PrinterObjectTest, MarginsFollowThePageAndConvertBetweenCentimetresAndDots) {
+  auto printer = Pdf("m.pdf", 300);
+  TPrinterObject po(*printer, "Title");
+  EXPECT_EQ(po.Width(), 3000);
+  EXPECT_EQ(po.Height(), 6000);
+  EXPECT_EQ(po.MarginTopDots(), 420);
+  EXPECT_EQ(po.MarginBottomDots(), 420);
+  EXPECT_EQ(po.MarginLeftDots(), 150);
+  EXPECT_EQ(po.MarginRightDots(), 150);
+  EXPECT_FLOAT_EQ(po.MarginLeftCM(), 1.27f);
+  po.SetMarginTopCM(2.54f);
+  EXPECT_EQ(po.MarginTopDots(), 300);
+  po.SetMarginRightDots(600);
+  EXPECT_FLOAT_EQ(po.MarginRightCM(), 5.08f);
+  EXPECT_EQ(printer->docName(), "Title");
+}
+
+TEST_F(PrinterObjectTest, LinesAreCentredWithinTheMargins) {
+  auto printer = Pdf("c.pdf");
+  TPrinterObject po(*printer, "c");
+  ASSERT_EQ(po.Width(), 1000);
+  po.SetMarginLeftDots(100);
+  po.SetMarginRightDots(40);
+  EXPECT_EQ(po.LineX(200, 0), 100);
+  EXPECT_EQ(po.LineX(200, 1), 760);
+  EXPECT_EQ(po.LineX(200, 2), 430);
+}
+
+TEST_F(PrinterObjectTest, UnknownPrinterNameIsAnError) {
+  auto printer = Pdf("x.pdf");
+  EXPECT_THROW(TPrinterObject(*printer, "t", "No Such Printer 4711"), EPrinterError);
+}
+
+TEST_F(PrinterObjectTest, LineFeedsSplitLinesAndAutomaticBreaksStartNewPages) {
+  auto printer = Pdf("lines.pdf");
+  TPrinterObject po(*printer, "lines");
+  po.AutoPageBreak = true;
+  po.BeginDoc();
+  po.SetFontName("DejaVu Sans");
+  po.SetFontSize(12);
+  const int32_t th = po.TextHeight();
+  const int32_t top = po.MarginTopDots();
+  po.WriteLine("alpha\nbeta", 0);
+  EXPECT_EQ(po.PositionYDots, top + 2 * th);
+  po.WriteLine("gamma\rdelta", 0);  // no line feed: one line
+  EXPECT_EQ(po.PositionYDots, top + 3 * th);
+  // A line whose top is at the last place that still breaks goes to page 2.
+  po.PositionYDots = po.Height() - po.MarginBottomDots() - th;
+  po.WriteLine("epsilon", 2);
+  EXPECT_EQ(po.PositionYDots, top + th);
+  po.EndDoc();
+  EXPECT_EQ(Pages("lines.pdf"), 2);
+  const std::string text = Text("lines.pdf");
+  for (const char* word : {"alpha", "beta", "gamma", "delta", "epsilon"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+  EXPECT_LT(text.find("beta"), text.find("\f"));
+  EXPECT_GT(text.find("epsilon"), text.find("\f"));
+}
+
+TEST_F(PrinterObjectTest, AnEmptyPageTakesABlockTooHighForItInsteadOfBreakingAgain) {
+  auto printer = Pdf("tall.pdf");
+  TPrinterObject po(*printer, "tall");
+  po.AutoPageBreak = true;
+  po.BeginDoc();
+  po.CheckPageBreakFor(100000);
+  po.WriteLine("first", 0);
+  EXPECT_FALSE(po.FitsOnPage(po.Height()));
+  EXPECT_TRUE(po.FitsOnPage(po.TextHeight()));
+  po.EndDoc();
+  EXPECT_EQ(Pages("tall.pdf"), 1);
+}
+
+TEST_F(PrinterObjectTest, WrappingBreaksAtBlanksWithoutEmptyLines) {
+  auto printer = Pdf("wrap.pdf");
+  TPrinterObject po(*printer, "wrap");
+  po.BeginDoc();
+  po.SetFontName("DejaVu Sans");
+  po.SetFontSize(12);
+  const int32_t th = po.TextHeight();
+  // Room for one word a line.
+  po.SetMarginRightDots(po.Width() - po.PositionXDots - po.TextWidth("aaa bb"));
+  const int32_t y0 = po.PositionYDots;
+  po.WriteWrapped("aaa bbb ccc", 0, 0, true, false);
+  EXPECT_EQ(po.PositionYDots, y0 + 3 * th);
+  // A first word wider than the room starts the first line.
+  po.WriteWrapped("wwwwwwwwwwwww x", 0, 0, true, false);
+  EXPECT_EQ(po.PositionYDots, y0 + 5 * th);
+  // Without advancing, the position stays although lines were printed.
+  po.WriteWrapped("ddd eee", 0, 1.5, false, true);
+  EXPECT_EQ(po.PositionYDots, y0 + 5 * th);
+  po.EndDoc();
+  const std::string text = Text("wrap.pdf");
+  EXPECT_NE(text.find("aaa\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("bbb\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("wwwwwwwwwwwww\n"), std::string::npos) << text;
+}
+
+TEST_F(PrinterObjectTest, PictureLinesCarryNoFontAndAreCutToThePaper) {
+  auto printer = Pdf("pic.pdf", 600);
+  TPrinterObject po(*printer, "pic");
+  po.BeginDoc();
+  po.SetFontName("DejaVu Serif");
+  po.SetFontSize(30);
+  po.WriteLineAsImage("Picture line", 2);
+  // 500 points at 600 dpi: a line far wider than the page, cut to it.
+  po.SetFontSize(500);
+  EXPECT_NO_THROW(po.WriteLineAsImage("Much too wide for any page", 0));
+  po.SetFontSize(12);
+  po.SetFontName("DejaVu Sans");
+  po.WriteLine("Text line", 0);
+  po.EndDoc();
+  const std::string fonts = office_judge::PdfFonts(P("pic.pdf"));
+  EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
+  const std::string text = Text("pic.pdf");
+  EXPECT_NE(text.find("Text line"), std::string::npos);
+  EXPECT_EQ(text.find("Picture"), std::string::npos);
+}
+
+}  // namespace
