@@ -22,6 +22,7 @@
 #include "app/MainWindowTexts.h"
 #include "app/widgets/FontFilesWindow.h"
 #include "app/widgets/FontTester.h"
+#include "app/widgets/OutputCommands.h"
 #include "components/ButtonsAndEdits.h"
 #include "components/ComboBoxes.h"
 #include "components/LayoutHelpers.h"
@@ -62,7 +63,9 @@ QString Caption(const std::string& AText) { return ToQString(ReplaceAll(AText, "
 }  // namespace
 
 Tprog::Tprog(std::unique_ptr<TFontManager> AFontManager)
-    : SP(nullptr), FFontManager(std::move(AFontManager)) {
+    : SP(nullptr),
+      FFontManager(std::move(AFontManager)),
+      FOutput(std::make_unique<TOutputCommands>(*this)) {
   setObjectName("prog");
   CreateControls();
   CreateMenus();
@@ -271,12 +274,17 @@ void Tprog::CreateMenus() {
     if (FFontFiles && FFontFiles->Available()) FFontFiles->ShowSearchFolderDialog();
   };
 
-  // The output commands come with the writers.
-  add(file, "m_print", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr)->setEnabled(false);
-  add(file, "m_save", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr)->setEnabled(false);
-  add(file, "m_export_as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), nullptr)
-      ->setEnabled(false);
-  bt_export->setEnabled(false);
+  add(file, "m_print", QKeySequence(Qt::CTRL | Qt::Key_P), [this]() { RunOutput(OutputFormatPrint); });
+  add(file, "m_save", QKeySequence(Qt::CTRL | Qt::Key_S), [this]() {
+    // Print has no file: saving then asks which output to make.
+    const int32_t code = GetSelectedFormat();
+    if (code == OutputFormatPrint)
+      ExportAs();
+    else
+      RunOutput(code);
+  });
+  add(file, "m_export_as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this]() { ExportAs(); });
+  connect(bt_export, &QPushButton::clicked, this, [this]() { RunOutput(GetSelectedFormat()); });
   divider(file, "m_file_divider1");
   add(file, "m_show_fonttester", QKeySequence(Qt::CTRL | Qt::Key_T), [this]() { ShowFontTester(); });
   divider(file, "m_file_divider2");
@@ -311,6 +319,10 @@ void Tprog::CreateMenus() {
     pm_fontlist->popup(FontListBox->mapToGlobal(APos));
   });
 }
+
+void Tprog::RunOutput(int32_t ACode) { FOutput->RunOutput(ACode); }
+
+void Tprog::ExportAs() { FOutput->ExportAs(); }
 
 QAction* Tprog::Action(const char* AName) const {
   return findChild<QAction*>(QString::fromLatin1(AName));

@@ -20,6 +20,7 @@ class QRadioButton;
 class QScrollArea;
 class QWidget;
 class TConfigSaver;
+class TOutputCommands;
 class TFontFilesWindow;
 class TPaddingButton;
 class TRawPanel;
@@ -58,6 +59,11 @@ class Tprog : public QMainWindow {
   void ApplyLanguage(int32_t ALanguage);
   void ChangeFormat();
 
+  // The output commands: the writer of a format code, and the Export-as chooser.
+  void RunOutput(int32_t ACode);
+  void ExportAs();
+  TOutputCommands& Output() { return *FOutput; }
+
   // Handlers.
   void RefreshFontList();
   void RefreshFontListItemCount();
@@ -81,6 +87,8 @@ class Tprog : public QMainWindow {
   bool ValueBool(int32_t AIndex, bool ADefault) const;
   int32_t ValueInt(int32_t AIndex, int32_t ADefault) const;
   TColor ValueColor(int32_t AIndex, TColor ADefault) const;
+  double ValueFloat(int32_t AIndex, double ADefault) const;
+  std::string ValueStr(int32_t AIndex, const std::string& ADefault) const;
   int32_t CurrentLanguage() const;
   // Opens the settings window on a tab; the entries that do so are disabled
   // while the program has no settings window.
@@ -145,6 +153,7 @@ class Tprog : public QMainWindow {
   QRadioButton* FormatButton(const char* AControl) const;
 
   std::unique_ptr<TFontManager> FFontManager;
+  std::unique_ptr<TOutputCommands> FOutput;
   TFontFilesWindow* FFontFiles = nullptr;
   Tdialog_fonttester* FTester = nullptr;
   int32_t FFontListTabIndex = -1;

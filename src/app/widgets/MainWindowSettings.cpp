@@ -72,6 +72,12 @@ int32_t Tprog::ValueInt(int32_t AIndex, int32_t ADefault) const {
 TColor Tprog::ValueColor(int32_t AIndex, TColor ADefault) const {
   return SP->GetValueColor(AIndex, ADefault);
 }
+double Tprog::ValueFloat(int32_t AIndex, double ADefault) const {
+  return static_cast<double>(SP->GetValueFloat(AIndex, ADefault));
+}
+std::string Tprog::ValueStr(int32_t AIndex, const std::string& ADefault) const {
+  return SP->GetValueStr(AIndex, ADefault);
+}
 int32_t Tprog::CurrentLanguage() const { return SP->Language(); }
 
 void Tprog::ShowSettingsTab(int32_t ATab) {

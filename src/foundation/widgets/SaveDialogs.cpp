@@ -167,9 +167,11 @@ bool DeleteFileVerified(const std::string& AFileName) {
 
 bool CheckFileExists(const std::string& AFileName) {
   if (PathExists(AFileName)) return true;
-  ShowError(169, AFileName, 171);
+  ShowFileNotCreatedError(AFileName);
   return false;
 }
+
+void ShowFileNotCreatedError(const std::string& AFileName) { ShowError(169, AFileName, 171); }
 
 std::string GetFileTypeCaption(const std::string& AExt, bool APlural, int32_t ALanguage) {
   const int32_t group = GetExtensionFilterGroup(AExt);

@@ -67,6 +67,8 @@ bool ConfirmOverwrite(const std::string& AFileName, bool ADelete);
 bool DeleteFileVerified(const std::string& AFileName);
 // True when the file exists; else shows the "could not be created" error.
 bool CheckFileExists(const std::string& AFileName);
+// The error that a file could not be created, for writers that report it themselves.
+void ShowFileNotCreatedError(const std::string& AFileName);
 
 // "BMP Image", "HTML Web Pages", "Text File" ... in the loaded language, words
 // ordered for ALanguage.

@@ -1,0 +1,356 @@
+#include "app/widgets/OutputCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/widgets/MainWindow.h"
+#include "app/widgets/MainWindowTestEnv.h"
+#include "common/WidgetTestApp.h"
+#include "components/ComboBoxes.h"
+#include "documents/OfficeJudge.h"
+#include "foundation/widgets/SaveDialogs.h"
+
+namespace {
+
+class OutputCommandsTest : public MainWindowEnvTest {
+ protected:
+  void SetUp() override {
+    MainWindowEnvTest::SetUp();
+    const char* path = std::getenv("PATH");
+    FPath = path ? path : "";
+    // A recording opener first on the path: nothing reaches a real desktop.
+    std::filesystem::create_directories(folder_ / "bin");
+    WriteBytes(folder_ / "bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + Opened() + "'\n");
+    std::filesystem::permissions(folder_ / "bin/xdg-open", std::filesystem::perms::owner_all);
+    setenv("PATH", (folder_ / "bin:" + FPath).c_str(), 1);
+    std::filesystem::create_directories(folder_ / "out");
+  }
+  void TearDown() override {
+    setenv("PATH", FPath.c_str(), 1);
+    MainWindowEnvTest::TearDown();
+  }
+
+  // The window over the five test fonts, with the settings of AStart.
+  void Make(const std::string& AStart = "") {
+    if (!AStart.empty()) WriteStartFile(AStart);
+    prog = std::make_unique<Tprog>(TestCatalogue(kFive));
+    prog->cb_text_header->SetTextRaw("Sample %name%");
+    prog->cb_text_footer->SetTextRaw("Entry %num% %name%");
+  }
+  std::string Out(const std::string& AName) const { return folder_ / ("out/" + AName); }
+  std::string Opened() const { return folder_ / "opened.txt"; }
+
+  // Answers the save dialog with AName in the output folder; counts the questions.
+  void SaveAs(const std::string& AName) {
+    FSave.reset();  // the previous runner goes back first
+    FSave = std::make_unique<TScopedSaveDialogRunner>([this, AName](const TSaveDialogRequest& r) {
+      ++SaveAsked;
+      LastRequest = r;
+      return AName.empty() ? std::string() : Out(AName);
+    });
+  }
+
+  // Every other dialog: the print dialog prints to PrintFile as PDF on A4;
+  // message boxes are recorded and answered with AnswerYes.
+  void AnswerDialogs() {
+    answers.Answer([this](QDialog& d) {
+      if (auto* print = qobject_cast<QPrintDialog*>(&d)) {
+        ++PrintAsked;
+        if (PrintFile.empty()) {
+          d.done(QDialog::Rejected);
+          return;
+        }
+        QPrinter* printer = print->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(PrintFile));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        d.done(QDialog::Accepted);
+        return;
+      }
+      std::string text;
+      if (auto* box = qobject_cast<QMessageBox*>(&d)) text = box->text().toStdString();
+      for (QLabel* label : d.findChildren<QLabel*>()) text += label->text().toStdString();
+      Messages.push_back(text);
+      if (OnOther) {
+        OnOther(d);
+        return;
+      }
+      for (const char* name : {AnswerYes ? "bt_yes" : "bt_no", "bt_ok"})
+        if (auto* b = d.findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+          b->click();
+          return;
+        }
+      d.reject();
+    });
+  }
+
+  std::string OpenedFiles() { return ReadBytes(Opened()); }
+  // Waits for the detached opener to have written AExpected.
+  void ExpectOpened(const std::string& AExpected) {
+    QTRY_COMPARE_WITH_TIMEOUT(OpenedFiles(), AExpected, 60000);
+  }
+
+  widget_test::TDialogAnswers answers;
+  std::unique_ptr<TScopedSaveDialogRunner> FSave;
+  int SaveAsked = 0;
+  int PrintAsked = 0;
+  TSaveDialogRequest LastRequest;
+  std::string PrintFile;
+  bool AnswerYes = true;
+  std::function<void(QDialog&)> OnOther;
+  std::vector<std::string> Messages;
+
+ private:
+  std::string FPath;
+};
+
+bool Contains(const std::string& AText, const std::string& APart) {
+  return AText.find(APart) != std::string::npos;
+}
+
+TEST_F(OutputCommandsTest, CommandsAreEnabledAndNoVisibleFontsShowTheMessageBeforeAnyDialog) {
+  Make();
+  for (const char* name : {"m_print", "m_save", "m_export_as"})
+    EXPECT_TRUE(prog->Action(name)->isEnabled()) << name;
+  EXPECT_TRUE(prog->bt_export->isEnabled());
+  prog->FontManager().SetFilter("nothing like this");
+  prog->RefreshFontListItemCount();
+  SaveAs("never.docx");
+  AnswerDialogs();
+  for (int32_t code : {1, 12, 22}) prog->RunOutput(code);
+  prog->ExportAs();
+  ASSERT_EQ(Messages.size(), 4u);
+  for (const std::string& m : Messages)
+    EXPECT_TRUE(Contains(m, "there are no fonts in the list")) << m;
+  EXPECT_EQ(SaveAsked, 0);
+  EXPECT_EQ(PrintAsked, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "out"));
+}
+
+TEST_F(OutputCommandsTest, DocxOpensInLibreOfficeWithTheSampleFontsAndIsOpenedAfterwards) {
+  Make();
+  prog->rb_docx->setChecked(true);
+  SaveAs("fonts.docx");
+  AnswerDialogs();
+  prog->bt_export->click();
+  EXPECT_EQ(LastRequest.FileName, "Font List");
+  EXPECT_EQ(prog->InitialDir, folder_ / "out/");
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+  ExpectOpened(Out("fonts.docx") + "\n");
+  const std::string pdf = office_judge::Convert(Out("fonts.docx"), "pdf", "pdf", folder_ / "lo");
+  ASSERT_FALSE(pdf.empty());
+  const std::string fonts = office_judge::PdfFonts(pdf);
+  for (const char* font : {"DejaVuSans", "DejaVuSerif", "LiberationMono", "LiberationSans"})
+    EXPECT_TRUE(Contains(fonts, font)) << font << "\n" << fonts;
+  const std::string text = office_judge::PdfText(pdf);
+  EXPECT_TRUE(Contains(text, "Sample DejaVu Serif")) << text;
+  EXPECT_TRUE(Contains(text, "Entry 5 Liberation Sans")) << text;
+  EXPECT_TRUE(Contains(text, "Page 1 of 1")) << text;
+  if (const char* dir = std::getenv("QUENDEL_SCREENSHOT_DIR"))
+    CommandOutput("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + std::string(dir) + "/docx'");
+}
+
+TEST_F(OutputCommandsTest, AFailedWriteKeepsTheOldFileShowsTheErrorAndOpensNothing) {
+  Make();
+  const std::string old = Out("fonts.docx");
+  WriteBytes(old, "old");
+  SaveAs("fonts.docx");
+  AnswerDialogs();  // yes, overwrite
+  WithFileSizeLimit(64, [&]() {
+    prog->RunOutput(22);
+    return 0;
+  });
+  EXPECT_EQ(ReadBytes(old), "old");
+  ASSERT_EQ(Messages.size(), 2u) << Messages[0];  // the overwrite question, then the error
+  EXPECT_TRUE(Contains(Messages[1], "This file could not be created")) << Messages[1];
+  // The next, successful export is the only file opened.
+  Messages.clear();
+  SaveAs("fine.png");
+  prog->RunOutput(12);
+  EXPECT_TRUE(Messages.empty());
+  ExpectOpened(Out("fine.png") + "\n");
+}
+
+TEST_F(OutputCommandsTest, ImagesOfAFixedSizeAreRecognisedInEveryFormat) {
+  Make("[export_image]\nfixed_width=800\nfixed_height=600\nalignment_vertical=center\n");
+  prog->cb_openfileaftercreation->setChecked(false);
+  AnswerDialogs();
+  const std::pair<int32_t, const char*> kinds[] = {
+      {10, "PC bitmap"}, {11, "JPEG image data"}, {12, "PNG image data"}};
+  for (const auto& [code, expected] : kinds) {
+    const std::string name = "fonts" + std::to_string(code);
+    SaveAs(name);
+    prog->RunOutput(code);
+    const std::string ext = code == 10 ? ".bmp" : code == 11 ? ".jpg" : ".png";
+    const std::string kind = CommandOutput("file -b '" + Out(name + ext) + "'");
+    EXPECT_TRUE(Contains(kind, expected)) << kind;
+    EXPECT_TRUE(Contains(kind, "800")) << kind;
+    EXPECT_TRUE(Contains(kind, "600")) << kind;
+  }
+  EXPECT_TRUE(Messages.empty()) << Messages[0];
+  if (const char* dir = std::getenv("QUENDEL_SCREENSHOT_DIR"))
+    std::filesystem::copy_file(Out("fonts12.png"), std::string(dir) + "/fixed.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(OutputCommandsTest, AutomaticImageSizeIsTheTextAndTheMargins) {
+  Make();
+  prog->cb_showfooter->setChecked(false);
+  prog->FontManager().SetFilter("serif");
+  prog->RefreshFontListItemCount();
+  ASSERT_EQ(prog->FontManager().StyleFontCountVisible(), 1);
+  AnswerDialogs();
+  SaveAs("auto.png");
+  prog->cb_openfileaftercreation->setChecked(false);
+  prog->RunOutput(12);
+  QImage picture(1, 1, QImage::Format_RGB32);
+  picture.setDotsPerMeterX(3780);
+  picture.setDotsPerMeterY(3780);
+  QFont font("DejaVu Serif");
+  font.setPointSize(16);
+  const QFontMetrics fm(font, &picture);
+  const QImage written(QString::fromStdString(Out("auto.png")));
+  EXPECT_EQ(written.width(), 20 + fm.horizontalAdvance("Sample DejaVu Serif") + 20);
+  EXPECT_EQ(written.height(), 20 + fm.height() + 20);
+}
+
+TEST_F(OutputCommandsTest, MoreFontsThanAnImageHoldsGiveNumberedFilesAfterTheHint) {
+  Make("[export_image]\nmax_per_page=2\n");
+  prog->cb_openfileaftercreation->setChecked(false);
+  AnswerDialogs();
+  AnswerYes = false;
+  SaveAs("Font List.png");
+  prog->RunOutput(12);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Messages[0], "a maximum number of 2 fonts per image")) << Messages[0];
+  EXPECT_TRUE(Contains(Messages[0], "3 separate images")) << Messages[0];
+  EXPECT_EQ(SaveAsked, 0);
+  AnswerYes = true;
+  prog->RunOutput(12);
+  for (const char* name : {"Font List1.png", "Font List2.png", "Font List3.png"})
+    EXPECT_TRUE(std::filesystem::exists(Out(name))) << name;
+  EXPECT_FALSE(std::filesystem::exists(Out("Font List.png")));
+  EXPECT_FALSE(std::filesystem::exists(Out("Font List4.png")));
+}
+
+TEST_F(OutputCommandsTest, UnboundedImageSizesAreReportedNotAllocated) {
+  Make("[export_image]\nfixed_width=100000\nfixed_height=100000\n");
+  AnswerDialogs();
+  SaveAs("huge.png");
+  prog->RunOutput(12);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Messages[0], "too large")) << Messages[0];
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "out"));
+}
+
+std::string PdfPages(const std::string& APdf) {
+  return CommandOutput("pdftotext -layout '" + APdf + "' -");
+}
+
+TEST_F(OutputCommandsTest, PrintingGivesA4PagesWithTheEntriesInOrderAndNeverSplitsAnEntry) {
+  Make("[fontstyle_filter]\nfontvariant_bold=1\nfontvariant_italic=1\nfontvariant_bolditalic=1\n"
+       "[export_print]\nfontsize_font=60\n");
+  ASSERT_EQ(prog->FontManager().StyleFontCountVisible(), 20);
+  AnswerDialogs();
+  PrintFile = folder_ / "print.pdf";
+  prog->Action("m_print")->trigger();
+  EXPECT_EQ(PrintAsked, 1);
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+  const std::string info = office_judge::PdfInfo(PrintFile);
+  EXPECT_TRUE(Contains(info, "595.2 x 841.92 pts (A4)") || Contains(info, "595 x 842 pts (A4)"))
+      << info;
+  const std::string text = PdfPages(PrintFile);
+  const size_t pages = std::count(text.begin(), text.end(), '\f');
+  EXPECT_GE(pages, 3u) << info;
+  const size_t at_pages = info.find("Pages:");
+  ASSERT_NE(at_pages, std::string::npos);
+  EXPECT_EQ(std::stoul(info.substr(at_pages + 6)), pages) << info;
+  // The footers in order; headers are pictures and leave no text.
+  size_t at = 0;
+  for (int i = 1; i <= 20; ++i) {
+    const size_t next = text.find("Entry " + std::to_string(i) + " ", at);
+    ASSERT_NE(next, std::string::npos) << i << "\n" << text;
+    at = next;
+  }
+  EXPECT_FALSE(Contains(text, "Sample"));
+  const std::string fonts = office_judge::PdfFonts(PrintFile);
+  EXPECT_FALSE(Contains(fonts, "Serif")) << fonts;
+}
+
+TEST_F(OutputCommandsTest, PrintedHeadersAsTextCarryTheirFontsAndHugeMarginsAreAnError) {
+  Make("[fontstyle_filter]\nfontvariant_bold=1\nfontvariant_italic=1\nfontvariant_bolditalic=1\n"
+       "[export_print]\nprint_fonts_as_image=0\nfontsize_font=60\n");
+  AnswerDialogs();
+  PrintFile = folder_ / "text.pdf";
+  prog->RunOutput(1);
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+  const std::string fonts = office_judge::PdfFonts(PrintFile);
+  for (const char* font : {"DejaVuSerif-BoldItalic", "LiberationMono", "DejaVuSansMono-Bold"})
+    EXPECT_TRUE(Contains(fonts, font)) << font << "\n" << fonts;
+  // Every page starts with a header: an entry's two lines are never parted.
+  const std::string text = PdfPages(PrintFile);
+  TStrArray pages;
+  SplitText(pages, "\f", text);
+  ASSERT_GE(pages.size(), 3u);
+  for (const std::string& page : pages)
+    if (!Trim(page).empty()) EXPECT_EQ(Trim(page).rfind("Sample", 0), 0u) << page;
+
+  prog.reset();
+  Make("[export_print]\nmargin_top=15\nmargin_bottom=14.5\n");
+  PrintFile = folder_ / "none.pdf";
+  prog->RunOutput(1);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Messages[0], "Page Margins")) << Messages[0];
+  EXPECT_FALSE(std::filesystem::exists(PrintFile));
+
+  // A cancelled print dialog prints nothing and says nothing.
+  PrintFile.clear();
+  prog->RunOutput(1);
+  EXPECT_EQ(Messages.size(), 1u);
+}
+
+TEST_F(OutputCommandsTest, ExportAsPreselectsTheSelectedFormatThenTheLastChoice) {
+  Make();
+  prog->rb_docx->setChecked(true);
+  prog->cb_openfileaftercreation->setChecked(false);
+  std::vector<std::string> preselected;
+  int pick = 3;  // PNG
+  AnswerDialogs();
+  OnOther = [&](QDialog& d) {
+    std::string checked;
+    for (QRadioButton* r : d.findChildren<QRadioButton*>())
+      if (r->isChecked()) checked = r->text().toStdString();
+    preselected.push_back(checked);
+    if (pick < 0) {
+      d.reject();
+      return;
+    }
+    d.findChild<QRadioButton*>(QString("rb%1").arg(pick))->setChecked(true);
+    widget_test::ClickButton(d, "bt_ok");
+  };
+  SaveAs("chosen.png");
+  prog->ExportAs();
+  EXPECT_TRUE(std::filesystem::exists(Out("chosen.png")));
+  pick = -1;
+  prog->ExportAs();
+  // m_save with print selected asks too, instead of printing.
+  prog->rb_print->setChecked(true);
+  prog->Action("m_save")->trigger();
+  EXPECT_EQ(preselected, (std::vector<std::string>{"DOCX - Microsoft Word Document", "PNG Image",
+                                                   "PNG Image"}));
+  EXPECT_EQ(PrintAsked, 0);
+  EXPECT_EQ(prog->Output().ExportAsItems()[0], "Print||Print Dialog");
+  EXPECT_EQ(prog->Output().ExportAsChoice(), "Image||PNG Image");
+}
+
+}  // namespace
