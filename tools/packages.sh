@@ -10,6 +10,7 @@ quendel_packages=(
   hunspell-pt-br hunspell-it hunspell-nl hunspell-ru hunspell-sr hunspell-pl hunspell-ar
   mecab mecab-ipadic-utf8 opencc
   python3-docx libreoffice-writer-nogui poppler-utils fonts-droid-fallback tzdata
+  file cups cups-client printer-driver-cups-pdf
 )
 
 quendel_install_missing() {

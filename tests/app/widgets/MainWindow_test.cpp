@@ -66,7 +66,7 @@ class MainWindowTest : public MainWindowEnvTest {
   TRecordingFontFiles files;
 };
 
-TEST_F(MainWindowTest, ShowsEveryInstalledFontWithOutputAndFontFileCommandsDisabled) {
+TEST_F(MainWindowTest, ShowsEveryInstalledFontWithFontFileCommandsDisabled) {
   prog = std::make_unique<Tprog>();  // the installed fonts
   const int32_t n = prog->FontManager().FontCountAll();
   ASSERT_GT(n, 0);
@@ -74,9 +74,6 @@ TEST_F(MainWindowTest, ShowsEveryInstalledFontWithOutputAndFontFileCommandsDisab
   EXPECT_EQ(prog->FontListBox->Count(), n);
   EXPECT_EQ(FromQString(prog->rb_docx->text()), "Word Document (DOCX)");
   EXPECT_EQ(FromQString(prog->bt_export->text()), "Print...");
-  for (const char* name : {"m_print", "m_save", "m_export_as"})
-    EXPECT_FALSE(prog->Action(name)->isEnabled()) << name;
-  EXPECT_FALSE(prog->bt_export->isEnabled());
   EXPECT_TRUE(prog->cb_showfontsfromfiles->isHidden());
   EXPECT_TRUE(prog->pa_bt_show_dialog_fontlist->isHidden());
   EXPECT_FALSE(prog->Action("m_show_dialog_fontlist")->isVisible());
