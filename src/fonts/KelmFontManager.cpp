@@ -1,6 +1,7 @@
 #include "fonts/KelmFontManager.h"
 
 #include <QFontDatabase>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "fonts/FontClassifier.h"
 #include "foundation/QStringConv.h"
 
 namespace {
@@ -27,9 +29,7 @@ std::string WithoutFoundry(const std::string& name) {
 
 }  // namespace
 
-TFontManager::TFontManager() : TFontManager(MeasureFontMetrics) {
-  FMeasureBatch = [](const TStrArray& ANames) { return MeasureFontMetricsBatch(ANames); };
-}
+TFontManager::TFontManager() : TFontManager(TFontMeasureFunc()) {}
 
 TFontManager::TFontManager(TFontMeasureFunc AMeasure) : FMeasure(std::move(AMeasure)) {
   BeginUpdate();
@@ -86,8 +86,8 @@ int32_t TFontManager::AddFont(const std::string& AName, int32_t AKind,
     r.FileType = ASCIIUpperCase(ExtractFileExtNoDot(AFileName));
   }
   r.PassesFilter = true;
-  // Measuring costs about 2 ms a font (most of it Qt's font set-up), so it
-  // waits until a value is needed.
+  // Measured in the background or when a value is needed, never here: one
+  // at a time costs about 2 ms a font with thousands installed.
   FFonts.push_back(std::move(r));
   FMeasured.push_back(false);
   return static_cast<int32_t>(FFonts.size()) - 1;
@@ -188,15 +188,25 @@ void TFontManager::ApplyFilter() {
     }
   }
   // Class, stroke width and pitch: the only step that needs the measurements.
+  FWaiting = false;
+  FAwaited.clear();
   if (!std::all_of(FShow, FShow + 8, [](bool b) { return b; })) {
-    std::vector<size_t> needed;
-    for (size_t i = 0; i < FFonts.size(); ++i)
-      if (FFonts[i].PassesFilter) needed.push_back(i);
-    EnsureMeasured(needed);
+    for (size_t i = 0; i < FFonts.size(); ++i) {
+      if (!FFonts[i].PassesFilter) continue;
+      if (FMeasure)
+        EnsureMeasured(i);
+      else if (!TakeKnown(i))
+        FAwaited.push_back(FFonts[i].Name);
+    }
+    if (!FAwaited.empty()) {
+      FWaiting = true;
+      Classifier().Request(FAwaited);
+    }
     for (size_t i = 0; i < FFonts.size(); ++i) {
       if (!FFonts[i].PassesFilter) continue;
       const TFMFontRec& m = FFonts[i];
-      bool pass = true;
+      // Left out until its values arrive.
+      bool pass = FMeasured[i];
       if (m.FontClass >= 0 && m.FontClass <= 2 && !FShow[m.FontClass]) pass = false;
       if (m.FontWidth >= 0 && m.FontWidth <= 2 && !FShow[3 + m.FontWidth]) pass = false;
       if (!(m.FixedPitch ? FShow[6] : FShow[7])) pass = false;
@@ -359,28 +369,52 @@ void TFontManager::StoreMeasured(size_t AIndex, const TFontMetricsRec& AMetrics)
 }
 
 void TFontManager::EnsureMeasured(size_t AIndex) {
-  if (FMeasured.at(AIndex)) return;
-  StoreMeasured(AIndex, FMeasure(FFonts[AIndex].Name));
+  if (FMeasured.at(AIndex) || TakeKnown(AIndex)) return;
+  // Asked for now: one font the slow way costs less than waiting for the rest.
+  StoreMeasured(AIndex, FMeasure ? FMeasure(FFonts[AIndex].Name)
+                                 : MeasureFontMetrics(FFonts[AIndex].Name));
 }
 
-void TFontManager::EnsureMeasured(const std::vector<size_t>& AIndices) {
-  std::vector<size_t> todo;
-  TStrArray names;
-  for (size_t i : AIndices)
-    if (!FMeasured.at(i)) {
-      todo.push_back(i);
-      names.push_back(FFonts[i].Name);
-    }
-  if (!FMeasureBatch || todo.size() < 2) {
-    for (size_t i : todo) EnsureMeasured(i);
-    return;
+bool TFontManager::TakeKnown(size_t AIndex) {
+  if (FMeasured[AIndex]) return true;
+  if (FMeasure) return false;
+  const std::optional<TFontMetricsRec> known = Classifier().Find(FFonts[AIndex].Name);
+  if (known) StoreMeasured(AIndex, *known);
+  return known.has_value();
+}
+
+TFontClassifier& TFontManager::Classifier() {
+  if (!FClassifier) {
+    FClassifier = TFontClassifier::Shared();
+    FContext = std::make_unique<QObject>();
+    QObject::connect(FClassifier.get(), &TFontClassifier::Measured, FContext.get(),
+                     [this]() { ValuesArrived(); });
   }
-  const std::vector<TFontMetricsRec> m = FMeasureBatch(names);
-  for (size_t k = 0; k < todo.size(); ++k) StoreMeasured(todo[k], m.at(k));
+  return *FClassifier;
+}
+
+void TFontManager::ValuesArrived() {
+  if (!FWaiting) return;
+  // Looked up by name: the catalogue may have been sorted, cut or refilled
+  // since the filter asked.
+  for (const std::string& name : FAwaited)
+    if (!Classifier().Find(name)) return;
+  ApplyFilter();
+  if (!FWaiting && OnMeasured) OnMeasured();
+}
+
+void TFontManager::StartMeasuring() {
+  if (FMeasure) return;
+  TStrArray names;
+  for (size_t i = 0; i < FFonts.size(); ++i)
+    if (!FMeasured[i]) names.push_back(FFonts[i].Name);
+  Classifier().Request(names);
 }
 
 void TFontManager::MeasureAll() {
-  std::vector<size_t> all(FFonts.size());
-  std::iota(all.begin(), all.end(), size_t{0});
-  EnsureMeasured(all);
+  if (!FMeasure) {
+    StartMeasuring();
+    Classifier().WaitAll();
+  }
+  for (size_t i = 0; i < FFonts.size(); ++i) EnsureMeasured(i);
 }

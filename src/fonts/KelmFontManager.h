@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,19 @@ struct TFMFontStyleRec {
 using TFMFontStyles = std::vector<TFMFontStyleRec>;
 
 using TFontMeasureFunc = std::function<TFontMetricsRec(const std::string&)>;
-using TFontBatchMeasureFunc = std::function<std::vector<TFontMetricsRec>(const TStrArray&)>;
+class QObject;
+class TFontClassifier;
 
 class TFontManager {
  public:
-  // AMeasure classifies one font by name. A font is measured when a value of
-  // it is first needed (a class, width or pitch switch is off, or its record
-  // is asked for with its measurements), never twice; until then its record
-  // carries no measurements. The values are those measuring at loading gives.
-  // Without AMeasure, fonts needed together are measured in one batch.
+  // The installed fonts are measured in the background, by the classifier all
+  // catalogues of the process share, from StartMeasuring or when a filter
+  // first needs values. A filter that needs values not there yet leaves those
+  // fonts out, asks for them and reports through OnMeasured once it has been
+  // applied with all of them. Measuring never blocks the caller.
+  // With AMeasure (one font by name) fonts are measured with it on the spot,
+  // when a value is first needed, never twice.
+  // Until a font is measured its record carries no measurements.
   TFontManager();
   explicit TFontManager(TFontMeasureFunc AMeasure);
   ~TFontManager();
@@ -125,17 +130,29 @@ class TFontManager {
   void Clear();
   void Sort();
 
-  // Measures every font not measured yet.
+  // Starts measuring every font in the background; returns at once.
+  void StartMeasuring();
+  // A filter waits for measurements; until they arrive the fonts they decide
+  // on are left out.
+  bool Measuring() const { return FWaiting; }
+  // Called on this thread when a filter that waited has been applied.
+  std::function<void()> OnMeasured;
+  // Measures every font not measured yet and returns when all are.
   void MeasureAll();
 
  private:
   void SetShow(int AIndex, bool AValue);
   void EnsureMeasured(size_t AIndex);
-  void EnsureMeasured(const std::vector<size_t>& AIndices);
   void StoreMeasured(size_t AIndex, const TFontMetricsRec& AMetrics);
+  TFontClassifier& Classifier();
+  bool TakeKnown(size_t AIndex);
+  void ValuesArrived();
 
-  TFontMeasureFunc FMeasure;
-  TFontBatchMeasureFunc FMeasureBatch;  // empty: one font at a time
+  TFontMeasureFunc FMeasure;  // empty: the shared classifier in the background
+  std::shared_ptr<TFontClassifier> FClassifier;
+  std::unique_ptr<QObject> FContext;  // ends the classifier's notifications with this object
+  bool FWaiting = false;
+  TStrArray FAwaited;  // names the waiting filter needs
   TFMFonts FFonts;
   std::vector<bool> FMeasured;  // parallel to FFonts
   TIntArray FVisibleIndices;

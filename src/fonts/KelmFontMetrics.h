@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,20 +19,14 @@ struct TFontMetricsRec {
 };
 
 // Renders "D" at 50 points on a private 96-dpi image and classifies it. Most of
-// its time (about 2 ms with 3,000 fonts installed) goes to Qt setting up the
-// font, which Qt does one font at a time even across threads.
+// its time goes to Qt finding the font, one family at a time under Qt's font
+// lock, which grows with the number of installed fonts.
 TFontMetricsRec MeasureFontMetrics(const std::string& AFontName);
 
-// MeasureFontMetrics for many fonts, in order. Qt sets fonts up one at a time,
-// even across threads, and each set-up matches against every installed font
-// (about 1 ms with 3,000), so large batches are split over forked copies of the
-// process: a copy renders exactly as this process would. A copy that fails or
-// stalls leaves its fonts to be measured here. AWorkers 0 picks the count from
-// the batch size and the processors; 1 measures here only. AFromCopies, when
-// given, receives how many fonts the copies delivered.
-std::vector<TFontMetricsRec> MeasureFontMetricsBatch(const TStrArray& AFontNames,
-                                                     int32_t AWorkers = 0,
-                                                     int32_t* AFromCopies = nullptr);
+// The same measurements from face 0 of a font file, with the values
+// MeasureFontMetrics gives for the family that selects this face. Safe on any
+// thread. Nothing when the file does not load or lacks one of the characters.
+std::optional<TFontMetricsRec> MeasureFontFileMetrics(const std::string& AFile);
 
 // The counting rules on an already rendered picture: w x h is the text cell,
 // IsWhite(x, y) reports a white pixel and must answer false outside the image.

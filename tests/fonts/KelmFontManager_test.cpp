@@ -335,10 +335,43 @@ TEST(FontManager, LoadsInstalledFamiliesWithoutQtAliases) {
             TStrArray({"DejaVu Math TeX Gyre", "DejaVu Sans", "DejaVu Sans Condensed",
                        "DejaVu Sans Mono", "DejaVu Serif", "DejaVu Serif Condensed",
                        "Liberation Mono", "Liberation Sans", "Liberation Serif"}));
+  fm.MeasureAll();
+  EXPECT_FALSE(fm.Measuring());
   fm.SetShowWidthVariableFonts(false);
+  EXPECT_FALSE(fm.Measuring());
   EXPECT_EQ(VisibleNames(fm), TStrArray({"DejaVu Sans Mono", "Liberation Mono"}));
   fm.SetShowWidthVariableFonts(true);
   fm.SetShowFontClassSansSerifFonts(false);
   EXPECT_EQ(VisibleNames(fm), TStrArray({"DejaVu Math TeX Gyre", "DejaVu Serif",
                                          "DejaVu Serif Condensed", "Liberation Serif"}));
+}
+
+TEST(FontManager, AFilterWaitsForBackgroundValuesWithoutBlocking) {
+  EnsureFontTestApp<QGuiApplication>();
+  // Each round starts with a fresh shared classifier, so nothing is known yet.
+  for (const bool reloadWhileWaiting : {false, true}) {
+    SCOPED_TRACE(reloadWhileWaiting);
+    TFontManager fm;
+    fm.LoadSystemFonts();
+    int32_t applied = 0;
+    fm.OnMeasured = [&]() { ++applied; };
+    fm.SetShowFontClassSerifFonts(false);
+    // No font is known to pass yet; the filter waits instead of measuring.
+    EXPECT_TRUE(fm.Measuring());
+    EXPECT_EQ(fm.FontCountVisible(), 0);
+    if (reloadWhileWaiting) {
+      // Results find their fonts by name in the renumbered catalogue.
+      fm.Clear();
+      fm.LoadFontNames({"Liberation Serif", "DejaVu Sans", "Liberation Mono"});
+      fm.DeleteFont(0, false);
+    }
+    while (applied == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(fm.Measuring());
+    EXPECT_EQ(VisibleNames(fm),
+              reloadWhileWaiting
+                  ? TStrArray({"Liberation Mono"})
+                  : TStrArray({"DejaVu Sans", "DejaVu Sans Condensed", "DejaVu Sans Mono",
+                               "Liberation Mono", "Liberation Sans"}));
+  }
 }

@@ -4,9 +4,12 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "fonts/FontFileIndex.h"
 #include "fonts/FontTestEnv.h"
 
 namespace {
@@ -109,22 +112,22 @@ TEST(MeasureFontMetrics, ClassifiesDejaVuAndLiberation) {
   }
 }
 
-TEST(MeasureFontMetricsBatch, EqualsMeasuringOneByOneForAnySplit) {
+TEST(MeasureFontFileMetrics, EqualsTheFamilyPathOnEveryInstalledTestFont) {
   EnsureFontTestApp<QGuiApplication>();
-  // An unknown family falls back to the default font, in forked copies too;
-  // repeats land in different parts.
-  const TStrArray names = {"DejaVu Serif",    "Liberation Sans",  "DejaVu Sans Mono",
-                           "No Such Family",  "Liberation Serif", "DejaVu Sans",
-                           "Liberation Mono", "DejaVu Serif",     "Liberation Sans"};
-  std::vector<TFontMetricsRec> expected;
-  for (const std::string& name : names) expected.push_back(MeasureFontMetrics(name));
-  // Workers and how many fonts the copies must deliver: all but the first part.
-  const std::pair<int32_t, int32_t> splits[] = {{0, 0}, {1, 0}, {3, 6}, {20, 8}};
-  for (const auto& [workers, fromCopies] : splits) {
-    SCOPED_TRACE(workers);
-    int32_t delivered = -1;
-    EXPECT_EQ(MeasureFontMetricsBatch(names, workers, &delivered), expected);
-    EXPECT_EQ(delivered, fromCopies);
+  const std::map<std::string, std::string> files = ResolveFontFamilies(ListInstalledFontFaces());
+  int32_t compared = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    const std::string name = family.toStdString();
+    const auto it = files.find(name);
+    if (it == files.end()) continue;  // Qt's own aliases
+    SCOPED_TRACE(name + " from " + it->second);
+    const std::optional<TFontMetricsRec> fromFile = MeasureFontFileMetrics(it->second);
+    ASSERT_TRUE(fromFile.has_value());
+    EXPECT_EQ(*fromFile, MeasureFontMetrics(name));
+    ++compared;
   }
-  EXPECT_TRUE(MeasureFontMetricsBatch({}, 4).empty());
+  EXPECT_EQ(compared, 9);
+  // What cannot give the values is refused, not guessed.
+  EXPECT_FALSE(MeasureFontFileMetrics(QUENDEL_TEST_DATA "/fonts/fonts.conf").has_value());
+  EXPECT_FALSE(MeasureFontFileMetrics("/no/such/font.ttf").has_value());
 }

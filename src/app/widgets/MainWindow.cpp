@@ -14,8 +14,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 
 #include "app/MainWindowLogic.h"
 #include "app/MainWindowRows.h"
@@ -56,6 +58,26 @@ QLabel* TitleLabel(QWidget* AParent, const char* AName) {
   label->setWordWrap(true);
   return label;
 }
+
+// Runs AThen once, after the first paint of the watched widget has finished.
+class TFirstPaintHook : public QObject {
+ public:
+  TFirstPaintHook(QWidget* AWatched, std::function<void()> AThen)
+      : QObject(AWatched), FThen(std::move(AThen)) {
+    AWatched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Paint) {
+      AWatched->removeEventFilter(this);
+      QTimer::singleShot(0, parent(), FThen);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> FThen;
+};
 
 // A caption for Qt: "&" that is not a mnemonic is doubled.
 QString Caption(const std::string& AText) { return ToQString(ReplaceAll(AText, "&", "&&")); }
@@ -339,6 +361,10 @@ void Tprog::FormCreate() {
     FFontManager->LoadSystemFonts();
   }
   FFontManager->AssignFileTypes();
+  // Measured in the background once the list is on the screen; a filter that
+  // needed the values is applied when they arrive.
+  new TFirstPaintHook(FontListBox->viewport(), [this]() { FFontManager->StartMeasuring(); });
+  FFontManager->OnMeasured = [this]() { RefreshFontListItemCount(); };
 
   // Fonts from files never enter the catalogue on this platform.
   cb_showfontsfromfiles->hide();
@@ -429,6 +455,11 @@ void Tprog::UpdateFontListHeader() {
 }
 
 void Tprog::SetListCount() {
+  // A filter waiting for measurements shows what it has, busy until the rest arrive.
+  if (FFontManager->Measuring())
+    setCursor(Qt::BusyCursor);
+  else
+    unsetCursor();
   const int32_t count = FFontManager->StyleFontCountVisible();
   // Another set of fonts with the same count still needs fresh items.
   if (count == FontListBox->Count())

@@ -60,6 +60,12 @@ QSize FitFontSelectDialogSize(const QSize& AClient, const QSize& AScreen, int32_
 TFontSelectDialog::TFontSelectDialog(bool AShowOptions)
     : FShowOptions(AShowOptions), FFontManager(std::make_unique<TFontManager>()) {
   FFontManager->LoadSystemFonts();
+  // The values come from the classifier the program's catalogue shares, or
+  // are measured in the background from here on.
+  FFontManager->StartMeasuring();
+  FFontManager->OnMeasured = [this]() {
+    if (FForm) RefreshListCount();
+  };
 }
 
 TFontSelectDialog::~TFontSelectDialog() {
@@ -260,6 +266,10 @@ void TFontSelectDialog::OptionsChanged(QObject* Sender) {
 }
 
 void TFontSelectDialog::RefreshListCount() {
+  if (FFontManager->Measuring())
+    FForm->setCursor(Qt::BusyCursor);
+  else
+    FForm->unsetCursor();
   // One row a visible font, as ListBoxData hands them out, whatever style
   // variants a caller set on the catalogue. Another set of fonts with the same
   // count still needs fresh rows.

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -14,7 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
+#include "app/MainWindowRows.h"
 #include "app/ProgramTexts.h"
 #include "app/widgets/FontFilesWindow.h"
 #include "app/widgets/FontTester.h"
@@ -89,6 +93,41 @@ TEST_F(MainWindowTest, ShowsEveryInstalledFontWithFontFileCommandsDisabled) {
   }
   EXPECT_EQ(prog->FontListBox->Count(), n);
   prog->SetFontFilesWindow(nullptr);
+}
+
+TEST_F(MainWindowTest, UntickingSerifRightAfterStartUpWaitsForTheValuesWithoutBlocking) {
+  // What measuring one font at a time gives.
+  TFontManager reference(MeasureFontMetrics);
+  reference.LoadSystemFonts();
+  reference.SetShowFontClassSerifFonts(false);
+  const int32_t expected = reference.StyleFontCountVisible();
+  ASSERT_GT(expected, 0);
+  ASSERT_LT(expected, reference.FontCountAll());
+
+  prog = std::make_unique<Tprog>();  // the installed fonts, nothing measured yet
+  prog->show();
+  prog->SPSettingsCustomInputChange(main_row::FontClassSerif, "0", 0);
+  EXPECT_TRUE(prog->FontManager().Measuring());
+  EXPECT_EQ(prog->cursor().shape(), Qt::BusyCursor);
+
+  // A probe on the event loop: the longest time it did not turn.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&]() {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  probe.start(0);
+  QTRY_VERIFY_WITH_TIMEOUT(!prog->FontManager().Measuring(), 600000);
+  probe.stop();
+  RecordProperty("longest_event_loop_gap_ms", static_cast<int>(longest));
+
+  EXPECT_EQ(prog->FontListBox->Count(), expected);
+  EXPECT_EQ(Header(), "Fonts (" + std::to_string(expected) + ")");
+  EXPECT_NE(prog->cursor().shape(), Qt::BusyCursor);
+  for (const std::string& name : Entries()) EXPECT_EQ(name.find("Serif"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, AvailableFontFilesWindowTakesTheAddCommandsAndTheReset) {

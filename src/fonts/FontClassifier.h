@@ -1,0 +1,81 @@
+// Measures installed fonts in the background: each family is resolved to its
+// file once, and the files are measured on a pool of threads. Families that
+// cannot be measured from a file are measured one at a time on the GUI thread,
+// a few per turn of the event loop. One per process while anyone uses it, so
+// that every catalogue shares the values.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fonts/KelmFontMetrics.h"
+#include "foundation/KelmBasic.h"
+
+class QThread;
+
+class TFontClassifier : public QObject {
+  Q_OBJECT
+
+ public:
+  // Lives on the GUI thread; needs a QGuiApplication.
+  TFontClassifier();
+  ~TFontClassifier() override;
+
+  // The classifier every catalogue of the process shares.
+  static std::shared_ptr<TFontClassifier> Shared();
+
+  // The value of a family once it is measured.
+  std::optional<TFontMetricsRec> Find(const std::string& AName) const;
+  // Starts measuring every name not measured or queued yet; returns at once.
+  void Request(const TStrArray& ANames);
+  // Some requested name has no value yet.
+  bool Busy() const;
+  // Measures everything requested now, on this thread and the pool, and
+  // returns when every requested name has a value.
+  void WaitAll();
+  // Families measured the slow way so far (no file, or a file that could not
+  // give the values).
+  int32_t FallbackCount() const;
+  // Threads the pool may use: the processors this process may run on.
+  static int32_t PoolSize();
+
+ signals:
+  // New values have arrived.
+  void Measured();
+
+ private:
+  void Run();
+  void MeasureFiles(const std::vector<std::pair<std::string, std::string>>& AJobs);
+  void Store(const std::string& AName, const TFontMetricsRec& AMetrics);
+  void AddFallbacks(const TStrArray& ANames);
+  void Notify();
+  void PostFallbackTurn();
+  void MeasureSomeFallbacks();
+  bool MeasureOneFallback();
+  void JoinRunner();
+
+  mutable std::mutex FLock;
+  std::map<std::string, TFontMetricsRec> FValues;
+  std::set<std::string> FQueued;   // requested, no value yet
+  TStrArray FPending;              // requested, not yet taken by the runner
+  TStrArray FFallbacks;            // for the GUI thread
+  bool FRunning = false;           // the runner takes FPending
+  bool FFallbackTurnPosted = false;
+  int32_t FFallbackCount = 0;
+
+  // Touched by the runner thread only.
+  bool FIndexBuilt = false;
+  std::map<std::string, std::string> FFiles;
+
+  QThread* FRunner = nullptr;
+  std::atomic<bool> FAbort{false};
+  std::atomic<bool> FNotifyPosted{false};
+};

@@ -1,0 +1,31 @@
+// Which font file a family name selects, from one listing of the installed
+// fonts, so that fonts can be measured from their files on any thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/KelmBasic.h"
+
+// One installed face as fontconfig lists it.
+struct TFontFaceInfo {
+  std::string File;
+  int32_t Index = 0;     // face in a collection; named instances in the bits above 16
+  TStrArray Families;    // every family name the face carries
+  int32_t Slant = 0;     // fontconfig scale: 0 upright
+  double Weight = 80;    // fontconfig scale: 80 regular
+  double Width = 100;    // fontconfig scale: 100 normal
+  bool Variable = false; // the whole variable font rather than one instance
+};
+
+// Every installed face, in one fontconfig listing.
+std::vector<TFontFaceInfo> ListInstalledFontFaces();
+
+// Family name -> the file of the face a style-less QFont of that family
+// selects: upright first, then the weight nearest regular, then the width
+// nearest normal. A family is left out when that leaves a tie, or when the
+// chosen face is not face 0 of its file or is a variable font: those are
+// measured the slow way.
+std::map<std::string, std::string> ResolveFontFamilies(const std::vector<TFontFaceInfo>& AFaces);
