@@ -21,14 +21,15 @@ function(quendel_library name)
 endfunction()
 
 # quendel_tests(<library> [DIR <subdir of tests/>] [DEPS <extra targets>...])
-# One test program per library, from every *_test.cpp in its folder.
+# One test program per library, from every *_test.cpp in its folder (and the
+# resources of its .qrc files).
 function(quendel_tests lib)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
   if(NOT sources)
     return()
   endif()
