@@ -51,6 +51,33 @@ int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool
                                            AMirrored);
 }
 
+void TVirtualListViewBinding::ResetSettings() {
+  if (FList) FList->ClearItems();
+}
+
+TStrArray2D TVirtualListViewBinding::SaveToStrArray2D(bool AWithID, bool AWithCheck) const {
+  TStrArray2D grid;
+  if (FList) FList->SaveToStrArray2D(grid, AWithID, AWithCheck, false);
+  return grid;
+}
+
+void TVirtualListViewBinding::LoadFromStrArray2D(const TStrArray2D& AGrid, bool AWithID,
+                                                 bool AWithCheck) {
+  if (FList) FList->LoadFromStrArray2D(AGrid, AWithID, AWithCheck, true);
+}
+
+int32_t RegisterVirtualListView(TSettingsObj& ASettings, TVirtualListView* AList,
+                                const std::string& ASection, const std::string& AKey,
+                                bool AWithIDAndData, bool AWithChecked) {
+  const int32_t i =
+      ASettings.RegisterControl(std::make_unique<TVirtualListViewBinding>(AList),
+                                sctVirtualListView, ASection, AKey, 0, "");
+  TSettingsControlRec& rec = ASettings.Controls()[static_cast<size_t>(i)];
+  rec.Option1 = AWithIDAndData;
+  rec.Option2 = AWithChecked;
+  return i;
+}
+
 void TSettingsWidgetDialogs::ShowMessage(const std::string& ACaption, const std::string& AText,
                                          TSettingsMessageSymbol ASymbol) {
   const TMessageDialogIcon icon = ASymbol == smsError     ? mdiError

@@ -9,6 +9,7 @@
 
 #include "components/ComboBoxes.h"
 #include "components/Panels.h"
+#include "components/VirtualListView.h"
 #include "settings/KelmSettingsObject.h"
 
 class QCheckBox;
@@ -47,6 +48,18 @@ class TMirroredPanelBinding : public TSettingsBoundControl {
   QPointer<TRawPanel> FPanel;
 };
 
+// Type 12: the rows, without a caption line; reset empties the list.
+class TVirtualListViewBinding : public TSettingsBoundControl {
+ public:
+  explicit TVirtualListViewBinding(TVirtualListView* AList) : FList(AList) {}
+  void ResetSettings() override;
+  TStrArray2D SaveToStrArray2D(bool AWithID, bool AWithCheck) const override;
+  void LoadFromStrArray2D(const TStrArray2D& AGrid, bool AWithID, bool AWithCheck) override;
+
+ private:
+  QPointer<TVirtualListView> FList;
+};
+
 // Each returns the index of the registered control.
 int32_t RegisterCheckBox(TSettingsObj& ASettings, QCheckBox* ACheckBox, const std::string& ASection,
                          const std::string& AKey, bool ADefault);
@@ -54,6 +67,10 @@ int32_t RegisterTextComboBox(TSettingsObj& ASettings, TTextComboBox* ACombo,
                              const std::string& ASection, const std::string& AKey,
                              const std::string& ADefault);
 int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool AMirrored);
+// The rows under ASection/AKey, with or without ID and data and checked state.
+int32_t RegisterVirtualListView(TSettingsObj& ASettings, TVirtualListView* AList,
+                                const std::string& ASection, const std::string& AKey,
+                                bool AWithIDAndData, bool AWithChecked);
 
 // The library's message, input, save and open dialogs, all through the modal
 // seam; the captions of the dialogs come from the settings object's language.

@@ -152,3 +152,34 @@ TEST_F(SettingsBindingsTest, TheLibraryDialogsShowMessagesAskNamesAndPickFiles) 
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(seen[4].Text, LanguageText(185));
 }
+
+TEST_F(SettingsBindingsTest, ListViewRowsSaveLoadAndResetThroughTheSettingsObject) {
+  auto so = NewSettings();
+  TVirtualListView list;
+  list.AddColumn(vlvColCustomStr, 0, "Name", 100);
+  list.AddColumn(vlvColCustomInt, 0, "Size", 100);
+  list.AddItemWithData(3, 7, {"a b"}, {});
+  list.VirtualItems[0].IntValues[0] = 5000000000;
+  list.VirtualItems[0].Checked = true;
+  list.AddItem(4, {"c"}, {-2});
+  EXPECT_EQ(RegisterVirtualListView(*so, &list, "lists", "rows", true, true), 0);
+  ASSERT_TRUE(so->SaveToFile(kSettingsLocationPath, "rows.qns", false));
+  const std::string saved = ReadBytes("rows.qns");
+
+  so->ResetToDefaults();
+  EXPECT_EQ(list.GetItemCount(), 0);
+  ASSERT_TRUE(so->LoadFromFile("rows.qns", false));
+  ASSERT_EQ(list.GetItemCount(), 2);
+  const TVirtualListViewItem& first = list.VirtualItems[0];
+  EXPECT_EQ(first.ID, 3);
+  EXPECT_EQ(first.Data, 7);
+  EXPECT_TRUE(first.Checked);
+  EXPECT_EQ(first.StrValues, TStrArray{"a b"});
+  EXPECT_EQ(first.IntValues, TInt64Array{5000000000});
+  EXPECT_EQ(list.VirtualItems[1].IntValues, TInt64Array{-2});
+  // Loading twice replaces the rows rather than adding them again.
+  ASSERT_TRUE(so->LoadFromFile("rows.qns", false));
+  EXPECT_EQ(list.GetItemCount(), 2);
+  ASSERT_TRUE(so->SaveToFile(kSettingsLocationPath, "rows.qns", false));
+  EXPECT_EQ(ReadBytes("rows.qns"), saved);
+}
