@@ -21,6 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   src.Seek(0);
+  TMediaInfoOGG ogg;
+  ogg.ExactBitrate = (size & 1) != 0;
+  ogg.ReadFromStream(src);
+  ogg.Duration();
+  ogg.Channels();
+  ogg.FramesPerSecond();
+  for (const auto& frame : ogg.Frames) {
+    frame->GetAsText();
+    if (frame->Data.size() > kInfoMaxItemSize) std::abort();
+  }
+
+  src.Seek(0);
   TOGGStream pages(&src);
   TOggPageHeader header;
   std::string copy;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "fileinfo/KelmAudioInfoMP3.h"
 #include "fileinfo/KelmMediaInfoOGG.h"
 #include "foundation/KelmBasic.h"
 
@@ -35,59 +36,14 @@ class TNativeBlocks : public TFlacTag::TBlockReader {
 
 class TOggBlocks : public TFlacTag::TBlockReader {
  public:
-  explicit TOggBlocks(TOGGStream& APages) : pages_(APages) {}
-  bool Need(uint64_t AN) override {
-    // Pages are appended while too few bytes are buffered; the end of the
-    // file ends the appending.
-    while (buf_.size() - pos_ < AN) {
-      if (AN > kInfoMaxItemSize || !pages_.ReadPage(buf_)) return false;
-    }
-    return true;
-  }
-  std::string Take(uint64_t AN) override {
-    if (!Need(AN)) throw EInfoReadError("The pages end inside a metadata block");
-    std::string out = buf_.substr(pos_, static_cast<size_t>(AN));
-    pos_ += static_cast<size_t>(AN);
-    return out;
-  }
-  // Bytes beyond the buffer are passed over page by page without keeping
-  // the bodies; only the part of a page after them is buffered.
-  void Skip(uint64_t AN) override {
-    const uint64_t have = buf_.size() - pos_;
-    if (AN <= have) {
-      pos_ += static_cast<size_t>(AN);
-      return;
-    }
-    AN -= have;
-    base_ += static_cast<int64_t>(buf_.size());
-    buf_.clear();
-    pos_ = 0;
-    TInfoSource& src = *pages_.Source;
-    TOggPageHeader header;
-    while (AN > 0 && pages_.ReadHeader(header)) {
-      ++pages_.PageCount;
-      const uint64_t body = TOGGStream::BodySize(header);
-      if (body <= AN) {
-        src.Skip(body);
-        base_ += static_cast<int64_t>(body);
-        AN -= body;
-        continue;
-      }
-      src.Skip(AN);
-      base_ += static_cast<int64_t>(AN);
-      const uint64_t rest = std::min<uint64_t>(body - AN, src.Remaining());
-      buf_.resize(static_cast<size_t>(rest));
-      src.ReadExact(buf_.data(), buf_.size());
-      AN = 0;
-    }
-  }
-  int64_t Position() const override { return base_ + static_cast<int64_t>(pos_); }
+  explicit TOggBlocks(TOggPacketBuffer& APackets) : packets_(APackets) {}
+  bool Need(uint64_t AN) override { return packets_.Need(AN); }
+  std::string Take(uint64_t AN) override { return packets_.Take(AN); }
+  void Skip(uint64_t AN) override { packets_.Skip(AN); }
+  int64_t Position() const override { return packets_.Position(); }
 
  private:
-  TOGGStream& pages_;
-  std::string buf_;
-  size_t pos_ = 0;
-  int64_t base_ = 0;  // packet bytes dropped from the buffer's front
+  TOggPacketBuffer& packets_;
 };
 
 struct TCommentTarget {
@@ -268,12 +224,7 @@ int32_t TFlacTag::ReadFromStream(TInfoSource& AStream) {
   if (size == 0) return kFlacEmpty;
   FileSize = static_cast<int64_t>(size);
 
-  uint64_t start = 0;
-  uint8_t id3[10] = {};
-  if (AStream.ReadAt(0, id3, sizeof id3) == sizeof id3 && std::memcmp(id3, "ID3", 3) == 0) {
-    start = TByteView(id3, sizeof id3).SynchSafe32(6) + uint64_t{10};
-    if (start > size) start = 0;
-  }
+  const uint64_t start = LeadingID3v2Size(AStream);
   AStream.ReadAt(start, Header.data(), Header.size());
   std::exception_ptr failure;
   if (std::memcmp(Header.data(), "fLaC", 4) == 0) {
@@ -308,7 +259,8 @@ int32_t TFlacTag::ReadFromStream(TInfoSource& AStream) {
     } else {
       AStream.Seek(start + TOGGStream::PageSize(first));
       TOGGStream pages(&AStream);
-      TOggBlocks reader(pages);
+      TOggPacketBuffer packets(pages);
+      TOggBlocks reader(packets);
       try {
         code = WalkBlocks(reader);
       } catch (const EInfoReadError&) {

@@ -28,6 +28,13 @@ int32_t Guarded(F AStep) {
 
 }  // namespace
 
+uint64_t LeadingID3v2Size(TInfoSource& AStream) {
+  uint8_t h[10];
+  if (AStream.ReadAt(0, h, sizeof h) != sizeof h || std::memcmp(h, "ID3", 3) != 0) return 0;
+  const uint64_t size = TByteView(h, sizeof h).SynchSafe32(6) + uint64_t{10};
+  return size > AStream.Size() ? 0 : size;
+}
+
 // ---- ID3v1 ----
 
 void TID3v1Tag::Clear() {

@@ -41,6 +41,10 @@ inline constexpr std::array<std::string_view, 126> ID3v1Genres = {
     "Power Ballad", "Rhythmic Soul", "Freestyle", "Duet", "Punk Rock", "Drum Solo", "A capella",
     "Euro-House", "Dance Hall"};
 
+// Bytes of an ID3v2 tag at the start of the source (its size field plus the
+// 10-byte header), 0 without one or when that is larger than the source.
+uint64_t LeadingID3v2Size(TInfoSource& AStream);
+
 // ---- ID3v1 ----
 
 // The 128-byte tag at the end of a file. Text fields hold the file's bytes
