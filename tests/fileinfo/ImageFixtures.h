@@ -1,0 +1,128 @@
+// Byte builders for the image headers and EXIF blocks of the image reader tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ApeFixtures.h"
+
+inline std::string BE16(uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+inline std::string BE32(uint32_t v) { return BE16(v >> 16) + BE16(v); }
+
+// ---- EXIF ----
+
+struct TExifEntry {
+  uint16_t Tag = 0;
+  uint16_t Type = 0;
+  uint32_t Count = 0;
+  std::string Bytes;  // ASCII and other byte values as stored
+  uint32_t A = 0, B = 0;  // SHORT and LONG value; RATIONAL numerator and denominator
+  std::optional<uint32_t> Offset;  // the value field as stored, instead of the real place
+};
+
+inline TExifEntry ExifAscii(uint16_t ATag, const std::string& AText) {
+  return {ATag, 2, static_cast<uint32_t>(AText.size() + 1), AText + '\0'};
+}
+inline TExifEntry ExifShort(uint16_t ATag, uint32_t AValue) { return {ATag, 3, 1, "", AValue}; }
+inline TExifEntry ExifRational(uint16_t ATag, uint32_t ANum, uint32_t ADen) {
+  return {ATag, 5, 1, "", ANum, ADen};
+}
+
+// A whole APP1 segment from its marker: "Exif", the TIFF header with its first
+// directory at AIfdOffset, the directory and the values it points to.
+// ALength replaces the segment length field when not 0.
+inline std::string ExifSegment(bool ABig, const std::vector<TExifEntry>& AEntries,
+                               uint32_t AIfdOffset = 8, uint32_t ALength = 0) {
+  auto u16 = [&](uint32_t v) { return ABig ? BE16(v) : LE16(v); };
+  auto u32 = [&](uint32_t v) { return ABig ? BE32(v) : LE32(v); };
+  std::string tiff = ABig ? std::string("MM\0*", 4) : std::string("II*\0", 4);
+  tiff += u32(AIfdOffset);
+  tiff.resize(AIfdOffset, '\0');
+  std::string dir = u16(static_cast<uint32_t>(AEntries.size()));
+  std::string data;
+  const uint32_t dataStart = AIfdOffset + 2 + 12 * static_cast<uint32_t>(AEntries.size()) + 4;
+  for (const TExifEntry& e : AEntries) {
+    std::string value = e.Bytes;
+    if (e.Type == 3) value = u16(e.A);
+    if (e.Type == 4) value = u32(e.A);
+    if (e.Type == 5) value = u32(e.A) + u32(e.B);
+    std::string field;
+    if (value.size() <= 4) {
+      field = value + std::string(4 - value.size(), '\0');
+    } else {
+      field = u32(dataStart + static_cast<uint32_t>(data.size()));
+      data += value;
+    }
+    if (e.Offset) field = u32(*e.Offset);
+    dir += u16(e.Tag) + u16(e.Type) + u32(e.Count) + field;
+  }
+  tiff += dir + u32(0) + data;
+  const uint32_t length = ALength != 0 ? ALength : static_cast<uint32_t>(2 + 6 + tiff.size());
+  return "\xFF\xE1" + BE16(length) + std::string("Exif\0\0", 6) + tiff;
+}
+
+// ---- JPEG ----
+
+inline const std::string kSOI = "\xFF\xD8";
+
+inline std::string JfifSegment(uint8_t AUnits, uint16_t AX, uint16_t AY) {
+  return "\xFF\xE0" + BE16(16) + std::string("JFIF\0\x01\x01", 7) +
+         static_cast<char>(AUnits) + BE16(AX) + BE16(AY) + std::string(2, '\0');
+}
+
+// A frame header with ACount components, followed by scan bytes.
+inline std::string FrameHeader(uint8_t AMarker, uint16_t AWidth, uint16_t AHeight,
+                               uint8_t ACount = 3) {
+  std::string s = "\xFF" + std::string(1, static_cast<char>(AMarker)) + BE16(8 + 3 * ACount) +
+                  '\x08' + BE16(AHeight) + BE16(AWidth) + static_cast<char>(ACount);
+  for (uint8_t i = 0; i < ACount; ++i) s += std::string{static_cast<char>(i + 1), '\x11', '\0'};
+  return s + std::string(32, '\x5A') + "\xFF\xD9";
+}
+
+// ---- PNG family ----
+
+inline std::string PngFile(uint32_t AWidth, uint32_t AHeight, uint8_t ADepth, uint8_t AType) {
+  return "\x89PNG\r\n\x1A\n" + BE32(13) + "IHDR" + BE32(AWidth) + BE32(AHeight) +
+         static_cast<char>(ADepth) + static_cast<char>(AType) + std::string(3, '\0') + BE32(0) +
+         BE32(0) + "IEND" + BE32(0xAE426082);
+}
+
+inline std::string MngFile(uint32_t AWidth, uint32_t AHeight, uint32_t AFrames) {
+  return "\x8AMNG\r\n\x1A\n" + BE32(28) + "MHDR" + BE32(AWidth) + BE32(AHeight) + BE32(1000) +
+         BE32(0) + BE32(AFrames) + BE32(0) + BE32(1) + BE32(0) + BE32(0) + "MEND" + BE32(0);
+}
+
+inline std::string JngFile(uint32_t AWidth, uint32_t AHeight, uint8_t AType, uint8_t ADepth) {
+  return "\x8BJNG\r\n\x1A\n" + BE32(16) + "JHDR" + BE32(AWidth) + BE32(AHeight) +
+         static_cast<char>(AType) + static_cast<char>(ADepth) + '\x08' + std::string(5, '\0') +
+         BE32(0) + BE32(0) + "IEND" + BE32(0);
+}
+
+// ---- GIF ----
+
+struct TGifFrame {
+  uint16_t Left = 0, Top = 0, Width = 1, Height = 1;
+  std::string Data = "\x02\x44\x01";  // LZW bytes
+  bool LocalTable = false;
+};
+
+// A GIF89a with a global table of 2^(ABits) entries (none when 0), a graphic
+// control extension before each frame, and the trailer.
+inline std::string GifFile(uint16_t AWidth, uint16_t AHeight, int ABits,
+                           const std::vector<TGifFrame>& AFrames) {
+  std::string s = "GIF89a" + LE16(AWidth) + LE16(AHeight);
+  s += ABits > 0 ? static_cast<char>(0xF0 | (ABits - 1)) : '\0';
+  s += std::string(2, '\0');
+  if (ABits > 0) s += std::string(3u << ABits, '\x10');
+  for (const TGifFrame& f : AFrames) {
+    s += std::string("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8);
+    s += "\x2C" + LE16(f.Left) + LE16(f.Top) + LE16(f.Width) + LE16(f.Height);
+    s += f.LocalTable ? '\x81' : '\0';
+    if (f.LocalTable) s += std::string(12, '\x20');
+    s += '\x02';
+    s += static_cast<char>(f.Data.size()) + f.Data + '\0';
+  }
+  return s + "\x3B";
+}
