@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QCheckBox>
+#include <QProcess>
+#include <set>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -354,3 +359,112 @@ TEST_F(OutputCommandsTest, ExportAsPreselectsTheSelectedFormatThenTheLastChoice)
 }
 
 }  // namespace
+
+// A scheduler of the test's own in a temporary folder, with one cups-pdf queue.
+class TPrivateCups {
+ public:
+  explicit TPrivateCups(const std::string& ADir) : FDir(ADir) {
+    for (const char* sub : {"spool", "cache", "state", "log", "tmp", "ppd"})
+      std::filesystem::create_directories(FDir + "/" + sub);
+    // User lp runs the filters: it must reach the folder, the spool and TempDir.
+    std::filesystem::permissions(FDir, std::filesystem::perms(0755));
+    std::filesystem::permissions(FDir + "/spool", std::filesystem::perms(0755));
+    std::filesystem::permissions(FDir + "/tmp", std::filesystem::perms(01777));
+    WriteBytes(FDir + "/cupsd.conf",
+               "Listen " + Socket() + "\nLogLevel warn\nBrowsing Off\nDefaultAuthType None\n"
+               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+               "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n");
+    WriteBytes(FDir + "/cups-files.conf",
+               "ServerRoot " + FDir + "\nRequestRoot " + FDir + "/spool\nCacheDir " + FDir +
+                   "/cache\nStateDir " + FDir + "/state\nTempDir " + FDir + "/tmp\nErrorLog " +
+                   FDir + "/log/error_log\nAccessLog " + FDir + "/log/access_log\nPageLog " +
+                   FDir + "/log/page_log\n");
+    FProcess.start("/usr/sbin/cupsd", {"-f", "-c", QString::fromStdString(FDir + "/cupsd.conf"),
+                                       "-s", QString::fromStdString(FDir + "/cups-files.conf")});
+  }
+  ~TPrivateCups() {
+    // Stopped by its own process id.
+    if (FProcess.state() != QProcess::NotRunning) {
+      FProcess.terminate();
+      if (!FProcess.waitForFinished(30000)) FProcess.kill();
+      FProcess.waitForFinished(30000);
+    }
+  }
+  std::string Socket() const { return FDir + "/cups.sock"; }
+  bool Started() { return FProcess.waitForStarted(30000); }
+  std::string Run(const std::string& ACommand) const {
+    return RunCommand("CUPS_SERVER='" + Socket() + "' " + ACommand);
+  }
+  std::string Log() const { return ReadBytes(FDir + "/log/error_log"); }
+
+ private:
+  std::string FDir;
+  QProcess FProcess;
+};
+
+TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "Printing through a CUPS queue needs root: the cups-pdf backend runs only "
+                    "as root, and the test starts a scheduler of its own.";
+  for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/lpstat",
+                           "/usr/lib/cups/backend/cups-pdf"})
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is missing: run ./test";
+  // A mkdtemp folder is 0700; user lp must pass through it to the spool.
+  std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
+  TPrivateCups cups(folder_ / "cups");
+  ASSERT_TRUE(cups.Started());
+  QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(cups.Socket()), 60000);
+  const std::string added = cups.Run(
+      "lpadmin -p PDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd -E -o Label=2");
+  ASSERT_TRUE(Contains(added, "rc=0")) << added << cups.Log();
+  setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
+
+  // The backend writes into the job user's PDF folder: find the new file there
+  // and remove exactly that one.
+  const std::string outFolder = std::string(getpwuid(geteuid())->pw_dir) + "/PDF";
+  std::set<std::string> before;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(outFolder, ec))
+    before.insert(e.path().string());
+
+  Make();
+  answers.Answer([](QDialog& d) {
+    if (auto* print = qobject_cast<QPrintDialog*>(&d)) {
+      QPrinter* printer = print->printer();
+      printer->setOutputFormat(QPrinter::NativeFormat);
+      printer->setPrinterName("PDF");
+      printer->setPageSize(QPageSize(QPageSize::A4));
+      d.done(QDialog::Accepted);
+      return;
+    }
+    ADD_FAILURE() << "unexpected dialog";
+    d.reject();
+  });
+  prog->RunOutput(1);
+  unsetenv("CUPS_SERVER");
+
+  // Waits until the queue is empty, with a generous cap that fails the test.
+  bool empty = false;
+  for (int i = 0; i < 240 && !empty; ++i) {
+    const std::string jobs = cups.Run("lpstat -o PDF");
+    empty = Contains(jobs, "rc=0") && Trim(ReplaceAll(jobs, "rc=0", "")).empty();
+    if (!empty) QTest::qWait(500);
+  }
+  ASSERT_TRUE(empty) << cups.Log();
+  std::string pdf;
+  for (int i = 0; i < 120 && pdf.empty(); ++i) {
+    for (const auto& e : std::filesystem::directory_iterator(outFolder, ec)) {
+      const std::string name = e.path().filename().string();
+      // Named after the job title with blanks as "_"; the rest depends on the backend's version.
+      if (!before.count(e.path().string()) && name.rfind("Font_List", 0) == 0 &&
+          name.size() > 4 && name.substr(name.size() - 4) == ".pdf")
+        pdf = e.path().string();
+    }
+    if (pdf.empty()) QTest::qWait(500);
+  }
+  ASSERT_FALSE(pdf.empty()) << cups.Log();
+  const std::string info = office_judge::PdfInfo(pdf);
+  std::filesystem::remove(pdf);
+  EXPECT_TRUE(Contains(info, "Pages:           1")) << info;
+  EXPECT_TRUE(Contains(info, "(A4)")) << info;
+}
