@@ -1,4 +1,5 @@
-// A WAV file read warm from open to close, and the ADTS walk over 10 MB.
+// An MP4 whose moov follows 50 MB of media data and a WAV file, each read warm
+// from open to close, and the ADTS walk over 10 MB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,13 +9,14 @@
 
 #include "fileinfo/KelmAudioInfo.h"
 #include "fileinfo/KelmAudioInfoWAV.h"
+#include "fileinfo/KelmMediaInfoMP4.h"
 
 namespace {
 
 std::string LE16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 std::string LE32(uint32_t v) { return LE16(v) + LE16(v >> 16); }
 
-std::string gWav, gAdts;
+std::string gWav, gAdts, gMp4;
 
 std::string Temp(const std::string& AName, const std::string& ABytes) {
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -47,6 +49,34 @@ std::string Adts() {
   return file;
 }
 
+std::string BE32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+std::string Atom(const std::string& AType, const std::string& AContent) {
+  return BE32(static_cast<uint32_t>(8 + AContent.size())) + AType + AContent;
+}
+
+std::string Mp4() {
+  std::string mvhd(100, '\0');
+  mvhd.replace(12, 4, BE32(1000));
+  mvhd.replace(16, 4, BE32(600000));
+  std::string item = BE32(28) + "\xA9nam" + BE32(20) + "data" + BE32(1) + BE32(0) + "Song";
+  const std::string meta =
+      Atom("udta", Atom("meta", std::string(4, '\0') + Atom("hdlr", std::string(25, '\0')) +
+                                    Atom("ilst", item)));
+  return Atom("ftyp", "M4A " + BE32(0) + "isom") + Atom("mdat", std::string(50u << 20, '\x22')) +
+         Atom("moov", Atom("mvhd", mvhd) + meta);
+}
+
+void ReadMp4(benchmark::State& state) {
+  for (auto _ : state) {
+    TMediaInfoMP4 mp4;
+    if (!mp4.ReadFromFile(gMp4) || mp4.Title != "Song") state.SkipWithError("not read");
+  }
+}
+
 void ReadWav(benchmark::State& state) {
   for (auto _ : state) {
     TWAVTag wav;
@@ -65,16 +95,19 @@ void WalkAdts(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(ReadMp4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadWav)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WalkAdts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   gWav = Temp(".wav", Wave());
   gAdts = Temp(".aac", Adts());
+  gMp4 = Temp(".m4a", Mp4());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove(gWav);
   std::filesystem::remove(gAdts);
+  std::filesystem::remove(gMp4);
   return 0;
 }

@@ -1,0 +1,181 @@
+#include "fileinfo/KelmMediaInfoMP4.h"
+
+#include <gtest/gtest.h>
+
+#include "OggFixtures.h"
+#include "common/TempFolder.h"
+
+namespace {
+
+std::string BE16(uint32_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+
+std::string Atom(const std::string& AType, const std::string& AContent) {
+  return BE32Bytes(static_cast<uint32_t>(8 + AContent.size())) + AType + AContent;
+}
+
+std::string Ftyp(const std::string& ABrand) { return Atom("ftyp", ABrand + BE32Bytes(0) + "isom"); }
+
+std::string Mvhd(uint32_t AScale, uint32_t ADuration) {
+  std::string c(4 + 96, '\0');
+  c.replace(4 + 8, 4, BE32Bytes(AScale));
+  c.replace(4 + 12, 4, BE32Bytes(ADuration));
+  return Atom("mvhd", c);
+}
+
+std::string Tkhd(uint32_t AVolume, uint32_t AWidth, uint32_t AHeight, bool ARotated) {
+  std::string c(4 + 80, '\0');
+  c.replace(4 + 32, 2, BE16(AVolume));
+  if (ARotated) c[4 + 49] = 1;
+  c.replace(4 + 72, 2, BE16(AWidth));
+  c.replace(4 + 76, 2, BE16(AHeight));
+  return Atom("tkhd", c);
+}
+
+std::string AudioStsd(uint32_t AChannels, uint32_t ARate) {
+  std::string entry(36, '\0');
+  entry.replace(0, 8, BE32Bytes(36) + "mp4a");
+  entry.replace(24, 2, BE16(AChannels));
+  entry.replace(26, 2, BE16(16));
+  entry.replace(32, 2, BE16(ARate));
+  return Atom("stsd", std::string(4, '\0') + BE32Bytes(1) + entry);
+}
+
+std::string VideoStsd(uint32_t AWidth, uint32_t AHeight) {
+  std::string entry(86, '\0');
+  entry.replace(0, 8, BE32Bytes(86) + "avc1");
+  entry.replace(32, 2, BE16(AWidth));
+  entry.replace(34, 2, BE16(AHeight));
+  return Atom("stsd", std::string(4, '\0') + BE32Bytes(1) + entry);
+}
+
+std::string Trak(const std::string& ATkhd, const std::string& AStbl) {
+  return Atom("trak", ATkhd + Atom("mdia", Atom("minf", Atom("stbl", AStbl))));
+}
+
+std::string Item(const std::string& AName, uint32_t AKind, const std::string& APayload) {
+  return BE32Bytes(static_cast<uint32_t>(24 + APayload.size())) + AName +
+         BE32Bytes(static_cast<uint32_t>(16 + APayload.size())) + "data" + BE32Bytes(AKind) +
+         BE32Bytes(0) + APayload;
+}
+
+std::string Meta(const std::string& AItems) {
+  return Atom("udta", Atom("meta", std::string(4, '\0') + Atom("hdlr", std::string(25, '\0')) +
+                                       Atom("ilst", AItems)));
+}
+
+const std::string kItems = Item("\xA9nam", 1, "Song") + Item("\xA9" "ART", 1, "Band") +
+                           Item("trkn", 0, BE16(0) + BE16(3) + BE16(12) + BE16(0)) +
+                           Item("disk", 0, BE16(0) + BE16(1) + BE16(0)) +
+                           Item("gnre", 0, BE16(18)) + Item("covr", 13, std::string(3000, 'c')) +
+                           Item("\xA9" "day", 1, "2001");
+
+std::string Mdat(size_t APayload) { return Atom("mdat", std::string(APayload, '\0')); }
+
+TEST(MediaInfoMP4, AudioWithItems) {
+  const std::string moov = Atom("moov", Mvhd(1000, 10000) +
+                                            Trak(Tkhd(0x100, 0, 0, false), AudioStsd(2, 44100)) +
+                                            Meta(kItems));
+  for (const std::string& brand : {std::string("M4A "), std::string("M4B ")}) {
+    SCOPED_TRACE(brand);
+    TInfoMemorySource src(Ftyp(brand) + Mdat(1000000) + moov);
+    TMediaInfoMP4 mp4;
+    ASSERT_TRUE(mp4.ReadFromSource(src));
+    EXPECT_EQ(mp4.FileKind, 1);
+    EXPECT_EQ(mp4.Title, "Song");
+    EXPECT_EQ(mp4.Artist, "Band");
+    EXPECT_EQ(mp4.Track, "3/12");
+    EXPECT_EQ(mp4.DiscNumber, "1");
+    EXPECT_EQ(mp4.Genre, "Rock");
+    EXPECT_EQ(mp4.Year, "2001");
+    EXPECT_EQ(mp4.AudioSampleRate, 44100);
+    EXPECT_EQ(mp4.AudioChannels, aicStereo);
+    EXPECT_EQ(mp4.Duration, 10);
+    EXPECT_DOUBLE_EQ(mp4.DurationExact, 10.0);
+    EXPECT_EQ(mp4.Bitrate, 800);
+  }
+  // Without the item list, and with a time scale of 0.
+  TInfoMemorySource src(Ftyp("M4A ") + Mdat(1000) +
+                        Atom("moov", Mvhd(0, 10000) + Meta(kItems)));
+  TMediaInfoMP4 mp4;
+  mp4.ReadMetaData = false;
+  ASSERT_TRUE(mp4.ReadFromSource(src));
+  EXPECT_EQ(mp4.Title, "");
+  EXPECT_EQ(mp4.Duration, 0);
+  EXPECT_EQ(mp4.Bitrate, 0);
+}
+
+TEST(MediaInfoMP4, VideoAndRotation) {
+  const std::string stbl = VideoStsd(1920, 1080) + Atom("stsz", std::string(8, '\0') + BE32Bytes(300));
+  const struct {
+    const char* name;
+    bool rotated;
+    int32_t width, height;
+  } cases[] = {{"plain", false, 1920, 1080}, {"rotated", true, 1080, 1920}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource src(Ftyp("qt  ") +
+                          Atom("moov", Mvhd(600, 6000) + Trak(Tkhd(0, 1920, 1080, c.rotated), stbl) +
+                                           Trak(Tkhd(0x100, 0, 0, false), AudioStsd(1, 48000))) +
+                          Mdat(500));
+    TMediaInfoMP4 mp4;
+    ASSERT_TRUE(mp4.ReadFromSource(src));
+    EXPECT_EQ(mp4.FileKind, 0);
+    EXPECT_EQ(mp4.Width, c.width);
+    EXPECT_EQ(mp4.Height, c.height);
+    EXPECT_DOUBLE_EQ(mp4.VideoFramesPerSecond, 30.0);
+    EXPECT_EQ(mp4.AudioChannels, aicMono);
+    EXPECT_EQ(mp4.AudioSampleRate, 48000);
+  }
+}
+
+TEST(MediaInfoMP4, BrandsAndGenres) {
+  const struct {
+    const char* brand;
+    int32_t kind;
+  } brands[] = {{"qt  ", 0}, {"mp42", 0}, {"isom", 0}, {"iso6", 0}, {"3gp4", 0}, {"3G2a", 0},
+                {"M4V ", 0}, {"M4A ", 1}, {"M4B ", 1}, {"M4P ", 1}, {"dash", 1}, {"avif", 2},
+                {"heic", 3}, {"xxxx", 3}};
+  for (const auto& b : brands) EXPECT_EQ(TMediaInfoMP4::ClassifyBrand(b.brand), b.kind) << b.brand;
+  const struct {
+    int32_t number;
+    const char* genre;
+  } genres[] = {{0, ""}, {1, "Blues"}, {13, "Other"}, {18, "Rock"}, {80, "Hard Rock"}, {81, ""}, {-1, ""}};
+  for (const auto& g : genres) EXPECT_EQ(TMediaInfoMP4::GetMP4Genre(g.number), g.genre) << g.number;
+
+  for (const std::string& file : {Ftyp("M4A ").substr(0, 23), std::string(100, 'x'),
+                                  Ftyp("heic") + Mdat(10)}) {
+    TInfoMemorySource src(file);
+    TMediaInfoMP4 mp4;
+    EXPECT_FALSE(mp4.ReadFromSource(src));
+  }
+}
+
+TEST(MediaInfoMP4, MalformedAtomsEndTheirLevel) {
+  // An item of size 0 ends the list; an atom of size 3 ends its level; a
+  // 64-bit atom size is read.
+  const std::string items = Item("\xA9nam", 1, "Song") + BE32Bytes(0) + "\xA9" "ART" +
+                            std::string(40, 'x');
+  const std::string big = BE32Bytes(1) + "mdat" + BE32Bytes(0) + BE32Bytes(1000016) +
+                          std::string(1000000, '\0');
+  const std::string file = Ftyp("M4A ") + big +
+                           Atom("moov", Mvhd(1, 10) + Meta(items) + BE32Bytes(3) + "free" +
+                                            std::string(40, 'x') + Mvhd(1, 20));
+  TInfoMemorySource src(file);
+  TMediaInfoMP4 mp4;
+  ASSERT_TRUE(mp4.ReadFromSource(src));
+  EXPECT_EQ(mp4.Title, "Song");
+  EXPECT_EQ(mp4.Artist, "");
+  EXPECT_EQ(mp4.DurationExact, 10.0);
+  EXPECT_EQ(mp4.MediaDataSize, 1000008u);
+
+  // The file stays open until Clear; a missing file is refused.
+  TTempFolder folder;
+  WriteBytes(folder / "a.m4a", file);
+  ASSERT_TRUE(mp4.ReadFromFile(folder / "a.m4a"));
+  EXPECT_EQ(mp4.Title, "Song");
+  mp4.Clear();
+  EXPECT_EQ(mp4.Title, "");
+  EXPECT_FALSE(mp4.ReadFromFile(folder / "missing.m4a"));
+}
+
+}  // namespace
