@@ -201,11 +201,21 @@ void TKeyValueArrayObj::ParseAttributes(const std::string& AText) {
   constexpr size_t kNone = std::string::npos;
   size_t keyStart = 0, valueStart = kNone;
   std::string key;
+  // Quoted texts without a key of their own repeat the current key, so a long key
+  // followed by many quote pairs would grow without bound; what the pairs hold is
+  // capped at twice the text, which pairs with keys of their own never reach.
+  size_t budget = 2 * AText.size() + 256;
+  const auto add = [&](size_t AFrom, size_t ALength) {
+    const size_t cost = key.size() + std::min(ALength, AText.size() - AFrom);
+    if (cost > budget) return;
+    budget -= cost;
+    Add(key, AText.substr(AFrom, ALength));
+  };
   // A quote of one kind inside the other kind is an ordinary character.
   auto quote = [&](size_t i, bool& AInside, bool AInsideOther) {
     if (AInsideOther) return;
     if (AInside) {
-      if (valueStart != kNone) Add(key, AText.substr(valueStart, i - valueStart));
+      if (valueStart != kNone) add(valueStart, i - valueStart);
       keyStart = i + 1;
     } else {
       valueStart = i + 1;
@@ -223,7 +233,7 @@ void TKeyValueArrayObj::ParseAttributes(const std::string& AText) {
       keyStart = kNone;
     }
   }
-  if ((inDouble || inSingle) && valueStart != kNone) Add(key, AText.substr(valueStart));
+  if ((inDouble || inSingle) && valueStart != kNone) add(valueStart, std::string::npos);
 }
 
 std::string TKeyValueArrayObj::ToAttributeString() const {

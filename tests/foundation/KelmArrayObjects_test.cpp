@@ -166,6 +166,28 @@ TEST(KeyValueArrayObj, ParseAttributes) {
   }
 }
 
+TEST(KeyValueArrayObj, ParseAttributesOfKeylessQuotesGrowsNoMoreThanTheText) {
+  // Every keyless quoted text repeats the current key: 2,000 bytes of key and 6,000
+  // quote pairs would hold 12 MB.
+  const std::string text = std::string(2000, 'k') + "=\"v\"" + std::string(12000, '\'');
+  TKeyValueArrayObj kv;
+  kv.ParseAttributes(text);
+  size_t bytes = 0;
+  for (const auto& i : kv.Items) bytes += i.Key.size() + i.Value.size();
+  EXPECT_LE(bytes, 2 * text.size() + 256);
+  ASSERT_GE(kv.Count(), 2);
+  EXPECT_EQ(kv.GetValue(0), "v");
+  EXPECT_EQ(kv.GetKey(1), std::string(2000, 'k'));
+
+  // Many pairs with keys of their own are all kept.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "a" + std::to_string(i) + "='" + std::to_string(i) + "' ";
+  kv.Items.clear();
+  kv.ParseAttributes(many);
+  ASSERT_EQ(kv.Count(), 5000);
+  EXPECT_EQ(kv.GetValue(4999), "4999");
+}
+
 TEST(KeyValueArrayObj, ToAttributeString) {
   TKeyValueArrayObj kv;
   EXPECT_EQ(kv.ToAttributeString(), "");

@@ -1,0 +1,524 @@
+#include "documents/KelmDocDOM.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/KelmTextFiles.h"
+
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+// Each combinator, comma part, attribute prefix or pseudo-class cut nests one level.
+constexpr int32_t kMaxSelectorDepth = 64;
+
+enum class TVisit { Descend, Skip, Stop };
+
+// Visits ARoot, then its descendants depth first, each node before its children.
+template <typename F>
+void WalkPreOrder(const TDOMNode* ARoot, F AVisit) {
+  if (AVisit(ARoot) != TVisit::Descend) return;
+  std::vector<std::pair<const TDOMNode*, size_t>> stack{{ARoot, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->Children().size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TDOMNode* child = node->Children()[next++];
+    const TVisit visit = AVisit(child);
+    if (visit == TVisit::Stop) return;
+    if (visit == TVisit::Descend && !child->IsEmpty()) stack.emplace_back(child, 0);
+  }
+}
+
+bool IsASCII(std::string_view AText) {
+  for (unsigned char c : AText)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+char ASCIIUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameTextIgnoringCase(std::string_view A, std::string_view B) {
+  if (A == B) return true;
+  if (IsASCII(A) && IsASCII(B)) {
+    if (A.size() != B.size()) return false;
+    for (size_t i = 0; i < A.size(); ++i)
+      if (ASCIIUpper(A[i]) != ASCIIUpper(B[i])) return false;
+    return true;
+  }
+  return UTF8UpperCase(A) == UTF8UpperCase(B);
+}
+
+// The "~" of the word test "~=" is no combinator, or that test could never be reached.
+bool IsCombinatorAt(std::string_view AText, size_t AIndex) {
+  switch (AText[AIndex]) {
+    case ' ':
+    case '+':
+    case '>':
+      return true;
+    case '~':
+      return AIndex + 1 >= AText.size() || AText[AIndex + 1] != '=';
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---- TDOMNode ----
+
+TDOMNode::TDOMNode(TDOMNode* AParent, const std::string& ATagName, TDOMNodeType ANodeType,
+                   const std::string& AAttributes)
+    : FParent(AParent), FNodeType(ANodeType) {
+  (ANodeType == dntText ? FText : FTagName) = ATagName;
+  if (AAttributes.empty()) return;
+  FAttributes.ParseAttributes(AAttributes);
+  FAttributes.TryGetValueIgnoreCase("id", FID, "");
+  std::string classes;
+  if (FAttributes.TryGetValueIgnoreCase("class", classes, ""))
+    SplitAtCharsEx(FClasses.Items, classes, false, true, true, " ");
+}
+
+TDOMNode::~TDOMNode() {
+  ClearChildren();
+}
+
+void TDOMNode::ClearChildren() {
+  // Children are detached before they are deleted, so no destructor recurses.
+  TDOMNodeArray pending;
+  pending.swap(FChildren);
+  while (!pending.empty()) {
+    TDOMNode* node = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), node->FChildren.begin(), node->FChildren.end());
+    node->FChildren.clear();
+    delete node;
+  }
+}
+
+void TDOMNode::SetID(const std::string& AValue) {
+  if (FID == AValue) return;
+  FID = AValue;
+  FAttributes.AddOrSetIgnoreCase("id", AValue);
+}
+
+void TDOMNode::SetCaseSensitive(bool AValue) {
+  if (FCaseSensitive == AValue) return;
+  FCaseSensitive = AValue;
+  // A child that already holds the value keeps its subtree as it is.
+  TDOMNodeArray stack{this};
+  while (!stack.empty()) {
+    TDOMNode* node = stack.back();
+    stack.pop_back();
+    for (TDOMNode* child : node->FChildren) {
+      if (child->FCaseSensitive == AValue) continue;
+      child->FCaseSensitive = AValue;
+      stack.push_back(child);
+    }
+  }
+}
+
+TDOMNode* TDOMNode::AddChild(const std::string& ATagName, TDOMNodeType ANodeType,
+                             const std::string& AAttributes) {
+  auto* child = new TDOMNode(this, ATagName, ANodeType, AAttributes);
+  child->FPosition = Count();
+  FChildren.push_back(child);
+  return child;
+}
+
+std::string TDOMNode::GetAttribute(const std::string& AName) const {
+  std::string value;
+  if (FCaseSensitive)
+    FAttributes.TryGetValue(AName, value, "");
+  else
+    FAttributes.TryGetValueIgnoreCase(AName, value, "");
+  return value;
+}
+
+int32_t TDOMNode::GetAttributeInt(const std::string& AName, int32_t ADefault) const {
+  int32_t value = 0;
+  return TryStrToInt(Trim(GetAttribute(AName)), value) ? value : ADefault;
+}
+
+bool TDOMNode::HasClass(std::string_view AName) const {
+  if (AName.empty()) return false;
+  if (AName.front() == '.') AName.remove_prefix(1);
+  return FClasses.IndexOf(std::string(AName), !FCaseSensitive) >= 0;
+}
+
+TDOMNode* TDOMNode::FindAncestorByTagName(const std::string& ATagName) const {
+  for (TDOMNode* node = FParent; node != nullptr; node = node->FParent)
+    if (node->FTagName == ATagName) return node;
+  return nullptr;
+}
+
+TDOMNode* TDOMNode::PreviousSibling(bool ASkipText) const {
+  if (FParent == nullptr) return nullptr;
+  for (int32_t i = FPosition - 1; i >= 0; --i) {
+    TDOMNode* sibling = FParent->FChildren[static_cast<size_t>(i)];
+    if (!ASkipText || sibling->FNodeType != dntText) return sibling;
+  }
+  return nullptr;
+}
+
+void TDOMNode::AppendOuterMarkup(std::string& AOut) const {
+  // Returns true when the node's children and end tag are still to come.
+  const auto open = [&AOut](const TDOMNode* ANode) {
+    if (ANode->FNodeType == dntText) {
+      AOut += ANode->FText;
+      return false;
+    }
+    if (ANode->FNodeType == dntRoot) return true;
+    AOut += '<';
+    AOut += ANode->FTagName;
+    if (ANode->FAttributes.Count() > 0) {
+      AOut += ' ';
+      AOut += ANode->FAttributes.ToAttributeString();
+    }
+    if (ANode->ClosingType != dncDefault && ANode->IsEmpty()) {
+      AOut += ANode->ClosingType == dncSelfClosing ? "/>" : ">";
+      return false;
+    }
+    AOut += '>';
+    return true;
+  };
+  if (!open(this)) return;
+  std::vector<std::pair<const TDOMNode*, size_t>> stack{{this, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next < node->FChildren.size()) {
+      const TDOMNode* child = node->FChildren[next++];
+      if (open(child)) stack.emplace_back(child, 0);
+      continue;
+    }
+    if (node->FNodeType == dntNode && node->ClosingType != dncNone) {
+      AOut += "</";
+      AOut += node->FTagName;
+      AOut += '>';
+    }
+    stack.pop_back();
+  }
+}
+
+std::string TDOMNode::GetOuterMarkup() const {
+  std::string out;
+  AppendOuterMarkup(out);
+  return out;
+}
+
+std::string TDOMNode::GetInnerMarkup() const {
+  if (FNodeType == dntText) return FText;
+  std::string out;
+  for (const TDOMNode* child : FChildren) child->AppendOuterMarkup(out);
+  return out;
+}
+
+std::string TDOMNode::GetText(const std::string& ASeparator) const {
+  std::string out;
+  bool first = true;
+  WalkPreOrder(this, [&](const TDOMNode* ANode) {
+    if (!ANode->FText.empty()) {
+      if (!first) out += ASeparator;
+      out += ANode->FText;
+      first = false;
+    }
+    return TVisit::Descend;
+  });
+  return out;
+}
+
+// ---- Selectors ----
+
+bool TDOMNode::SameText(std::string_view A, std::string_view B) const {
+  return FCaseSensitive ? A == B : SameTextIgnoringCase(A, B);
+}
+
+bool TDOMNode::MatchesSelector(std::string_view ASelector) const {
+  return Matches(ASelector, 0);
+}
+
+bool TDOMNode::ParentMatches(std::string_view ASelector) const {
+  return FParent != nullptr && FParent->Matches(ASelector, 0);
+}
+
+bool TDOMNode::AncestorMatches(std::string_view ASelector) const {
+  for (const TDOMNode* node = FParent; node != nullptr; node = node->FParent)
+    if (node->Matches(ASelector, 0)) return true;
+  return false;
+}
+
+bool TDOMNode::PreviousSiblingMatches(std::string_view ASelector) const {
+  const TDOMNode* sibling = PreviousSibling(true);
+  return sibling != nullptr && sibling->Matches(ASelector, 0);
+}
+
+bool TDOMNode::AnyPreviousSiblingMatches(std::string_view ASelector) const {
+  if (FParent == nullptr) return false;
+  for (int32_t i = 0; i < FPosition; ++i)
+    if (FParent->FChildren[static_cast<size_t>(i)]->Matches(ASelector, 0)) return true;
+  return false;
+}
+
+bool TDOMNode::MatchesAttributeTest(std::string_view AExpression) const {
+  const auto valueOf = [this](std::string_view AName) {
+    return FAttributes.GetValueByKey(Trim(AName), "");
+  };
+  size_t at = AExpression.find("~=");
+  if (at != kNone) {
+    // A word test: ":" and ";" separate words too, so "color:red;font:big" holds "big".
+    std::string words = " " + valueOf(AExpression.substr(0, at)) + " ";
+    for (char& c : words)
+      if (c == ':' || c == ';') c = ' ';
+    const std::string_view word = AExpression.substr(at + 2);
+    return words.find(" " + std::string(word) + " ") != kNone;
+  }
+  at = AExpression.find("*=");
+  if (at != kNone) {
+    const std::string_view part = AExpression.substr(at + 2);
+    return !part.empty() && valueOf(AExpression.substr(0, at)).find(part) != kNone;
+  }
+  at = AExpression.find('=');
+  if (at != kNone)
+    return FAttributes.PairExists(Trim(AExpression.substr(0, at)),
+                                  std::string(AExpression.substr(at + 1)));
+  return FAttributes.KeyExists(Trim(AExpression));
+}
+
+bool TDOMNode::Matches(std::string_view S, int32_t ADepth) const {
+  if (S.empty() || ADepth > kMaxSelectorDepth) return false;
+  if (S == "*") return true;
+  const int32_t depth = ADepth + 1;
+
+  if (S.find(',') != kNone) {
+    size_t from = 0;
+    while (true) {
+      const size_t comma = S.find(',', from);
+      if (Matches(Trim(S.substr(from, comma == kNone ? kNone : comma - from)), depth)) return true;
+      if (comma == kNone) return false;
+      from = comma + 1;
+    }
+  }
+
+  // Split at the last combinator and resolve from the right.
+  size_t combinatorEnd = kNone;
+  for (size_t i = S.size(); i-- > 0;)
+    if (IsCombinatorAt(S, i)) {
+      combinatorEnd = i;
+      break;
+    }
+  if (combinatorEnd != kNone) {
+    size_t leftEnd = kNone;
+    for (size_t i = combinatorEnd; i-- > 0;)
+      if (!IsCombinatorAt(S, i)) {
+        leftEnd = i;
+        break;
+      }
+    if (leftEnd == kNone || !Matches(S.substr(combinatorEnd + 1), depth)) return false;
+    const std::string_view left = S.substr(0, leftEnd + 1);
+    const std::string combinator = Trim(S.substr(leftEnd + 1, combinatorEnd - leftEnd));
+    if (combinator.empty()) {
+      for (const TDOMNode* node = FParent; node != nullptr; node = node->FParent)
+        if (node->Matches(left, depth)) return true;
+      return false;
+    }
+    if (combinator == ">") return FParent != nullptr && FParent->Matches(left, depth);
+    if (combinator == "+") {
+      const TDOMNode* sibling = PreviousSibling(true);
+      return sibling != nullptr && sibling->Matches(left, depth);
+    }
+    if (combinator == "~") {
+      if (FParent == nullptr) return false;
+      for (int32_t i = 0; i < FPosition; ++i)
+        if (FParent->FChildren[static_cast<size_t>(i)]->Matches(left, depth)) return true;
+    }
+    return false;
+  }
+
+  const size_t bracket = S.find('[');
+  if (bracket != kNone && S.back() == ']') {
+    if (bracket > 0 && !Matches(S.substr(0, bracket), depth)) return false;
+    return MatchesAttributeTest(S.substr(bracket + 1, S.size() - bracket - 2));
+  }
+
+  const size_t dot = S.find('.');
+  if (dot != kNone && dot >= 1)
+    return SameText(FTagName, Trim(S.substr(0, dot))) && HasClass(Trim(S.substr(dot + 1)));
+
+  // The pseudo-class after the colon is not tested.
+  const size_t colon = S.find(':');
+  if (colon != kNone && colon >= 2) return Matches(Trim(S.substr(0, colon)), depth);
+
+  switch (S.front()) {
+    case '#':
+      return SameText(S, "#" + FID);
+    case '.':
+      return HasClass(S);
+    case ':':
+      return S == ":empty" && IsEmpty();
+    default:
+      return SameText(FTagName, S);
+  }
+}
+
+// ---- TDocDOM ----
+
+TDocDOM::TDocDOM() : FDocument(std::make_unique<TDOMNode>(nullptr, "", dntRoot, "")) {}
+
+void TDocDOM::SetCaseSensitive(bool AValue) {
+  if (FCaseSensitive == AValue) return;
+  FCaseSensitive = AValue;
+  FDocument->SetCaseSensitive(AValue);
+}
+
+bool TDocDOM::LoadFromFile(const std::string& AFileName) {
+  return LoadFromText(LoadTextFile(AFileName));
+}
+
+bool TDocDOM::LoadFromText(std::string_view AText) {
+  TDOMNode* const document = FDocument.get();
+  document->ClearChildren();
+
+  size_t start = 0;
+  if (AText.find("<!") != kNone || AText.find("<?") != kNone) {
+    start = kNone;
+    for (size_t at = AText.find('<'); at != kNone && at + 1 < AText.size();
+         at = AText.find('<', at + 1))
+      if (AText[at + 1] != '!' && AText[at + 1] != '?') {
+        start = at;
+        break;
+      }
+    // Only comments and declarations: there is no element to read.
+    if (start == kNone) return true;
+    Prolog = std::string(AText.substr(0, start));
+  }
+
+  // Open elements per name on the current path, so that an end tag without an
+  // open element of its name is refused at once instead of after a walk to the top.
+  std::unordered_map<std::string_view, size_t> open;
+  TDOMNode* current = document;
+  const auto closeCurrent = [&] {
+    --open[current->TagName()];
+    current = current->Parent();
+  };
+  const auto endTag = [&](std::string_view AName) {
+    if (current->TagName() == AName) {
+      // "</>" at the top names the document node itself, which stays current.
+      if (current != document) closeCurrent();
+      return;
+    }
+    const auto found = open.find(AName);
+    if (found == open.end() || found->second == 0) return;
+    while (current->TagName() != AName) {
+      current->ClosingType = dncNone;
+      closeCurrent();
+    }
+    closeCurrent();
+  };
+
+  bool inTag = false;
+  size_t tagStart = kNone, blank = kNone, textStart = kNone;
+  for (size_t i = start; i < AText.size(); ++i) {
+    const char c = AText[i];
+    if (c == '<') {
+      inTag = true;
+      tagStart = i + 1;
+      // A blank of an unfinished earlier tag is not part of this one.
+      blank = kNone;
+      if (textStart != kNone) {
+        current->AddChild(std::string(AText.substr(textStart, i - textStart)), dntText, "");
+        textStart = kNone;
+      }
+    } else if (c == '>') {
+      if (inTag && tagStart != kNone) {
+        const size_t nameEnd = blank != kNone ? blank : i;
+        std::string name(AText.substr(tagStart, nameEnd - tagStart));
+        const std::string attributes =
+            blank != kNone ? Trim(TrimRightChars(AText.substr(blank + 1, i - blank - 1), "/"))
+                           : std::string();
+        if (!name.empty() && name.front() == '/') {
+          endTag(std::string_view(name).substr(1));
+        } else if (!name.empty() && i >= 2 && AText[i - 1] == '/') {
+          std::erase(name, '/');
+          current->AddChild(name, dntNode, attributes)->ClosingType = dncSelfClosing;
+        } else if (!name.empty()) {
+          current = current->AddChild(name, dntNode, attributes);
+          ++open[current->TagName()];
+        }
+      }
+      // Text that runs on over a stray ">" stays one text.
+      inTag = false;
+      tagStart = blank = kNone;
+    } else if (inTag) {
+      if (c == ' ' && blank == kNone) blank = i;
+    } else if (textStart == kNone) {
+      textStart = i;
+    }
+  }
+  return true;
+}
+
+TDOMNode* TDocDOM::FindByTagName(const std::string& ATagName) const {
+  const TDOMNode* result = nullptr;
+  WalkPreOrder(FDocument.get(), [&](const TDOMNode* ANode) {
+    if (ANode->TagName() != ATagName) return TVisit::Descend;
+    result = ANode;
+    return TVisit::Stop;
+  });
+  return const_cast<TDOMNode*>(result);
+}
+
+void TDocDOM::FindAllByTagName(TDOMNodeArray& ANodes, const std::string& ATagName,
+                               bool ASearchInsideMatches) const {
+  ANodes.clear();
+  WalkPreOrder(FDocument.get(), [&](const TDOMNode* ANode) {
+    if (ANode->TagName() != ATagName) return TVisit::Descend;
+    ANodes.push_back(const_cast<TDOMNode*>(ANode));
+    return ASearchInsideMatches ? TVisit::Descend : TVisit::Skip;
+  });
+}
+
+TDOMNode* TDocDOM::FindBySelector(std::string_view ASelector) const {
+  const TDOMNode* result = nullptr;
+  WalkPreOrder(FDocument.get(), [&](const TDOMNode* ANode) {
+    if (!ANode->MatchesSelector(ASelector)) return TVisit::Descend;
+    result = ANode;
+    return TVisit::Skip;
+  });
+  return const_cast<TDOMNode*>(result);
+}
+
+namespace {
+
+std::string InnerMarkupOf(const TDOMNode* ANode, bool ATrim, const std::string& ADefault) {
+  if (ANode == nullptr) return ADefault;
+  return ATrim ? Trim(ANode->GetInnerMarkup()) : ANode->GetInnerMarkup();
+}
+
+}  // namespace
+
+std::string TDocDOM::GetContentByTagName(const std::string& ATagName, bool ATrim,
+                                         const std::string& ADefault) const {
+  return InnerMarkupOf(FindByTagName(ATagName), ATrim, ADefault);
+}
+
+int32_t TDocDOM::GetIntByTagName(const std::string& ATagName, int32_t ADefault) const {
+  int32_t value = 0;
+  return TryStrToInt(GetContentByTagName(ATagName, true, " "), value) ? value : ADefault;
+}
+
+std::string TDocDOM::GetContentBySelector(std::string_view ASelector, bool ATrim,
+                                          const std::string& ADefault) const {
+  return InnerMarkupOf(FindBySelector(ASelector), ATrim, ADefault);
+}
+
+std::string TDocDOM::GetAttributeBySelector(std::string_view ASelector,
+                                            const std::string& AAttribute, bool ATrim,
+                                            const std::string& ADefault) const {
+  const TDOMNode* node = FindBySelector(ASelector);
+  std::string value;
+  if (node == nullptr || !node->Attributes().TryGetValue(AAttribute, value, "")) return ADefault;
+  return ATrim ? Trim(value) : value;
+}
