@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TInfoMemorySource source(data + 1, size - 1);
   TImageInfo info;
   info.ReadFromStream(source, ext);
-  if (info.Width < 0 || info.Height < 0 || info.ImageCount < 0) std::abort();
+  // Only a bitmap stores a signed width.
+  if ((info.Width < 0 && info.Format != iifBMP) || info.Height < 0 || info.ImageCount < 0) {
+    std::abort();
+  }
   // A failure ends the read before the aspect ratio is worked out.
   if (info.Error.empty() && (info.Width < 1 || info.Height < 1) != info.AspectRatioStr.empty()) {
     std::abort();

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -446,15 +448,392 @@ bool TImageInfo::ReadGIF(TInfoSource& ASource) {
   return true;
 }
 
+// ---- BMP, ICO, PSD, TGA, WebP ----
+
+namespace {
+
+// Pixels per metre as dots per inch.
+int32_t PerMetreToPerInch(double AValue) { return RoundHalfEvenToInt32(AValue / 39.3701); }
+
+}  // namespace
+
+bool TImageInfo::ReadBMP(TInfoSource& ASource) {
+  uint8_t h[74] = {};
+  const size_t n = ASource.ReadAt(0, h, sizeof h);
+  const TByteView b(h, sizeof h);
+  if (n < 14 || !b.Equals(0, "BM") || n < 54) return false;
+  Width = static_cast<int32_t>(b.U32LE(18));
+  const int32_t height = static_cast<int32_t>(b.U32LE(22));
+  // Bottom-up and top-down alike; the one height without a magnitude counts as none.
+  Height = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
+  ColorDepth = b.U16LE(28);
+  Format = iifBMP;
+  ImageCount = 1;
+  Quality = 100;
+  const uint32_t header = b.U32LE(14);
+  if (header > 16) {
+    const int32_t x = static_cast<int32_t>(b.U32LE(38));
+    const int32_t y = static_cast<int32_t>(b.U32LE(42));
+    if (x > 0) {
+      XResolution = PerMetreToPerInch(x);
+      ResolutionUnit = resolutionUnitInch;
+    }
+    if (y > 0) {
+      YResolution = PerMetreToPerInch(y);
+      ResolutionUnit = resolutionUnitInch;
+    }
+  }
+  if (header <= 40) {
+    ColorSpace = 1;
+    return true;
+  }
+  if (n < 74) return false;
+  switch (b.U32LE(70)) {
+    case 0: ColorSpace = 15; break;
+    case 0x73524742: ColorSpace = 1; break;
+    case 0x57696E20: ColorSpace = 16; break;
+    case 0x4C494E4B: ColorSpace = 17; break;
+    case 0x4D424544: ColorSpace = 18; break;
+    default: break;
+  }
+  return true;
+}
+
+// The icon directory is read here: the largest image (the first of the widest)
+// gives size and depth, from its own PNG or bitmap header where it has one.
+bool TImageInfo::ReadICO(TInfoSource& ASource) {
+  const TImageInfoFormat format = DetectImageFormat(ASource);
+  if (format != iifICO && format != iifCUR) return false;
+  uint8_t head[6] = {};
+  ASource.ReadAt(0, head, sizeof head);
+  const uint32_t count = TByteView(head, sizeof head).U16LE(4);
+  if (count == 0 || ASource.Size() < 6 + 16 * uint64_t{count}) return false;
+  std::string dir(16 * size_t{count}, '\0');
+  ASource.ReadAt(6, dir.data(), dir.size());
+  const TByteView d(dir);
+  auto side = [](uint8_t AByte) { return AByte == 0 ? 256 : int32_t{AByte}; };
+  uint32_t best = 0;
+  for (uint32_t i = 1; i < count; ++i) {
+    if (side(d.U8(16 * i)) > side(d.U8(16 * best))) best = i;
+  }
+  const uint64_t e = 16 * uint64_t{best};
+  int32_t width = side(d.U8(e));
+  int32_t height = side(d.U8(e + 1));
+  int32_t depth = d.U16LE(e + 6);
+  uint8_t image[32] = {};
+  ASource.ReadAt(d.U32LE(e + 12), image, sizeof image);
+  const TByteView img(image, sizeof image);
+  if (img.Equals(0, "\x89PNG\r\n\x1A\n")) {
+    width = SignedOrZero(img.U32BE(16));
+    height = SignedOrZero(img.U32BE(20));
+    const int32_t bits = image[24];
+    const int32_t channels[] = {1, 0, 3, 1, 2, 0, 4};
+    depth = image[25] < std::size(channels) ? bits * channels[image[25]] : 0;
+  } else if (img.U32LE(0) >= 40) {
+    depth = img.U16LE(14);
+  }
+  switch (depth) {
+    case 1: case 4: case 8: case 15: case 16: case 24: case 32: break;
+    default: depth = 0; break;
+  }
+  Width = width;
+  Height = height;
+  ColorDepth = depth;
+  Format = format;
+  ImageCount = static_cast<int32_t>(count);
+  Quality = 100;
+  return true;
+}
+
+bool TImageInfo::ReadPSD(TInfoSource& ASource) {
+  if (ASource.Size() < 26) return false;
+  uint8_t h[26] = {};
+  ASource.ReadAt(0, h, sizeof h);
+  const TByteView b(h, sizeof h);
+  if (!b.Equals(0, "8BPS")) return false;
+  Height = SignedOrZero(b.U32BE(14));
+  Width = SignedOrZero(b.U32BE(18));
+  ColorDepth = b.U16BE(22);
+  switch (b.U16BE(24)) {
+    case 0: ColorSpace = 11; break;
+    case 1: ColorSpace = 7; break;
+    case 2: ColorSpace = 12; break;
+    case 3: ColorSpace = 1; break;
+    case 4: ColorSpace = 2; break;
+    case 7: ColorSpace = 13; break;
+    case 8: ColorSpace = 14; break;
+    case 9: ColorSpace = 4; break;
+    default: break;
+  }
+  ImageCount = 1;
+  Format = iifPSD;
+  return true;
+}
+
+bool TImageInfo::ReadTGA(TInfoSource& ASource) {
+  uint8_t h[18] = {};
+  if (ASource.ReadAt(0, h, sizeof h) < sizeof h) return false;
+  const TByteView b(h, sizeof h);
+  Width = b.U16LE(12);
+  Height = b.U16LE(14);
+  ColorDepth = h[16];
+  Format = iifTGA;
+  ImageCount = 1;
+  Quality = 100;
+  switch (h[2]) {
+    case 1: case 9: case 32: case 33: ColorSpace = 9; break;
+    case 2: case 10: ColorSpace = 1; break;
+    case 3: case 11: ColorSpace = 7; break;
+    default: break;
+  }
+  return true;
+}
+
+bool TImageInfo::ReadWebP(TInfoSource& ASource) {
+  if (ASource.Size() < 32) return false;
+  uint8_t h[32] = {};
+  ASource.ReadAt(0, h, sizeof h);
+  const TByteView b(h, sizeof h);
+  if (!b.Equals(0, "RIFF") || b.U32LE(4) == 0 || !b.Equals(8, "WEBP")) return false;
+  // 14 bits from bit AFirstBit of the byte at APosition on, least significant first.
+  auto bits14 = [&](uint64_t APosition, int AFirstBit) {
+    return static_cast<int32_t>((b.U32LE(APosition) >> AFirstBit) & 0x3FFF);
+  };
+  if (b.Equals(12, "VP8X")) {
+    Width = static_cast<int32_t>(b.U24LE(24)) + 1;
+    Height = static_cast<int32_t>(b.U24LE(27)) + 1;
+  } else if (b.Equals(12, "VP8L")) {
+    Width = bits14(21, 0) + 1;
+    Height = bits14(22, 6) + 1;
+    ColorSpace = 1;
+  } else if (b.Equals(12, "VP8 ")) {
+    Width = bits14(26, 0);
+    Height = bits14(28, 0);
+    ColorSpace = 5;
+  } else {
+    return false;
+  }
+  ColorDepth = 24;
+  Quality = 100;
+  Format = iifWEBP;
+  ImageCount = 1;
+  return true;
+}
+
+// ---- TIFF, ICNS ----
+
+bool TImageInfo::ReadTIFF(TInfoSource& ASource) {
+  Width = 0;
+  Height = 0;
+  ColorDepth = 0;
+  XResolution = 0;
+  YResolution = 0;
+  ResolutionUnit = resolutionUnitUnknown;
+  uint8_t h[8] = {};
+  ASource.ReadAt(0, h, sizeof h);
+  const TByteView head(h, sizeof h);
+  bool big = false;
+  if (head.Equals(0, std::string_view("II*\0", 4))) {
+    big = false;
+  } else if (head.Equals(0, std::string_view("MM\0*", 4))) {
+    big = true;
+  } else {
+    return false;
+  }
+  auto u16 = [&](const TByteView& AView, uint64_t AAt) {
+    return big ? AView.U16BE(AAt) : AView.U16LE(AAt);
+  };
+  auto u32 = [&](const TByteView& AView, uint64_t AAt) {
+    return big ? AView.U32BE(AAt) : AView.U32LE(AAt);
+  };
+  // Plain reads at a position: what lies past the end reads as zero.
+  auto readAt = [&](uint64_t APos, size_t AN) {
+    std::string bytes(AN, '\0');
+    ASource.ReadAt(APos, bytes.data(), AN);
+    return bytes;
+  };
+  const uint64_t first = u32(head, 4);
+  const std::string countBytes = readAt(first, 2);
+  const uint32_t count = u16(TByteView(countBytes), 0);
+  const std::string entries = readAt(first + 2, 12 * size_t{count});
+  const TByteView dir(entries);
+  static constexpr uint64_t kTypeSize[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t at = 12 * uint64_t{i};
+    const uint16_t tag = u16(dir, at);
+    if (tag < 256) continue;
+    const uint16_t type = u16(dir, at + 2);
+    const uint32_t valueCount = u32(dir, at + 4);
+    uint32_t value = 0;
+    if (type == 3) value = u16(dir, at + 8);
+    if (type == 4) value = u32(dir, at + 8);
+    if (type == 5) {
+      const std::string r = readAt(u32(dir, at + 8), 8);
+      const uint32_t den = u32(TByteView(r), 4);
+      value = den == 0 ? 0
+                       : static_cast<uint32_t>(RoundHalfEvenToInt32(
+                             static_cast<double>(u32(TByteView(r), 0)) / den));
+    }
+    switch (tag) {
+      case 256: Width = SignedOrZero(value); break;
+      case 257: Height = SignedOrZero(value); break;
+      case 258: {
+        if (valueCount == 1) {
+          ColorDepth = static_cast<int32_t>(value);
+          break;
+        }
+        const uint64_t byteSize = uint64_t{valueCount} * (type < 13 ? kTypeSize[type] : 0);
+        // Values as 16-bit numbers; a list longer than a channel count can be is cut.
+        const uint64_t shown = std::min<uint64_t>(byteSize, 1024);
+        const std::string values =
+            byteSize <= 4 ? std::string(dir.Bytes(at + 8, 4)) : readAt(u32(dir, at + 8), shown);
+        const TByteView v(values);
+        const uint64_t n = std::min<uint64_t>(valueCount, values.size() / 2);
+        int32_t depth = 0;
+        for (uint64_t k = 0; k < n; ++k) depth += u16(v, 2 * k) & 0xFF;
+        ColorDepth += depth;
+        break;
+      }
+      case 262:
+        switch (value) {
+          case 0: case 1: ColorSpace = 8; break;
+          case 2: ColorSpace = 1; break;
+          case 3: ColorSpace = 9; break;
+          case 4: ColorSpace = 10; break;
+          case 5: ColorSpace = 2; break;
+          case 6: ColorSpace = 5; break;
+          case 8: case 9: case 10: ColorSpace = 4; break;
+          default: break;
+        }
+        break;
+      case 282: XResolution = static_cast<int32_t>(value); break;
+      case 283: YResolution = static_cast<int32_t>(value); break;
+      case 296:
+        if (value == 2) ResolutionUnit = resolutionUnitInch;
+        if (value == 3) ResolutionUnit = resolutionUnitCentimeter;
+        break;
+      default: break;
+    }
+  }
+  // Count the chain of directories; a chain that loops ends at the limit.
+  uint8_t next[4] = {};
+  ASource.ReadAt(first + 2 + 12 * uint64_t{count}, next, sizeof next);
+  ImageCount = 1;
+  for (uint32_t offset = u32(TByteView(next, 4), 0); offset != 0;) {
+    uint8_t c[2] = {};
+    ASource.ReadAt(offset, c, sizeof c);
+    ASource.ReadAt(offset + 2 + 12 * uint64_t{u16(TByteView(c, 2), 0)}, next, sizeof next);
+    offset = u32(TByteView(next, 4), 0);
+    if (++ImageCount > 100000) return false;
+  }
+  if (Width < 1 || Height < 1) return false;
+  Format = iifTIFF;
+  return true;
+}
+
+namespace {
+
+// Far more chunks than an icon family holds; the list stops there.
+constexpr size_t kMaxICNSChunks = 4096;
+
+struct TICNSType {
+  const char* Name;
+  int32_t Side, Height, Depth;  // depth -1: from the chunk's PNG header
+};
+
+const TICNSType kICNSTypes[] = {
+    {"ICON", 32, 32, 1},     {"ICN#", 32, 32, 1},     {"icm#", 16, 12, 1},
+    {"icm4", 16, 12, 4},     {"icm8", 16, 12, 8},     {"ics#", 16, 16, 1},
+    {"ics4", 16, 16, 4},     {"ics8", 16, 16, 8},     {"is32", 16, 16, 24},
+    {"s8mk", 16, 16, 8},     {"icp4", 16, 16, -1},    {"ic04", 16, 16, -1},
+    {"icsb", 18, 18, -1},    {"sb24", 24, 24, -1},    {"icsB", 36, 36, -1},
+    {"ic12", 64, 64, -1},    {"ic07", 128, 128, -1},  {"ic13", 256, 256, -1},
+    {"ic14", 512, 512, -1},  {"icl8", 32, 32, 8},     {"icl4", 32, 32, 4},
+    {"il32", 32, 32, 24},    {"l8mk", 32, 32, 8},     {"ich#", 48, 48, 1},
+    {"ich4", 48, 48, 4},     {"ich8", 48, 48, 8},     {"ih32", 48, 48, 24},
+    {"h8mk", 48, 48, 8},     {"it32", 128, 128, 24},  {"t8mk", 128, 128, 8},
+    {"icp5", 32, 32, -1},    {"ic05", 32, 32, -1},    {"ic11", 32, 32, -1},
+    {"icp6", 48, 48, -1},    {"SB24", 48, 48, -1},    {"ic08", 256, 256, -1},
+    {"ic09", 512, 512, -1},  {"ic10", 1024, 1024, -1}};
+
+}  // namespace
+
+bool TImageInfo::ReadICNS(TInfoSource& ASource) {
+  const uint64_t size = ASource.Size();
+  if (size < 16) return false;
+  uint8_t h[16] = {};
+  ASource.ReadAt(0, h, sizeof h);
+  const TByteView head(h, sizeof h);
+  if (!head.Equals(0, "icns")) return false;
+  std::vector<std::pair<std::string, uint64_t>> chunks;
+  auto name = [](const uint8_t* AType) {
+    std::string n(reinterpret_cast<const char*>(AType), 4);
+    return n.substr(0, n.find('\0'));
+  };
+  if (head.Equals(8, "TOC ")) {
+    const int64_t entries = (static_cast<int64_t>(head.U32BE(12)) - 8) / 8;
+    uint64_t offset = uint64_t{head.U32BE(12)} + 8;
+    // Each entry moves on by 8 bytes, so the list ends at the file's end at the latest.
+    for (uint64_t pos = 16, read = 0;;) {
+      uint8_t e[8] = {};
+      ASource.ReadAt(pos, e, sizeof e);
+      pos += 8;
+      chunks.emplace_back(name(e), offset);
+      offset += TByteView(e, 8).U32BE(4);
+      ++read;
+      if (size < pos + 8 || static_cast<int64_t>(read) == entries) break;
+      if (chunks.size() >= kMaxICNSChunks) break;
+    }
+  } else {
+    for (uint64_t pos = 8;;) {
+      uint8_t e[8] = {};
+      ASource.ReadAt(pos, e, sizeof e);
+      chunks.emplace_back(name(e), pos);
+      const uint64_t length = TByteView(e, 8).U32BE(4);
+      // A length below 8 would not move on: the list ends there.
+      if (length < 8 || pos + length >= size || chunks.size() >= kMaxICNSChunks) break;
+      pos += length;
+    }
+  }
+  for (const auto& [type, offset] : chunks) {
+    int32_t side = 0, height = 0, depth = 0;
+    bool png = false;
+    for (const TICNSType& t : kICNSTypes) {
+      if (type == t.Name) {
+        side = t.Side;
+        height = t.Height;
+        depth = std::max(t.Depth, 0);
+        png = t.Depth < 0;
+        break;
+      }
+    }
+    if (png && side > 0 && offset + 40 < size) {
+      uint8_t p[31] = {};
+      ASource.ReadAt(offset + 8, p, sizeof p);
+      if (TByteView(p, sizeof p).Equals(0, "\x89PNG\r\n\x1A\n")) {
+        const int32_t d = p[24];
+        switch (p[25]) {
+          case 0: case 3: depth = d; break;
+          case 2: depth = 3 * d; break;
+          case 4: depth = 2 * d; break;
+          case 6: depth = 4 * d; break;
+          default: break;
+        }
+        if (p[25] == 0 || p[25] == 4) ColorSpace = 7;
+        if (p[25] == 2 || p[25] == 3 || p[25] == 6) ColorSpace = 1;
+      }
+    }
+    Width = std::max(Width, side);
+    Height = std::max(Height, height);
+    ColorDepth = std::max(ColorDepth, depth);
+    if (side > 0 && height > 0) ++ImageCount;
+  }
+  Format = iifICNS;
+  return true;
+}
+
 // ---- Readers of the other formats come later ----
 
-bool TImageInfo::ReadBMP(TInfoSource&) { return false; }
-bool TImageInfo::ReadICO(TInfoSource&) { return false; }
-bool TImageInfo::ReadPSD(TInfoSource&) { return false; }
-bool TImageInfo::ReadTGA(TInfoSource&) { return false; }
-bool TImageInfo::ReadWebP(TInfoSource&) { return false; }
-bool TImageInfo::ReadTIFF(TInfoSource&) { return false; }
-bool TImageInfo::ReadICNS(TInfoSource&) { return false; }
 bool TImageInfo::ReadJPEG2000(TInfoSource&) { return false; }
 bool TImageInfo::ReadJPEGXL(TInfoSource&) { return false; }
 bool TImageInfo::ReadHEIF(TInfoSource&) { return false; }

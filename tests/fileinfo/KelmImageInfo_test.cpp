@@ -26,6 +26,18 @@ TImageInfo Read(const std::string& ABytes, std::string_view AExtension = "") {
   return info;
 }
 
+void ExpectResults(const TImageInfo& AInfo, TImageInfoFormat AFormat, int32_t AWidth,
+                   int32_t AHeight, int32_t ADepth, int32_t ASpace, int32_t ACount,
+                   int32_t AQuality) {
+  EXPECT_EQ(AInfo.Format, AFormat);
+  EXPECT_EQ(AInfo.Width, AWidth);
+  EXPECT_EQ(AInfo.Height, AHeight);
+  EXPECT_EQ(AInfo.ColorDepth, ADepth);
+  EXPECT_EQ(AInfo.ColorSpace, ASpace);
+  EXPECT_EQ(AInfo.ImageCount, ACount);
+  EXPECT_EQ(AInfo.Quality, AQuality);
+}
+
 std::string Padded(std::string ABytes) {
   ABytes.resize(std::max<size_t>(ABytes.size(), 16), '\0');
   return ABytes;
@@ -196,13 +208,7 @@ TEST(ImageInfo, PngFamily) {
     TInfoMemorySource source(c.file);
     TImageInfo info;
     EXPECT_EQ(info.ReadFromStream(source, "png"), c.ok);
-    EXPECT_EQ(info.Format, c.format);
-    EXPECT_EQ(info.Width, c.width);
-    EXPECT_EQ(info.Height, c.height);
-    EXPECT_EQ(info.ColorDepth, c.depth);
-    EXPECT_EQ(info.ColorSpace, c.space);
-    EXPECT_EQ(info.ImageCount, c.count);
-    EXPECT_EQ(info.Quality, c.quality);
+    ExpectResults(info, c.format, c.width, c.height, c.depth, c.space, c.count, c.quality);
   }
 }
 
@@ -393,6 +399,245 @@ TEST(ImageInfo, SizesAgreeWithFile) {
     EXPECT_TRUE(out.find(size) != std::string::npos || out.find(jpegSize) != std::string::npos)
         << out;
   }
+}
+
+// ---- BMP, ICO, PSD, TGA, WebP ----
+
+std::string Bmp(uint32_t AHeaderSize, int32_t AWidth, int32_t AHeight, uint16_t ABits,
+                int32_t AXPerMetre, int32_t AYPerMetre, uint32_t AColorSpace = 0) {
+  std::string info = LE32(AHeaderSize) + LE32(static_cast<uint32_t>(AWidth)) +
+                     LE32(static_cast<uint32_t>(AHeight)) + LE16(1) + LE16(ABits) + LE32(0) +
+                     LE32(0) + LE32(static_cast<uint32_t>(AXPerMetre)) +
+                     LE32(static_cast<uint32_t>(AYPerMetre)) + LE32(0) + LE32(0);
+  if (AHeaderSize > 40) info += LE32(0xFF0000) + LE32(0xFF00) + LE32(0xFF) + LE32(0) +
+                                LE32(AColorSpace);
+  info.resize(std::max<size_t>(info.size(), AHeaderSize), '\0');
+  return "BM" + LE32(static_cast<uint32_t>(14 + info.size() + 4)) + LE32(0) +
+         LE32(static_cast<uint32_t>(14 + info.size())) + info + std::string(4, '\x7F');
+}
+
+std::string Psd(uint32_t AWidth, uint32_t AHeight, uint16_t ADepth, uint16_t AMode) {
+  return "8BPS" + BE16(1) + std::string(6, '\0') + BE16(3) + BE32(AHeight) + BE32(AWidth) +
+         BE16(ADepth) + BE16(AMode) + BE32(0);
+}
+
+std::string Tga(uint8_t AType, uint16_t AWidth, uint16_t AHeight, uint8_t ADepth) {
+  return std::string{0, 0, static_cast<char>(AType)} + std::string(9, '\0') + LE16(AWidth) +
+         LE16(AHeight) + static_cast<char>(ADepth) + '\x20' + std::string(8, '\0');
+}
+
+std::string WebP(const std::string& AChunk, const std::string& ABody, uint32_t ARiffSize = 100) {
+  std::string s = "RIFF" + LE32(ARiffSize) + "WEBP" + AChunk + LE32(static_cast<uint32_t>(ABody.size())) + ABody;
+  s.resize(std::max<size_t>(s.size(), 40), '\0');
+  return s;
+}
+
+// An icon directory whose images are bitmaps of the given sides, or PNGs.
+std::string Ico(const std::vector<uint32_t>& ASides, bool APng = false, uint16_t AType = 1) {
+  std::string dir = LE16(0) + LE16(AType) + LE16(static_cast<uint16_t>(ASides.size()));
+  std::string data;
+  const uint32_t first = 6 + 16 * static_cast<uint32_t>(ASides.size());
+  for (uint32_t side : ASides) {
+    const std::string image = APng ? PngFile(side, side, 8, 6)
+                                   : LE32(40) + LE32(side) + LE32(2 * side) + LE16(1) + LE16(32) +
+                                         std::string(24, '\0');
+    dir += std::string{static_cast<char>(side & 0xFF), static_cast<char>(side & 0xFF), 0, 0} +
+           LE16(1) + LE16(32) + LE32(static_cast<uint32_t>(image.size())) +
+           LE32(first + static_cast<uint32_t>(data.size()));
+    data += image;
+  }
+  return dir + data;
+}
+
+TEST(ImageInfo, FixedHeaderFormats) {
+  const struct {
+    const char* name;
+    std::string file;
+    const char* ext;
+    bool ok;
+    TImageInfoFormat format;
+    int32_t width, height, depth, space, count, quality, x, y;
+    TResolutionUnit unit;
+  } cases[] = {
+      {"BMP 40-byte header, 2835 per metre", Bmp(40, 800, 600, 24, 2835, 2835), "bmp", true,
+       iifBMP, 800, 600, 24, 1, 1, 100, 72, 72, resolutionUnitInch},
+      {"BMP top-down", Bmp(40, 800, -600, 32, 0, 0), "dip", true, iifBMP, 800, 600, 32, 1, 1, 100,
+       0, 0, resolutionUnitUnknown},
+      {"BMP height without magnitude", Bmp(40, 8, INT32_MIN, 8, 0, 0), "bmp", true, iifBMP, 8, 0,
+       8, 1, 1, 100, 0, 0, resolutionUnitUnknown},
+      {"BMP 124 sRGB", Bmp(124, 10, 20, 32, 3780, 0, 0x73524742), "bmp", true, iifBMP, 10, 20, 32,
+       1, 1, 100, 96, 0, resolutionUnitInch},
+      {"BMP 124 embedded profile", Bmp(124, 10, 20, 32, 0, 0, 0x4D424544), "", true, iifBMP, 10,
+       20, 32, 18, 1, 100, 0, 0, resolutionUnitUnknown},
+      {"BMP 124 calibrated", Bmp(124, 10, 20, 32, 0, 0, 0), "bmp", true, iifBMP, 10, 20, 32, 15, 1,
+       100, 0, 0, resolutionUnitUnknown},
+      {"BMP 124 cut short", Bmp(124, 10, 20, 32, 0, 0, 0).substr(0, 60), "bmp", false, iifBMP, 10,
+       20, 32, 0, 1, 100, 0, 0, resolutionUnitUnknown},
+      {"PSD CMYK 8 bits", Psd(300, 200, 8, 4), "psd", true, iifPSD, 300, 200, 8, 2, 1, 0, 0, 0,
+       resolutionUnitUnknown},
+      {"PSD Lab, empty", Psd(0, 0, 16, 9), "pdd", true, iifPSD, 0, 0, 16, 4, 1, 0, 0, 0,
+       resolutionUnitUnknown},
+      {"TGA RGB", Tga(2, 640, 480, 24), "tga", true, iifTGA, 640, 480, 24, 1, 1, 100, 0, 0,
+       resolutionUnitUnknown},
+      {"TGA palette RLE", Tga(9, 64, 32, 8), "TGA", true, iifTGA, 64, 32, 8, 9, 1, 100, 0, 0,
+       resolutionUnitUnknown},
+      {"text named .tga", "twenty bytes of text", "tga", true, iifTGA, 0x6F20, 0x2066, 't', 0, 1,
+       100, 0, 0, resolutionUnitUnknown},
+      {"17 bytes named .tga", Tga(2, 1, 1, 8).substr(0, 17), "tga", false, iifUnknow, 0, 0, 0, 0,
+       0, 0, 0, 0, resolutionUnitUnknown},
+      {"WebP lossless 1x1", WebP("VP8L", std::string("\x2F\0\0\0\0", 5)), "webp", true, iifWEBP, 1,
+       1, 24, 1, 1, 100, 0, 0, resolutionUnitUnknown},
+      {"WebP lossless 400x301",
+       WebP("VP8L", "\x2F" + LE32(399 | (300u << 14))), "", true, iifWEBP, 400, 301, 24, 1, 1, 100,
+       0, 0, resolutionUnitUnknown},
+      {"WebP lossy 640x480",
+       WebP("VP8 ", std::string("\0\0\0\x9D\x01\x2A", 6) + LE16(640) + LE16(480)), "webp", true,
+       iifWEBP, 640, 480, 24, 5, 1, 100, 0, 0, resolutionUnitUnknown},
+      {"WebP extended 4000x3000", WebP("VP8X", LE32(0x10) + LE16(3999) + '\0' + LE16(2999) + '\0'),
+       "webp", true, iifWEBP, 4000, 3000, 24, 0, 1, 100, 0, 0, resolutionUnitUnknown},
+      {"WebP with RIFF size 0", WebP("VP8L", "\x2F" + LE32(0), 0), "webp", false, iifUnknow, 0, 0,
+       0, 0, 0, 0, 0, 0, resolutionUnitUnknown},
+      {"ICO 16, 48, 32", Ico({16, 48, 32}), "ico", true, iifICO, 48, 48, 32, 0, 3, 100, 0, 0,
+       resolutionUnitUnknown},
+      {"CUR of PNGs, 32 and 256", Ico({32, 256}, true, 2), "cur", true, iifCUR, 256, 256, 32, 0,
+       2, 100, 0, 0, resolutionUnitUnknown},
+      {"PNG named .ico", PngFile(20, 10, 8, 2), "ico", true, iifPNG, 20, 10, 24, 1, 1, 0, 0, 0,
+       resolutionUnitUnknown},
+      {"ICO directory cut short", Ico({16, 48, 32}).substr(0, 30), "ico", false, iifUnknow, 0, 0,
+       0, 0, 0, 0, 0, 0, resolutionUnitUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource source(c.file);
+    TImageInfo info;
+    EXPECT_EQ(info.ReadFromStream(source, c.ext), c.ok);
+    ExpectResults(info, c.format, c.width, c.height, c.depth, c.space, c.count, c.quality);
+    EXPECT_EQ(info.XResolution, c.x);
+    EXPECT_EQ(info.YResolution, c.y);
+    EXPECT_EQ(info.ResolutionUnit, c.unit);
+  }
+}
+
+// ---- TIFF, ICNS ----
+
+struct TTiffEntry {
+  uint16_t Tag, Type;
+  uint32_t Count;
+  std::vector<uint32_t> Values;
+};
+
+// A TIFF with one directory of the entries (values over four bytes stored
+// after it), followed by AExtraPages empty directories; ALoop points the last
+// directory back at the first.
+std::string Tiff(bool ABig, const std::vector<TTiffEntry>& AEntries, int AExtraPages = 0,
+                 bool ALoop = false) {
+  auto u16 = [&](uint32_t v) { return ABig ? BE16(v) : LE16(v); };
+  auto u32 = [&](uint32_t v) { return ABig ? BE32(v) : LE32(v); };
+  std::string s = (ABig ? std::string("MM\0*", 4) : std::string("II*\0", 4)) + u32(8);
+  std::string data;
+  const uint32_t dataAt = 8 + 2 + 12 * static_cast<uint32_t>(AEntries.size()) + 4;
+  std::string dir = u16(static_cast<uint32_t>(AEntries.size()));
+  for (const TTiffEntry& e : AEntries) {
+    std::string v;
+    for (uint32_t x : e.Values) v += e.Type == 3 ? u16(x) : u32(x);
+    std::string field;
+    if (v.size() <= 4) {
+      field = v + std::string(4 - v.size(), '\0');
+    } else {
+      field = u32(dataAt + static_cast<uint32_t>(data.size()));
+      data += v;
+    }
+    dir += u16(e.Tag) + u16(e.Type) + u32(e.Count) + field;
+  }
+  uint32_t next = AExtraPages > 0 ? dataAt + static_cast<uint32_t>(data.size()) : (ALoop ? 8 : 0);
+  s += dir + u32(next) + data;
+  for (int i = 0; i < AExtraPages; ++i) {
+    next = i + 1 < AExtraPages ? static_cast<uint32_t>(s.size()) + 6 : (ALoop ? 8 : 0);
+    s += u16(0) + u32(next);
+  }
+  return s;
+}
+
+TEST(ImageInfo, Tiff) {
+  const std::vector<TTiffEntry> rgb = {
+      {256, 4, 1, {640}}, {257, 3, 1, {480}}, {258, 3, 3, {8, 8, 8}}, {262, 3, 1, {2}},
+      {282, 5, 1, {300, 1}}, {283, 5, 1, {1, 3}}, {296, 3, 1, {2}}};
+  const std::vector<TTiffEntry> greyAlpha = {
+      {256, 3, 1, {10}}, {257, 3, 1, {20}}, {258, 3, 2, {8, 8}}, {262, 3, 1, {1}}};
+  const struct {
+    const char* name;
+    std::string file;
+    bool ok;
+    int32_t width, height, depth, space, count, x, y;
+    TResolutionUnit unit;
+  } cases[] = {
+      {"little-endian RGB", Tiff(false, rgb), true, 640, 480, 24, 1, 1, 300, 0, resolutionUnitInch},
+      {"big-endian RGB", Tiff(true, rgb), true, 640, 480, 24, 1, 1, 300, 0, resolutionUnitInch},
+      {"grey and alpha in the entry", Tiff(true, greyAlpha), true, 10, 20, 16, 8, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"three pages", Tiff(false, greyAlpha, 2), true, 10, 20, 16, 8, 3, 0, 0,
+       resolutionUnitUnknown},
+      {"photometric 7 keeps the space", Tiff(false, {{256, 3, 1, {1}}, {257, 3, 1, {1}},
+                                                      {262, 3, 1, {7}}}),
+       true, 1, 1, 0, 0, 1, 0, 0, resolutionUnitUnknown},
+      {"a chain that loops", Tiff(false, greyAlpha, 1, true), false, 10, 20, 16, 8, 100001, 0, 0,
+       resolutionUnitUnknown},
+      {"no size", Tiff(false, {{262, 3, 1, {2}}}), false, 0, 0, 0, 1, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"a huge count of depths", Tiff(false, {{256, 3, 1, {1}}, {257, 3, 1, {1}},
+                                              {258, 3, 0xFFFFFFFF, {8, 8, 8}}}),
+       true, 1, 1, 24, 0, 1, 0, 0, resolutionUnitUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TImageInfo info = Read(c.file, "tif");
+    EXPECT_EQ(info.Format == iifTIFF, c.ok);
+    EXPECT_EQ(info.Width, c.width);
+    EXPECT_EQ(info.Height, c.height);
+    EXPECT_EQ(info.ColorDepth, c.depth);
+    EXPECT_EQ(info.ColorSpace, c.space);
+    EXPECT_EQ(info.ImageCount, c.count);
+    EXPECT_EQ(info.XResolution, c.x);
+    EXPECT_EQ(info.YResolution, c.y);
+    EXPECT_EQ(info.ResolutionUnit, c.unit);
+  }
+}
+
+std::string IcnsChunk(const std::string& AType, const std::string& ABody) {
+  return AType + BE32(static_cast<uint32_t>(8 + ABody.size())) + ABody;
+}
+
+TEST(ImageInfo, Icns) {
+  const std::string png = PngFile(256, 256, 8, 6) + std::string(20, '\0');
+  const std::string chunks = IcnsChunk("ic08", png) + IcnsChunk("is32", std::string(40, '\1')) +
+                             IcnsChunk("s8mk", std::string(256, '\2'));
+  const std::string toc = IcnsChunk("TOC ", "ic08" + BE32(8 + static_cast<uint32_t>(png.size())) +
+                                               "is32" + BE32(48) + "s8mk" + BE32(264));
+  auto icns = [](const std::string& ABody) {
+    return "icns" + BE32(static_cast<uint32_t>(8 + ABody.size())) + ABody;
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    int32_t side, depth, space, count;
+  } cases[] = {
+      {"with a table of contents", icns(toc + chunks), 256, 32, 1, 3},
+      {"without one", icns(chunks), 256, 32, 1, 3},
+      {"JPEG 2000 in ic10", icns(IcnsChunk("ic10", std::string(60, '\0'))), 1024, 0, 0, 1},
+      {"an unknown type", icns(IcnsChunk("abcd", std::string(60, '\0'))), 0, 0, 0, 0},
+      {"a chunk length below 8", icns("is32" + BE32(3) + std::string(40, '\0')), 16, 24, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TImageInfo info = Read(c.file, "icns");
+    EXPECT_EQ(info.Format, iifICNS);
+    EXPECT_EQ(info.Width, c.side);
+    EXPECT_EQ(info.Height, c.side);
+    EXPECT_EQ(info.ColorDepth, c.depth);
+    EXPECT_EQ(info.ColorSpace, c.space);
+    EXPECT_EQ(info.ImageCount, c.count);
+  }
+  EXPECT_EQ(Read("icnx" + std::string(20, '\0'), "icns").Format, iifUnknow);
 }
 
 }  // namespace
