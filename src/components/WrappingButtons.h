@@ -1,0 +1,53 @@
+// The check box and radio button whose caption wraps at blanks to the
+// control's width. Both share one implementation over their Qt base.
+#pragma once
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/KelmBasic.h"
+
+// The caption as shown at AAvailable pixels: line breaks typed into it become
+// blanks (doubled blanks halved once), and a caption not narrower than the
+// room is wrapped at blanks into lines joined with line feeds. ALines gets the
+// number of lines (1 when nothing is wrapped).
+std::string WrapCaptionToWidth(const std::string& ACaption, int32_t AAvailable,
+                               const std::function<int32_t(const std::string&)>& AWidth,
+                               int32_t& ALines);
+
+template <typename TBase>
+class TWordWrapButton : public TBase {
+ public:
+  explicit TWordWrapButton(QWidget* AParent = nullptr) : TBase(AParent) {}
+
+  // The caption as the caller set it; what is shown may carry line feeds.
+  std::string Caption() const { return FCaption; }
+  void SetCaption(const std::string& AValue);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool AValue);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+ private:
+  void Rewrap();
+
+  std::string FCaption;
+  bool FWordWrap = true;
+  int32_t FLines = 1;
+  int FLastWidth = 0;
+  int FLastHeight = 0;
+};
+
+using TCheckBoxML = TWordWrapButton<QCheckBox>;
+using TRadioButtonML = TWordWrapButton<QRadioButton>;
+
+extern template class TWordWrapButton<QCheckBox>;
+extern template class TWordWrapButton<QRadioButton>;
