@@ -1,6 +1,10 @@
 #include "components/VirtualListView.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDrag>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -429,6 +433,298 @@ std::string TVirtualListRows::CellDisplayText(int32_t ARow, int32_t APosition) {
   }
 }
 
+// ==== Cell texts and options
+
+std::string TVirtualListRows::GetCellText(int32_t ARow, int32_t APosition) const {
+  const TVirtualListViewColumnInfo* c = ColumnAt(APosition);
+  if (!c) return {};
+  if (!IsRow(ARow)) return {};
+  const TVirtualListViewItem& row = VirtualItems[Sz(ARow)];
+  const size_t v = Sz(c->ValueIndex);
+  switch (c->ColumnType) {
+    case vlvColCustomStr:
+    case vlvColCustomStrDynamic:
+      return v < row.StrValues.size() ? row.StrValues[v] : std::string();
+    case vlvColCustomInt:
+      return v < row.IntValues.size() ? Dec(row.IntValues[v]) : std::string();
+    default:
+      return "?";
+  }
+}
+
+bool TVirtualListRows::SetCellText(int32_t ARow, int32_t APosition, const std::string& AText) {
+  const TVirtualListViewColumnInfo* c = ColumnAt(APosition);
+  if (!c || !IsRow(ARow)) return false;
+  TVirtualListViewItem& row = VirtualItems[Sz(ARow)];
+  const size_t v = Sz(c->ValueIndex);
+  switch (c->ColumnType) {
+    case vlvColCustomStr:
+    case vlvColCustomStrDynamic:
+      if (v >= row.StrValues.size()) return false;
+      row.StrValues[v] = AText;
+      return true;
+    case vlvColCustomInt: {
+      // Rows hold 64-bit values, so every value they hold can be typed back.
+      int64_t value = 0;
+      if (v >= row.IntValues.size() || !TryStrToInt64(Trim(AText), value)) return false;
+      row.IntValues[v] = value;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::string TVirtualListRows::OptionTextForInt(int64_t AValue, int32_t AColumnInfo,
+                                               bool AStripKey) const {
+  if (AColumnInfo < 0 || Sz(AColumnInfo) >= FColumnInfos.size()) return Dec(AValue);
+  const TStrArray& options = FColumnInfos[Sz(AColumnInfo)].Options;
+  if (AValue < 0 || static_cast<uint64_t>(AValue) >= options.size()) return Dec(AValue);
+  const std::string& text = options[static_cast<size_t>(AValue)];
+  const size_t eq = text.find('=');
+  return AStripKey && eq != std::string::npos ? text.substr(eq + 1) : text;
+}
+
+std::string TVirtualListRows::OptionTextForStr(const std::string& AKey, int32_t AColumnInfo) const {
+  if (AColumnInfo < 0 || Sz(AColumnInfo) >= FColumnInfos.size()) return AKey;
+  std::string text;
+  FColumnInfos[Sz(AColumnInfo)].OptionMap.TryGetValue(AKey, text, AKey);
+  return text;
+}
+
+int32_t TVirtualListRows::OptionIndexOfText(const std::string& AText, int32_t AColumnInfo) const {
+  if (AColumnInfo < 0 || Sz(AColumnInfo) >= FColumnInfos.size()) return -1;
+  const TStrArray& options = FColumnInfos[Sz(AColumnInfo)].Options;
+  const auto it = std::find(options.begin(), options.end(), AText);
+  return it == options.end() ? -1 : static_cast<int32_t>(it - options.begin());
+}
+
+std::string TVirtualListRows::OptionKeyOfText(const std::string& AText, int32_t AColumnInfo) const {
+  if (AColumnInfo < 0 || Sz(AColumnInfo) >= FColumnInfos.size()) return NoValueMarker;
+  return FColumnInfos[Sz(AColumnInfo)].OptionMap.GetKeyByValue(AText, NoValueMarker);
+}
+
+// ==== Sorting and filtering
+
+void TVirtualListRows::SortAscending(TVirtualListViewColumnType AColumnType, int32_t AValueIndex) {
+  Sort(AColumnType, AValueIndex, false);
+}
+
+void TVirtualListRows::SortDescending(TVirtualListViewColumnType AColumnType, int32_t AValueIndex) {
+  Sort(AColumnType, AValueIndex, true);
+}
+
+namespace {
+
+// The quicksort of the rows lo..hi by a key; equal keys land where it puts them.
+template <typename Less>
+void QuickSortRows(TVirtualListViewItems& ARows, int64_t ALo, int64_t AHi, const Less& ALess) {
+  while (ALo < AHi) {
+    int64_t i = ALo, j = AHi;
+    const TVirtualListViewItem pivot = ARows[static_cast<size_t>((ALo + AHi) / 2)];
+    do {
+      while (ALess(ARows[static_cast<size_t>(i)], pivot)) ++i;
+      while (ALess(pivot, ARows[static_cast<size_t>(j)])) --j;
+      if (i <= j) {
+        if (i != j) std::swap(ARows[static_cast<size_t>(i)], ARows[static_cast<size_t>(j)]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (ALo < j) QuickSortRows(ARows, ALo, j, ALess);
+    ALo = i;
+  }
+}
+
+}  // namespace
+
+void TVirtualListRows::Sort(TVirtualListViewColumnType AColumnType, int32_t AValueIndex,
+                            bool ADescending) {
+  if (GetItemCount() < 2 || AValueIndex < 0) return;
+  const size_t v = Sz(AValueIndex);
+  if (AColumnType == vlvColCustomStr) {
+    for (TVirtualListViewItem& row : VirtualItems)
+      row.SortText = v < row.StrValues.size()
+                         ? FromQString(ToQString(row.StrValues[v]).toUpper())
+                         : std::string();
+  } else if (AColumnType == vlvColCustomInt) {
+    for (TVirtualListViewItem& row : VirtualItems)
+      row.SortInt = v < row.IntValues.size() ? row.IntValues[v] : 0;
+  } else {
+    return;  // dynamic columns do not sort
+  }
+  // The fixed rows at the end, within what there is.
+  const int32_t fixed = std::clamp(FixedRowsBottom, 0, GetItemCount());
+  const auto end = VirtualItems.end() - fixed;
+  const bool text = AColumnType == vlvColCustomStr;
+  auto less = [text, ADescending](const TVirtualListViewItem& a, const TVirtualListViewItem& b) {
+    if (text) return ADescending ? b.SortText < a.SortText : a.SortText < b.SortText;
+    return ADescending ? b.SortInt < a.SortInt : a.SortInt < b.SortInt;
+  };
+  if (SortStable) {
+    for (size_t i = 0; i < VirtualItems.size(); ++i) VirtualItems[i].OrigPos = static_cast<int32_t>(i);
+    // Equal keys keep their order, without the quicksort's worst case.
+    std::stable_sort(VirtualItems.begin(), end, less);
+  } else {
+    QuickSortRows(VirtualItems, 0, static_cast<int64_t>(end - VirtualItems.begin()) - 1, less);
+  }
+  if (FFilterOn)
+    ApplyFilter();
+  else
+    Repaint();
+  Fire(OnSortingDone);
+  Fire(OnChange);
+}
+
+TVirtualListFilterResult TestVirtualListFilter(const TVirtualListViewFilterRec& AFilter,
+                                               const TVirtualListViewItem& ARow) {
+  const size_t v = Sz(std::max(AFilter.ValueIndex, 0));
+  if (AFilter.ValueIndex < 0) return vlfNotApplicable;
+  bool holds = false;
+  if (AFilter.Kind == 0 && AFilter.ColumnType == vlvColCustomStr) {
+    if (v >= ARow.StrValues.size()) return vlfNotApplicable;
+    const std::string& value = ARow.StrValues[v];
+    switch (AFilter.Operator) {
+      case 0: holds = value == AFilter.Text; break;
+      case 1: holds = value != AFilter.Text; break;
+      // An empty text is found nowhere and begins nothing.
+      case 2: holds = !AFilter.Text.empty() && value.find(AFilter.Text) != std::string::npos; break;
+      case 3: holds = !AFilter.Text.empty() && value.starts_with(AFilter.Text); break;
+      default: return vlfNotApplicable;
+    }
+  } else if (AFilter.Kind == 1 && AFilter.ColumnType == vlvColCustomInt) {
+    if (v >= ARow.IntValues.size()) return vlfNotApplicable;
+    const int64_t value = ARow.IntValues[v];
+    switch (AFilter.Operator) {
+      case 0: holds = value == int64_t{AFilter.IntValue}; break;
+      case 1: holds = value != int64_t{AFilter.IntValue}; break;
+      default: return vlfNotApplicable;
+    }
+  } else {
+    return vlfNotApplicable;
+  }
+  return holds ? vlfHolds : vlfFails;
+}
+
+void TVirtualListRows::ApplyFilter() {
+  if (FilterSuspended) return;
+  FilteredIndexes.clear();
+  for (size_t r = 0; r < VirtualItems.size(); ++r) {
+    bool shown = true;
+    for (const TVirtualListViewFilterRec& f : Filters)
+      if (TestVirtualListFilter(f, VirtualItems[r]) == vlfFails) {
+        shown = false;
+        break;
+      }
+    if (shown) FilteredIndexes.push_back(static_cast<int32_t>(r));
+  }
+  if (FFilterOn) UpdateItemCount();
+}
+
+void TVirtualListRows::SetFilterOn(bool AValue) {
+  if (AValue == FFilterOn) return;
+  FFilterOn = AValue;
+  if (AValue)
+    ApplyFilter();
+  else
+    UpdateItemCount();
+}
+
+// ==== Deleting and moving by line
+
+TIntArray TVirtualListRows::LineRows() const {
+  TIntArray rows;
+  const int32_t lines = LineCount();
+  rows.reserve(Sz(std::max(lines, 0)));
+  for (int32_t line = 0; line < lines; ++line) {
+    const int32_t r = GetRowIndex(line);
+    if (IsRow(r)) rows.push_back(r);
+  }
+  return rows;
+}
+
+void TVirtualListRows::DeleteLines(const std::vector<bool>& AToGo) {
+  const TIntArray lineRows = LineRows();
+  std::vector<bool> remove(VirtualItems.size(), false);
+  bool remembered = false, rememberedAnswer = true;
+  for (size_t line = 0; line < lineRows.size() && line < AToGo.size(); ++line) {
+    if (!AToGo[line]) continue;
+    const int32_t r = lineRows[line];
+    bool canDelete = true;
+    if (OnDeleteItem) {
+      if (remembered) {
+        canDelete = rememberedAnswer;
+      } else {
+        bool applyToAll = false;
+        OnDeleteItem(FSender, static_cast<int32_t>(line), r, VirtualItems[Sz(r)].ID, canDelete,
+                     applyToAll);
+        if (applyToAll) {
+          remembered = true;
+          rememberedAnswer = canDelete;
+        }
+      }
+    }
+    if (canDelete) remove[Sz(r)] = true;
+  }
+  size_t kept = 0;
+  for (size_t r = 0; r < VirtualItems.size(); ++r)
+    if (!remove[r]) {
+      if (kept != r) VirtualItems[kept] = std::move(VirtualItems[r]);
+      ++kept;
+    }
+  VirtualItems.resize(kept);
+  ClearLineSelection();
+  if (FFilterOn)
+    ApplyFilter();
+  else
+    UpdateItemCount();
+  Fire(OnDeletionDone);
+  Fire(OnChange);
+}
+
+TIntArray VirtualListDropOrder(const std::vector<bool>& ASelected, int32_t ATargetLine) {
+  const int32_t n = static_cast<int32_t>(ASelected.size());
+  TIntArray staying, moving;
+  int32_t before = 0;
+  const int32_t target = ATargetLine < 0 || ATargetLine >= n ? n : ATargetLine;
+  for (int32_t i = 0; i < n; ++i) {
+    if (ASelected[Sz(i)]) {
+      moving.push_back(i);
+      if (i < target) ++before;
+    } else {
+      staying.push_back(i);
+    }
+  }
+  const int32_t m = static_cast<int32_t>(moving.size());
+  int32_t p = target == n ? n - m : (before <= 1 ? target : target - (before - 1));
+  // A target with a selected line before it and none unselected after it
+  // would put the moving rows past the end.
+  p = std::clamp(p, 0, n - m);
+  TIntArray order(staying.begin(), staying.begin() + p);
+  order.insert(order.end(), moving.begin(), moving.end());
+  order.insert(order.end(), staying.begin() + p, staying.end());
+  return order;
+}
+
+void TVirtualListRows::RearrangeLines(const std::vector<bool>& ASelected, int32_t ATargetLine) {
+  const TIntArray lineRows = LineRows();
+  std::vector<bool> selected(ASelected);
+  selected.resize(lineRows.size(), false);
+  const TIntArray order = VirtualListDropOrder(selected, ATargetLine);
+  // The shown rows trade places among their own slots; hidden rows stay.
+  TVirtualListViewItems moved;
+  moved.reserve(order.size());
+  for (int32_t line : order) moved.push_back(std::move(VirtualItems[Sz(lineRows[Sz(line)])]));
+  for (size_t k = 0; k < moved.size(); ++k) VirtualItems[Sz(lineRows[k])] = std::move(moved[k]);
+  ClearLineSelection();
+  if (FFilterOn)
+    ApplyFilter();
+  else
+    UpdateItemCount();
+  Fire(OnRearrangingDone);
+  Fire(OnChange);
+}
+
 // ==== Stored rows
 
 void TVirtualListRows::SaveToStrArray2D(TStrArray2D& AArray, bool AWithIDAndData,
@@ -562,11 +858,18 @@ TVirtualListView::TVirtualListView(QWidget* AParent) : QTreeView(AParent) {
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TVirtualListView::SelectionChanged);
   connect(header(), &QHeaderView::sectionClicked, this, &TVirtualListView::HeaderClicked);
+  // The start of a header resize closes the editor without writing.
+  connect(header(), &QHeaderView::sectionResized, this, [this] { EndCellEdit(); });
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
 }
 
 TVirtualListView::~TVirtualListView() {
   // No event may reach the owner while Qt takes the view apart.
   disconnect(selectionModel(), nullptr, this, nullptr);
+  disconnect(header(), nullptr, this, nullptr);
+  for (QWidget* editor : {static_cast<QWidget*>(FTextEditor), static_cast<QWidget*>(FListEditor)})
+    if (editor) editor->removeEventFilter(this);
 }
 
 void TVirtualListView::SetAllowItemRearranging(bool AValue) {
@@ -756,9 +1059,350 @@ void TVirtualListView::SelectionChanged(const QItemSelection& ASelected,
   report(ASelected, true);
 }
 
-void TVirtualListView::HeaderClicked(int /*ASection*/) { clearSelection(); }
+void TVirtualListView::HeaderClicked(int ASection) {
+  clearSelection();
+  TVirtualListViewColumnType type = vlvColNone;
+  int32_t valueIndex = 0;
+  GetColumnSource(ASection, type, valueIndex);
+  if (type == vlvColNone || !AllowSortingColumnHeaders) return;
+  // One direction flag for the whole list; dynamic columns flip it unsorted.
+  const bool descending = !SortAscendingNext;
+  SortAscendingNext = descending;
+  Sort(type, valueIndex, descending);
+}
+
+void TVirtualListView::ClearLineSelection() { clearSelection(); }
+
+void TVirtualListView::DeleteItems(bool AUnselected) {
+  const int32_t lines = LineCount();
+  std::vector<bool> toGo(Sz(std::max(lines, 0)), false);
+  int32_t selected = 0;
+  for (int32_t line = 0; line < lines; ++line) {
+    const bool isSelected = selectionModel()->isRowSelected(line, {});
+    selected += isSelected;
+    toGo[Sz(line)] = isSelected != AUnselected;
+  }
+  if (!OnDeleteItem) {
+    if (selected == 0 && !AUnselected) return;
+    if (selected == lines && AUnselected) return;
+    // Everything goes: hidden rows stay while the filter is on.
+    if (!FFilterOn && (selected == 0 || selected == lines)) {
+      ClearLineSelection();
+      ClearItems();
+      return;
+    }
+  }
+  DeleteLines(toGo);
+}
+
+void TVirtualListView::DropSelectionOnLine(int32_t ALine) {
+  const int32_t lines = LineCount();
+  std::vector<bool> selected(Sz(std::max(lines, 0)), false);
+  for (int32_t line = 0; line < lines; ++line)
+    selected[Sz(line)] = selectionModel()->isRowSelected(line, {});
+  RearrangeLines(selected, ALine);
+}
+
+// ==== Cells
+
+int32_t TVirtualListView::LineOfRow(int32_t ARow) const {
+  if (!FFilterOn) return ARow;
+  const auto it = std::find(FilteredIndexes.begin(), FilteredIndexes.end(), ARow);
+  return it == FilteredIndexes.end() ? -1 : static_cast<int32_t>(it - FilteredIndexes.begin());
+}
+
+TVirtualListViewCellInfo TVirtualListView::CellAtLine(int32_t ALine, int32_t APosition) {
+  TVirtualListViewCellInfo cell;
+  if (ALine < 0 || ALine >= LineCount()) return cell;
+  const int32_t r = GetRowIndex(ALine);
+  if (!IsRow(r)) return cell;
+  cell.Item = ALine;
+  cell.RowIndex = r;
+  cell.ID = VirtualItems[Sz(r)].ID;
+  cell.Data = VirtualItems[Sz(r)].Data;
+  if (APosition < 0 || APosition >= ColumnCount()) return cell;
+  const TVirtualListViewColumnInfo* c = ColumnAt(APosition);
+  cell.ColumnPosition = APosition;
+  cell.ColumnInfoIndex = ColumnOrder[Sz(APosition)];
+  cell.Tag = c->Tag;
+  cell.ColumnType = c->ColumnType;
+  cell.EditType = c->EditType;
+  cell.FormatType = c->FormatType;
+  cell.Text = GetCellText(r, APosition);
+  return cell;
+}
+
+TVirtualListViewCellInfo TVirtualListView::GetCellInfoAt(int32_t AX, int32_t AY) {
+  const QModelIndex index = indexAt(QPoint(AX, AY));
+  if (!index.isValid()) {
+    // Right of the last column the line is still there.
+    const QModelIndex first = indexAt(QPoint(0, AY));
+    return first.isValid() ? CellAtLine(first.row(), -1) : TVirtualListViewCellInfo();
+  }
+  return CellAtLine(index.row(), index.column());
+}
+
+TVirtualListViewCellInfo TVirtualListView::CellBelow(const TVirtualListViewCellInfo& ACell) {
+  if (ACell.Item < 0) return {};
+  return CellAtLine(ACell.Item + 1, ACell.ColumnPosition);
+}
+
+TVirtualListViewCellInfo TVirtualListView::CellRight(const TVirtualListViewCellInfo& ACell) {
+  if (ACell.Item < 0 || ACell.ColumnPosition + 1 >= ColumnCount()) return {};
+  return CellAtLine(ACell.Item, ACell.ColumnPosition + 1);
+}
+
+TVirtualListViewCellInfo TVirtualListView::CellLeft(const TVirtualListViewCellInfo& ACell) {
+  if (ACell.Item < 0 || ACell.ColumnPosition < 1) return {};
+  return CellAtLine(ACell.Item, ACell.ColumnPosition - 1);
+}
+
+TVirtualListViewCellInfo TVirtualListView::FirstCellOfRow(int32_t ARow) {
+  if (ColumnCount() == 0) return {};
+  return CellAtLine(LineOfRow(ARow), 0);
+}
+
+TVirtualListViewCellInfo TVirtualListView::LastCellOfRow(int32_t ARow) {
+  if (ColumnCount() == 0) return {};
+  return CellAtLine(LineOfRow(ARow), ColumnCount() - 1);
+}
+
+QRect TVirtualListView::CellRect(int32_t ARow, int32_t APosition) const {
+  return visualRect(FModel->index(LineOfRow(ARow), APosition));
+}
+
+bool TVirtualListView::Editable(const TVirtualListViewCellInfo& ACell) const {
+  return ACell.Item >= 0 && ACell.EditType != vlvEditNone;
+}
+
+void TVirtualListView::BeginCellEdit(const TVirtualListViewCellInfo& ACell) {
+  if (!Editable(ACell) || !IsRow(ACell.RowIndex) || !VirtualItems[Sz(ACell.RowIndex)].Enabled)
+    return;
+  std::string value = GetCellText(ACell.RowIndex, ACell.ColumnPosition);
+  bool canChange = true, showEditInput = true;
+  if (OnCellChangeInit)
+    OnCellChangeInit(this, ACell, ACell.RowIndex, ACell.ID, value, canChange, showEditInput);
+  if (value == NoValueMarker || !canChange) return;
+  if (!showEditInput) {
+    if (value == ACell.Text) return;
+    canChange = true;
+    if (OnCellChange) OnCellChange(this, ACell, ACell.RowIndex, ACell.ID, ACell.Text, value, canChange);
+    if (!canChange) return;
+    SetCellText(ACell.RowIndex, ACell.ColumnPosition, value);
+    Repaint();
+    Fire(OnCellChangeDone);
+    Fire(OnChange);
+    return;
+  }
+  EndCellEdit();
+  std::string start = value;
+  if (ACell.FormatType == vlvFormatShowOption) {
+    if (ACell.ColumnType == vlvColCustomInt) {
+      int64_t v = -1;
+      if (!TryStrToInt64(value, v)) v = -1;
+      start = OptionTextForInt(v, ACell.ColumnInfoIndex, false);
+    } else if (ACell.ColumnType == vlvColCustomStr) {
+      start = OptionTextForStr(value, ACell.ColumnInfoIndex);
+    } else {
+      start.clear();
+    }
+  }
+  const TVirtualListViewColumnInfo& info = FColumnInfos[Sz(ACell.ColumnInfoIndex)];
+  QWidget* editor = nullptr;
+  if (ACell.EditType == vlvEditText) {
+    FTextEditor = new QLineEdit(viewport());
+    FTextEditor->setText(ToQString(start));
+    FTextEditor->setAlignment(info.Alignment == taRightJustify ? Qt::AlignRight
+                              : info.Alignment == taCenter     ? Qt::AlignHCenter
+                                                               : Qt::AlignLeft);
+    editor = FTextEditor;
+  } else {
+    FListEditor = new QComboBox(viewport());
+    FListEditor->setMaxVisibleItems(16);
+    FListEditor->setEditable(ACell.EditType == vlvEditDropDown);
+    FListEditor->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& option : info.Options) FListEditor->addItem(ToQString(option));
+    if (FListEditor->isEditable()) {
+      FListEditor->setEditText(ToQString(start));
+    } else {
+      FListEditor->setCurrentIndex(FListEditor->findText(ToQString(start)));
+    }
+    editor = FListEditor;
+  }
+  editor->installEventFilter(this);
+  editor->setGeometry(CellRect(ACell.RowIndex, ACell.ColumnPosition));
+  FEditCell = ACell;
+  FEditing = true;
+  editor->show();
+  editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TVirtualListView::CommitCellEdit() {
+  // A message box of a change handler takes the focus: no second commit.
+  if (!FEditing || FCommitting) return;
+  FCommitting = true;
+  std::string text = NoValueMarker;
+  const std::string old = FEditCell.Text;
+  bool canChange = true;
+  if (FEditCell.EditType == vlvEditText && FTextEditor)
+    text = FromQString(FTextEditor->text());
+  else if (FEditCell.EditType != vlvEditText && FListEditor)
+    text = FromQString(FListEditor->currentText());
+  if (FEditCell.FormatType == vlvFormatShowOption && text != NoValueMarker) {
+    if (FEditCell.ColumnType == vlvColCustomInt) {
+      const int32_t i = OptionIndexOfText(text, FEditCell.ColumnInfoIndex);
+      text = i < 0 ? NoValueMarker : Dec(i);
+    } else {
+      text = OptionKeyOfText(text, FEditCell.ColumnInfoIndex);
+      if (text == NoValueMarker) text.clear();
+    }
+  }
+  const TVirtualListViewCellInfo cell = FEditCell;
+  if (text != NoValueMarker && text != old) {
+    if (OnCellChange) OnCellChange(this, cell, cell.RowIndex, cell.ID, old, text, canChange);
+    if (canChange) SetCellText(cell.RowIndex, cell.ColumnPosition, text);
+  }
+  if (canChange) {
+    Fire(OnCellChangeDone);
+    Fire(OnChange);
+  }
+  FCommitting = false;
+}
+
+void TVirtualListView::EndCellEdit() {
+  if (!FEditing) return;
+  // Unhooked first, so that taking the editor away writes nothing.
+  for (QWidget* editor : {static_cast<QWidget*>(FTextEditor), static_cast<QWidget*>(FListEditor)}) {
+    if (!editor) continue;
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+  }
+  FTextEditor = nullptr;
+  FListEditor = nullptr;
+  FEditCell = TVirtualListViewCellInfo();
+  FEditing = false;
+  setFocus(Qt::OtherFocusReason);
+  Repaint();
+}
+
+void TVirtualListView::EditorEnter() {
+  const TVirtualListViewCellInfo next = CellBelow(FEditCell);
+  CommitCellEdit();
+  EndCellEdit();
+  if (next.Item < 0) return;
+  const QModelIndex after = FModel->index(next.Item + 1, 0);
+  scrollTo(after.isValid() ? after : FModel->index(next.Item, 0));
+  BeginCellEdit(CellAtLine(next.Item, next.ColumnPosition));
+}
+
+void TVirtualListView::EditorTab(bool ABackwards) {
+  auto step = [this, ABackwards](const TVirtualListViewCellInfo& c) {
+    return ABackwards ? CellLeft(c) : CellRight(c);
+  };
+  const int32_t line = FEditCell.Item;
+  TVirtualListViewCellInfo cell = step(FEditCell);
+  while (cell.Item >= 0 && cell.EditType == vlvEditNone) cell = step(cell);
+  CommitCellEdit();
+  EndCellEdit();
+  if (cell.Item < 0) {
+    // Off the row: on to the next (or previous) line.
+    if (!ABackwards && line + 1 < LineCount())
+      cell = CellAtLine(line + 1, 0);
+    else if (ABackwards && line >= 1)
+      cell = CellAtLine(line - 1, ColumnCount() - 1);
+    while (cell.Item >= 0 && cell.EditType == vlvEditNone) cell = step(cell);
+  }
+  if (cell.Item >= 0) BeginCellEdit(cell);
+}
+
+bool TVirtualListView::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  const bool ours = FEditing && (AWatched == FTextEditor || AWatched == FListEditor);
+  if (!ours) return QTreeView::eventFilter(AWatched, AEvent);
+  if (AEvent->type() == QEvent::FocusOut) {
+    // The combo's pop-up and a handler's message box are not leaving the editor.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(AEvent)->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) CommitCellEdit();
+    return false;
+  }
+  if (AEvent->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    switch (key->key()) {
+      case Qt::Key_Escape:
+        EndCellEdit();
+        return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        EditorEnter();
+        return true;
+      case Qt::Key_Tab:
+        EditorTab(key->modifiers() & Qt::ShiftModifier);
+        return true;
+      case Qt::Key_Backtab:
+        EditorTab(true);
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void TVirtualListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+  EndCellEdit();
+  const QPoint p = AEvent->position().toPoint();
+  const TVirtualListViewCellInfo cell = GetCellInfoAt(p.x(), p.y());
+  if (Editable(cell)) BeginCellEdit(cell);
+  // Qt's own double click would take the focus back from the editor.
+  if (!FEditing) QTreeView::mouseDoubleClickEvent(AEvent);
+}
+
+void TVirtualListView::scrollContentsBy(int ADx, int ADy) {
+  EndCellEdit();
+  QTreeView::scrollContentsBy(ADx, ADy);
+}
+
+// ==== Dragging
+
+void TVirtualListView::startDrag(Qt::DropActions /*ASupportedActions*/) {
+  // Our own drag: Qt's would remove the moved rows from the model afterwards.
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("application/x-quendel-list-rows"), QByteArray());
+  drag->setMimeData(data);
+  drag->exec(Qt::MoveAction);
+}
+
+bool TVirtualListView::AcceptsDrop(const QDropEvent* AEvent) const {
+  return FAllowItemRearranging && AEvent->source() == this;
+}
+
+void TVirtualListView::dragEnterEvent(QDragEnterEvent* AEvent) {
+  if (AcceptsDrop(AEvent))
+    AEvent->acceptProposedAction();
+  else
+    AEvent->ignore();
+}
+
+void TVirtualListView::dragMoveEvent(QDragMoveEvent* AEvent) {
+  if (AcceptsDrop(AEvent))
+    AEvent->acceptProposedAction();
+  else
+    AEvent->ignore();
+}
+
+void TVirtualListView::dropEvent(QDropEvent* AEvent) {
+  if (!AcceptsDrop(AEvent)) {
+    AEvent->ignore();
+    return;
+  }
+  const QModelIndex target = indexAt(AEvent->position().toPoint());
+  DropSelectionOnLine(target.isValid() ? target.row() : -1);
+  AEvent->acceptProposedAction();
+}
 
 void TVirtualListView::mousePressEvent(QMouseEvent* AEvent) {
+  EndCellEdit();
   QTreeView::mousePressEvent(AEvent);
   if (!FCheckboxes) return;
   const QPoint p = AEvent->position().toPoint();
@@ -792,6 +1436,11 @@ void TVirtualListView::keyPressEvent(QKeyEvent* AEvent) {
       default:
         break;
     }
+  }
+  if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && AllowDelKey) {
+    DeleteSelectedItems();
+    AEvent->accept();
+    return;
   }
   QTreeView::keyPressEvent(AEvent);
 }

@@ -133,6 +133,16 @@ int32_t VirtualListLineToRow(bool AFilterOn, const TIntArray& AFilteredIndexes, 
 std::vector<int32_t> VirtualListAutoSizeWidths(const std::vector<int32_t>& AWidths,
                                                int32_t AControlWidth);
 
+// The new order of the lines after dropping the selected ones on ATargetLine
+// (-1: below the last line): dragged downwards they land after the target,
+// upwards before it. Entry k is the old line now at k.
+TIntArray VirtualListDropOrder(const std::vector<bool>& ASelected, int32_t ATargetLine);
+
+// Whether one filter record applies to a row and, if so, whether it holds.
+enum TVirtualListFilterResult { vlfNotApplicable, vlfHolds, vlfFails };
+TVirtualListFilterResult TestVirtualListFilter(const TVirtualListViewFilterRec& AFilter,
+                                               const TVirtualListViewItem& ARow);
+
 class TVirtualListView;
 
 // Events; Sender is the view (nullptr for a bare TVirtualListRows).
@@ -148,6 +158,13 @@ using TVirtualListViewReplacingDoneProc =
 using TVirtualListViewDeleteItemProc =
     std::function<void(TVirtualListView* Sender, int32_t AItem, int32_t AIndex, int32_t AID,
                        bool& ACanDelete, bool& AApplyToAll)>;
+using TVirtualListViewCellChangeInitProc = std::function<void(
+    TVirtualListView* Sender, const TVirtualListViewCellInfo& ACellInfo, int32_t AIndex,
+    int32_t AID, std::string& AValue, bool& ACanChange, bool& AShowEditInput)>;
+using TVirtualListViewCellChangeProc = std::function<void(
+    TVirtualListView* Sender, const TVirtualListViewCellInfo& ACellInfo, int32_t AIndex,
+    int32_t AID, const std::string& AOldContent, const std::string& ANewContent,
+    bool& ACanChange)>;
 using TVirtualListViewFetchDynamicStrColumnContentProc =
     std::function<void(TVirtualListView* Sender, int32_t AItemIndex, int32_t AStrColumnIndex,
                        int32_t& AID, std::string& AContent)>;
@@ -236,6 +253,36 @@ class TVirtualListRows {
   // The text a cell shows (the dynamic-column handler may change the row).
   std::string CellDisplayText(int32_t ARow, int32_t APosition);
 
+  // ---- Cell texts and options
+  std::string GetCellText(int32_t ARow, int32_t APosition) const;
+  bool SetCellText(int32_t ARow, int32_t APosition, const std::string& AText);
+  std::string OptionTextForInt(int64_t AValue, int32_t AColumnInfo, bool AStripKey) const;
+  std::string OptionTextForStr(const std::string& AKey, int32_t AColumnInfo) const;
+  int32_t OptionIndexOfText(const std::string& AText, int32_t AColumnInfo) const;
+  std::string OptionKeyOfText(const std::string& AText, int32_t AColumnInfo) const;
+
+  // ---- Sorting and filtering
+  bool SortStable = true;
+  int32_t FixedRowsBottom = 0;  // rows at the end left out of sorting
+  bool SortAscendingNext = true;
+  bool FilterSuspended = false;
+  void SortAscending(TVirtualListViewColumnType AColumnType, int32_t AValueIndex);
+  void SortDescending(TVirtualListViewColumnType AColumnType, int32_t AValueIndex);
+  void Sort(TVirtualListViewColumnType AColumnType, int32_t AValueIndex, bool ADescending);
+  // A row shows when every applicable record holds (all rows when none applies).
+  void ApplyFilter();
+  void SetFilterOn(bool AValue);
+
+  // ---- Deleting and moving by line
+  // The rows the view's lines show, in line order.
+  TIntArray LineRows() const;
+  // Deletes the rows of the lines AToGo marks (asking OnDeleteItem);
+  // hidden rows stay. Then the filter again, the count and the events.
+  void DeleteLines(const std::vector<bool>& AToGo);
+  // Moves the selected lines' rows to the target line (-1: the end); hidden
+  // rows keep their places.
+  void RearrangeLines(const std::vector<bool>& ASelected, int32_t ATargetLine);
+
   // ---- Stored rows
   void SaveToStrArray2D(TStrArray2D& AArray, bool AWithIDAndData, bool AWithChecked,
                         bool AWithCaptions) const;
@@ -249,6 +296,8 @@ class TVirtualListRows {
   TVirtualListViewReplacingDoneProc OnReplacingDone;
   TVirtualListViewDeleteItemProc OnDeleteItem;
   TVirtualListViewFetchDynamicStrColumnContentProc OnFetchDynamicStrColumnContent;
+  TVirtualListViewCellChangeInitProc OnCellChangeInit;
+  TVirtualListViewCellChangeProc OnCellChange;
   TVirtualListViewNotifyProc OnChange;
   TVirtualListViewNotifyProc OnDeletionDone;
   TVirtualListViewNotifyProc OnRearrangingDone;
@@ -261,6 +310,7 @@ class TVirtualListRows {
   // The view's columns changed in number or caption.
   virtual void ColumnAdded(int32_t /*APosition*/) {}
   virtual void ApplyColumnCaptions() {}
+  virtual void ClearLineSelection() {}
   void Fire(const TVirtualListViewNotifyProc& AEvent) {
     if (AEvent) AEvent(FSender);
   }
@@ -298,6 +348,9 @@ class TVirtualListModel : public QAbstractTableModel {
   int32_t FColumns = 0;
 };
 
+class QComboBox;
+class QLineEdit;
+
 class TVirtualListView : public QTreeView, public TVirtualListRows {
   Q_OBJECT
 
@@ -314,8 +367,6 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
   bool CheckboxViaRow = false;
   bool DefaultDraw = false;
   TColor ColorHighlight = clDefault;  // fill of empty selected cells; clDefault: the palette's
-  bool SortStable = true;
-  int32_t FixedRowsBottom = 0;
 
   bool ShowIcons() const { return FShowIcons; }
   void SetShowIcons(bool AValue);
@@ -335,6 +386,29 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
   bool HasSelectedItems() const;
   void ApplyColumnCaptionsAndWidths(bool ACaptions, bool AWidths);
 
+  // ---- Deleting and moving
+  void DeleteItems(bool AUnselected);
+  void DeleteSelectedItems() { DeleteItems(false); }
+  void DeleteUnselectedItems() { DeleteItems(true); }
+  // The selected lines dropped on ALine (-1: below the last line).
+  void DropSelectionOnLine(int32_t ALine);
+
+  // ---- Cells; points are in viewport coordinates
+  TVirtualListViewCellInfo GetCellInfoAt(int32_t AX, int32_t AY);
+  TVirtualListViewCellInfo CellBelow(const TVirtualListViewCellInfo& ACell);
+  TVirtualListViewCellInfo CellRight(const TVirtualListViewCellInfo& ACell);
+  TVirtualListViewCellInfo CellLeft(const TVirtualListViewCellInfo& ACell);
+  TVirtualListViewCellInfo FirstCellOfRow(int32_t ARow);
+  TVirtualListViewCellInfo LastCellOfRow(int32_t ARow);
+  QRect CellRect(int32_t ARow, int32_t APosition) const;
+  void BeginCellEdit(const TVirtualListViewCellInfo& ACell);
+  void CommitCellEdit();
+  void EndCellEdit();
+  bool Editing() const { return FEditing; }
+  const TVirtualListViewCellInfo& EditCell() const { return FEditCell; }
+  QLineEdit* TextEditor() const { return FTextEditor; }
+  QComboBox* ListEditor() const { return FListEditor; }
+
   // What the model asks for a line.
   QVariant LineData(int32_t ALine, int32_t APosition, int ARole);
   QString ViewColumnCaption(int32_t APosition) const;
@@ -345,8 +419,23 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
   void mousePressEvent(QMouseEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void startDrag(Qt::DropActions ASupportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+  void ClearLineSelection() override;
 
  private:
+  // The cell of a line and position; the empty cell when there is none.
+  TVirtualListViewCellInfo CellAtLine(int32_t ALine, int32_t APosition);
+  int32_t LineOfRow(int32_t ARow) const;
+  bool Editable(const TVirtualListViewCellInfo& ACell) const;
+  void EditorEnter();
+  void EditorTab(bool ABackwards);
+  bool AcceptsDrop(const QDropEvent* AEvent) const;
   void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);
   void HeaderClicked(int ASection);
 
@@ -357,4 +446,9 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
   bool FShowIcons = false;
   bool FColumnAutoSize = false;
   bool FCheckboxes = false;
+  QLineEdit* FTextEditor = nullptr;
+  QComboBox* FListEditor = nullptr;
+  TVirtualListViewCellInfo FEditCell;
+  bool FEditing = false;
+  bool FCommitting = false;
 };

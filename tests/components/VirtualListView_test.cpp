@@ -7,6 +7,10 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <climits>
 #include <string>
@@ -321,6 +325,221 @@ TEST_F(StoredRows, RoundTripThroughASettingsFile) {
   EXPECT_EQ(judged, "12 5000000000 ü\n");
 }
 
+
+// ==== Sorting, filtering, deleting and moving: no widget
+
+std::string Names(const TVirtualListRows& ARows, size_t AValue = 0) {
+  std::string out;
+  for (const TVirtualListViewItem& row : ARows.VirtualItems) out += row.StrValues[AValue] + ",";
+  return out;
+}
+
+void FillNames(TVirtualListRows& ARows, const TStrArray& ANames) {
+  if (ARows.ColumnCount() == 0) {
+    ARows.AddColumn(vlvColCustomStr, 0, "Name", 50);
+    ARows.AddColumn(vlvColCustomInt, 0, "Number", 50);
+    ARows.AddColumn(vlvColCustomStrDynamic, 1, "Dynamic", 50);
+  }
+  ARows.ClearItemsSilently();
+  int32_t i = 0;
+  for (const std::string& name : ANames) ARows.AddItem(i, {name}, {static_cast<int32_t>(10 - i)}), ++i;
+}
+
+TEST(VirtualListSorting, StableAndQuickSortsWithFixedRows) {
+  struct Case {
+    TStrArray Rows;
+    bool Stable, Descending;
+    int32_t Fixed;
+    std::string Result;
+  } cases[] = {
+      {{"b", "A", "a", "B"}, true, false, 0, "A,a,b,B,"},
+      {{"b", "A", "a", "B"}, true, true, 0, "b,B,A,a,"},
+      {{"b", "A", "a", "B"}, false, false, 0, "a,A,B,b,"},  // the quicksort's own order
+      {{"c", "b", "a", "A"}, true, false, 1, "a,b,c,A,"},
+      {{"c", "b", "a"}, true, false, -3, "a,b,c,"},        // clamped to 0
+      {{"c", "b", "a"}, true, false, 99, "c,b,a,"},        // clamped to the row count
+      {{"ä", "Z", "Ä", "a"}, true, false, 0, "a,Z,ä,Ä,"},  // full upper case, UTF-8 bytes
+  };
+  for (const Case& c : cases) {
+    TVirtualListRows rows;
+    FillNames(rows, c.Rows);
+    rows.SortStable = c.Stable;
+    rows.FixedRowsBottom = c.Fixed;
+    int done = 0, change = 0;
+    rows.OnSortingDone = [&](TVirtualListView*) { ++done; };
+    rows.OnChange = [&](TVirtualListView*) { EXPECT_EQ(done, 1); ++change; };
+    rows.Sort(vlvColCustomStr, 0, c.Descending);
+    EXPECT_EQ(Names(rows), c.Result) << c.Rows[0] << c.Stable << c.Fixed;
+    EXPECT_EQ(change, 1);
+  }
+  TVirtualListRows rows;
+  FillNames(rows, {"a", "b", "c"});
+  int done = 0;
+  rows.OnSortingDone = [&](TVirtualListView*) { ++done; };
+  rows.SortAscending(vlvColCustomInt, 0);  // values 10, 9, 8
+  EXPECT_EQ(Names(rows), "c,b,a,");
+  rows.Sort(vlvColCustomStrDynamic, 1, false);  // dynamic columns do not sort
+  EXPECT_EQ(done, 1);
+}
+
+TEST(VirtualListFiltering, ConditionsAllHoldAndSortingKeepsTheShownRows) {
+  TVirtualListRows rows;
+  FillNames(rows, {"apple", "", "grape", "pineapple"});
+  auto text = [](int32_t op, const std::string& t) {
+    TVirtualListViewFilterRec f;
+    f.ColumnType = 1;
+    f.Kind = 0;
+    f.Operator = op;
+    f.Text = t;
+    return f;
+  };
+  TVirtualListViewFilterRec number;
+  number.ColumnType = 2;
+  number.Kind = 1;
+  number.Operator = 1;
+  number.IntValue = 10;  // not the first row
+  TVirtualListViewFilterRec mismatched = text(0, "x");
+  mismatched.ColumnType = 2;  // a text condition on an integer value applies to nothing
+  struct Case {
+    TVirtualListViewFilterArray Filters;
+    TIntArray Shown;
+  } cases[] = {
+      {{}, {0, 1, 2, 3}},  // no condition: every row
+      {{mismatched}, {0, 1, 2, 3}},
+      {{text(2, "")}, {}},  // contains nothing
+      {{text(3, "")}, {}},  // starts with nothing
+      {{text(0, "")}, {1}},
+      {{text(1, "")}, {0, 2, 3}},
+      {{text(2, "apple")}, {0, 3}},
+      {{text(3, "apple")}, {0}},
+      {{text(2, "apple"), number}, {3}},  // both must hold
+      {{number, text(2, "apple")}, {3}},
+      {{text(7, "apple")}, {0, 1, 2, 3}},  // unknown operator
+  };
+  for (const Case& c : cases) {
+    rows.Filters = c.Filters;
+    rows.ApplyFilter();
+    EXPECT_EQ(rows.FilteredIndexes, c.Shown);
+  }
+  rows.Filters = {text(2, "p")};
+  rows.FilterSuspended = true;
+  rows.SetFilterOn(true);
+  EXPECT_EQ(rows.FilteredIndexes, (TIntArray{0, 1, 2, 3}));  // suspended: as before
+  rows.FilterSuspended = false;
+  rows.ApplyFilter();
+  EXPECT_EQ(rows.LineCount(), 3);
+  rows.SortDescending(vlvColCustomStr, 0);
+  EXPECT_EQ(Names(rows), "pineapple,grape,apple,,");
+  EXPECT_EQ(rows.FilteredIndexes, (TIntArray{0, 1, 2}));
+  EXPECT_EQ(rows.GetRowIndex(1), 1);
+  rows.SetFilterOn(false);
+  EXPECT_EQ(rows.LineCount(), 4);
+}
+
+TEST(VirtualListMoving, DropOrdersOfTheDraggedLines) {
+  auto sel = [](const std::string& ALetters) {
+    std::vector<bool> s(5, false);
+    for (char c : ALetters) s[static_cast<size_t>(c - 'A')] = true;
+    return s;
+  };
+  auto letters = [](const TIntArray& AOrder) {
+    std::string out;
+    for (int32_t i : AOrder) out += static_cast<char>('A' + i);
+    return out;
+  };
+  struct Case {
+    std::string Dragged;
+    int32_t Target;
+    std::string Result;
+  } cases[] = {
+      {"B", 3, "ACDBE"}, {"D", 1, "ADBCE"},  {"AB", 3, "CDABE"},
+      {"BC", 2, "ADBCE"}, {"C", -1, "ABDEC"}, {"DE", 4, "ABCDE"},  // stays in the list
+      {"", 2, "ABCDE"},  {"ABCDE", 2, "ABCDE"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(letters(VirtualListDropOrder(sel(c.Dragged), c.Target)), c.Result) << c.Dragged;
+}
+
+TEST(VirtualListMoving, DeletingAndMovingWithTheFilterKeepHiddenRows) {
+  TVirtualListRows rows;
+  FillNames(rows, {"a1", "b1", "a2", "b2", "a3"});
+  TVirtualListViewFilterRec f;
+  f.ColumnType = 1;
+  f.Operator = 3;
+  f.Text = "a";
+  rows.Filters = {f};
+  rows.SetFilterOn(true);  // lines: a1 a2 a3
+  rows.RearrangeLines({true, false, false}, -1);
+  EXPECT_EQ(Names(rows), "a2,b1,a3,b2,a1,");
+  EXPECT_EQ(rows.FilteredIndexes, (TIntArray{0, 2, 4}));
+
+  std::vector<std::string> asked;
+  rows.OnDeleteItem = [&](TVirtualListView*, int32_t AItem, int32_t AIndex, int32_t AID,
+                          bool& ACanDelete, bool&) {
+    asked.push_back(std::to_string(AItem) + ":" + std::to_string(AIndex) + "#" + std::to_string(AID));
+    ACanDelete = true;
+  };
+  int deletionDone = 0;
+  rows.OnDeletionDone = [&](TVirtualListView*) { ++deletionDone; };
+  rows.DeleteLines({false, true, false});  // the line showing a3
+  EXPECT_EQ(asked, (std::vector<std::string>{"1:2#4"}));
+  EXPECT_EQ(Names(rows), "a2,b1,b2,a1,");
+  EXPECT_EQ(rows.FilteredIndexes, (TIntArray{0, 3}));
+  EXPECT_EQ(deletionDone, 1);
+
+  // One answer for all: asked once, nothing goes, and the done event still comes.
+  asked.clear();
+  rows.SetFilterOn(false);
+  rows.OnDeleteItem = [&](TVirtualListView*, int32_t, int32_t AIndex, int32_t, bool& ACanDelete,
+                          bool& AApplyToAll) {
+    asked.push_back(std::to_string(AIndex));
+    ACanDelete = false;
+    AApplyToAll = true;
+  };
+  rows.DeleteLines({true, true, true, true});
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(rows.GetItemCount(), 4);
+  EXPECT_EQ(deletionDone, 2);
+}
+
+TEST(VirtualListCells, TextsAndOptionConversions) {
+  TVirtualListRows rows;
+  rows.AddColumn(vlvColCustomInt, 0, "I", 10, 0, taLeftJustify, vlvEditText, vlvFormatShowOption,
+                 {"no", "k=yes"});
+  rows.AddColumn(vlvColCustomStr, 0, "S", 10, 0, taLeftJustify, vlvEditDropDownList,
+                 vlvFormatShowOption, {"a=Apple", "b=Banana"});
+  rows.AddItem(1, {"a"}, {5});
+  rows.VirtualItems[0].IntValues[0] = 5000000000;
+  EXPECT_EQ(rows.GetCellText(0, 0), "5000000000");
+  EXPECT_EQ(rows.GetCellText(0, 1), "a");
+  EXPECT_EQ(rows.GetCellText(0, 2), "");
+  struct Case {
+    std::string Text;
+    bool Ok;
+    int64_t Value;
+  } cases[] = {
+      {" 12 ", true, 12}, {"1e3", false, 12}, {"", false, 12}, {"-9000000000", true, -9000000000},
+      {"9223372036854775808", false, -9000000000}, {"+7", true, 7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rows.SetCellText(0, 0, c.Text), c.Ok) << c.Text;
+    EXPECT_EQ(rows.VirtualItems[0].IntValues[0], c.Value) << c.Text;
+  }
+  EXPECT_TRUE(rows.SetCellText(0, 1, " x "));
+  EXPECT_EQ(rows.VirtualItems[0].StrValues[0], " x ");
+  EXPECT_FALSE(rows.SetCellText(3, 1, "x"));
+
+  EXPECT_EQ(rows.OptionTextForInt(1, 0, false), "k=yes");
+  EXPECT_EQ(rows.OptionTextForInt(1, 0, true), "yes");
+  EXPECT_EQ(rows.OptionTextForInt(2, 0, true), "2");
+  EXPECT_EQ(rows.OptionIndexOfText("no", 0), 0);
+  EXPECT_EQ(rows.OptionIndexOfText("No", 0), -1);
+  EXPECT_EQ(rows.OptionTextForStr("b", 1), "Banana");
+  EXPECT_EQ(rows.OptionTextForStr("z", 1), "z");
+  EXPECT_EQ(rows.OptionKeyOfText("Banana", 1), "b");
+  EXPECT_EQ(rows.OptionKeyOfText("Cherry", 1), NoValueMarker);
+}
+
 // ==== The view
 
 class VirtualListViewTest : public ::testing::Test {
@@ -488,4 +707,192 @@ TEST_F(VirtualListViewTest, PictureOfCheckBoxesABoldRowAndARedColumn) {
   if (const char* out = std::getenv("QUENDEL_PICTURES")) picture.save(QString(out) + "/vlv.png");
 }
 
+class VirtualListEditing : public VirtualListViewTest {
+ protected:
+  void SetUp() override {
+    list.AddColumn(vlvColCustomStr, 0, "Name", 80, 0, taLeftJustify, vlvEditText);
+    list.AddColumn(vlvColCustomInt, 0, "Fixed", 60);
+    list.AddColumn(vlvColCustomInt, 1, "Count", 60, 0, taRightJustify, vlvEditText);
+    list.AddColumn(vlvColCustomStr, 1, "Fruit", 80, 0, taLeftJustify, vlvEditDropDownList,
+                   vlvFormatShowOption, {"a=Apple", "b=Banana"});
+    list.AddItem(1, {"one", "a"}, {0, 10});
+    list.AddItem(2, {"two", "b"}, {0, 20});
+    list.resize(400, 200);
+    list.show();
+    list.activateWindow();
+    list.OnCellChangeDone = [this](TVirtualListView*) { log.push_back("done"); };
+    list.OnChange = [this](TVirtualListView*) { log.push_back("change"); };
+    list.OnCellChange = [this](TVirtualListView*, const TVirtualListViewCellInfo&, int32_t,
+                               int32_t, const std::string& o, const std::string& n, bool&) {
+      log.push_back(o + ">" + n);
+    };
+  }
+  void DoubleClick(int ALine, int APosition) {
+    const QRect r = list.visualRect(list.Model()->index(ALine, APosition));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, r.center());
+  }
+  // Line and position being edited, or "none".
+  std::string Where() const {
+    if (!list.Editing()) return "none";
+    return std::to_string(list.EditCell().Item) + "/" + std::to_string(list.EditCell().ColumnPosition);
+  }
+  QWidget* Editor() const {
+    return list.TextEditor() ? static_cast<QWidget*>(list.TextEditor()) : list.ListEditor();
+  }
+  TVirtualListView list;
+  std::vector<std::string> log;
+};
+
+TEST_F(VirtualListEditing, EnterWalksDownTabAlongEscThrowsAway) {
+  DoubleClick(0, 1);  // not editable
+  EXPECT_EQ(Where(), "none");
+  list.VirtualItems[1].Enabled = false;
+  DoubleClick(1, 0);
+  EXPECT_EQ(Where(), "none");
+  list.VirtualItems[1].Enabled = true;
+
+  DoubleClick(0, 0);
+  ASSERT_EQ(Where(), "0/0");
+  EXPECT_EQ(list.TextEditor()->text(), "one");
+  EXPECT_EQ(list.TextEditor()->geometry(), list.CellRect(0, 0));
+  list.TextEditor()->selectAll();
+  QTest::keyClicks(list.TextEditor(), "uno");
+  QTest::keyClick(list.TextEditor(), Qt::Key_Return);
+  EXPECT_EQ(list.VirtualItems[0].StrValues[0], "uno");
+  EXPECT_EQ(Where(), "1/0");  // down the column
+  QTest::keyClick(list.TextEditor(), Qt::Key_Return);  // unchanged, last line: commit and close
+  EXPECT_EQ(Where(), "none");
+  EXPECT_EQ(log, (std::vector<std::string>{"one>uno", "done", "change", "done", "change"}));
+
+  log.clear();
+  DoubleClick(0, 0);
+  QTest::keyClick(Editor(), Qt::Key_Tab);  // over the fixed column
+  EXPECT_EQ(Where(), "0/2");
+  QTest::keyClick(Editor(), Qt::Key_Tab);
+  EXPECT_EQ(Where(), "0/3");
+  EXPECT_EQ(list.ListEditor()->currentText(), "Apple");
+  QTest::keyClick(Editor(), Qt::Key_Tab);  // on to the next line
+  EXPECT_EQ(Where(), "1/0");
+  QTest::keyClick(Editor(), Qt::Key_Backtab);  // back to the previous line's last
+  EXPECT_EQ(Where(), "0/3");
+  list.ListEditor()->setCurrentIndex(1);  // Banana
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  EXPECT_EQ(Where(), "none");
+  EXPECT_EQ(list.VirtualItems[0].StrValues[1], "a");  // thrown away
+
+  DoubleClick(1, 3);
+  list.ListEditor()->setCurrentIndex(0);
+  QTest::keyClick(Editor(), Qt::Key_Tab);  // last editable cell of the last line
+  EXPECT_EQ(Where(), "none");
+  EXPECT_EQ(list.VirtualItems[1].StrValues[1], "a");  // the key behind "Apple"
+  DoubleClick(0, 0);
+  QTest::keyClick(Editor(), Qt::Key_Backtab, Qt::ShiftModifier);  // first editable cell of line 0
+  EXPECT_EQ(Where(), "none");
+
+  // An integer cell that is no number keeps its value, and the commit still reports.
+  log.clear();
+  DoubleClick(1, 2);
+  list.TextEditor()->setText("x1");
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  EXPECT_TRUE(log.empty());
+  DoubleClick(1, 2);
+  list.TextEditor()->setText(" 30 ");
+  list.CommitCellEdit();
+  EXPECT_EQ(list.VirtualItems[1].IntValues[1], 30);
+  list.verticalScrollBar()->setValue(1);
+  list.horizontalScrollBar()->setRange(0, 100);
+  list.horizontalScrollBar()->setValue(50);  // scrolling closes without writing
+  EXPECT_EQ(Where(), "none");
+}
+
+TEST_F(VirtualListEditing, OwnerVetoesAndSuppliesValuesAndThePopUpDoesNotCommit) {
+  list.OnCellChangeInit = [](TVirtualListView*, const TVirtualListViewCellInfo& c, int32_t,
+                             int32_t, std::string& AValue, bool&, bool& AShowEditInput) {
+    if (c.ColumnPosition == 0) {
+      AShowEditInput = false;
+      AValue = c.RowIndex == 0 ? "X" : NoValueMarker;
+    }
+  };
+  DoubleClick(0, 0);
+  EXPECT_EQ(Where(), "none");
+  EXPECT_EQ(list.VirtualItems[0].StrValues[0], "X");
+  EXPECT_EQ(log, (std::vector<std::string>{"one>X", "done", "change"}));
+  log.clear();
+  DoubleClick(1, 0);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(list.VirtualItems[1].StrValues[0], "two");
+
+  DoubleClick(0, 3);
+  ASSERT_EQ(Where(), "0/3");
+  list.ListEditor()->showPopup();
+  QApplication::processEvents();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Where(), "0/3");
+  list.ListEditor()->hidePopup();
+  list.OnCellChange = [this](TVirtualListView*, const TVirtualListViewCellInfo&, int32_t, int32_t,
+                             const std::string&, const std::string&, bool& ACanChange) {
+    log.push_back("veto");
+    ACanChange = false;
+  };
+  list.ListEditor()->setCurrentIndex(1);
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_EQ(log, (std::vector<std::string>{"veto"}));
+  EXPECT_EQ(list.VirtualItems[0].StrValues[1], "a");
+}
+
+TEST_F(VirtualListViewTest, HeaderClicksSortDelDeletesAndOnlyOwnDropsAreTaken) {
+  TVirtualListView list;
+  list.AddColumn(vlvColCustomStr, 0, "Name", 80);
+  list.AddColumn(vlvColCustomInt, 0, "Number", 80);
+  list.AddColumn(vlvColCustomStrDynamic, 1, "Dynamic", 80);
+  for (const auto& [name, n] : std::vector<std::pair<std::string, int32_t>>{
+           {"b", 1}, {"c", 3}, {"a", 2}})
+    list.AddItem(n, {name}, {n});
+  list.resize(300, 200);
+  list.show();
+  int sorted = 0;
+  list.OnSortingDone = [&](TVirtualListView*) { ++sorted; };
+  list.setCurrentIndex(list.Model()->index(0, 0));
+  emit list.header()->sectionClicked(0);
+  EXPECT_EQ(Names(list), "a,b,c,");
+  EXPECT_FALSE(list.HasSelectedItems());
+  emit list.header()->sectionClicked(1);
+  EXPECT_EQ(Names(list), "c,a,b,");  // descending by number
+  emit list.header()->sectionClicked(2);
+  EXPECT_EQ(sorted, 2);
+  EXPECT_FALSE(list.SortAscendingNext);  // flipped all the same
+
+  int deleted = 0, changed = 0;
+  list.OnDeletionDone = [&](TVirtualListView*) { ++deleted; };
+  list.OnChange = [&](TVirtualListView*) { ++changed; };
+  changed = 0;
+  QTest::keyClick(&list, Qt::Key_Delete);  // nothing selected
+  EXPECT_EQ(deleted, 0);
+  list.SetMultiSelect(true);
+  list.setCurrentIndex(list.Model()->index(1, 0));
+  QTest::keyClick(&list, Qt::Key_Delete);
+  EXPECT_EQ(Names(list), "c,b,");
+  list.DeleteUnselectedItems();  // nothing selected after deleting: all go
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(changed, 2);
+
+  // Rearranging through the view's selection, and a drop from outside refused.
+  for (const char* name : {"A", "B", "C", "D", "E"}) list.AddItem(0, {name}, {});
+  list.selectionModel()->select(list.Model()->index(1, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  int rearranged = 0;
+  list.OnRearrangingDone = [&](TVirtualListView*) { ++rearranged; };
+  list.DropSelectionOnLine(3);
+  EXPECT_EQ(Names(list), "A,C,D,B,E,");
+  EXPECT_FALSE(list.HasSelectedItems());
+  QMimeData data;
+  data.setData("application/x-quendel-list-rows", QByteArray());
+  QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(list.viewport(), &drop);
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_EQ(rearranged, 1);
+}
+
 }  // namespace
+
