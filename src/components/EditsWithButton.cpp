@@ -10,7 +10,9 @@
 #include "foundation/widgets/ModalSeam.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 TFontPickHook& FontPickHook() {
   static TFontPickHook hook;
@@ -63,7 +65,9 @@ TEditWithButton::TEditWithButton(QWidget* AParent) : TButtonEditBase(AParent) {
   resize(100, sizeHint().height());
 }
 
-void TEditWithButton::SetValue(const std::string& AValue) { SetBoundText(FValue, AValue); }
+void TEditWithButton::SetValue(const std::string& AValue) {
+  SetBoundText(FValue, AValue);
+}
 
 TColorEdit::TColorEdit(QWidget* AParent) : TButtonEditBase(AParent) {
   FEdit->installEventFilter(this);
@@ -126,7 +130,9 @@ TFontNameEditSpr::TFontNameEditSpr(QWidget* AParent) : TButtonEditBase(AParent) 
   resize(100, sizeHint().height());
 }
 
-void TFontNameEditSpr::SetFontName(const std::string& AValue) { SetBoundText(FFontName, AValue); }
+void TFontNameEditSpr::SetFontName(const std::string& AValue) {
+  SetBoundText(FFontName, AValue);
+}
 
 void TFontNameEditSpr::ButtonClick() {
   if (!FontPickHook()) return;

@@ -13,7 +13,9 @@ int32_t Clamp32(int64_t AValue) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+bool IsBlank(unsigned char c) {
+  return c >= 1 && c <= 32;
+}
 
 std::string_view TrimLeft(std::string_view s) {
   size_t i = 0;
@@ -26,7 +28,9 @@ bool OnlyBlanks(std::string_view s) {
                      [](char c) { return c == 0 || IsBlank(static_cast<unsigned char>(c)); });
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool StartsWith(std::string_view s, std::string_view p) {
+  return s.substr(0, p.size()) == p;
+}
 
 // Pen, limits and open link or hint of one pass; coordinates in 64 bits so
 // that tag values up to 2^31 cannot overflow.

@@ -9,12 +9,16 @@
 #include "foundation/widgets/DesktopSeam.h"
 
 namespace {
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 }  // namespace
 
 TQtHTMLCanvas::TQtHTMLCanvas(const QFont& AFont, const QColor& ADefaultColor, QPainter* APainter,
                              TColor ATransparentColor)
-    : FFont(AFont), FDefaultColor(ADefaultColor), FPainter(APainter),
+    : FFont(AFont),
+      FDefaultColor(ADefaultColor),
+      FPainter(APainter),
       FTransparentColor(ATransparentColor) {}
 
 QFont TQtHTMLCanvas::StyledFont(const THTMLFontStyle& AStyle) const {

@@ -4,14 +4,20 @@
 
 #include "foundation/widgets/ColorTextUtilsQt.h"
 
-TStretchImage::TStretchImage(QWidget* AParent) : QWidget(AParent) { resize(100, 100); }
+TStretchImage::TStretchImage(QWidget* AParent) : QWidget(AParent) {
+  resize(100, 100);
+}
 
 void TStretchImage::paintEvent(QPaintEvent*) {
   if (FPicture.isNull() || FPicture.width() < 1 || FPicture.height() < 1) return;
   QPainter painter(this);
   const int w = width(), h = height(), pw = FPicture.width(), ph = FPicture.height();
-  const int e = OrientationHorizontal == ohLeft ? 0 : OrientationHorizontal == ohCenter ? (w - pw) / 2 : w - pw;
-  const int f = OrientationVertical == ovTop ? 0 : OrientationVertical == ovMiddle ? (h - ph) / 2 : h - ph;
+  const int e = OrientationHorizontal == ohLeft     ? 0
+                : OrientationHorizontal == ohCenter ? (w - pw) / 2
+                                                    : w - pw;
+  const int f = OrientationVertical == ovTop      ? 0
+                : OrientationVertical == ovMiddle ? (h - ph) / 2
+                                                  : h - ph;
   painter.drawImage(QPoint(e, f), FPicture);
   auto px = [&](int x, int y) { return FPicture.pixelColor(x, y); };
   // Edge lines leave out their end point, so each is a one-pixel rectangle.

@@ -7,7 +7,9 @@
 #include "texts/KelmLangTexts.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 }  // namespace
 
 // ---- shared part ----
@@ -55,7 +57,8 @@ void TValueComboBox::SetItemCaption(int32_t AIndex, const std::string& ACaption)
 
 TThreeCaptionComboBox::TThreeCaptionComboBox(QWidget* AParent, std::string AFirst,
                                              std::string ASecond, std::string AThird)
-    : TValueComboBox(AParent), FCaptions{std::move(AFirst), std::move(ASecond), std::move(AThird)} {}
+    : TValueComboBox(AParent),
+      FCaptions{std::move(AFirst), std::move(ASecond), std::move(AThird)} {}
 
 void TThreeCaptionComboBox::SetCaptions(const std::string& AFirst, const std::string& ASecond,
                                         const std::string& AThird) {
@@ -72,9 +75,8 @@ void TThreeCaptionComboBox::SetCaption(int32_t AIndex, const std::string& AValue
 
 TAlignmentComboBox::TAlignmentComboBox(QWidget* AParent)
     : TThreeCaptionComboBox(AParent, "Left", "Right", "Center") {
-  FillItems({{FCaptions[0], taLeftJustify}, {FCaptions[1], taRightJustify},
-             {FCaptions[2], taCenter}},
-            0);
+  FillItems(
+      {{FCaptions[0], taLeftJustify}, {FCaptions[1], taRightJustify}, {FCaptions[2], taCenter}}, 0);
 }
 
 void TAlignmentComboBox::SetAlignment(TAlignment AValue) {
@@ -156,7 +158,9 @@ void TSizeTypeComboBox::UserChange(int32_t AIndex) {
 // ---- font styles ----
 
 TFontStyleComboBox::TFontStyleComboBox(QWidget* AParent) : TValueComboBox(AParent) {
-  FillItems({{"Regular", fstRegular}, {"Bold", fstBold}, {"Italic", fstItalic},
+  FillItems({{"Regular", fstRegular},
+             {"Bold", fstBold},
+             {"Italic", fstItalic},
              {"Bold Italic", fstBoldItalic}},
             0);
 }
@@ -308,11 +312,15 @@ void TCodePageComboBox::SetCodePage(int32_t AValue) {
   SelectSilently(index);
 }
 
-std::string TCodePageComboBox::CodePageAsStrId() const { return CodePageToStrId(FCodePage); }
+std::string TCodePageComboBox::CodePageAsStrId() const {
+  return CodePageToStrId(FCodePage);
+}
 std::string TCodePageComboBox::CodePageAsIsoString() const {
   return CodePageToIsoString(FCodePage, true, true);
 }
-std::string TCodePageComboBox::CodePageAsString() const { return CodePageToString(FCodePage, false); }
+std::string TCodePageComboBox::CodePageAsString() const {
+  return CodePageToString(FCodePage, false);
+}
 void TCodePageComboBox::SetCodePageAsText(const std::string& AValue) {
   SetCodePage(StrToCodePage(AValue));
 }
@@ -379,22 +387,38 @@ void TLineBreakComboBox::SetLineBreak(int32_t AValue) {
 
 std::string TLineBreakComboBox::LineBreakAsIsoString() const {
   switch (FLineBreak) {
-    case 1: return "auto";
-    case 2: return "keep";
-    case 3: return "system";
-    case 4: return "binary";
-    case 7: return "nochar";
-    case 9: return "tab";
-    case 10: return "lf";
-    case 11: return "vt";
-    case 12: return "ff";
-    case 13: return "cr";
-    case 21: return "nl";
-    case 85: return "nel";
-    case 1310: return "crlf";
-    case 2028: return "ls";
-    case 2029: return "ps";
-    default: return "unknown";
+    case 1:
+      return "auto";
+    case 2:
+      return "keep";
+    case 3:
+      return "system";
+    case 4:
+      return "binary";
+    case 7:
+      return "nochar";
+    case 9:
+      return "tab";
+    case 10:
+      return "lf";
+    case 11:
+      return "vt";
+    case 12:
+      return "ff";
+    case 13:
+      return "cr";
+    case 21:
+      return "nl";
+    case 85:
+      return "nel";
+    case 1310:
+      return "crlf";
+    case 2028:
+      return "ls";
+    case 2029:
+      return "ps";
+    default:
+      return "unknown";
   }
 }
 

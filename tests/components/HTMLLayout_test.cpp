@@ -47,8 +47,8 @@ struct TRun {
   }
   std::string Texts() const {
     std::string s;
-    for (const auto& d : Canvas.Draws) s += "[" + d.Text + "@" + std::to_string(d.X) + "," +
-                                            std::to_string(d.Y) + "]";
+    for (const auto& d : Canvas.Draws)
+      s += "[" + d.Text + "@" + std::to_string(d.X) + "," + std::to_string(d.Y) + "]";
     return s;
   }
 };
@@ -173,9 +173,15 @@ TEST(HTMLLayout, TagNumbers) {
     bool Ok;
     int32_t Value;
   };
-  const TCase cases[] = {{"12", true, 12},   {"-7", true, -7},    {"+3", true, 3},
-                         {"$1F", true, 31},  {"-$10", true, -16}, {"", false, 0},
-                         {"$", false, 0},    {"1a", false, 0},    {" 1", false, 0},
+  const TCase cases[] = {{"12", true, 12},
+                         {"-7", true, -7},
+                         {"+3", true, 3},
+                         {"$1F", true, 31},
+                         {"-$10", true, -16},
+                         {"", false, 0},
+                         {"$", false, 0},
+                         {"1a", false, 0},
+                         {" 1", false, 0},
                          {"99999999999", true, 2147483647},
                          {"-99999999999999999999999", true, -2147483647 - 1}};
   for (const auto& c : cases) {
@@ -214,8 +220,8 @@ TEST(HTMLLayout, AutomaticMarkup) {
       {"See example.org/page more", "See <a=example.org/page>example.org/page</a> more"},
       {"See example.org/page", "See <a=example.org/page>example.org/page</a>"},
       {"See Example.org/page.", "See Example.org/page."},  // capital letter
-      {"See example.org.", "See example.org."},              // no path
-      {"example.org/page", "example.org/page"},              // no blank before
+      {"See example.org.", "See example.org."},            // no path
+      {"example.org/page", "example.org/page"},            // no blank before
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(HTMLAutoMarkup(in, true, false), out) << in;
   EXPECT_EQ(HTMLAutoMarkup("a\nb\r\n", false, true), "a<p>b\r<p>");

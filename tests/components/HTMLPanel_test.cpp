@@ -15,7 +15,9 @@ class HTMLPanelTest : public ::testing::Test {
   bool appReady = (widget_test::EnsureApp(), true);
 };
 
-QPoint Middle(const THTMLArea& A) { return QPoint((A.Left + A.Right) / 2, (A.Top + A.Bottom) / 2); }
+QPoint Middle(const THTMLArea& A) {
+  return QPoint((A.Left + A.Right) / 2, (A.Top + A.Bottom) / 2);
+}
 
 TEST_F(HTMLPanelTest, MeasuresWithItsFontAndAPictureFromTheResources) {
   THTMLPanel panel;
@@ -49,8 +51,9 @@ TEST_F(HTMLPanelTest, ClicksOnLinks) {
     EXPECT_EQ(s, &panel);
     ids.push_back(id);
   };
-  panel.SetHTML("<a=link:7>seven</a> <a=link:x>bad</a> <a=orvello.example/help>help</a> "
-                "<a=https://x.org>x</a>");
+  panel.SetHTML(
+      "<a=link:7>seven</a> <a=link:x>bad</a> <a=orvello.example/help>help</a> "
+      "<a=https://x.org>x</a>");
   panel.show();
   panel.Measure();
   ASSERT_EQ(panel.LinkAreas().size(), 4u);
@@ -94,8 +97,9 @@ TEST_F(HTMLPanelTest, PaintsStylesColoursLinksAndPictures) {
   QPalette pal = panel.palette();
   pal.setColor(QPalette::Window, Qt::white);
   panel.setPalette(pal);
-  panel.SetHTML("<b>Bold</b> and <i>italic</i>, <col=F00>red</col> text and a "
-                "<a=example.org/x>link</a>.<p><img=test/block40.png>after the picture");
+  panel.SetHTML(
+      "<b>Bold</b> and <i>italic</i>, <col=F00>red</col> text and a "
+      "<a=example.org/x>link</a>.<p><img=test/block40.png>after the picture");
   const QImage image = panel.grab().toImage();
   widget_test::SaveScreenshot(panel, "html_panel");
   bool red = false, blue = false, green = false;

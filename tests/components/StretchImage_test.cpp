@@ -51,13 +51,13 @@ TEST_F(StretchImageTest, EdgesAndCornersRepeatTheOutermostPixels) {
       {0, 0, banner.pixelColor(0, 0)},    {100, 0, banner.pixelColor(49, 0)},
       {0, 40, banner.pixelColor(0, 19)},  {100, 40, banner.pixelColor(49, 19)},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(shot.pixelColor(c.X, c.Y), c.Expected) << c.X << "," << c.Y;
+  for (const auto& c : cases) EXPECT_EQ(shot.pixelColor(c.X, c.Y), c.Expected) << c.X << "," << c.Y;
 }
 
 TEST_F(StretchImageTest, CutPicturesBordersAndNoPicture) {
   TStretchImage image;
-  image.DrawBorderTop = image.DrawBorderLeft = image.DrawBorderRight = image.DrawBorderBottom = true;
+  image.DrawBorderTop = image.DrawBorderLeft = image.DrawBorderRight = image.DrawBorderBottom =
+      true;
   image.BorderColor = 0x0000FF;  // red
   QPalette pal = image.palette();
   pal.setColor(QPalette::Window, Qt::white);

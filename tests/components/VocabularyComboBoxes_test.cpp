@@ -50,14 +50,22 @@ TEST_F(VocabularyComboBoxesTest, StorageWordsRoundTripSilently) {
     int Index;
   };
   const TCase cases[] = {
-      {&align, [&](auto s) { align.SetAlignmentAsText(s); }, [&] { return align.AlignmentAsText(); }, "center", 2},
-      {&align, [&](auto s) { align.SetAlignmentAsText(s); }, [&] { return align.AlignmentAsText(); }, "right", 1},
-      {&vertical, [&](auto s) { vertical.SetAlignmentAsText(s); }, [&] { return vertical.AlignmentAsText(); }, "center", 2},
-      {&vertical, [&](auto s) { vertical.SetAlignmentAsText(s); }, [&] { return vertical.AlignmentAsText(); }, "bottom", 1},
-      {&size, [&](auto s) { size.SetSizeTypeAsString(s); }, [&] { return size.SizeTypeAsString(); }, "MB", 3},
-      {&size, [&](auto s) { size.SetSizeTypeAsString(s); }, [&] { return size.SizeTypeAsString(); }, "TB", 5},
-      {&style, [&](auto s) { style.SetFontStyleTypeAsString(s); }, [&] { return style.FontStyleTypeAsString(); }, "bold-italic", 3},
-      {&style, [&](auto s) { style.SetFontStyleTypeAsString(s); }, [&] { return style.FontStyleTypeAsString(); }, "italic", 2},
+      {&align, [&](auto s) { align.SetAlignmentAsText(s); },
+       [&] { return align.AlignmentAsText(); }, "center", 2},
+      {&align, [&](auto s) { align.SetAlignmentAsText(s); },
+       [&] { return align.AlignmentAsText(); }, "right", 1},
+      {&vertical, [&](auto s) { vertical.SetAlignmentAsText(s); },
+       [&] { return vertical.AlignmentAsText(); }, "center", 2},
+      {&vertical, [&](auto s) { vertical.SetAlignmentAsText(s); },
+       [&] { return vertical.AlignmentAsText(); }, "bottom", 1},
+      {&size, [&](auto s) { size.SetSizeTypeAsString(s); }, [&] { return size.SizeTypeAsString(); },
+       "MB", 3},
+      {&size, [&](auto s) { size.SetSizeTypeAsString(s); }, [&] { return size.SizeTypeAsString(); },
+       "TB", 5},
+      {&style, [&](auto s) { style.SetFontStyleTypeAsString(s); },
+       [&] { return style.FontStyleTypeAsString(); }, "bold-italic", 3},
+      {&style, [&](auto s) { style.SetFontStyleTypeAsString(s); },
+       [&] { return style.FontStyleTypeAsString(); }, "italic", 2},
   };
   for (const auto& c : cases) {
     TSpies spies(c.Box);
@@ -83,7 +91,9 @@ TEST_F(VocabularyComboBoxesTest, StorageWordsRoundTripSilently) {
 TEST_F(VocabularyComboBoxesTest, UserPickRaisesSelectionThenChange) {
   TAlignmentVerticalComboBox vertical;
   std::string order;
-  vertical.OnSelectionChange = [&](auto*, TAlignmentVertical a) { order += "sel" + std::to_string(a); };
+  vertical.OnSelectionChange = [&](auto*, TAlignmentVertical a) {
+    order += "sel" + std::to_string(a);
+  };
   vertical.OnChange = [&](TValueComboBox*) { order += ",change"; };
   vertical.SetAlignment(tavCenter);
   EXPECT_EQ(vertical.currentIndex(), 2);

@@ -11,9 +11,11 @@
 #include "app/widgets/FontTester.h"
 #include "app/widgets/MainWindow.h"
 #include "components/ButtonsAndEdits.h"
+#include "components/EditsWithButton.h"
 #include "components/Panels.h"
 #include "foundation/KelmConfig.h"
 #include "foundation/QStringConv.h"
+#include "fonts/widgets/KelmFontSelectDialogSpr.h"
 #include "settings/ProgText.h"
 #include "settings/widgets/ZorvProgObj.h"
 
@@ -29,6 +31,14 @@ auto WithCaption(int32_t AEntry, F ACall) {
 }  // namespace
 
 void Tprog::CreateProgramObject() {
+  // The font-name edits of the settings window open the program's font picker.
+  SetFontPickHook([](const std::string& AInitial, bool ARightToLeft) -> std::optional<std::string> {
+    TFontSelectDialogSpr picker(true);
+    picker.InitialFont = AInitial;
+    picker.BiDiMode = ARightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    if (!picker.Execute()) return std::nullopt;
+    return picker.InitialFont;
+  });
   SP = new TZorvProgObj(this);
   SP->setObjectName("SP");
   SP->ProgID = "QN";

@@ -27,6 +27,7 @@
 #include "settings/ProgLanguage.h"
 #include "settings/ProgVersion.h"
 #include "settings/widgets/SettingsBindings.h"
+#include "settings/widgets/SettingsWindow.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
@@ -70,6 +71,7 @@ TZorvProgObj::TZorvProgObj(QWidget* AOwnerForm)
       FBatchDefaults(::BatchDefaults()) {
   ConnectRelay();
   InstallSettingsWidgetDialogs(*FSettings);
+  FSettings->SetWindowHook(std::make_unique<TSettingsWindow>(*FSettings));
   FInfoDialog->SetFetchHeaderImage(
       [this](int32_t ALanguage, QImage& AImage) { FetchHeaderImage(ALanguage, AImage); });
   TerminateApplication = [] {

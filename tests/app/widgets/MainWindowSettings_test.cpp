@@ -5,12 +5,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/MainWindowRows.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/PythonJudge.h"
 #include "components/ButtonsAndEdits.h"
 #include "components/ComboBoxes.h"
 #include "components/Panels.h"
+#include "components/EditsWithButton.h"
+#include "settings/widgets/SettingsWindow.h"
 #include "settings/widgets/ZorvProgObj.h"
 
 namespace {
@@ -71,9 +74,9 @@ TEST_F(MainWindowSettingsTest, DeclaresTheSixTabsAndRowsBeforeTheStartFileIsRead
   EXPECT_TRUE(s.Row(5)->Beside);
   EXPECT_EQ(s.Row(5)->Indent, 460);
   EXPECT_EQ(s.Row(41)->DefaultStr, FormatFixed(0.1, 1, false));
-  // No settings window yet: the entries that open it are disabled.
-  EXPECT_FALSE(prog->bt_style_filter->isEnabled());
-  EXPECT_FALSE(prog->Action("m_fontlist_settings")->isEnabled());
+  // The settings window is installed: the entries that open it work.
+  EXPECT_TRUE(prog->bt_style_filter->isEnabled());
+  EXPECT_TRUE(prog->Action("m_fontlist_settings")->isEnabled());
 }
 
 TEST_F(MainWindowSettingsTest, AnEditedStartFileChangesTheWindowAtTheNextStart) {
@@ -185,6 +188,37 @@ TEST_F(MainWindowSettingsTest, TheStyleFilterButtonAndTheListSettingsOpenTheirTa
   prog->bt_style_filter->click();
   prog->Action("m_fontlist_settings")->trigger();
   EXPECT_EQ(tabs, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(MainWindowSettingsTest, TheSettingsMenuOpensTheGeneratedWindowAndItsChangesActAtOnce) {
+  Make();
+  ASSERT_TRUE(prog->bt_style_filter->isEnabled());
+  prog->bt_style_filter->click();
+  ASSERT_TRUE(Settings().WindowExists());
+  auto* hook = dynamic_cast<TSettingsWindow*>(Settings().WindowHook());
+  ASSERT_NE(hook, nullptr);
+  TSOWindow* window = hook->Window();
+  QStringList pages;
+  for (int i = 0; i < window->PageControl->count(); ++i)
+    pages << window->PageControl->widget(i)->objectName();
+  EXPECT_EQ(pages, QStringList({"tab0", "tab1", "tab2", "tab3", "tab4", "tab5", "tab_lang",
+                                "tab_save"}));
+  EXPECT_EQ(window->PageControl->currentIndex(), 0);
+
+  // The background colour row: its colour edit recolours the list at once.
+  const int32_t row = main_row::BackgroundColor;
+  Settings().ShowDialog(Settings().Row(row)->Tab);
+  auto* edit = qobject_cast<TColorEdit*>(Settings().Row(row)->Control);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->objectName(), QString("ce%1").arg(row));
+  edit->SetColorAsTColor(0x202020);
+  EXPECT_EQ(Settings().Row(row)->ValueStr, "#202020");
+  EXPECT_EQ(prog->FontListBox->BackgroundColor(), 0x202020u);
+  // Reset brings the control back with the row.
+  Settings().ResetToDefaults();
+  EXPECT_EQ(edit->ColorAsHexColor(), "FFFFFF");
+  EXPECT_EQ(prog->FontListBox->BackgroundColor(), 0xFFFFFFu);
+  window->close();
 }
 
 }  // namespace

@@ -311,8 +311,9 @@ TEST_F(ZorvProgObjTest, StandardMenusWithDividersAndProfiles) {
     hidden += !Item(("m_software" + std::to_string(i)).c_str())->isVisible();
   EXPECT_EQ(hidden, 1);
 
-  // Pages of windows that do not exist yet stay disabled; the rest works.
-  EXPECT_FALSE(Item("m_settings_tab0")->isEnabled());
+  // The settings window opens its pages; pages of windows that do not exist
+  // yet stay disabled; the rest works.
+  EXPECT_TRUE(Item("m_settings_tab0")->isEnabled());
   EXPECT_FALSE(Item("m_info0")->isEnabled());
   EXPECT_FALSE(Item("m_software19")->isEnabled());
   EXPECT_TRUE(Item("m_settings_reset")->isEnabled());

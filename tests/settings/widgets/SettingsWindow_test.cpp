@@ -1,0 +1,253 @@
+#include "settings/widgets/SettingsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/ProgramTexts.h"
+#include "common/WidgetTestApp.h"
+#include "components/EditsWithButton.h"
+#include "components/HTMLPanel.h"
+#include "components/VocabularyComboBoxes.h"
+#include "foundation/QStringConv.h"
+#include "texts/KelmLangTexts.h"
+
+namespace {
+
+TEST(SettingsWindowRules, LanguageColumnsRoundHalvesToEven) {
+  const std::pair<int32_t, int32_t> lefts[] = {{96, 200}, {120, 200}, {144, 400}, {192, 400}};
+  for (const auto& [dpi, left] : lefts) EXPECT_EQ(LanguageSecondColumnLeft(dpi), left) << dpi;
+  const std::pair<int32_t, int32_t> counts[] = {{5, 2}, {7, 4}, {14, 7}, {15, 8}, {6, 3}};
+  for (const auto& [n, first] : counts) EXPECT_EQ(LanguageFirstColumnCount(n), first) << n;
+  EXPECT_EQ(LinkForLanguage(1, "en", "de", "es", "fr"), "de");
+  EXPECT_EQ(LinkForLanguage(4, "en", "de", "es", "fr"), "es");
+  EXPECT_EQ(LinkForLanguage(6, "en", "de", "es", "fr"), "fr");
+  EXPECT_EQ(LinkForLanguage(9, "en", "de", "es", "fr"), "en");
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  bool appReady = (widget_test::EnsureApp(), LanguageTextsHook = LoadProgramStrings,
+                   LoadLanguageTexts(LangNumEN), true);
+
+  SettingsWindowTest() {
+    S.Languages = TLanguageSet::All();
+    S.AddTab(13, "first");
+    S.AddTab(14, "second");
+    Label = S.AddLabel(0, 20, true);
+    Check = S.AddCheckBox(0, 21, false, "check", true);
+    Edit = S.AddEdit(0, 22, true, "edit", "5", -1, false, 0, 0);
+    S.Row(Edit)->DefaultInt = 42;
+    Colour = S.AddColorEdit(1, 23, true, "colour", "#FF0000");
+    Font = S.AddFontEdit(1, 24, false, "font", "Sans");
+    Align = S.AddVerticalAlignmentComboBox(1, 25, true, "valign", 1);
+    Group = S.AddKind(ctRadioGroup, 1, 26, true, "group", 1, "b");
+    for (const char* item : {"a", "b"}) {
+      const int32_t m = S.AddKind(ctRadioGroupItem, 1, 27, false, "", 0, "");
+      S.Row(m)->GroupRow = Group;
+      S.Row(m)->ItemValue = item;
+      S.Row(m)->ID = int32_t(S.Row(Group)->Members.size());
+      S.Row(Group)->Members.push_back(m);
+    }
+    Memo = S.AddKind(ctButtonMemo, 1, 28, true, "memo", 0, "old");
+    Reset = S.AddKind(ctButtonResetRows, 1, 29, false, "", 0, "");
+    Stored = S.AddCheckBox(kSettingsStoragePage, 30, false, "stored", true);
+    S.AddLabel(kSettingsStoragePage, 31, false);  // no control on the storage page
+    S.OnCustomControlChange = [this](int32_t AID, const std::string& AText, int32_t AInt) {
+      Reported.push_back({AID, AText, AInt});
+    };
+    auto hook = std::make_unique<TSettingsWindow>(S);
+    W = hook.get();
+    S.SetWindowHook(std::move(hook));
+  }
+
+  template <typename TControl = QWidget>
+  TControl* Find(const char* AName) const {
+    return W->Window() ? W->Window()->findChild<TControl*>(QString::fromLatin1(AName)) : nullptr;
+  }
+  QStringList PageNames() const {
+    QStringList names;
+    QTabWidget* pc = W->Window()->PageControl;
+    for (int i = 0; i < pc->count(); ++i) names << pc->widget(i)->objectName();
+    return names;
+  }
+  std::string Name(const char* APrefix, int32_t AIndex) const {
+    return APrefix + std::to_string(AIndex);
+  }
+
+  struct TReport {
+    int32_t ID;
+    std::string Text;
+    int32_t Int;
+    bool operator==(const TReport&) const = default;
+  };
+  TSettingsObj S;
+  TSettingsWindow* W = nullptr;
+  std::vector<TReport> Reported;
+  int32_t Label, Check, Edit, Colour, Font, Align, Group, Memo, Reset, Stored;
+};
+
+TEST_F(SettingsWindowTest, BuildsThePagesAndNamedControlsOnce) {
+  EXPECT_TRUE(S.CanShowDialog());
+  EXPECT_FALSE(S.WindowExists());
+  S.ShowDialog(1);
+  ASSERT_TRUE(S.WindowExists());
+  TSOWindow* window = W->Window();
+  EXPECT_EQ(PageNames(), QStringList({"tab0", "tab1", "tab_lang", "tab_save"}));
+  EXPECT_EQ(window->PageControl->currentWidget()->objectName(), "tab1");
+  EXPECT_EQ(window->PageControl->objectName(), "pc");
+  EXPECT_EQ(FromQString(window->windowTitle()), LanguageText(11));
+  EXPECT_EQ(FromQString(window->PageControl->tabText(0)), LanguageText(13));
+  EXPECT_EQ(FromQString(window->PageControl->tabText(3)), LanguageText(203));
+  EXPECT_FALSE(window->isModal());
+
+  struct TCase {
+    int32_t Row;
+    const char* Prefix;
+    const char* Class;
+  };
+  const TCase cases[] = {
+      {Label, "la", "QLabel"},          {Check, "cb", "QCheckBox"},
+      {Edit, "ed", "QLineEdit"},        {Colour, "ce", "TColorEdit"},
+      {Font, "fe", "TFontNameEditSpr"}, {Align, "av", "TAlignmentVerticalComboBox"},
+      {Memo, "bt", "TPaddingButton"},   {Stored, "cb", "QCheckBox"},
+  };
+  for (const auto& c : cases) {
+    QWidget* control = Find(Name(c.Prefix, c.Row).c_str());
+    ASSERT_NE(control, nullptr) << c.Prefix << c.Row;
+    EXPECT_STREQ(control->metaObject()->className(), c.Class);
+    EXPECT_EQ(S.Row(c.Row)->Control, control);
+    if (c.Row != Label) EXPECT_EQ(control->property("Tag").toInt(), c.Row);
+  }
+  EXPECT_EQ(S.Row(Edit)->CaptionControl, Find(Name("la", Edit).c_str()));
+  // Only the page showing gets its captions.
+  EXPECT_EQ(FromQString(Find<QLabel>(Name("la", Colour).c_str())->text()), LanguageText(23));
+  EXPECT_EQ(Find<QLabel>(Name("la", Edit).c_str())->text(), "");
+  EXPECT_EQ(Find(Name("la", Stored + 1).c_str()), nullptr);
+  EXPECT_TRUE(Find<QCheckBox>(Name("cb", Stored).c_str())->isChecked());
+  EXPECT_EQ(Find<TColorEdit>(Name("ce", Colour).c_str())->ColorAsHexColor(), "FF0000");
+  EXPECT_EQ(Find<TAlignmentVerticalComboBox>(Name("av", Align).c_str())->Alignment(), tavCenter);
+  EXPECT_TRUE(Find<QRadioButton>(Name("rb", S.Row(Group)->Members[1]).c_str())->isChecked());
+  EXPECT_TRUE(Reported.empty());  // building reports nothing
+
+  S.ShowDialog(kSettingsStoragePage);  // the same window, another page
+  EXPECT_EQ(W->Window(), window);
+  EXPECT_EQ(window->PageControl->currentWidget()->objectName(), "tab_save");
+  EXPECT_EQ(FromQString(Find<QCheckBox>(Name("cb", Stored).c_str())->text()), LanguageText(30));
+  S.ShowDialog(99);  // no such page: stays where it was
+  EXPECT_EQ(window->PageControl->currentWidget()->objectName(), "tab_save");
+
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(S.WindowExists());
+  EXPECT_EQ(S.Row(Edit)->Control, nullptr);
+  S.Row(Edit)->ValueStr = "77";
+  S.ShowDialog(0);
+  EXPECT_EQ(Find<QLineEdit>(Name("ed", Edit).c_str())->text(), "77");
+}
+
+TEST_F(SettingsWindowTest, ControlChangesGoIntoTheRowsAtOnce) {
+  S.ShowDialog(1);
+  Find<TColorEdit>(Name("ce", Colour).c_str())->SetColorAsTColor(0x332211);
+  EXPECT_EQ(S.Row(Colour)->ValueStr, "#112233");  // with "#", as the defaults
+  EXPECT_EQ(Reported.back(), (TReport{Colour, "#112233", 0x332211}));
+
+  auto* edit = Find<QLineEdit>(Name("ed", Edit).c_str());
+  edit->setText(" 12 ");
+  EXPECT_EQ(S.Row(Edit)->ValueStr, " 12 ");
+  EXPECT_EQ(S.Row(Edit)->ValueInt, 12);
+  edit->setText("abc");
+  EXPECT_EQ(S.Row(Edit)->ValueInt, 42);  // the row's default, not 0
+
+  auto* align = Find<TAlignmentVerticalComboBox>(Name("av", Align).c_str());
+  align->setCurrentIndex(1);
+  emit align->activated(1);
+  EXPECT_EQ(Reported.back(), (TReport{Align, "bottom", 2}));
+
+  // A radio group reports the group row; the member losing the selection nothing.
+  Reported.clear();
+  const int32_t first = S.Row(Group)->Members[0];
+  Find<QRadioButton>(Name("rb", first).c_str())->click();
+  EXPECT_EQ(Reported, (std::vector<TReport>{{Group, "a", 0}}));
+  EXPECT_EQ(S.Row(Group)->ValueStr, "a");
+
+  // Memo button through the modal seam; a cancel changes nothing.
+  widget_test::TDialogAnswers answers;
+  answers.Answer([](QDialog& d) { d.reject(); });
+  Find<QPushButton>(Name("bt", Memo).c_str())->click();
+  EXPECT_EQ(S.Row(Memo)->ValueStr, "old");
+  answers.Answer([](QDialog& d) {
+    d.findChild<QPlainTextEdit*>()->setPlainText("new text");
+    d.accept();
+  });
+  Find<QPushButton>(Name("bt", Memo).c_str())->click();
+  EXPECT_EQ(S.Row(Memo)->ValueStr, "new text");
+  EXPECT_EQ(Reported.back().ID, Memo);
+
+  // The reset button resets the listed rows, skipping words.
+  S.Row(Reset)->ValueStr = std::to_string(Edit) + ",x," + std::to_string(Colour);
+  Find<QPushButton>(Name("bt", Reset).c_str())->click();
+  EXPECT_EQ(S.Row(Edit)->ValueStr, "5");
+  EXPECT_EQ(Find<QLineEdit>(Name("ed", Edit).c_str())->text(), "5");
+  EXPECT_EQ(Find<TColorEdit>(Name("ce", Colour).c_str())->ColorAsHexColor(), "FF0000");
+
+  // Loaded values reach the controls.
+  S.Row(Font)->ValueStr = "Serif";
+  S.Row(Align)->ValueStr = "top";
+  S.Row(Check)->ValueInt = 0;
+  S.RefreshWindowValues();
+  EXPECT_EQ(Find<TFontNameEditSpr>(Name("fe", Font).c_str())->FontName(), "Serif");
+  EXPECT_EQ(Find<TAlignmentVerticalComboBox>(Name("av", Align).c_str())->Alignment(), tavTop);
+  EXPECT_FALSE(Find<QCheckBox>(Name("cb", Check).c_str())->isChecked());
+}
+
+TEST_F(SettingsWindowTest, StoragePageOptionsFollowTheSelectedButton) {
+  S.ShowDialog(kSettingsStoragePage);
+  int changes = 0;
+  S.OnSaveSettingsChange = [&] { ++changes; };
+  auto* appDir = Find<QRadioButton>("rb_save_appdir");
+  auto* system = Find<QRadioButton>("rb_save_system");
+  ASSERT_TRUE(system->isChecked());
+  appDir->click();
+  EXPECT_TRUE(S.SaveToAppDir());
+  system->click();
+  EXPECT_FALSE(S.SaveToAppDir());
+  EXPECT_EQ(changes, 2);
+  Find<QCheckBox>("cb_save_auto")->click();
+  EXPECT_TRUE(S.AutoSaveOnExit());
+  Find<QCheckBox>(Name("cb", Stored).c_str())->click();
+  EXPECT_EQ(S.Row(Stored)->ValueStr, "0");
+}
+
+TEST_F(SettingsWindowTest, LanguagePageSwitchesAndMirrors) {
+  S.ShowDialog(kSettingsLanguagePage);
+  // Fifteen languages: eight in the first column, seven in the second.
+  int left = 0, right = 0;
+  for (QRadioButton* rb : W->Window()->findChildren<QRadioButton*>()) {
+    if (!rb->objectName().startsWith("rb_language_")) continue;
+    (rb->x() < S.ControlArrangementStartPositionLeft + 200 ? left : right)++;
+  }
+  EXPECT_EQ(left, 8);
+  EXPECT_EQ(right, 7);
+  int32_t reported = -1;
+  S.OnLanguageChange = [&](int32_t ALanguage) { reported = ALanguage; };
+  const int32_t arabic = LanguageFromEnum(langAR);
+  Find<QRadioButton>(("rb_language_" + std::to_string(arabic)).c_str())->click();
+  EXPECT_EQ(reported, arabic);
+  EXPECT_EQ(S.Language(), arabic);
+  EXPECT_EQ(W->Window()->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(W->Window()->PageControl->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(FromQString(W->Window()->windowTitle()), LanguageText(11));
+  S.SetLanguage(LangNumEN);
+  EXPECT_EQ(W->Window()->layoutDirection(), Qt::LeftToRight);
+}
+
+}  // namespace
