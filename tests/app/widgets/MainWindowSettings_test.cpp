@@ -9,10 +9,11 @@
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/PythonJudge.h"
+#include "common/WidgetTestApp.h"
 #include "components/ButtonsAndEdits.h"
 #include "components/ComboBoxes.h"
-#include "components/Panels.h"
 #include "components/EditsWithButton.h"
+#include "components/Panels.h"
 #include "settings/widgets/SettingsWindow.h"
 #include "settings/widgets/ZorvProgObj.h"
 
@@ -201,9 +202,15 @@ TEST_F(MainWindowSettingsTest, TheSettingsMenuOpensTheGeneratedWindowAndItsChang
   QStringList pages;
   for (int i = 0; i < window->PageControl->count(); ++i)
     pages << window->PageControl->widget(i)->objectName();
-  EXPECT_EQ(pages, QStringList({"tab0", "tab1", "tab2", "tab3", "tab4", "tab5", "tab_lang",
-                                "tab_save"}));
+  EXPECT_EQ(pages,
+            QStringList({"tab0", "tab1", "tab2", "tab3", "tab4", "tab5", "tab_lang", "tab_save"}));
   EXPECT_EQ(window->PageControl->currentIndex(), 0);
+  for (int i = 0; i < window->PageControl->count(); ++i) {
+    Settings().ShowDialog(window->PageControl->widget(i)->property("Tag").toInt());
+    EXPECT_EQ(window->PageControl->currentIndex(), i);
+    widget_test::SaveScreenshot(
+        *window, "settings_" + window->PageControl->widget(i)->objectName().toStdString());
+  }
 
   // The background colour row: its colour edit recolours the list at once.
   const int32_t row = main_row::BackgroundColor;
