@@ -307,7 +307,7 @@ void TSettingsWindow::Build() {
       ConnectRow(cb, ctCheckBox);
     }
     MakeLabel(page, "la_save_40", true);
-    MakeLabel(page, "la_save_41", false)->setWordWrap(true);
+    MakeLabel(page, "la_save_41", false);
     auto* del = Make<TPaddingButton>(page, "bt_save_delete");
     QObject::connect(del, &QPushButton::clicked, [this] { FSettings.DeleteSettings(); });
     MakePanel(page, "hp_save", color);
