@@ -1,6 +1,25 @@
 #include "app/OutputDocuments.h"
 
+#include "documents/KelmDocXML.h"
 #include "foundation/KelmBasic.h"
+
+namespace {
+
+int32_t AddTextStyle(TBaseDocument& ADocument, const std::string& AName, const std::string& AFont,
+                     int32_t ASize, double ASpacing, TColor AColor, int32_t AAlignment) {
+  TDocumentStyleTable& styles = ADocument.Styles();
+  const int32_t index = styles.AddStyle();
+  TDocParagraphStyle& s = styles.GetStyle(index);
+  s.StyleName = AName;
+  s.SetFontName(AFont);
+  s.FontSize = static_cast<float>(ASize);
+  s.MarginBottom = static_cast<float>(ASpacing);
+  s.SetTextColor(AColor);
+  s.TextAlignmentHorz = IntToDocAlignmentHorizontal(AAlignment);
+  return index;
+}
+
+}  // namespace
 
 TOutputParts MakeOutputParts(bool AShowHeader, bool AShowFooter, const std::string& AHeaderTemplate,
                              const std::string& AFooterTemplate) {
@@ -53,16 +72,8 @@ void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
                       const TOutputEntrySource& AEntries, const std::string& APageText) {
   SetUpDocumentPage(ADocument, ARows);
   TDocumentStyleTable& styles = ADocument.Styles();
-  const int32_t textStyle = styles.AddStyle();
-  {
-    TDocParagraphStyle& s = styles.GetStyle(textStyle);
-    s.StyleName = "StyleText";
-    s.SetFontName(ARows.TextFont);
-    s.FontSize = static_cast<float>(ARows.TextSize);
-    s.MarginBottom = static_cast<float>(ARows.TextSpacing);
-    s.SetTextColor(ARows.TextColor);
-    s.TextAlignmentHorz = IntToDocAlignmentHorizontal(ARows.TextAlignment);
-  }
+  const int32_t textStyle = AddTextStyle(ADocument, "StyleText", ARows.TextFont, ARows.TextSize,
+                                         ARows.TextSpacing, ARows.TextColor, ARows.TextAlignment);
   if (ARows.PageNumbers) {
     AddPageNumberLine(ADocument.Footer(), APageText);
     SetUpPageNumberStyle(ADocument, ARows);
@@ -86,4 +97,108 @@ void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
     }
     if (AParts.WriteFooter) ADocument.Page().AddParagraph(entry.Footer, textStyle);
   }
+}
+
+
+void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutputParts& AParts,
+                     int32_t ACount, const TOutputEntrySource& AEntries,
+                     const std::string& APageText) {
+  SetUpDocumentPage(ADocument, ARows);
+  TDocumentStyleTable& styles = ADocument.Styles();
+  const int32_t fontStyle = styles.AddStyle();
+  {
+    TDocParagraphStyle& s = styles.GetStyle(fontStyle);
+    s.StyleName = "StyleFont";
+    s.FontSize = static_cast<float>(ARows.FontSize);
+    s.MarginBottom = static_cast<float>(ARows.FontSpacing);
+    s.SetTextColor(ARows.FontColor);
+    s.TextAlignmentHorz = IntToDocAlignmentHorizontal(ARows.FontAlignment);
+  }
+  const int32_t textStyle = AddTextStyle(ADocument, "StyleText", ARows.TextFont, ARows.TextSize,
+                                         ARows.TextSpacing, ARows.TextColor, ARows.TextAlignment);
+  if (ARows.PageNumbers) {
+    std::string line = EscapeRTFText(" " + APageText);
+    line = ReplaceAll(line, "<X>", "\\chpgn ");
+    line = ReplaceAll(line, "<Y>", "{\\field{\\*\\fldinst  NUMPAGES }}");
+    ADocument.Footer().AddRawText(line);
+    SetUpPageNumberStyle(ADocument, ARows);
+  }
+  const auto paragraph = [&](int32_t AStyle, const std::string& AWords, const std::string& AText) {
+    const std::string rtf = "{\\pard\\s" + std::to_string(AStyle) +
+                            ADocument.GetStyleFormat(AStyle) + AWords + " " + EscapeRTFText(AText) +
+                            "\\par}";
+    ADocument.Page().AddRawText(ReplaceAll(rtf, "\n", "\\line "));
+  };
+  for (int32_t i = 0; i < ACount; ++i) {
+    const TOutputEntry entry = AEntries(i);
+    if (AParts.WriteHeader) {
+      styles.GetStyle(fontStyle).SetFontID(ADocument.Fonts().AddFont(entry.FontName));
+      paragraph(fontStyle, std::string(entry.Bold ? "\\b" : "") + (entry.Italic ? "\\i" : ""),
+                entry.Header);
+    }
+    if (AParts.WriteFooter) paragraph(textStyle, "", entry.Footer);
+  }
+}
+
+std::string HTMLFontStyle(const std::string& AFontName, bool ABold, bool AItalic) {
+  std::string style = "font-family:\"" + EscapeCSSString(AFontName) + "\"";
+  if (ABold) style += ";font-weight:bold";
+  if (AItalic) style += ";font-style:italic";
+  return style;
+}
+
+void FillHTMLDocument(TDocHTML& ADocument, const THTMLRows& ARows, const TOutputParts& AParts,
+                      int32_t ACount, const TOutputEntrySource& AEntries,
+                      const std::string& ATitle) {
+  ADocument.DocumentTitle = ATitle + " - Quendel";
+  ADocument.Page().Style().SetBackgroundColor(ARows.PageColor);
+  TDocumentStyleTable& styles = ADocument.Styles();
+  const int32_t fontStyle = styles.AddStyle();
+  {
+    TDocParagraphStyle& s = styles.GetStyle(fontStyle);
+    s.StyleName = "pfont";
+    s.FontSize = static_cast<float>(ARows.FontSize);
+    s.MarginBottom = static_cast<float>(ARows.FontSpacing);
+    s.SetTextColor(ARows.FontColor);
+    s.TextAlignmentHorz = IntToDocAlignmentHorizontal(ARows.FontAlignment);
+  }
+  const int32_t textStyle = AddTextStyle(ADocument, "ptext", ARows.TextFont, ARows.TextSize,
+                                         ARows.TextSpacing, ARows.TextColor, ARows.TextAlignment);
+  if (ARows.Columns <= 1) {
+    for (int32_t i = 0; i < ACount; ++i) {
+      const TOutputEntry entry = AEntries(i);
+      if (AParts.WriteHeader)
+        ADocument.AddStyledParagraph(entry.Header,
+                                     HTMLFontStyle(entry.FontName, entry.Bold, entry.Italic),
+                                     fontStyle, true);
+      if (AParts.WriteFooter) ADocument.AddStyledParagraph(entry.Footer, "", textStyle, true);
+    }
+    return;
+  }
+  const auto text = [](const std::string& AText) {
+    return ReplaceAll(EscapeXMLText(AText), "\n", "<br>");
+  };
+  const std::string fontClass = EscapeXMLText(styles.GetStyle(fontStyle).StyleName);
+  const std::string textClass = EscapeXMLText(styles.GetStyle(textStyle).StyleName);
+  ADocument.Page().AddRawText("<table style=\"width:100%\">");
+  const int32_t rows = (ACount + ARows.Columns - 1) / ARows.Columns;
+  int32_t index = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    std::string row = "<tr>";
+    for (int32_t c = 0; c < ARows.Columns; ++c, ++index) {
+      row += "<td>";
+      if (index < ACount) {
+        const TOutputEntry entry = AEntries(index);
+        if (AParts.WriteHeader)
+          row += "<p class=\"" + fontClass + "\" style=\"" +
+                 EscapeXMLText(HTMLFontStyle(entry.FontName, entry.Bold, entry.Italic)) + "\">" +
+                 text(entry.Header) + "</p>";
+        if (AParts.WriteFooter)
+          row += "<p class=\"" + textClass + "\">" + text(entry.Footer) + "</p>";
+      }
+      row += "</td>";
+    }
+    ADocument.Page().AddRawText(row + "</tr>");
+  }
+  ADocument.Page().AddRawText("</table>");
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "documents/KelmDocBaseDocument.h"
+#include "documents/KelmDocHTML.h"
+#include "documents/KelmDocRTF.h"
 #include "foundation/ColorTextUtils.h"
 
 // One visible entry: its font and style and its expanded header and footer.
@@ -71,3 +73,34 @@ void AddPageNumberLine(TDocumentSection& AFooter, const std::string& AText);
 void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
                       const TOutputParts& AParts, int32_t ACount,
                       const TOutputEntrySource& AEntries, const std::string& APageText);
+
+// Fills an RTF document: one style "StyleFont" whose font is switched to each
+// entry's font before its paragraph, paragraphs written as RTF of their own.
+void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutputParts& AParts,
+                     int32_t ACount, const TOutputEntrySource& AEntries,
+                     const std::string& APageText);
+
+// The rows of the HTML export tab, fallbacks filled in.
+struct THTMLRows {
+  int32_t FontSize = 16;
+  double FontSpacing = 0;
+  TColor FontColor = 0x808080;
+  int32_t FontAlignment = 0;
+  int32_t TextSize = 12;
+  double TextSpacing = 0.5;
+  TColor TextColor = 0x808080;
+  int32_t TextAlignment = 0;
+  std::string TextFont;
+  TColor PageColor = 0x808080;
+  int32_t Columns = 0;
+};
+
+// The inline style of a header paragraph: the font name escaped for CSS,
+// then bold and italic. Not yet escaped for an attribute.
+std::string HTMLFontStyle(const std::string& AFontName, bool ABold, bool AItalic);
+// Fills an HTML document: paragraphs one below the other, or with two or
+// more columns a table of that many cells a row. Every text and attribute
+// is escaped once.
+void FillHTMLDocument(TDocHTML& ADocument, const THTMLRows& ARows, const TOutputParts& AParts,
+                      int32_t ACount, const TOutputEntrySource& AEntries,
+                      const std::string& ATitle);

@@ -12,6 +12,9 @@
 #include "app/widgets/MainWindow.h"
 #include "components/ComboBoxes.h"
 #include "documents/KelmDocDOCX.h"
+#include "documents/KelmDocHTML.h"
+#include "documents/KelmDocODT.h"
+#include "documents/KelmDocRTF.h"
 #include "documents/widgets/KelmDocImage.h"
 #include "documents/widgets/KelmPictureLimits.h"
 #include "documents/widgets/KelmPrinterObject.h"
@@ -74,7 +77,10 @@ void TOutputCommands::Dispatch(int32_t ACode, const TOutputParts& AParts) {
     case 10: WriteImages(1, AParts); break;
     case 11: WriteImages(2, AParts); break;
     case 12: WriteImages(3, AParts); break;
+    case 20: WriteRTF(AParts); break;
+    case 21: WriteODT(AParts); break;
     case 22: WriteDOCX(AParts); break;
+    case 23: WriteHTML(AParts); break;
     default: break;
   }
 }
@@ -445,14 +451,53 @@ TDocumentRows TOutputCommands::DocumentRows() const {
   return r;
 }
 
-void TOutputCommands::WriteDOCX(const TOutputParts& AParts) {
+template <typename TDoc, typename F>
+void TOutputCommands::WriteDocument(const std::string& AName, const std::string& AType, F AFill) {
   if (NoEntries()) return;
-  const std::string path = AskFileName(ProgramText(0), "docx", true);
+  const std::string path = AskFileName(AName, AType, true);
   if (path.empty()) return;
-  auto doc = std::make_unique<TDocDOCX>();
-  FillWordDocument(*doc, DocumentRows(), AParts, FProg.FontManager().StyleFontCountVisible(),
-                   Entries(AParts), LanguageText(632));
-  const bool saved = doc->SaveToFile(path);
-  doc.reset();
+  bool saved = false;
+  {
+    auto doc = std::make_unique<TDoc>();
+    AFill(*doc, FProg.FontManager().StyleFontCountVisible());
+    saved = doc->SaveToFile(path);
+  }
   Finish(saved, path);
+}
+
+void TOutputCommands::WriteDOCX(const TOutputParts& AParts) {
+  WriteDocument<TDocDOCX>(ProgramText(0), "docx", [&](TDocDOCX& ADoc, int32_t ACount) {
+    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+  });
+}
+
+void TOutputCommands::WriteODT(const TOutputParts& AParts) {
+  WriteDocument<TDocODT>(ProgramText(0), "odt", [&](TDocODT& ADoc, int32_t ACount) {
+    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+  });
+}
+
+void TOutputCommands::WriteRTF(const TOutputParts& AParts) {
+  WriteDocument<TDocRTF>(ProgramText(0), "RTF", [&](TDocRTF& ADoc, int32_t ACount) {
+    FillRTFDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+  });
+}
+
+void TOutputCommands::WriteHTML(const TOutputParts& AParts) {
+  THTMLRows r;
+  r.FontSize = FProg.ValueInt(106, 16);
+  r.FontSpacing = FProg.ValueFloat(107, 0);
+  r.FontColor = FProg.ValueColor(108, 0x808080);
+  r.FontAlignment = FProg.ValueInt(109, 0);
+  r.TextSize = FProg.ValueInt(111, 12);
+  r.TextSpacing = FProg.ValueFloat(112, 0.5);
+  r.TextColor = FProg.ValueColor(113, 0x808080);
+  r.TextAlignment = FProg.ValueInt(114, 0);
+  r.TextFont = FProg.ValueStr(115, "");
+  r.PageColor = FProg.ValueColor(117, 0x808080);
+  r.Columns = FProg.ValueInt(118, 0);
+  const std::string name = UTF8LowerCase(ReplaceAll(ProgramText(0), " ", ""));
+  WriteDocument<TDocHTML>(name, "HTML", [&](TDocHTML& ADoc, int32_t ACount) {
+    FillHTMLDocument(ADoc, r, AParts, ACount, Entries(AParts), ProgramText(0));
+  });
 }

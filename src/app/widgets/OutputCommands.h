@@ -31,6 +31,9 @@ class TOutputCommands {
   // AKind 1 BMP, 2 JPEG, 3 PNG.
   void WriteImages(int32_t AKind, const TOutputParts& AParts);
   void WriteDOCX(const TOutputParts& AParts);
+  void WriteODT(const TOutputParts& AParts);
+  void WriteRTF(const TOutputParts& AParts);
+  void WriteHTML(const TOutputParts& AParts);
 
  private:
   TOutputParts ReadParts() const;
@@ -43,6 +46,10 @@ class TOutputCommands {
   void Finish(bool ASaved, const std::string& AFileName) const;
   TOutputEntrySource Entries(const TOutputParts& AParts) const;
   TDocumentRows DocumentRows() const;
+  // The common frame of the document writers: the file name, the document
+  // filled and saved by AWrite, freed before the file is opened.
+  template <typename TDoc, typename F>
+  void WriteDocument(const std::string& AName, const std::string& AType, F AFill);
 
   Tprog& FProg;
   std::string FExportAsChoice;

@@ -20,6 +20,7 @@
 
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/MainWindowTestEnv.h"
+#include "common/PythonJudge.h"
 #include "common/WidgetTestApp.h"
 #include "components/ComboBoxes.h"
 #include "documents/OfficeJudge.h"
@@ -163,6 +164,77 @@ TEST_F(OutputCommandsTest, DocxOpensInLibreOfficeWithTheSampleFontsAndIsOpenedAf
   EXPECT_TRUE(Contains(text, "Page 1 of 1")) << text;
   if (const char* dir = std::getenv("QUENDEL_SCREENSHOT_DIR"))
     CommandOutput("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + std::string(dir) + "/docx'");
+}
+
+TEST_F(OutputCommandsTest, RtfAndOdtOpenInLibreOfficeWithTheSampleFonts) {
+  Make();
+  prog->cb_openfileaftercreation->setChecked(false);
+  AnswerDialogs();
+  for (const auto& [code, name] : {std::pair{20, "fonts.rtf"}, std::pair{21, "fonts.odt"}}) {
+    SaveAs(name);
+    prog->RunOutput(code);
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    const std::string pdf =
+        office_judge::Convert(Out(name), "pdf", "pdf", folder_ / ("lo" + std::to_string(code)));
+    ASSERT_FALSE(pdf.empty()) << name;
+    const std::string fonts = office_judge::PdfFonts(pdf);
+    for (const char* font : {"DejaVuSans", "DejaVuSerif", "LiberationMono", "LiberationSans"})
+      EXPECT_TRUE(Contains(fonts, font)) << name << " " << font << "\n" << fonts;
+    const std::string text = office_judge::PdfText(pdf);
+    EXPECT_TRUE(Contains(text, "Sample Liberation Mono")) << name << "\n" << text;
+    EXPECT_TRUE(Contains(text, "Entry 3 DejaVu Serif")) << name << "\n" << text;
+    EXPECT_TRUE(Contains(text, "Page 1 of 1")) << name << "\n" << text;
+  }
+}
+
+// The p elements of an HTML file as python's parser reads them:
+// "class|style|text" lines, and the number of table rows and cells.
+std::vector<std::string> HtmlParagraphs(const std::string& APath) {
+  const std::string script =
+      "import sys, html.parser\n"
+      "class P(html.parser.HTMLParser):\n"
+      "    def __init__(self):\n"
+      "        super().__init__(); self.out = []; self.p = None; self.rows = 0; self.cells = 0\n"
+      "    def handle_starttag(self, tag, attrs):\n"
+      "        a = dict(attrs)\n"
+      "        if tag == 'tr': self.rows += 1\n"
+      "        if tag == 'td': self.cells += 1\n"
+      "        if tag == 'p': self.p = [a.get('class', ''), a.get('style', ''), '']\n"
+      "        if tag == 'br' and self.p: self.p[2] += '/'\n"
+      "    def handle_data(self, d):\n"
+      "        if self.p: self.p[2] += d\n"
+      "    def handle_endtag(self, tag):\n"
+      "        if tag == 'p' and self.p: self.out.append('|'.join(self.p)); self.p = None\n"
+      "p = P(); p.feed(open(sys.stdin.readline().strip(), encoding='utf-8').read()); p.close()\n"
+      "print('rows=%d cells=%d' % (p.rows, p.cells))\n"
+      "for line in p.out: print(line)\n";
+  return python_judge::Lines(python_judge::RunPython(script, APath + "\n"));
+}
+
+TEST_F(OutputCommandsTest, HtmlEscapesFontNamesAndTextsOnceInBothLayouts) {
+  TStrArray names = kFive;
+  names.push_back("Q'uo\"te & Co");
+  names.push_back("Zeta");
+  for (const int columns : {0, 3}) {
+    prog.reset();
+    WriteStartFile("[export_html]\npage_columns=" + std::to_string(columns) + "\n");
+    prog = std::make_unique<Tprog>(TestCatalogue(names));
+    prog->cb_text_header->SetTextRaw("<b>%name%</b><linebreak>x");
+    prog->cb_text_footer->SetTextRaw("%num%");
+    prog->cb_openfileaftercreation->setChecked(false);
+    AnswerDialogs();
+    SaveAs("fonts" + std::to_string(columns) + ".html");
+    prog->RunOutput(23);
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    EXPECT_EQ(LastRequest.FileName, "fontlist");
+    const std::vector<std::string> lines = HtmlParagraphs(Out("fonts" + std::to_string(columns) + ".html"));
+    ASSERT_EQ(lines.size(), 15u) << columns;
+    EXPECT_EQ(lines[0], columns ? "rows=3 cells=9" : "rows=0 cells=0");
+    // Entry 6 is the font with the quote characters: one level of escaping each.
+    EXPECT_EQ(lines[11], "pfont|font-family:\"Q'uo\\\"te & Co\"|<b>Q'uo\"te & Co</b>/x") << columns;
+    EXPECT_EQ(lines[12], "ptext||6") << columns;
+    EXPECT_EQ(lines[1], "pfont|font-family:\"DejaVu Sans\"|<b>DejaVu Sans</b>/x") << columns;
+  }
 }
 
 TEST_F(OutputCommandsTest, AFailedWriteKeepsTheOldFileShowsTheErrorAndOpensNothing) {

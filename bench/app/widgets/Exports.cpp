@@ -1,0 +1,109 @@
+// Each output of the main window over 3,000 entries: a catalogue that cycles
+// through the installed families, the save dialog and the print dialog
+// answered in code, opening after creation and the several-files hint off.
+// Print goes to a PDF file.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/ProgramTexts.h"
+#include "app/widgets/MainWindow.h"
+#include "app/widgets/OutputCommands.h"
+#include "foundation/QStringConv.h"
+#include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/SaveDialogs.h"
+#include "texts/KelmLangTexts.h"
+
+namespace {
+
+constexpr int kEntries = 3000;
+
+std::unique_ptr<TFontManager> Catalogue() {
+  auto fm = std::make_unique<TFontManager>([](const std::string&) {
+    TFontMetricsRec m;
+    m.FontClass = 1;
+    m.FontWidth = 1;
+    return m;
+  });
+  const QStringList families = QFontDatabase::families();
+  TStrArray names;
+  for (int i = 0; i < kEntries; ++i)
+    names.push_back(FromQString(families.at(i % families.size())));
+  fm->LoadFontNames(names);
+  return fm;
+}
+
+std::filesystem::path Work() {
+  static const std::filesystem::path work = [] {
+    const auto dir = std::filesystem::temp_directory_path() / "quendel-bench-exports";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "config/Orvello/Quendel");
+    std::filesystem::create_directories(dir / "out");
+    std::ofstream(dir / "config/Orvello/Quendel/start.qns")
+        << "[export_image]\nhint_multiplefiles=0\n";
+    return dir;
+  }();
+  return work;
+}
+
+void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt) {
+  setenv("XDG_CONFIG_HOME", (Work() / "config").c_str(), 1);
+  Tprog prog(Catalogue());
+  prog.cb_openfileaftercreation->setChecked(false);
+  int run = 0;
+  std::string target;
+  TScopedSaveDialogRunner save([&](const TSaveDialogRequest&) { return target; });
+  TScopedModalRunner dialogs([&](QDialog& d) {
+    if (auto* print = qobject_cast<QPrintDialog*>(&d)) {
+      print->printer()->setOutputFormat(QPrinter::PdfFormat);
+      print->printer()->setOutputFileName(ToQString(target));
+      print->printer()->setPageSize(QPageSize(QPageSize::A4));
+      d.done(QDialog::Accepted);
+      return;
+    }
+    d.reject();  // a message would be a failure
+    state.SkipWithError("a message was shown");
+  });
+  for (auto _ : state) {
+    target = (Work() / "out" / ("run" + std::to_string(run++) + AExt)).string();
+    prog.RunOutput(ACode);
+  }
+  state.counters["entries"] = prog.FontManager().StyleFontCountVisible();
+  std::uintmax_t bytes = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Work() / "out"))
+    bytes += e.file_size();
+  state.counters["MB_written"] = static_cast<double>(bytes) / 1e6;
+  std::filesystem::remove_all(Work() / "out");
+  std::filesystem::create_directories(Work() / "out");
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Export, print_pdf, 1, ".pdf")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, bmp, 10, ".bmp")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, jpeg, 11, ".jpg")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, png, 12, ".png")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, docx, 22, ".docx")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, odt, 21, ".odt")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, rtf, 20, ".rtf")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, html, 23, ".html")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  LanguageTextsHook = LoadProgramStrings;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
