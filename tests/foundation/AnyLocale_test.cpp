@@ -55,11 +55,13 @@ class AnyLocale : public ::testing::TestWithParam<const char*> {
       if (CommandOutput("command -v localedef").empty())
         GTEST_SKIP() << "localedef (package locales) is missing, so " << name
                      << " cannot be made for this test";
-      const std::string made = folder_ / name;
-      const std::string output =
-          RunCommand("localedef -i " + name.substr(0, name.find('.')) + " -f UTF-8 '" + made + "'");
-      ASSERT_TRUE(std::filesystem::exists(made + "/LC_CTYPE")) << output;
-      path = folder_.Path();
+      const std::string made = LocaleFolder() / name;
+      if (!std::filesystem::exists(made + "/LC_CTYPE")) {
+        const std::string output = RunCommand("localedef -i " + name.substr(0, name.find('.')) +
+                                              " -f UTF-8 '" + made + "'");
+        ASSERT_TRUE(std::filesystem::exists(made + "/LC_CTYPE")) << output;
+      }
+      path = LocaleFolder().Path();
     }
     previous_ = std::setlocale(LC_ALL, nullptr);
     locpath_.emplace("LOCPATH", path);
@@ -71,7 +73,12 @@ class AnyLocale : public ::testing::TestWithParam<const char*> {
     if (previous_) std::setlocale(LC_ALL, previous_->c_str());
   }
 
-  TTempFolder folder_;
+  // One folder for the whole test program: the C library keeps a locale it has loaded by
+  // name, so a second folder for the same name would not be read again.
+  static TTempFolder& LocaleFolder() {
+    static TTempFolder folder;
+    return folder;
+  }
   std::optional<std::string> previous_;  // the locale in force before the test
   std::optional<TEnvValue> locpath_;
   std::optional<TEnvValue> lcAll_;
