@@ -11,9 +11,15 @@
 constexpr int kFontCount = 3000;
 
 // Generates the fonts once and points fontconfig at them; the cache is built
-// here, outside every timing.
+// here, outside every timing. QUENDEL_BENCH_FONTCONFIG naming a fontconfig file
+// takes its fonts instead, so that the figures can be taken on any set.
 inline void PrepareFonts() {
   namespace fs = std::filesystem;
+  if (const char* external = std::getenv("QUENDEL_BENCH_FONTCONFIG"); external && *external) {
+    setenv("FONTCONFIG_FILE", external, 1);
+    std::fprintf(stderr, "Fonts of %s\n", external);
+    return;
+  }
   const fs::path root = fs::temp_directory_path() / "quendel-bench-fonts-3000-v1";
   const fs::path fonts = root / "fonts";
   const fs::path conf = root / "fonts.conf";

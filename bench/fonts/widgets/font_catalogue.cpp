@@ -1,6 +1,8 @@
 // The catalogue and the font list over 3,000 installed fonts: loading with the
-// first paint, classifying every font, a filter change to the repainted list,
-// and scrolling by one screen. The fonts are renamed copies of the DejaVu and
+// first paint, classifying every font on the threads and, beside it, one at a
+// time (with the number of fonts whose values differ, which must be 0), a
+// filter change to the repainted list, and scrolling by one screen. For a cold
+// figure run one row per process (--benchmark_filter). The fonts are renamed copies of the DejaVu and
 // Liberation fonts in a private fontconfig set-up whose cache is built before
 // any timing.
 #include <benchmark/benchmark.h>
@@ -15,8 +17,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "../BenchFonts.h"
+#include "fonts/FontClassifier.h"
 #include "fonts/FontPlaceholders.h"
 #include "fonts/KelmFontManager.h"
 #include "fonts/widgets/FontListBox.h"
@@ -78,6 +84,13 @@ void BM_LoadCatalogueAndFirstPaint(benchmark::State& state) {
   state.counters["fonts"] = Shared().fm->FontCountAll();
 }
 
+// Peak resident memory of the process so far, in MiB.
+double PeakRssMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 void BM_ClassifyAllFonts(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -86,13 +99,27 @@ void BM_ClassifyAllFonts(benchmark::State& state) {
     state.ResumeTiming();
     fm.MeasureAll();
     state.PauseTiming();
-    int32_t serif = 0;
+    std::vector<TFontMetricsRec> threaded;
     for (int32_t i = 0; i < fm.FontCountAll(); ++i) {
       TFMFontRec r;
       fm.GetFontRec(r, i);
-      serif += r.FontClass == 0;
+      threaded.push_back({r.FixedPitch, r.FontClass, r.FontWidth, r.StrokePixels});
     }
-    state.counters["serif"] = serif;
+    state.counters["fonts"] = fm.FontCountAll();
+    state.counters["threads"] = TFontClassifier::PoolSize();
+    state.counters["fallbacks"] = TFontClassifier::Shared()->FallbackCount();
+    state.counters["peak_rss_mib"] = PeakRssMiB();
+    // The one-at-a-time path over the same fonts, for the comparison.
+    QElapsedTimer slow;
+    slow.start();
+    int32_t differing = 0;
+    for (int32_t i = 0; i < fm.FontCountAll(); ++i) {
+      TFMFontRec r;
+      fm.GetFontRec(r, i, false);
+      differing += !(MeasureFontMetrics(r.Name) == threaded[static_cast<size_t>(i)]);
+    }
+    state.counters["one_at_a_time_ms"] = static_cast<double>(slow.nsecsElapsed()) / 1e6;
+    state.counters["differing"] = differing;
     state.ResumeTiming();
   }
 }
