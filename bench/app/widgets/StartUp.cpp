@@ -173,9 +173,11 @@ void BM_FirstFilterSwitchAfterStartUp(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// One process a repetition, each reported: min, median and max of the counters.
 BENCHMARK(BM_FirstFilterSwitchAfterStartUp)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerFcListFamilies)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
