@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "common/PythonJudge.h"
-#include "common/TempFolder.h"
 #include "fileinfo/KelmAudioInfoMP3.h"
+#include "fileinfo/MediaJudge.h"
 
 namespace {
 
-using python_judge::FromHex;
+using media_judge::MissingTools;
+using media_judge::ParseJudged;
+using media_judge::TJudged;
+using media_judge::ToDouble;
 using python_judge::ToHex;
 
 struct TMp3Case {
@@ -101,18 +101,6 @@ for line in sys.stdin:
     print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
 )PY";
 
-using TJudged = std::map<std::string, std::string>;
-
-TJudged ParseJudged(const std::string& ALine) {
-  TJudged out;
-  std::istringstream is(ALine);
-  for (std::string pair; is >> pair;) {
-    const auto eq = pair.find('=');
-    out[pair.substr(0, eq)] = FromHex(pair.substr(eq + 1));
-  }
-  return out;
-}
-
 // An ID3v1 field as shown: the file's bytes up to the first NUL, without trailing spaces.
 std::string V1Text(const std::string& AField) {
   std::string s = AField.substr(0, AField.find('\0'));
@@ -120,23 +108,14 @@ std::string V1Text(const std::string& AField) {
   return InfoTextToUTF8(s);
 }
 
-double ToDouble(const std::string& AText) {
-  std::istringstream is(AText);
-  is.imbue(std::locale::classic());
-  double v = 0;
-  is >> v;
-  return v;
-}
-
 class Mp3Judges : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (RunCommand("command -v ffmpeg && command -v ffprobe && command -v lame && "
-                   "/usr/bin/python3 -c 'import mutagen'")
-            .find("rc=0") == std::string::npos) {
-      skip_ = "ffmpeg, ffprobe, lame or python3-mutagen is missing";
-      return;
-    }
+    skip_ = MissingTools(
+        "command -v ffmpeg && command -v ffprobe && command -v lame && "
+        "/usr/bin/python3 -c 'import mutagen'",
+        "ffmpeg, ffprobe, lame or python3-mutagen");
+    if (!skip_.empty()) return;
     folder_ = std::make_unique<TTempFolder>();
     std::string tagInput, judgeInput;
     for (const TMp3Case& c : Cases()) {
