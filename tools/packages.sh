@@ -12,6 +12,7 @@ quendel_packages=(
   python3-docx libreoffice-writer-nogui poppler-utils fonts-droid-fallback tzdata
   file cups cups-client printer-driver-cups-pdf
   ffmpeg lame python3-mutagen
+  imagemagick libimage-exiftool-perl python3-pil
 )
 
 quendel_install_missing() {
