@@ -11,7 +11,7 @@ quendel_packages=(
   mecab mecab-ipadic-utf8 opencc
   python3-docx libreoffice-writer-nogui poppler-utils fonts-droid-fallback tzdata
   file cups cups-client printer-driver-cups-pdf
-  ffmpeg lame flac python3-mutagen
+  ffmpeg lame flac wavpack python3-mutagen
   imagemagick libimage-exiftool-perl python3-pil
 )
 
