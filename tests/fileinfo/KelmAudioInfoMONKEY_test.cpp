@@ -6,22 +6,6 @@
 
 namespace {
 
-// Descriptor and header of version 3980 and later.
-std::string NewHeader(uint32_t AVersion, uint32_t ALevel, uint32_t AChannels, uint32_t ARate,
-                      uint32_t ABlocksPerFrame, uint32_t AFrames, uint32_t AFinal,
-                      uint32_t ADescriptor = 52) {
-  std::string d = "MAC " + LE16(AVersion) + LE16(0) + LE32(ADescriptor) + LE32(24);
-  d.resize(ADescriptor >= 14 ? ADescriptor : 52, '\0');
-  return d + LE16(ALevel) + LE16(0) + LE32(ABlocksPerFrame) + LE32(AFinal) + LE32(AFrames) +
-         LE16(16) + LE16(AChannels) + LE32(ARate);
-}
-
-std::string OldHeader(uint32_t AVersion, uint32_t ALevel, uint32_t AFlags, uint32_t AChannels,
-                      uint32_t AFrames, uint32_t AFinal, uint32_t APeak = 0) {
-  return "MAC " + LE16(AVersion) + LE16(ALevel) + LE16(AFlags) + LE16(AChannels) + LE32(44100) +
-         LE32(0) + LE32(0) + LE32(AFrames) + LE32(AFinal) + LE32(APeak);
-}
-
 TEST(MonkeysAudioTag, Headers) {
   const std::string tag = ApeTag(ApeItem("Artist", "Band"), 1);
   const struct {
