@@ -1,5 +1,7 @@
 #include "settings/widgets/SettingsWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -943,6 +945,20 @@ void TSettingsWindow::LayoutTab(int32_t ATab, TControlArranger& A) {
     QWidget* label = row.CaptionControl;
     if (!c) continue;
     const std::string text = T(row.TextID);
+    // A row placed beside others at a fixed indent moves right when a longer translated caption
+    // of the same line would otherwise run under it.
+    auto clearOfLine = [&](QWidget* AControl) {
+      if (!row.Beside) return;
+      int32_t right = 0;
+      for (QWidget* w : line) {
+        int32_t width = w->width();
+        if (auto* caption = qobject_cast<QLabel*>(w))
+          width = std::max(width, caption->sizeHint().width());
+        right = std::max(right, w->x() + width);
+      }
+      if (right > 0 && AControl->x() < right + A.SpacingHorizontal)
+        AControl->move(right + A.SpacingHorizontal, AControl->y());
+    };
     auto simple = [&](QWidget* AControl) {
       if (row.Beside) {
         A.AddRight(AControl);
@@ -952,6 +968,7 @@ void TSettingsWindow::LayoutTab(int32_t ATab, TControlArranger& A) {
       }
       if (row.Indent != 0) AControl->move(L + row.Indent, AControl->y());
       if (row.Width > 0) AControl->resize(row.Width, AControl->height());
+      clearOfLine(AControl);
     };
     auto stretch = [&](QWidget* AControl) {
       if (row.Width > 0) AControl->resize(row.Width, AControl->height());
@@ -1009,6 +1026,7 @@ void TSettingsWindow::LayoutTab(int32_t ATab, TControlArranger& A) {
       }
       if (row.Width > 0) c->resize(row.Width, c->height());
       if (row.Indent != 0) c->move(L + row.Indent, c->y());
+      clearOfLine(c);
       label->move(c->x() + c->width() + A.SpacingHorizontal, label->y());
       inLine = kind == ctEditTextRight || kind == ctColorEditTextRight ||
                kind == ctFontNameEditTextRight;

@@ -251,3 +251,26 @@ TEST_F(SettingsWindowTest, LanguagePageSwitchesAndMirrors) {
 }
 
 }  // namespace
+
+TEST(SettingsWindowLayout, ARowBesideALongCaptionMovesClearOfIt) {
+  widget_test::EnsureApp();
+  LanguageTextsHook = LoadProgramStrings;
+  LoadLanguageTexts(LangNumEN);
+  TSettingsObj S;
+  S.AddTab(13, "first");
+  // Entry 94 is a long sentence: at an indent of 100 the colour edit would sit on top of it.
+  const int32_t edit = S.AddEdit(0, 94, true, "edit", "5", -1, false, 0, 60);
+  const int32_t colour = S.AddColorEdit(0, 23, true, "colour", "#FF0000", -1, true, 100);
+  auto hook = std::make_unique<TSettingsWindow>(S);
+  TSettingsWindow* window = hook.get();
+  S.SetWindowHook(std::move(hook));
+  S.ShowDialog(0);
+  ASSERT_TRUE(S.WindowExists());
+  QWidget* caption = S.Row(edit)->CaptionControl;
+  QWidget* colourEdit = S.Row(colour)->Control;
+  ASSERT_NE(caption, nullptr);
+  ASSERT_NE(colourEdit, nullptr);
+  EXPECT_GE(colourEdit->x(), caption->x() + caption->sizeHint().width());
+  EXPECT_GT(S.Row(colour)->CaptionControl->x(), colourEdit->x());
+  window->Window()->close();
+}
