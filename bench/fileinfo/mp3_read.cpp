@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "MutagenPeer.h"
 #include "fileinfo/KelmAudioInfoMP3.h"
 
 namespace {
@@ -26,16 +27,15 @@ std::string Frame3(const std::string& AID, const std::string& AData) {
 std::string TaggedMp3() {
   std::string cover = std::string("\0image/jpeg\0\x03\0", 14);
   cover.resize(500 * 1000, '\x5A');
-  const std::string frames = Frame3("TIT2", std::string("\0A title", 8)) +
-                             Frame3("TPE1", std::string("\0An artist", 10)) +
-                             Frame3("APIC", cover) + Frame3("TALB", std::string("\0Album", 6)) +
-                             std::string(1024, '\0');
+  const std::string frames =
+      Frame3("TIT2", std::string("\0A title", 8)) + Frame3("TPE1", std::string("\0An artist", 10)) +
+      Frame3("APIC", cover) + Frame3("TALB", std::string("\0Album", 6)) + std::string(1024, '\0');
   const auto n = static_cast<uint32_t>(frames.size());
-  std::string file = std::string("ID3\x03\0\0", 6) +
-                     std::string{static_cast<char>((n >> 21) & 0x7F),
-                                 static_cast<char>((n >> 14) & 0x7F),
-                                 static_cast<char>((n >> 7) & 0x7F), static_cast<char>(n & 0x7F)} +
-                     frames;
+  std::string file =
+      std::string("ID3\x03\0\0", 6) +
+      std::string{static_cast<char>((n >> 21) & 0x7F), static_cast<char>((n >> 14) & 0x7F),
+                  static_cast<char>((n >> 7) & 0x7F), static_cast<char>(n & 0x7F)} +
+      frames;
   std::string frame("\xFF\xFB\x90\x64", 4);
   frame.resize(417, '\x11');
   while (file.size() < 1000 * 1000 - 128) file += frame;
@@ -88,9 +88,8 @@ int main(int argc, char** argv) {
   gMp3 = (std::filesystem::temp_directory_path() /
           ("quendel_mp3_bench_" + std::to_string(getpid()) + ".mp3"))
              .string();
-  {
-    std::ofstream(gMp3, std::ios::binary) << TaggedMp3();
-  }
+  { std::ofstream(gMp3, std::ios::binary) << TaggedMp3(); }
+  PrintMutagenPerFile("tagged_mp3_1mb", gMp3);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MutagenPeer.h"
 #include "fileinfo/KelmAudioInfoFLAC.h"
 #include "fileinfo/KelmMediaInfoOGG.h"
 
@@ -95,8 +96,12 @@ void ReadOgg(benchmark::State& state, const std::string& APath) {
   }
 }
 
-void ReadVorbis(benchmark::State& state) { ReadOgg(state, gVorbis); }
-void ReadOpus(benchmark::State& state) { ReadOgg(state, gOpus); }
+void ReadVorbis(benchmark::State& state) {
+  ReadOgg(state, gVorbis);
+}
+void ReadOpus(benchmark::State& state) {
+  ReadOgg(state, gOpus);
+}
 
 void ReadFlac(benchmark::State& state) {
   for (auto _ : state) {
@@ -117,6 +122,9 @@ int main(int argc, char** argv) {
   gVorbis = Temp(".ogg", Vorbis());
   gOpus = Temp(".opus", Opus());
   gFlac = Temp(".flac", Flac());
+  PrintMutagenPerFile("vorbis_5mb", gVorbis);
+  PrintMutagenPerFile("opus_5mb", gOpus);
+  PrintMutagenPerFile("flac_5mb", gFlac);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
