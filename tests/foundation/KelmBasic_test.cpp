@@ -5,6 +5,7 @@
 #include <random>
 
 #include "common/PythonJudge.h"
+#include "common/TempFolder.h"
 
 using python_judge::FromHex;
 using python_judge::ToHex;
@@ -260,10 +261,11 @@ TEST(GetProgramFolder, IsTheFolderOfThisTestProgram) {
   EXPECT_EQ(GetAppFolder(), folder);
 
   // The override takes a delimiter where it lacks one; the empty text restores the binary's folder.
-  SetProgramFolderOverride("/tmp/elsewhere");
-  EXPECT_EQ(GetProgramFolder(), "/tmp/elsewhere/");
-  SetProgramFolderOverride("/tmp/other/");
-  EXPECT_EQ(GetAppFolder(), "/tmp/other/");
+  const TTempFolder temp;
+  SetProgramFolderOverride(temp / "elsewhere");
+  EXPECT_EQ(GetProgramFolder(), temp / "elsewhere/");
+  SetProgramFolderOverride(temp / "other/");
+  EXPECT_EQ(GetAppFolder(), temp / "other/");
   SetProgramFolderOverride("");
   EXPECT_EQ(GetProgramFolder(), folder);
 }
