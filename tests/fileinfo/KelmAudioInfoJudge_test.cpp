@@ -16,6 +16,7 @@ namespace {
 using media_judge::MissingTools;
 using media_judge::ParseJudged;
 using media_judge::TJudged;
+using media_judge::TJudgeSuite;
 using media_judge::ToDouble;
 using python_judge::ToHex;
 
@@ -46,7 +47,8 @@ const std::vector<THeaderCase>& Cases() {
        "ffmpeg -v error -y -f lavfi -i sine=duration=2:sample_rate=22050 -ac 1 -c:a pcm_u8 "
        "plain.wav && /usr/bin/python3 -c \"import struct; d = open('plain.wav', 'rb').read(); "
        "at = d.index(b'data'); d = d[:at] + b'qndl' + struct.pack('<I', 3) + b'abc' + b'\\0' + "
-       "d[at:]; d = d[:4] + struct.pack('<I', len(d) - 8) + d[8:]; open('odd.wav', 'wb').write(d)\"",
+       "d[at:]; d = d[:4] + struct.pack('<I', len(d) - 8) + d[8:]; open('odd.wav', "
+       "'wb').write(d)\"",
        TKind::WAV},
       {"stereo.aac",
        "ffmpeg -v error -y -f lavfi -i sine=duration=5:sample_rate=44100 -ac 2 -c:a aac -f adts "
@@ -86,7 +88,7 @@ for line in sys.stdin:
     print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
 )PY";
 
-class HeaderJudges : public ::testing::Test {
+class HeaderJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
     skip_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
@@ -102,16 +104,6 @@ class HeaderJudges : public ::testing::Test {
          python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
       judged_.push_back(ParseJudged(line));
   }
-  static void TearDownTestSuite() { folder_.reset(); }
-
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(judged_.size(), Cases().size()) << "the files could not be made or judged";
-  }
-
-  static inline std::unique_ptr<TTempFolder> folder_;
-  static inline std::vector<TJudged> judged_;
-  static inline std::string skip_;
 };
 
 TEST_F(HeaderJudges, WavAgreesWithFfprobe) {

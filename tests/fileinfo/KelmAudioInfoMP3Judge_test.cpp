@@ -15,6 +15,7 @@ namespace {
 using media_judge::MissingTools;
 using media_judge::ParseJudged;
 using media_judge::TJudged;
+using media_judge::TJudgeSuite;
 using media_judge::ToDouble;
 using python_judge::ToHex;
 
@@ -108,7 +109,7 @@ std::string V1Text(const std::string& AField) {
   return InfoTextToUTF8(s);
 }
 
-class Mp3Judges : public ::testing::Test {
+class Mp3Judges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
     skip_ = MissingTools(
@@ -131,16 +132,6 @@ class Mp3Judges : public ::testing::Test {
       judged_.push_back(ParseJudged(line));
     ASSERT_EQ(judged_.size(), Cases().size());
   }
-  static void TearDownTestSuite() { folder_.reset(); }
-
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(judged_.size(), Cases().size()) << "the files could not be made or judged";
-  }
-
-  static inline std::unique_ptr<TTempFolder> folder_;
-  static inline std::vector<TJudged> judged_;
-  static inline std::string skip_;
 };
 
 TEST_F(Mp3Judges, FramesAgreeWithFfprobeAndMutagen) {

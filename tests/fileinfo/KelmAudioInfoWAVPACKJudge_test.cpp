@@ -14,6 +14,7 @@ namespace {
 using media_judge::MissingTools;
 using media_judge::ParseJudged;
 using media_judge::TJudged;
+using media_judge::TJudgeSuite;
 using media_judge::ToDouble;
 using python_judge::ToHex;
 
@@ -75,7 +76,7 @@ for line in sys.stdin:
     print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
 )PY";
 
-class WavPackJudges : public ::testing::Test {
+class WavPackJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
     skip_ = MissingTools(
@@ -84,10 +85,10 @@ class WavPackJudges : public ::testing::Test {
         "ffmpeg, ffprobe, wavpack or python3-mutagen");
     if (!skip_.empty()) return;
     folder_ = std::make_unique<TTempFolder>();
-    const std::string source = RunCommand(
-        "cd '" + folder_->Path() +
-        "' && ffmpeg -v error -y -f lavfi -i sine=duration=3:sample_rate=44100 -ac 2 "
-        "-c:a pcm_s16le src.wav");
+    const std::string source =
+        RunCommand("cd '" + folder_->Path() +
+                   "' && ffmpeg -v error -y -f lavfi -i sine=duration=3:sample_rate=44100 -ac 2 "
+                   "-c:a pcm_s16le src.wav");
     ASSERT_TRUE(source.ends_with("rc=0")) << source;
     std::string input;
     for (const TWvCase& c : Cases()) {
@@ -96,19 +97,10 @@ class WavPackJudges : public ::testing::Test {
       input += ToHex(*folder_ / c.name) + "\n";
     }
     python_judge::RunPython(kTagScript, input);
-    for (const std::string& line : python_judge::Lines(python_judge::RunPython(kJudgeScript, input)))
+    for (const std::string& line :
+         python_judge::Lines(python_judge::RunPython(kJudgeScript, input)))
       judged_.push_back(ParseJudged(line));
   }
-  static void TearDownTestSuite() { folder_.reset(); }
-
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(judged_.size(), Cases().size()) << "the files could not be made or judged";
-  }
-
-  static inline std::unique_ptr<TTempFolder> folder_;
-  static inline std::vector<TJudged> judged_;
-  static inline std::string skip_;
 };
 
 TEST_F(WavPackJudges, ModesStreamAndTagsAgreeWithFfprobeAndMutagen) {
@@ -128,8 +120,8 @@ TEST_F(WavPackJudges, ModesStreamAndTagsAgreeWithFfprobeAndMutagen) {
     EXPECT_TRUE(wv.Exists);
     const std::vector<std::string> read = {wv.Title, wv.Artist, wv.Album,  wv.Year,
                                            wv.Track, wv.Genre,  wv.Comment};
-    const std::vector<std::string> judged = {j["mu.Title"], j["mu.Artist"], j["mu.Album"],
-                                             j["mu.Year"],  j["mu.Track"],  j["mu.Genre"],
+    const std::vector<std::string> judged = {j["mu.Title"],  j["mu.Artist"], j["mu.Album"],
+                                             j["mu.Year"],   j["mu.Track"],  j["mu.Genre"],
                                              j["mu.Comment"]};
     EXPECT_EQ(read, judged);
   }

@@ -14,6 +14,7 @@ namespace {
 using media_judge::MissingTools;
 using media_judge::ParseJudged;
 using media_judge::TJudged;
+using media_judge::TJudgeSuite;
 using media_judge::ToDouble;
 using python_judge::ToHex;
 
@@ -125,7 +126,7 @@ for line in sys.stdin:
     print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
 )PY";
 
-class Mp4Judges : public ::testing::Test {
+class Mp4Judges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
     skip_ = MissingTools(
@@ -144,16 +145,6 @@ class Mp4Judges : public ::testing::Test {
          python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
       judged_.push_back(ParseJudged(line));
   }
-  static void TearDownTestSuite() { folder_.reset(); }
-
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(judged_.size(), Cases().size()) << "the files could not be made or judged";
-  }
-
-  static inline std::unique_ptr<TTempFolder> folder_;
-  static inline std::vector<TJudged> judged_;
-  static inline std::string skip_;
 };
 
 TEST_F(Mp4Judges, AudioRateChannelsAndTagsAgreeWithFfprobeAndMutagen) {
@@ -178,9 +169,9 @@ TEST_F(Mp4Judges, AudioRateChannelsAndTagsAgreeWithFfprobeAndMutagen) {
     const struct {
       std::string read, key;
     } fields[] = {
-        {info.Title, "title"},   {info.Artist, "artist"}, {info.Album, "album"},
-        {info.Year, "year"},     {info.Comment, "comment"}, {info.Genre, "genre"},
-        {info.Track, "track"},   {info.DiscNumber, "disc"},
+        {info.Title, "title"}, {info.Artist, "artist"},   {info.Album, "album"},
+        {info.Year, "year"},   {info.Comment, "comment"}, {info.Genre, "genre"},
+        {info.Track, "track"}, {info.DiscNumber, "disc"},
     };
     for (const auto& f : fields) {
       SCOPED_TRACE(f.key);

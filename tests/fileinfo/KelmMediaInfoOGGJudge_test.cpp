@@ -16,6 +16,7 @@ namespace {
 using media_judge::MissingTools;
 using media_judge::ParseJudged;
 using media_judge::TJudged;
+using media_judge::TJudgeSuite;
 using media_judge::ToDouble;
 using python_judge::ToHex;
 
@@ -114,7 +115,7 @@ for line in sys.stdin:
     print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
 )PY";
 
-class OggJudges : public ::testing::Test {
+class OggJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
     skip_ = MissingTools(
@@ -135,16 +136,6 @@ class OggJudges : public ::testing::Test {
          python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
       judged_.push_back(ParseJudged(line));
   }
-  static void TearDownTestSuite() { folder_.reset(); }
-
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(judged_.size(), Cases().size()) << "the files could not be made or judged";
-  }
-
-  static inline std::unique_ptr<TTempFolder> folder_;
-  static inline std::vector<TJudged> judged_;
-  static inline std::string skip_;
 };
 
 // What either reader found, in one shape.
@@ -157,7 +148,7 @@ struct TRead {
 
 template <typename TReader>
 std::vector<std::string> Texts(const TReader& AReader) {
-  return {AReader.Title, AReader.Artist, AReader.Album,  AReader.Year,
+  return {AReader.Title, AReader.Artist,     AReader.Album, AReader.Year,
           AReader.Track, AReader.DiscNumber, AReader.Genre, AReader.Comment};
 }
 
@@ -187,9 +178,9 @@ TEST_F(OggJudges, AudioAgreesWithFfprobeAndMutagen) {
     // the encoder's look-ahead; mutagen's is the granule one.
     const bool speex = c.name.ends_with(".spx");
     EXPECT_NEAR(read.duration, ToDouble(j[speex ? "mu.length" : "ff.duration"]), 0.001);
-    const std::vector<std::string> judged = {
-        j["mu.title"], j["mu.artist"], j["mu.album"], j["mu.date"],
-        j["mu.tracknumber"], j["mu.discnumber"], j["mu.genre"], j["mu.comment"]};
+    const std::vector<std::string> judged = {j["mu.title"], j["mu.artist"],      j["mu.album"],
+                                             j["mu.date"],  j["mu.tracknumber"], j["mu.discnumber"],
+                                             j["mu.genre"], j["mu.comment"]};
     EXPECT_EQ(read.texts, judged);
   }
 }
