@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <QCheckBox>
 #include <QProcess>
+#include <memory>
 #include <set>
 #include <QLabel>
 #include <QMessageBox>
@@ -474,6 +478,18 @@ class TPrivateCups {
   QProcess FProcess;
 };
 
+// libcups reads CUPS_SERVER once per thread and keeps it: when an earlier test
+// of this process has asked for printers already, only cupsSetServer reaches
+// the private scheduler. Empty goes back to the default.
+void UseCupsServer(const std::string& ASocket) {
+  void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!cups) return;  // not loaded yet: it will read the environment
+  using TSetServer = void (*)(const char*);
+  if (auto set = reinterpret_cast<TSetServer>(dlsym(cups, "cupsSetServer")))
+    set(ASocket.empty() ? nullptr : ASocket.c_str());
+  dlclose(cups);
+}
+
 TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
   if (geteuid() != 0)
     GTEST_SKIP() << "Printing through a CUPS queue needs root: the cups-pdf backend runs only "
@@ -481,11 +497,6 @@ TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
   for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/lpstat",
                            "/usr/lib/cups/backend/cups-pdf"})
     if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is missing: run ./test";
-  // libcups's thread-local state crashes the leak checker's exit scan, which
-  // fails the run although the job succeeded: asked for by name only.
-  if (!std::getenv("QUENDEL_CUPS_QUEUE_TEST"))
-    GTEST_SKIP() << "Set QUENDEL_CUPS_QUEUE_TEST=1 to print through a private CUPS queue "
-                    "(the leak checker's exit scan crashes on libcups under the sanitizers).";
   // A mkdtemp folder is 0700; user lp must pass through it to the spool.
   std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
   TPrivateCups cups(folder_ / "cups");
@@ -495,10 +506,21 @@ TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
       "lpadmin -p PDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd -E -o Label=2");
   ASSERT_TRUE(Contains(added, "rc=0")) << added << cups.Log();
   setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
+  UseCupsServer(cups.Socket());
 
   // The backend writes into the job user's PDF folder: find the new file there
   // and remove exactly that one.
   const std::string outFolder = std::string(getpwuid(geteuid())->pw_dir) + "/PDF";
+  // Another run of this test elsewhere would print into the same folder: the
+  // folder itself is the lock, released when the descriptor closes.
+  std::filesystem::create_directories(outFolder);
+  const int lock = open(outFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(lock, 0) << outFolder;
+  std::unique_ptr<int, void (*)(int*)> unlock(new int(lock), [](int* fd) {
+    close(*fd);
+    delete fd;
+  });
+  ASSERT_EQ(flock(lock, LOCK_EX), 0) << outFolder;
   std::set<std::string> before;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(outFolder, ec))
@@ -519,6 +541,7 @@ TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
   });
   prog->RunOutput(1);
   unsetenv("CUPS_SERVER");
+  UseCupsServer("");
 
   // Waits until the queue is empty, with a generous cap that fails the test.
   bool empty = false;
