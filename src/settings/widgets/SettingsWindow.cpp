@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -52,6 +53,39 @@ std::string MakerLink(int32_t ALanguage, const std::string& APath) {
 bool IsCodePageListed(int32_t ACodePage) {
   return ACodePage != 65002 && ACodePage != 64999;
 }
+
+// The rows sit at absolute left positions, which Qt does not mirror: a
+// right-to-left page holds each child at the same distance from its right
+// edge instead, and keeps it there while the page is resized.
+constexpr const char* kPageMirrored = "quendelPageMirrored";
+
+QList<QWidget*> PlacedChildren(QWidget* APage) {
+  return APage->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void FlipPage(QWidget* APage) {
+  const int width = APage->width();
+  for (QWidget* child : PlacedChildren(APage))
+    child->move(width - child->x() - child->width(), child->y());
+  APage->setProperty(kPageMirrored, !APage->property(kPageMirrored).toBool());
+}
+
+class TPageMirrorKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AEvent->type() != QEvent::Resize || !AObject->property(kPageMirrored).toBool())
+      return false;
+    const auto* resize = static_cast<QResizeEvent*>(AEvent);
+    const int grown = resize->size().width() - resize->oldSize().width();
+    if (resize->oldSize().width() < 0 || grown == 0) return false;
+    for (QWidget* child : PlacedChildren(static_cast<QWidget*>(AObject)))
+      child->move(child->x() + grown, child->y());
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -174,6 +208,7 @@ void TSettingsWindow::Build() {
     auto* page = new QWidget();
     page->setObjectName(AName);
     page->setProperty("Tag", AID);
+    page->installEventFilter(new TPageMirrorKeeper(page));
     w->PageControl->addTab(page, QString());
     arranger.ResetPosition();
     return page;
@@ -777,11 +812,15 @@ void TSettingsWindow::ApplyLanguage(int32_t ALanguage) {
                      FSettings.ControlArrangementStartPositionTop);
   arranger.MeasureFont = FWindow->font();
   arranger.ResetPosition();
+  QWidget* page = pc->currentWidget();
+  // Laid out left to right, then mirrored as a whole.
+  if (page && page->property(kPageMirrored).toBool()) FlipPage(page);
   if (active == kSettingsCodePagePage && FSettings.TabCodePage) LayoutCodePage(arranger);
   if (active == kSettingsSystemIntegrationPage) LayoutSystemIntegration(arranger);
   if (active == kSettingsLanguagePage && FSettings.TabLanguage) LayoutLanguagePage(arranger);
   if (active == kSettingsStoragePage && FSettings.TabSaveSettings) LayoutStoragePage(arranger);
   if (active >= 0 && active < FSettings.CustomTabCount()) LayoutTab(active, arranger);
+  if (page && direction == Qt::RightToLeft) FlipPage(page);
   // The window only grows.
   const int32_t next = arranger.GetNextTop();
   const int32_t pageOffset = FWindow->height() - pc->currentWidget()->height();

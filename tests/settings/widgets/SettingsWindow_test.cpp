@@ -246,8 +246,23 @@ TEST_F(SettingsWindowTest, LanguagePageSwitchesAndMirrors) {
   EXPECT_EQ(W->Window()->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(W->Window()->PageControl->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(FromQString(W->Window()->windowTitle()), LanguageText(11));
+  // The page's rows keep their distance from the right edge, also when the
+  // window is resized, and go back to the left in English.
+  QWidget* heading = Find("la_languagesettings");
+  QWidget* save = Find("bt_savelanguage");
+  const int32_t margin = S.ControlArrangementStartPositionLeft;
+  auto fromRight = [](QWidget* AControl) {
+    return AControl->parentWidget()->width() - AControl->x() - AControl->width();
+  };
+  EXPECT_EQ(fromRight(heading), margin);
+  EXPECT_EQ(fromRight(save), margin);
+  W->Window()->resize(W->Window()->width() + 130, W->Window()->height());
+  EXPECT_EQ(fromRight(heading), margin);
+  EXPECT_EQ(fromRight(save), margin);
   S.SetLanguage(LangNumEN);
   EXPECT_EQ(W->Window()->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(heading->x(), margin);
+  EXPECT_EQ(save->x(), margin);
 }
 
 }  // namespace
