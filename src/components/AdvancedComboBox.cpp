@@ -1,0 +1,3 @@
+#include "components/AdvancedComboBox.h"
+
+TAdvancedComboBox::TAdvancedComboBox(QWidget* AParent) : QComboBox(AParent) {}

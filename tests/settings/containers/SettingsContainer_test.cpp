@@ -1,0 +1,238 @@
+#include "settings/containers/SettingsContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "common/WidgetTestApp.h"
+#include "components/AdvancedComboBox.h"
+#include "components/ButtonsAndEdits.h"
+#include "components/EditsWithButton.h"
+#include "components/IDComboBoxes.h"
+#include "components/VirtualListBox.h"
+#include "components/VocabularyComboBoxes.h"
+#include "foundation/KelmDocINI.h"
+
+namespace {
+
+struct TEvent {
+  int32_t ID;
+  std::string Text;
+  int32_t Int;
+  bool operator==(const TEvent&) const = default;
+};
+
+class SettingsContainerTest : public ::testing::Test {
+ protected:
+  bool appReady = (widget_test::EnsureApp(), true);
+
+  SettingsContainerTest() {
+    C.ShowOptionButtons = false;
+    C.AddTab("Rows", "rows", scTabTypeDefault, true);
+    Label = C.AddRow(sckLabel, "", "", "A label");
+    Edit = C.AddRow(sckEditCaption, "edit", "5", "Edit");
+    Beside = C.AddRow(sckEditBesideLabel, "beside", "1", "pixels");
+    Button1 = C.AddRow(sckButton, "", "", "One");
+    Button2 = C.AddRow(sckButton, "", "", "Two");
+    Check = C.AddRow(sckCheckBox, "check", "0", "Check");
+    Group = C.AddRow(sckRadioGroup, "group", "b", "Group", 7);
+    A = C.AddMember(Group, "a", "A", 10);
+    B = C.AddMember(Group, "b", "B", 20);
+    Single = C.AddRow(sckRadioButton, "single", "0", "Single");
+    const int32_t items = C.AddListData({{1, "one", -1, "One"}, {2, "two", -1, "Two"}});
+    IDs = C.AddRow(sckIDComboBoxCaption, "ids", "two", "IDs");
+    C.Row(IDs)->ListDataIndex = items;
+    C.Row(IDs)->Variant = 1;  // odd: keeps the order
+    Plain = C.AddRow(sckComboBox, "plain", "Two", "Plain");
+    C.Row(Plain)->ListDataIndex = items;
+    Number = C.AddRow(sckNumberComboBoxCaption, "number", "4", "Number");
+    C.Row(Number)->Options = {0, 10, 2};
+    Align = C.AddRow(sckAlignmentComboBox, "align", "right", "Align");
+    Size = C.AddRow(sckSizeTypeComboBox, "size", "MB", "Size");
+    Page = C.AddRow(sckCodePageComboBox, "codepage", "1252", "Code page");
+    C.Row(Page)->Options = {1};  // shorter than the two switches: the rest stay off
+    Break = C.AddRow(sckLineBreakComboBox, "linebreak", "lf", "Line break");
+    WithButton = C.AddRow(sckEditWithButton, "withbutton", "x", "With button");
+    List = C.AddRow(sckListBox, "order", "");
+    for (const char* name : {"p", "q", "r"}) C.AddMember(List, name, name);
+    Unused = C.AddRow(sckEdit, "unused", "");
+    C.Row(Unused)->Used = false;
+    Second = C.AddTab("Second", "second", scTabTypeCheckBox, false);
+    Far = C.AddRow(sckEdit, "far", "");
+    C.OnCustomTabValueChange = [this](int32_t AID, const std::string& AText, int32_t AInt,
+                                      double) { Events.push_back({AID, AText, AInt}); };
+  }
+  template <typename T>
+  T* Control(int32_t ARow) const {
+    return qobject_cast<T*>(C.GetControl(ARow));
+  }
+
+  TSettingsContainer C;
+  int32_t Label, Edit, Beside, Button1, Button2, Check, Group, A, B, Single, IDs, Plain, Number,
+      Align, Size, Page, Break, WithButton, List, Unused, Second, Far;
+  std::vector<TEvent> Events;
+};
+
+TEST_F(SettingsContainerTest, BuildsOnceWithTheStoredValuesAndNoReports) {
+  C.BuildControls();
+  const int children = C.findChildren<QWidget*>().size();
+  C.BuildControls();
+  EXPECT_EQ(C.findChildren<QWidget*>().size(), children);
+  EXPECT_EQ(C.GetControl(Unused), nullptr);
+  EXPECT_EQ(C.GetControl(-1), nullptr);
+  EXPECT_EQ(C.GetControl(Group), nullptr);  // a group has no control of its own
+  ASSERT_NE(C.Rows()[Group].CaptionLabel, nullptr);
+  EXPECT_EQ(Control<QLabel>(Label)->text(), "A label");
+  EXPECT_EQ(Control<QLineEdit>(Edit)->text(), "5");
+  EXPECT_EQ(qobject_cast<QLabel*>(C.Rows()[Edit].CaptionLabel)->text(), "Edit");
+  EXPECT_EQ(Control<QLineEdit>(Beside)->width(), 50);
+  EXPECT_TRUE(Control<QRadioButton>(B)->isChecked());
+  EXPECT_FALSE(Control<QRadioButton>(A)->isChecked());
+  EXPECT_EQ(Control<TIDComboBox>(IDs)->SelectedIntId(), 2);
+  EXPECT_EQ(C.Rows()[IDs].ValueInt, 2);  // apply takes the number from the list
+  EXPECT_EQ(Control<TAdvancedComboBox>(Plain)->currentText(), "Two");
+  EXPECT_EQ(Control<TNumberComboBox>(Number)->Value(), 4);
+  EXPECT_EQ(Control<TAlignmentComboBox>(Align)->Alignment(), 1);
+  EXPECT_EQ(Control<TSizeTypeComboBox>(Size)->SizeTypeAsString(), "MB");
+  EXPECT_EQ(Control<TCodePageComboBox>(Page)->CodePage(), 1252);
+  EXPECT_TRUE(Control<TCodePageComboBox>(Page)->ShowItemAutoDetect());
+  EXPECT_FALSE(Control<TCodePageComboBox>(Page)->ShowItemKeep());
+  EXPECT_EQ(Control<TLineBreakComboBox>(Break)->LineBreakAsIsoString(), "lf");
+  EXPECT_EQ(Control<TEditWithButton>(WithButton)->Value(), "x");
+  EXPECT_EQ(Control<TVirtualListBox>(List)->count(), 3);
+  // Two buttons in a row share one row panel.
+  EXPECT_EQ(C.GetControl(Button1)->parentWidget(), C.GetControl(Button2)->parentWidget());
+  EXPECT_TRUE(Events.empty());
+  for (const auto& row : C.Rows()) EXPECT_FALSE(row.Changed);
+  C.resize(420, 760);
+  C.show();
+  widget_test::SaveScreenshot(C, "settings_container");
+}
+
+TEST_F(SettingsContainerTest, ControlChangesReachTheRecordsAndTheEvents) {
+  C.BuildControls();
+  std::vector<int32_t> clicks;
+  C.OnButtonClick = [&](int32_t AID) { clicks.push_back(AID); };
+  Control<QLineEdit>(Edit)->setText("12");
+  Control<QCheckBox>(Check)->click();
+  Control<QRadioButton>(A)->click();
+  Control<QRadioButton>(Single)->click();
+  EXPECT_TRUE(Control<QRadioButton>(Single)->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>(A)->isChecked());  // groups stay apart from single buttons
+  Control<TEditWithButton>(WithButton)->SetValue("y");
+  QTest::mouseClick(qobject_cast<QAbstractButton*>(C.GetControl(Button2)), Qt::LeftButton);
+  EXPECT_EQ(Events, (std::vector<TEvent>{{Edit, "12", 12},
+                                         {Check, "1", 1},
+                                         {Group, "a", 10},
+                                         {Single, "1", 1},
+                                         {WithButton, "y", 0}}));
+  EXPECT_EQ(clicks, (std::vector<int32_t>{Button2}));
+  EXPECT_EQ(C.Rows()[Group].ValueInt, 10);
+  EXPECT_TRUE(C.Rows()[B].Changed);
+
+  // The inactive second tab changes silently.
+  Events.clear();
+  Control<QLineEdit>(Far)->setText("3");
+  EXPECT_TRUE(Events.empty());
+  EXPECT_EQ(C.Rows()[Far].Value, "3");
+}
+
+TEST_F(SettingsContainerTest, LoadAndResetWriteTheControlsSilently) {
+  C.BuildControls();
+  TDocINI ini;
+  ini.SetText(
+      "[rows]\nedit=77\ncheck=1\ngroup=a\nids=one\nnumber=8\nalign=center\ncodepage=utf-8\n"
+      "order=r|p\n[second]\nactive=1\nopen=1\nfar=z\n");
+  C.LoadFromINI(ini, false, false);
+  EXPECT_EQ(Control<QLineEdit>(Edit)->text(), "77");
+  EXPECT_TRUE(Control<QCheckBox>(Check)->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>(A)->isChecked());
+  EXPECT_EQ(Control<TIDComboBox>(IDs)->SelectedIntId(), 1);
+  EXPECT_EQ(Control<TNumberComboBox>(Number)->Value(), 8);
+  EXPECT_EQ(Control<TAlignmentComboBox>(Align)->Alignment(), 2);
+  EXPECT_EQ(Control<TCodePageComboBox>(Page)->CodePage(), 65001);
+  TIntArray order;
+  Control<TVirtualListBox>(List)->GetItemIntIDs(order);
+  EXPECT_EQ(order, (TIntArray{List + 3, List + 1, List + 2}));
+  auto* second = C.TabControl(Second);
+  EXPECT_TRUE(qobject_cast<QCheckBox*>(second->HeaderControl())->isChecked());
+  EXPECT_FALSE(second->Content()->isHidden());
+  EXPECT_EQ(Control<QLineEdit>(Far)->text(), "z");
+  C.ResetToDefaults();
+  EXPECT_EQ(Control<QLineEdit>(Edit)->text(), "5");
+  EXPECT_TRUE(Control<QRadioButton>(B)->isChecked());
+  EXPECT_TRUE(second->Content()->isHidden());
+  EXPECT_TRUE(Events.empty());
+}
+
+TEST_F(SettingsContainerTest, HeaderCheckBoxActivatesAndOpensItsTab) {
+  C.BuildControls();
+  std::vector<std::pair<int32_t, bool>> activations;
+  C.OnTabActivationChange = [&](int32_t ATab, bool AOn) { activations.push_back({ATab, AOn}); };
+  auto* check = qobject_cast<QCheckBox*>(C.TabControl(Second)->HeaderControl());
+  ASSERT_NE(check, nullptr);
+  check->click();
+  EXPECT_TRUE(C.Tabs()[Second].Active);
+  EXPECT_TRUE(C.Tabs()[Second].Open);
+  C.OpenWithCheckBox = false;
+  check->click();
+  check->click();
+  EXPECT_EQ(activations,
+            (std::vector<std::pair<int32_t, bool>>{{Second, true}, {Second, false}, {Second, true}}));
+}
+
+TEST(SettingsContainerMenu, TheMenuItemOpensActiveGroupsOrClosesAll) {
+  widget_test::EnsureApp();
+  TSettingsContainer c;
+  const int32_t head1 = c.AddGroupHead("One", "one");
+  const int32_t a = c.AddTab("A", "a", scTabTypeCheckBox, false);
+  const int32_t head2 = c.AddGroupHead("Two", "two");
+  c.AddTab("B", "b", scTabTypeCheckBox, false);
+  c.BuildControls();
+  QAction item;
+  c.SetMenuItem(&item);
+  c.SetTabActive(a, true);
+  item.trigger();
+  EXPECT_TRUE(c.Tabs()[head1].Open);
+  EXPECT_FALSE(c.Tabs()[head2].Open);
+  EXPECT_TRUE(item.isChecked());
+  item.trigger();
+  EXPECT_FALSE(c.AnyTabOpen());
+  EXPECT_FALSE(item.isChecked());
+}
+
+TEST(SettingsContainerWheel, ATurnOverARowScrollsTheBoxByATenth) {
+  widget_test::EnsureApp();
+  TSettingsContainer c;
+  c.resize(300, 200);
+  c.AddTab("Rows", "rows", scTabTypeDefault, true);
+  std::vector<int32_t> labels;
+  for (int i = 0; i < 40; ++i) labels.push_back(c.AddRow(sckLabel, "", "", "Line"));
+  c.BuildControls();
+  c.show();
+  QScrollBar* bar = c.ScrollBox()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 100);
+  bar->setValue(100);
+  QWidget* label = c.GetControl(labels[5]);
+  const auto turn = [&](int ADelta) {
+    QWheelEvent wheel(QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), QPoint(),
+                      QPoint(0, ADelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(label, &wheel);
+  };
+  turn(120);
+  EXPECT_EQ(bar->value(), 88);
+  turn(5);
+  EXPECT_EQ(bar->value(), 88);
+  turn(-240);
+  EXPECT_EQ(bar->value(), 112);
+}
+
+}  // namespace
