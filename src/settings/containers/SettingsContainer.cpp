@@ -1,6 +1,7 @@
 #include "settings/containers/SettingsContainer.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -843,4 +844,43 @@ void TSettingsContainer::ShowLongText(int32_t AControlID) {
     TLoadingScope loading(*this);
     memo->setPlainText(Q(row.Value));
   }
+}
+
+// ---- The settings object's side
+
+namespace {
+
+class TSettingsContainerBinding : public TSettingsBoundControl {
+ public:
+  explicit TSettingsContainerBinding(TSettingsContainer* AContainer) : FContainer(AContainer) {}
+  void SaveSettings(TConfigSaver& ADocument, const std::string&, bool, bool ASkipDefaults) override {
+    if (FContainer) FContainer->SaveToINI(ADocument, ASkipDefaults);
+  }
+  void LoadSettings(TConfigSaver& ADocument, const std::string&, bool ADefaultIfNoKey,
+                    bool AFirstLoad) override {
+    if (FContainer) FContainer->LoadFromINI(ADocument, ADefaultIfNoKey, AFirstLoad);
+  }
+  void Build() override {
+    if (FContainer) FContainer->BuildControls();
+  }
+  void SetLinkReference(const std::string& AReference, const std::string& AURLPart) override {
+    if (!FContainer) return;
+    FContainer->URLAppendix = AReference;
+    FContainer->URLAppendixForURLPart = AURLPart;
+  }
+  void ResetSettings() override {
+    if (FContainer) FContainer->ResetToDefaults();
+  }
+
+ private:
+  // The form owns the container; one destroyed before the settings is skipped.
+  QPointer<TSettingsContainer> FContainer;
+};
+
+}  // namespace
+
+int32_t RegisterSettingsContainer(TSettingsObj& ASettings, TSettingsContainer* AContainer,
+                                  const std::string& AName) {
+  return ASettings.RegisterControl(std::make_unique<TSettingsContainerBinding>(AContainer),
+                                   sctContainer, AName, std::string(), 0, std::string());
 }

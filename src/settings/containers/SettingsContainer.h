@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/ColorTextUtils.h"
+#include "settings/KelmSettingsObject.h"
 #include "settings/containers/SettingsContainerValues.h"
 
 class QAction;
@@ -125,3 +126,9 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
   std::vector<QHBoxLayout*> FRowBoxes;
   std::map<int32_t, QButtonGroup*> FRadioGroups;
 };
+
+// Registers the container with the settings object (type 0): it is built when
+// the program starts, and saved, loaded and reset with the settings files.
+// Returns the index of the registered control.
+int32_t RegisterSettingsContainer(TSettingsObj& ASettings, TSettingsContainer* AContainer,
+                                  const std::string& AName);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "components/AdvancedComboBox.h"
 #include "components/ButtonsAndEdits.h"
@@ -233,6 +234,32 @@ TEST(SettingsContainerWheel, ATurnOverARowScrollsTheBoxByATenth) {
   EXPECT_EQ(bar->value(), 88);
   turn(-240);
   EXPECT_EQ(bar->value(), 112);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsContainerBinding, TheSettingsObjectBuildsSavesLoadsAndResetsIt) {
+  widget_test::EnsureApp();
+  TTempFolder folder;
+  TSettingsObj settings;
+  TSettingsContainer c;
+  c.AddTab("Rows", "rows", scTabTypeCheckBox, false);
+  const int32_t edit = c.AddRow(sckEdit, "edit", "1");
+  RegisterSettingsContainer(settings, &c, "container");
+  settings.BuildContainers();
+  ASSERT_TRUE(c.Built());
+  qobject_cast<QLineEdit*>(c.GetControl(edit))->setText("2");
+  c.SetTabActive(0, true);
+  const std::string path = folder / "settings.ini";
+  ASSERT_TRUE(settings.SaveToFile(kSettingsLocationPath, path, false));
+  settings.ResetToDefaults();
+  EXPECT_EQ(qobject_cast<QLineEdit*>(c.GetControl(edit))->text(), "1");
+  EXPECT_FALSE(c.Tabs()[0].Active);
+  ASSERT_TRUE(settings.LoadFromFile(path, false));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(c.GetControl(edit))->text(), "2");
+  EXPECT_TRUE(c.Tabs()[0].Active);
 }
 
 }  // namespace
