@@ -17,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TInfoMemorySource source(data + 1, size - 1);
   TImageInfo info;
   info.ReadFromStream(source, ext);
-  // Only a bitmap stores a signed width.
-  if ((info.Width < 0 && info.Format != iifBMP) || info.Height < 0 || info.ImageCount < 0) {
+  // Only a bitmap stores a signed width, and the text headers take signed
+  // numbers as they are written.
+  const bool textHeader = (info.Format >= iifPBM && info.Format <= iifPFM) || info.Format == iifXBM;
+  if ((!textHeader && ((info.Width < 0 && info.Format != iifBMP) || info.Height < 0)) ||
+      info.ImageCount < 0) {
     std::abort();
   }
   // A failure ends the read before the aspect ratio is worked out.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <optional>
 #include <vector>
 #include <cerrno>
 #include <cstring>
@@ -832,11 +834,569 @@ bool TImageInfo::ReadICNS(TInfoSource& ASource) {
   return true;
 }
 
-// ---- Readers of the other formats come later ----
+// ---- JPEG 2000, JPEG XL, HEIF ----
 
-bool TImageInfo::ReadJPEG2000(TInfoSource&) { return false; }
-bool TImageInfo::ReadJPEGXL(TInfoSource&) { return false; }
-bool TImageInfo::ReadHEIF(TInfoSource&) { return false; }
-bool TImageInfo::ReadPNM(TInfoSource&) { return false; }
-bool TImageInfo::ReadXBM(TInfoSource&) { return false; }
-bool TImageInfo::ReadXPM(TInfoSource&) { return false; }
+namespace {
+
+// Box headers one read may walk over all levels together: a real file has a few
+// dozen, and a file of many repeated containers, each of whose inner walks runs
+// on to the end of the file, would otherwise cost the square of its box count
+// or worse.
+constexpr uint32_t kMaxBoxHeaders = 100000;
+
+struct TBox {
+  uint64_t Start = 0;
+  uint32_t Length = 0;
+  std::string_view Type;
+  uint64_t Content() const { return Start + 8; }
+};
+
+enum class TBoxStep { Next, EndWalk, Fail };
+
+// The walk of ISO-style boxes: a box at B of length L is followed by the one
+// at B + L while that leaves room for a header. A walk inside a box goes on
+// past that box's end into the boxes that follow, as the formats' first
+// readers did.
+class TBoxWalker {
+ public:
+  explicit TBoxWalker(TInfoSource& ASource) : source_(ASource) {}
+
+  // Walks from APos, calling AOnBox for every box; False when a header came up
+  // short or AOnBox failed. A spent budget ends every walk as the file's end would.
+  template <typename F>
+  bool Walk(uint64_t APos, F&& AOnBox) {
+    for (;;) {
+      if (budget_ == 0) return true;
+      --budget_;
+      char h[8] = {};
+      if (source_.ReadAt(APos, h, sizeof h) < sizeof h) return false;
+      const TBox box{APos, TByteView(h, sizeof h).U32BE(0), std::string_view(h + 4, 4)};
+      switch (AOnBox(box)) {
+        case TBoxStep::Fail: return false;
+        case TBoxStep::EndWalk: return true;
+        case TBoxStep::Next: break;
+      }
+      if (box.Length == 0 || APos + box.Length + 8 > source_.Size()) return true;
+      APos += box.Length;
+    }
+  }
+
+  // Exactly AN bytes at APos, or False.
+  bool Read(uint64_t APos, void* ADst, size_t AN) { return source_.ReadAt(APos, ADst, AN) == AN; }
+
+  // The major brand of a file-type box, or nothing when its 12 bytes are not there.
+  std::optional<std::string> Brand(const TBox& ABox) {
+    char brand[12] = {};
+    if (!Read(ABox.Content(), brand, sizeof brand)) return std::nullopt;
+    return std::string(brand, 4);
+  }
+
+ private:
+  TInfoSource& source_;
+  uint32_t budget_ = kMaxBoxHeaders;
+};
+
+TBoxStep StepOrFail(bool AOk) { return AOk ? TBoxStep::Next : TBoxStep::Fail; }
+
+// ASum + AAdd held at the largest 32-bit value instead of overflowing.
+int32_t SaturatedAdd(int32_t ASum, int64_t AAdd) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{ASum} + AAdd, INT32_MAX));
+}
+
+// Grid points per metre as ANumerator / ADenominator x 10^AExponent, in dots
+// per inch; False for a value that is no resolution (a denominator of 0, or
+// outside 1 to 2^31 - 1).
+bool GridPointsPerInch(uint16_t ANumerator, uint16_t ADenominator, int8_t AExponent,
+                       int32_t& ADots) {
+  if (ADenominator == 0) return false;
+  const double perMetre = static_cast<double>(ANumerator) / ADenominator * std::pow(10.0, AExponent);
+  if (!(perMetre >= 1.0 && perMetre <= 2147483647.0)) return false;
+  ADots = PerMetreToPerInch(perMetre);
+  return true;
+}
+
+}  // namespace
+
+bool TImageInfo::ReadJPEG2000(TInfoSource& ASource) {
+  if (ASource.Size() < 20) return false;
+  uint8_t sig[12] = {};
+  ASource.ReadAt(0, sig, sizeof sig);
+  if (!TByteView(sig, sizeof sig).Equals(0, std::string_view("\0\0\0\x0CjP  \r\n\x87\n", 12))) {
+    return false;
+  }
+  enum { kNone, kJP2, kJPX, kJPM } kind = kNone;
+  TBoxWalker walker(ASource);
+  // The capture resolution (or the display one when the capture box is longer
+  // than its fixed 18 bytes): vertical before horizontal, each a fraction with
+  // a power of ten.
+  auto resolution = [&](const TBox& ABox) {
+    uint8_t r[18] = {};
+    if (!walker.Read(ABox.Content(), r, sizeof r)) return false;
+    const TByteView v(r, sizeof r);
+    if (v.Equals(4, "resc") && v.U32BE(0) > 26 && !walker.Read(ABox.Content() + 18, r, sizeof r)) {
+      return false;
+    }
+    const bool x = GridPointsPerInch(v.U16BE(12), v.U16BE(14), static_cast<int8_t>(r[17]),
+                                     XResolution);
+    const bool y = GridPointsPerInch(v.U16BE(8), v.U16BE(10), static_cast<int8_t>(r[16]),
+                                     YResolution);
+    if (!x) XResolution = 0;
+    if (!y) YResolution = 0;
+    if (x || y) ResolutionUnit = resolutionUnitInch;
+    return true;
+  };
+  auto imageHeader = [&](const TBox& ABox) {
+    uint8_t i[14] = {};
+    if (!walker.Read(ABox.Content(), i, sizeof i)) return false;
+    const TByteView v(i, sizeof i);
+    Height = SignedOrZero(v.U32BE(0));
+    Width = SignedOrZero(v.U32BE(4));
+    if (i[10] != 0xFF) ColorDepth = (i[10] & 0x7F) + 1;
+    return true;
+  };
+  auto header = [&](const TBox& ABox) {
+    if (ABox.Type == "res ") return StepOrFail(resolution(ABox));
+    if (ABox.Type == "ihdr") return StepOrFail(imageHeader(ABox));
+    if (ABox.Type == "colr") {
+      uint8_t c[7] = {};
+      if (!walker.Read(ABox.Content(), c, sizeof c)) return TBoxStep::Fail;
+      if (c[0] == 1) {
+        switch (TByteView(c, sizeof c).U32BE(3)) {
+          case 16: ColorSpace = 1; break;
+          case 17: ColorSpace = 7; break;
+          case 18: ColorSpace = 6; break;
+          default: break;
+        }
+      }
+    }
+    return TBoxStep::Next;
+  };
+  auto page = [&](const TBox& ABox) {
+    if (ABox.Type == "res ") return StepOrFail(resolution(ABox));
+    if (ABox.Type == "phdr") {
+      uint8_t p[14] = {};
+      if (!walker.Read(ABox.Content(), p, sizeof p)) return TBoxStep::Fail;
+      Height = SignedOrZero(TByteView(p, sizeof p).U32BE(2));
+      Width = SignedOrZero(TByteView(p, sizeof p).U32BE(6));
+    }
+    return TBoxStep::Next;
+  };
+  const bool walked = walker.Walk(12, [&](const TBox& ABox) {
+    if (ABox.Type == "ftyp") {
+      const std::optional<std::string> brand = walker.Brand(ABox);
+      if (brand == "jpx ") kind = kJPX;
+      else if (brand == "jpm ") kind = kJPM;
+      else if (brand == "jp2 ") kind = kJP2;
+      else return TBoxStep::Fail;
+      return TBoxStep::Next;
+    }
+    if (ABox.Type == "jp2h") return StepOrFail(walker.Walk(ABox.Content(), header));
+    if (ABox.Type == "mhdr") {
+      uint8_t pages[4] = {};
+      if (!walker.Read(ABox.Content(), pages, sizeof pages)) return TBoxStep::Fail;
+      ImageCount = SignedOrZero(TByteView(pages, sizeof pages).U32BE(0));
+      return StepOrFail(walker.Walk(ABox.Content() + 4, [&](const TBox& AInner) {
+        return AInner.Type == "ihdr" ? StepOrFail(imageHeader(AInner)) : TBoxStep::Next;
+      }));
+    }
+    if (ABox.Type == "page") return StepOrFail(walker.Walk(ABox.Content(), page));
+    return TBoxStep::Next;
+  });
+  if (!walked || Width < 1 || Height < 1) return false;
+  if (kind == kJP2 || kind == kJPX) ImageCount = 1;
+  Quality = 100;
+  Format = iifJ2K;
+  return true;
+}
+
+// The size lies in the codestream's own header, which is not read: a JPEG XL
+// file is recognised and still gives False.
+bool TImageInfo::ReadJPEGXL(TInfoSource& ASource) {
+  if (ASource.Size() < 10) return false;
+  uint8_t first = 0;
+  ASource.ReadAt(0, &first, 1);
+  std::optional<uint64_t> codestream;
+  if (first == 0xFF) {
+    codestream = 0;
+  } else if (first == 0x00) {
+    TBoxWalker walker(ASource);
+    const bool walked = walker.Walk(0, [&](const TBox& ABox) {
+      if (ABox.Type == "ftyp") return StepOrFail(walker.Brand(ABox) == "jxl ");
+      if (ABox.Type == "jxlc") {
+        codestream = ABox.Content();
+        return TBoxStep::EndWalk;
+      }
+      return TBoxStep::Next;
+    });
+    if (!walked) return false;
+  } else {
+    return false;
+  }
+  if (!codestream) return false;
+  uint8_t mark[2] = {};
+  ASource.ReadAt(*codestream, mark, sizeof mark);
+  if (mark[0] != 0xFF || mark[1] != 0x0A) return false;
+  if (Width < 1 || Height < 1) return false;
+  ImageCount = 1;
+  Format = iifJXL;
+  return true;
+}
+
+bool TImageInfo::ReadHEIF(TInfoSource& ASource) {
+  Format = iifUnknow;
+  if (ASource.Size() < 20) return false;
+  TBoxWalker walker(ASource);
+  auto property = [&](const TBox& ABox) {
+    if (ABox.Type == "pixi") {
+      // Plain reads: what the file does not hold adds nothing.
+      uint8_t channels = 0;
+      ASource.ReadAt(ABox.Content() + 4, &channels, 1);
+      uint8_t depths[255] = {};
+      ASource.ReadAt(ABox.Content() + 5, depths, channels);
+      int64_t sum = 0;
+      for (int i = 0; i < channels; ++i) sum += depths[i];
+      ColorDepth = SaturatedAdd(ColorDepth, sum);
+    } else if (ABox.Type == "ispe") {
+      uint8_t e[12] = {};
+      if (!walker.Read(ABox.Content(), e, sizeof e)) return TBoxStep::Fail;
+      const int32_t width = SignedOrZero(TByteView(e, sizeof e).U32BE(4));
+      const int32_t height = SignedOrZero(TByteView(e, sizeof e).U32BE(8));
+      if (width > Width || height > Height) {
+        Width = width;
+        Height = height;
+      }
+      ImageCount = SaturatedAdd(ImageCount, 1);
+    } else if (ABox.Type == "colr") {
+      uint8_t c[11] = {};
+      if (!walker.Read(ABox.Content(), c, sizeof c)) return TBoxStep::EndWalk;
+    }
+    return TBoxStep::Next;
+  };
+  auto properties = [&](const TBox& ABox) {
+    return ABox.Type == "ipco" ? StepOrFail(walker.Walk(ABox.Content(), property))
+                               : TBoxStep::Next;
+  };
+  auto meta = [&](const TBox& ABox) {
+    return ABox.Type == "iprp" ? StepOrFail(walker.Walk(ABox.Content(), properties))
+                               : TBoxStep::Next;
+  };
+  const bool walked = walker.Walk(0, [&](const TBox& ABox) {
+    if (ABox.Type == "ftyp") {
+      const std::optional<std::string> brand = walker.Brand(ABox);
+      if (brand == "mif1") Format = iifHEIC;
+      else if (brand == "heic") Format = iifHEIF;
+      else if (brand == "avif") Format = iifAVIF;
+      else return TBoxStep::Fail;
+      return TBoxStep::Next;
+    }
+    if (ABox.Type == "meta") return StepOrFail(walker.Walk(ABox.Content() + 4, meta));
+    return TBoxStep::Next;
+  });
+  return walked && Format != iifUnknow && Width >= 1 && Height >= 1;
+}
+
+// ---- PNM, XBM, XPM ----
+
+bool TImageInfo::ReadPNM(TInfoSource& ASource) {
+  if (ASource.Size() < 8) return false;
+  uint8_t magic[2] = {};
+  ASource.ReadAt(0, magic, sizeof magic);
+  if (magic[0] != 'P') return false;
+  switch (magic[1]) {
+    case '1': case '4': Format = iifPBM; break;
+    case '2': case '5': Format = iifPGM; break;
+    case '3': case '6': Format = iifPPM; break;
+    case '7': Format = iifPAM; break;
+    case 'F': case 'f': Format = iifPFM; break;
+    default: Format = iifUnknow; return false;
+  }
+  std::string text(257, '\0');
+  text.resize(ASource.ReadAt(2, text.data(), text.size()));
+  text.resize(std::min(text.find('\0'), text.size()));
+  if (text.find('#') != std::string::npos) {
+    TStrArray lines;
+    SplitLines(lines, text);
+    text.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const size_t hash = lines[i].find('#');
+      if (i > 0) text += ' ';
+      text += hash == std::string::npos ? lines[i] : Trim(std::string_view(lines[i]).substr(0, hash));
+    }
+  }
+  text = Trim(text);
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
+                  ' ');
+  // One pass over pairs, as the header was always read: four blanks become
+  // two, and the empty tokens between them are neither numbers nor keywords.
+  text = ReplaceAll(text, "  ", " ");
+  TStrArray tokens;
+  SplitText(tokens, " ", text);
+  bool afterWidth = false, afterHeight = false, afterDepth = false;
+  int32_t maxValue = 0;
+  for (const std::string& token : tokens) {
+    int32_t number = 0;
+    const bool isNumber = TryStrToInt(token, number);
+    // In a PAM header the number after WIDTH fills Height too until HEIGHT's comes.
+    for (auto [flag, target] : {std::pair{&afterWidth, &Width}, std::pair{&afterHeight, &Height},
+                                std::pair{&afterDepth, &ColorDepth}}) {
+      if (!*flag) continue;
+      if (isNumber) *target = number;
+      *flag = false;
+    }
+    if (isNumber) {
+      if (Width == 0) Width = number;
+      else if (Height == 0) Height = number;
+      else if (maxValue == 0) maxValue = number;
+    } else if (token == "WIDTH") {
+      afterWidth = true;
+    } else if (token == "HEIGHT") {
+      afterHeight = true;
+    } else if (token == "DEPTH") {
+      afterDepth = true;
+    }
+  }
+  const bool grey = magic[1] == 'f';
+  if (ColorDepth == 0) {
+    switch (Format) {
+      case iifPBM: ColorDepth = 1; break;
+      case iifPGM: ColorDepth = maxValue < 256 ? 8 : 16; break;
+      case iifPPM: ColorDepth = maxValue < 256 ? 24 : 32; break;
+      case iifPAM: ColorDepth = 32; break;
+      default: ColorDepth = grey ? 1 : 24; break;
+    }
+  }
+  switch (Format) {
+    case iifPBM: ColorSpace = 8; break;
+    case iifPGM: ColorSpace = 7; break;
+    case iifPPM: ColorSpace = 1; break;
+    case iifPFM: ColorSpace = grey ? 7 : 1; break;
+    default: break;
+  }
+  ImageCount = 1;
+  Quality = 100;
+  return true;
+}
+
+namespace {
+
+// The "#define <name> <value>" lines of an X bitmap, fed byte by byte, so that
+// a file of any size is read in bounded memory. A line is taken as trimmed at
+// both ends; the value after the name's first blank must be an integer.
+class TXBMDefineLine {
+ public:
+  void Add(uint8_t AByte) {
+    switch (state_) {
+      case kLeading:
+        if (AByte <= 0x20) return;
+        state_ = kPrefix;
+        [[fallthrough]];
+      case kPrefix:
+        if (AByte != static_cast<uint8_t>(kDefine[matched_])) {
+          state_ = kSkip;
+        } else if (++matched_ == kDefine.size()) {
+          state_ = kName;
+        }
+        return;
+      case kName:
+        if (AByte == ' ') {
+          state_ = kValue;
+        } else {
+          nameTail_ = nameTail_.size() < 6 ? nameTail_ + static_cast<char>(AByte)
+                                           : nameTail_.substr(1) + static_cast<char>(AByte);
+        }
+        return;
+      case kValue:
+        // Bytes up to 0x20 may only trail (the trim removes them); more than
+        // an integer's length can never convert.
+        if (AByte <= 0x20) {
+          trailing_ = true;
+        } else if (trailing_ || value_.size() >= 12) {
+          state_ = kSkip;
+        } else {
+          value_ += static_cast<char>(AByte);
+        }
+        return;
+      case kSkip:
+        return;
+    }
+  }
+  // At the line's end: the name's last six characters and the value, when the
+  // line is a define with an integer value.
+  bool Take(std::string& ANameTail, int32_t& AValue) {
+    const bool ok = state_ == kValue && TryStrToInt(value_, AValue);
+    ANameTail = nameTail_;
+    *this = TXBMDefineLine();
+    return ok;
+  }
+
+ private:
+  static constexpr std::string_view kDefine = "#define ";
+  enum { kLeading, kPrefix, kName, kValue, kSkip } state_ = kLeading;
+  size_t matched_ = 0;
+  std::string nameTail_;
+  std::string value_;
+  bool trailing_ = false;
+};
+
+// Calls AOnChunk with the source's bytes from the start, a block at a time.
+template <typename F>
+void ForEachBlock(TInfoSource& ASource, F AOnChunk) {
+  std::vector<uint8_t> block(64 * 1024);
+  for (uint64_t pos = 0; pos < ASource.Size();) {
+    const size_t n = ASource.ReadAt(pos, block.data(), block.size());
+    if (n == 0) break;
+    AOnChunk(block.data(), n);
+    pos += n;
+  }
+}
+
+}  // namespace
+
+// Two passes over the file: the first finds the line break the lines are cut
+// at (CR LF when the file holds one anywhere, else LF, else CR) and how many
+// lines there are, the second walks the lines.
+bool TImageInfo::ReadXBM(TInfoSource& ASource) {
+  uint64_t crlf = 0, lf = 0, cr = 0;
+  bool lastCR = false;
+  ForEachBlock(ASource, [&](const uint8_t* AData, size_t AN) {
+    for (size_t i = 0; i < AN; ++i) {
+      if (AData[i] == '\n') {
+        ++lf;
+        if (lastCR) ++crlf;
+      }
+      if (AData[i] == '\r') ++cr;
+      lastCR = AData[i] == '\r';
+    }
+  });
+  enum { kCRLF, kLF, kCR } breaks = crlf > 0 ? kCRLF : (lf > 0 ? kLF : kCR);
+  const uint64_t lines = 1 + (breaks == kCRLF ? crlf : (breaks == kLF ? lf : cr));
+  if (lines < 3) return false;
+
+  TXBMDefineLine line;
+  auto endLine = [&] {
+    std::string nameTail;
+    int32_t value = 0;
+    if (!line.Take(nameTail, value)) return;
+    if (nameTail.ends_with("width")) {
+      if (Width == 0) Width = value;
+      ImageCount = SaturatedAdd(ImageCount, 1);
+    } else if (nameTail.ends_with("height")) {
+      if (Height == 0) Height = value;
+    }
+  };
+  bool pendingCR = false;  // a CR whose LF may follow in the next byte
+  ForEachBlock(ASource, [&](const uint8_t* AData, size_t AN) {
+    for (size_t i = 0; i < AN; ++i) {
+      const uint8_t c = AData[i];
+      if (breaks == kCRLF) {
+        if (pendingCR) {
+          pendingCR = false;
+          if (c == '\n') {
+            endLine();
+            continue;
+          }
+          line.Add('\r');
+        }
+        if (c == '\r') {
+          pendingCR = true;
+          continue;
+        }
+      } else if (c == (breaks == kLF ? '\n' : '\r')) {
+        endLine();
+        continue;
+      }
+      line.Add(c);
+    }
+  });
+  if (pendingCR) line.Add('\r');
+  endLine();
+  if (ImageCount < 1 || Height < 1) return false;
+  ColorDepth = 1;
+  ColorSpace = 8;
+  Quality = 100;
+  Format = iifXBM;
+  return true;
+}
+
+bool TImageInfo::ReadXPM(TInfoSource& ASource) {
+  std::string text(static_cast<size_t>(std::min<uint64_t>(ASource.Size(), 7500)), '\0');
+  text.resize(ASource.ReadAt(0, text.data(), text.size()));
+  TStrArray lines;
+  SplitLines(lines, text);
+  if (lines.size() < 3) return false;
+  int32_t w = 0, h = 0, colours = 0;
+  bool hex = false, percent = false, none = false;
+  auto splitBlanks = [](std::string_view ALine) {
+    TStrArray tokens;
+    SplitText(tokens, " ", ALine);
+    return tokens;
+  };
+  // The first three tokens, each where it is a number.
+  auto takeSizes = [&](const TStrArray& ATokens) {
+    TryStrToInt(ATokens[0], w);
+    TryStrToInt(ATokens[1], h);
+    TryStrToInt(ATokens[2], colours);
+  };
+  if (lines[0].starts_with("#define ")) {
+    for (const std::string& line : lines) {
+      if (!line.starts_with("#define ")) continue;
+      const size_t first = line.find(' ');
+      const size_t second = line.find(' ', first + 1);
+      if (second == std::string::npos) continue;
+      const std::string name = Trim(std::string_view(line).substr(first + 1, second - first - 1));
+      const std::string value = Trim(std::string_view(line).substr(second + 1));
+      if (name == "XFACE_width") TryStrToInt(value, w);
+      if (name == "XFACE_height") TryStrToInt(value, h);
+      if (name == "XFACE_ncolors") TryStrToInt(value, colours);
+    }
+    hex = text.find("\"#") != std::string::npos;
+  } else if (lines[0] == "! XPM2") {
+    const TStrArray values = splitBlanks(lines[1]);
+    if (values.size() < 4) return false;
+    takeSizes(values);
+    // Lines 2 to N + 1 hold the colours; N comes from the file, so in 64 bits.
+    const int64_t last = std::min<int64_t>(int64_t{colours} + 1, int64_t(lines.size()) - 1);
+    for (int64_t i = 2; i <= last; ++i) {
+      const TStrArray tokens = splitBlanks(lines[i]);
+      if (tokens.size() >= 3 && tokens[2].starts_with("#")) hex = true;
+    }
+  } else if (lines[0] == "/* XPM */") {
+    size_t start = 0;
+    for (size_t i = 1; i < lines.size() && start == 0; ++i) {
+      if (!lines[i].starts_with("\"")) continue;
+      const TStrArray values = splitBlanks(TrimChars(lines[i], " \","));
+      if (values.size() > 3) {
+        takeSizes(values);
+        start = i + 1;
+      }
+    }
+    if (start == 0) return false;
+    // The colour lines; a line that is none (a comment) moves the last one on.
+    int64_t last = int64_t(start) + colours - 1;
+    for (size_t i = start; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      if (line.size() < 3 || line[0] == '/') {
+        ++last;
+      } else {
+        if (line[1] == ' ' && line[2] == ' ') line[1] = 'x';  // a blank pixel code
+        const TStrArray tokens = splitBlanks(RemoveDoubleSpaces(std::string_view(line).substr(1)));
+        if (tokens.size() < 3 || tokens[2].size() < 2) break;
+        if (tokens[2][0] == '#') hex = true;
+        if (tokens[2][0] == '%') percent = true;
+        if (ASCIIUpperCase(std::string_view(tokens[2]).substr(0, 4)) == "NONE") none = true;
+      }
+      if (int64_t(i) >= last) break;
+    }
+  } else {
+    return false;
+  }
+  if (w < 1 || h < 1) return false;
+  Width = w;
+  Height = h;
+  ColorSpace = percent ? 3 : (hex ? 1 : 9);
+  if (hex || percent) ColorDepth = none ? 32 : 24;
+  ImageCount = 1;
+  Quality = 100;
+  Format = iifXPM;
+  return true;
+}

@@ -126,3 +126,55 @@ inline std::string GifFile(uint16_t AWidth, uint16_t AHeight, int ABits,
   }
   return s + "\x3B";
 }
+
+// ---- ISO-style boxes (JPEG 2000, JPEG XL, HEIF) ----
+
+inline std::string Box(const std::string& AType, const std::string& ABody) {
+  return BE32(static_cast<uint32_t>(8 + ABody.size())) + AType + ABody;
+}
+
+inline const std::string kJP2Signature("\0\0\0\x0CjP  \r\n\x87\n", 12);
+
+inline std::string Jp2Ftyp(const std::string& ABrand) {
+  return Box("ftyp", ABrand + BE32(0) + ABrand);
+}
+
+// The image header: size, components, bits per component (less one) and more.
+inline std::string Jp2Ihdr(uint32_t AWidth, uint32_t AHeight, uint8_t ABitsByte = 7) {
+  return Box("ihdr", BE32(AHeight) + BE32(AWidth) + BE16(3) + static_cast<char>(ABitsByte) +
+                         std::string("\x07\0\0", 3));
+}
+
+inline std::string Jp2Colr(uint32_t AEnumerated, uint8_t AMethod = 1) {
+  return Box("colr", std::string{static_cast<char>(AMethod), 0, 0} + BE32(AEnumerated));
+}
+
+// A "res " box holding a capture resolution box: grid points per metre as
+// numerator / denominator x 10^exponent, vertical first.
+inline std::string Jp2Res(uint16_t AVNum, uint16_t AVDen, uint16_t AHNum, uint16_t AHDen,
+                          int8_t AVExp, int8_t AHExp) {
+  return Box("res ", Box("resc", BE16(AVNum) + BE16(AVDen) + BE16(AHNum) + BE16(AHDen) +
+                                     static_cast<char>(AVExp) + static_cast<char>(AHExp)));
+}
+
+// A HEIF item property box with version and flags.
+inline std::string FullBox(const std::string& AType, const std::string& ABody) {
+  return Box(AType, std::string(4, '\0') + ABody);
+}
+
+inline std::string Ispe(uint32_t AWidth, uint32_t AHeight) {
+  return FullBox("ispe", BE32(AWidth) + BE32(AHeight));
+}
+
+inline std::string Pixi(const std::string& ADepths) {
+  return FullBox("pixi", static_cast<char>(ADepths.size()) + ADepths);
+}
+
+// ftyp, meta with its item properties, and some media data.
+inline std::string HeifFile(const std::string& ABrand, const std::string& AProperties) {
+  const std::string meta =
+      FullBox("meta", FullBox("hdlr", std::string(4, '\0') + "pict" + std::string(13, '\0')) +
+                          Box("iprp", Box("ipco", AProperties) +
+                                          FullBox("ipma", BE32(1) + BE16(1) + "\x02\x81\x02")));
+  return Box("ftyp", ABrand + BE32(0) + "mif1" + ABrand) + meta + Box("mdat", std::string(40, 'x'));
+}

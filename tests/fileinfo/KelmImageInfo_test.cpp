@@ -38,6 +38,24 @@ void ExpectResults(const TImageInfo& AInfo, TImageInfoFormat AFormat, int32_t AW
   EXPECT_EQ(AInfo.Quality, AQuality);
 }
 
+// Size, depth, colour space, count and resolution, as the directory and box
+// readers give them.
+struct TLayout {
+  int32_t width, height, depth, space, count, x, y;
+  TResolutionUnit unit;
+};
+
+void ExpectLayout(const TImageInfo& AInfo, const TLayout& AWant) {
+  EXPECT_EQ(AInfo.Width, AWant.width);
+  EXPECT_EQ(AInfo.Height, AWant.height);
+  EXPECT_EQ(AInfo.ColorDepth, AWant.depth);
+  EXPECT_EQ(AInfo.ColorSpace, AWant.space);
+  EXPECT_EQ(AInfo.ImageCount, AWant.count);
+  EXPECT_EQ(AInfo.XResolution, AWant.x);
+  EXPECT_EQ(AInfo.YResolution, AWant.y);
+  EXPECT_EQ(AInfo.ResolutionUnit, AWant.unit);
+}
+
 std::string Padded(std::string ABytes) {
   ABytes.resize(std::max<size_t>(ABytes.size(), 16), '\0');
   return ABytes;
@@ -568,8 +586,7 @@ TEST(ImageInfo, Tiff) {
     const char* name;
     std::string file;
     bool ok;
-    int32_t width, height, depth, space, count, x, y;
-    TResolutionUnit unit;
+    TLayout want;
   } cases[] = {
       {"little-endian RGB", Tiff(false, rgb), true, 640, 480, 24, 1, 1, 300, 0, resolutionUnitInch},
       {"big-endian RGB", Tiff(true, rgb), true, 640, 480, 24, 1, 1, 300, 0, resolutionUnitInch},
@@ -592,14 +609,7 @@ TEST(ImageInfo, Tiff) {
     SCOPED_TRACE(c.name);
     const TImageInfo info = Read(c.file, "tif");
     EXPECT_EQ(info.Format == iifTIFF, c.ok);
-    EXPECT_EQ(info.Width, c.width);
-    EXPECT_EQ(info.Height, c.height);
-    EXPECT_EQ(info.ColorDepth, c.depth);
-    EXPECT_EQ(info.ColorSpace, c.space);
-    EXPECT_EQ(info.ImageCount, c.count);
-    EXPECT_EQ(info.XResolution, c.x);
-    EXPECT_EQ(info.YResolution, c.y);
-    EXPECT_EQ(info.ResolutionUnit, c.unit);
+    ExpectLayout(info, c.want);
   }
 }
 
@@ -638,6 +648,303 @@ TEST(ImageInfo, Icns) {
     EXPECT_EQ(info.ImageCount, c.count);
   }
   EXPECT_EQ(Read("icnx" + std::string(20, '\0'), "icns").Format, iifUnknow);
+}
+
+// ---- JPEG 2000, JPEG XL, HEIF ----
+
+std::string Jp2(const std::string& ABrand, const std::string& AHeader) {
+  return kJP2Signature + Jp2Ftyp(ABrand) + Box("jp2h", AHeader) +
+         Box("jp2c", "\xFF\x4F\xFF\x51" + std::string(30, '\0'));
+}
+
+TEST(ImageInfo, Jpeg2000) {
+  const std::string ihdr = Jp2Ihdr(640, 480);
+  const std::string jpm = kJP2Signature + Jp2Ftyp("jpm ") + Box("mhdr", BE32(12)) +
+                          Box("page", Box("phdr", BE16(0) + BE32(3508) + BE32(2480) + BE32(0)));
+  const struct {
+    const char* name;
+    std::string file;
+    bool ok;
+    TLayout want;
+  } cases[] = {
+      {"JP2 640x480, 8 bits", Jp2("jp2 ", ihdr), true, 640, 480, 8, 0, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"JPX", Jp2("jpx ", Jp2Ihdr(20, 10, 0x8F)), true, 20, 10, 16, 0, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"bits per component FF leaves the depth", Jp2("jp2 ", Jp2Ihdr(20, 10, 0xFF)), true, 20, 10,
+       0, 0, 1, 0, 0, resolutionUnitUnknown},
+      {"colr sRGB", Jp2("jp2 ", ihdr + Jp2Colr(16)), true, 640, 480, 8, 1, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"colr greyscale", Jp2("jp2 ", ihdr + Jp2Colr(17)), true, 640, 480, 8, 7, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"colr sYCC", Jp2("jp2 ", ihdr + Jp2Colr(18)), true, 640, 480, 8, 6, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"colr by profile", Jp2("jp2 ", ihdr + Jp2Colr(16, 2)), true, 640, 480, 8, 0, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"res 11811 per metre", Jp2("jp2 ", ihdr + Jp2Res(11811, 1, 11811, 1, 0, 0)), true, 640,
+       480, 8, 0, 1, 300, 300, resolutionUnitInch},
+      {"res 1181 x 10", Jp2("jp2 ", ihdr + Jp2Res(1181, 1, 1181, 1, 1, 1)), true, 640, 480, 8, 0,
+       1, 300, 300, resolutionUnitInch},
+      {"res 500 x 10^-1", Jp2("jp2 ", ihdr + Jp2Res(500, 1, 500, 1, -1, -1)), true, 640, 480, 8,
+       0, 1, 1, 1, resolutionUnitInch},
+      {"res vertical and horizontal apart", Jp2("jp2 ", ihdr + Jp2Res(3780, 1, 11811, 1, 0, 0)),
+       true, 640, 480, 8, 0, 1, 300, 96, resolutionUnitInch},
+      // Out of range or without a denominator: no resolution, the unit as it was.
+      {"res 10^100", Jp2("jp2 ", ihdr + Jp2Res(65535, 1, 65535, 1, 100, 100)), true, 640, 480, 8,
+       0, 1, 0, 0, resolutionUnitUnknown},
+      {"res denominator 0", Jp2("jp2 ", ihdr + Jp2Res(0, 0, 11811, 0, 0, 0)), true, 640, 480, 8,
+       0, 1, 0, 0, resolutionUnitUnknown},
+      {"res one side valid", Jp2("jp2 ", ihdr + Jp2Res(11811, 0, 11811, 1, 0, 0)), true, 640, 480,
+       8, 0, 1, 300, 0, resolutionUnitInch},
+      {"width above 2^31-1", Jp2("jp2 ", Jp2Ihdr(0x80000000u, 480)), false, 0, 480, 8, 0, 0, 0, 0,
+       resolutionUnitUnknown},
+      {"JPM of 12 pages", jpm, true, 2480, 3508, 0, 0, 12, 0, 0, resolutionUnitUnknown},
+      {"Motion JPEG 2000", Jp2("mjp2", ihdr), false, 0, 0, 0, 0, 0, 0, 0, resolutionUnitUnknown},
+      {"ihdr cut short", (kJP2Signature + Jp2Ftyp("jp2 ") + Box("jp2h", ihdr)).substr(0, 60),
+       false, 0, 0, 0, 0, 0, 0, 0, resolutionUnitUnknown},
+      {"bare codestream", "\xFF\x4F\xFF\x51" + std::string(40, '\0'), false, 0, 0, 0, 0, 0, 0, 0,
+       resolutionUnitUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TImageInfo info = Read(c.file, "jp2");
+    EXPECT_EQ(info.Format == iifJ2K, c.ok);
+    ExpectLayout(info, c.want);
+    if (c.ok) EXPECT_EQ(info.Quality, 100);
+  }
+}
+
+// The size is in the codestream, which is not read: found, and still False.
+TEST(ImageInfo, JpegXlGivesNoResult) {
+  const std::string codestream = "\xFF\x0A" + std::string(20, '\x11');
+  const std::string container = Box("JXL ", "\r\n\x87\n") + Box("ftyp", "jxl " + BE32(0) + "jxl ") +
+                                Box("jxlc", codestream);
+  for (const std::string& file : {codestream, container}) {
+    for (const char* ext : {"jxl", ""}) {
+      TInfoMemorySource source(file);
+      TImageInfo info;
+      EXPECT_FALSE(info.ReadFromStream(source, ext));
+      ExpectResults(info, iifUnknow, 0, 0, 0, 0, 0, 0);
+    }
+  }
+}
+
+TEST(ImageInfo, Heif) {
+  const std::string image = Ispe(4032, 3024) + Ispe(320, 240);
+  const struct {
+    const char* name;
+    std::string file;
+    bool ok;
+    TImageInfoFormat format;
+    int32_t width, height, depth, count;
+  } cases[] = {
+      {"HEIC with a thumbnail", HeifFile("heic", image + Pixi("\x08\x08\x08")), true, iifHEIF,
+       4032, 3024, 24, 2},
+      {"and an alpha plane", HeifFile("heic", image + Pixi("\x08\x08\x08") + Pixi("\x08")), true,
+       iifHEIF, 4032, 3024, 32, 2},
+      {"the thumbnail first", HeifFile("mif1", Ispe(320, 240) + Ispe(4032, 3024)), true, iifHEIC,
+       4032, 3024, 0, 2},
+      {"AVIF", HeifFile("avif", Ispe(64, 48) + Pixi("\x0A\x0A\x0A")), true, iifAVIF, 64, 48, 30,
+       1},
+      {"an image sequence", HeifFile("msf1", image), false, iifUnknow, 0, 0, 0, 0},
+      {"no size", HeifFile("heic", Pixi("\x08")), false, iifHEIF, 0, 0, 8, 0},
+      {"a width above 2^31-1 counts as 0", HeifFile("heic", Ispe(0x80000000u, 3024) +
+                                                                Ispe(320, 240)),
+       true, iifHEIF, 320, 240, 0, 2},
+      {"the second ispe cut short", HeifFile("heic", image).substr(0, 120), false, iifHEIF, 4032,
+       3024, 0, 1},
+      // A short colour box ends the property walk only, here at the end of the file.
+      {"a short colr", HeifFile("heic", Ispe(10, 20)) + BE32(19) + "colr" + "nc", true, iifHEIF,
+       10, 20, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The reader alone: after a False the detection would run it a second time.
+    TInfoMemorySource source(c.file);
+    TImageInfo info;
+    EXPECT_EQ(info.ReadHEIF(source), c.ok);
+    ExpectResults(info, c.format, c.width, c.height, c.depth, 0, c.count, 0);
+  }
+  // Detection alone picks the reader for a file without extension.
+  EXPECT_EQ(Read(HeifFile("avif", Ispe(64, 48)), "").Format, iifAVIF);
+}
+
+// Ten thousand containers of the same kind, one after another or one inside
+// the other: each inner walk runs on to the end of the file, so only the
+// shared budget of box headers keeps these from costing the square of that.
+TEST(ImageInfo, BoxWalksOverManyContainersEnd) {
+  // AHeader (a box header and what goes before its content) ten thousand
+  // times, each box holding all that follows it and then AInner.
+  auto nested = [](const std::string& AType, size_t AExtra, const std::string& AInner) {
+    std::string s;
+    for (uint32_t i = 0; i < 10000; ++i) {
+      s += BE32(static_cast<uint32_t>((8 + AExtra) * (10000 - i) + AInner.size())) + AType +
+           std::string(AExtra, '\0');
+    }
+    return s + AInner;
+  };
+  std::string repeatedJp2h, repeatedMeta;
+  for (int i = 0; i < 10000; ++i) {
+    repeatedJp2h += Box("jp2h", "");
+    repeatedMeta += FullBox("meta", "");
+  }
+  const std::string nestedJp2h = nested("jp2h", 0, Jp2Ihdr(64, 32));
+  const std::string nestedMeta = nested("meta", 4, "");
+  const std::string properties = Box("iprp", Box("ipco", Ispe(64, 32)));
+  const struct {
+    const char* name;
+    std::string file;
+    const char* ext;
+    bool ok;
+  } cases[] = {
+      {"repeated jp2h", kJP2Signature + Jp2Ftyp("jp2 ") + repeatedJp2h + Jp2Ihdr(64, 32), "jp2",
+       true},
+      {"nested jp2h", kJP2Signature + Jp2Ftyp("jp2 ") + nestedJp2h, "jp2", false},
+      {"repeated meta", Box("ftyp", "mif1" + BE32(0)) + repeatedMeta + properties, "heic", true},
+      {"nested meta", Box("ftyp", "mif1" + BE32(0)) + nestedMeta, "heic", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TImageInfo info = Read(c.file, c.ext);
+    EXPECT_EQ(info.Width == 64 && info.Height == 32, c.ok);
+  }
+}
+
+// ---- PNM, XBM, XPM ----
+
+TEST(ImageInfo, PortableAnyMaps) {
+  const std::string pixels(64, '\x7F');
+  const struct {
+    const char* name;
+    std::string file;
+    bool ok;
+    TImageInfoFormat format;
+    int32_t width, height, depth, space;
+  } cases[] = {
+      {"PPM with a comment", "P6\n# made by hand\n640 480\n255\n" + pixels, true, iifPPM, 640, 480,
+       24, 1},
+      {"PPM of 16 bits", "P6\n640 480\n65535\n" + pixels, true, iifPPM, 640, 480, 32, 1},
+      {"plain PPM, comment after a number", "P3 4 # width\n 2 255\n1 2 3", true, iifPPM, 4, 2, 24,
+       1},
+      {"PGM over lines with tabs", "P5\n\t640\t\n480\n\t255\n" + pixels, true, iifPGM, 640, 480, 8,
+       7},
+      {"PGM in one line", "P5 640 480 255\n" + pixels, true, iifPGM, 640, 480, 8, 7},
+      {"PGM of 16 bits, blanks in runs", "P2    640   480  1000\n", true, iifPGM, 640, 480, 16,
+       7},
+      {"PBM", "P4\n33 17\n" + pixels, true, iifPBM, 33, 17, 1, 8},
+      {"PAM", "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" + pixels,
+       true, iifPAM, 227, 149, 4, 0},
+      {"PAM without DEPTH", "P7\nWIDTH 3\nHEIGHT 5\nMAXVAL 255\nENDHDR\n", true, iifPAM, 3, 5, 32,
+       0},
+      {"PFM grey", "Pf\n10 20\n-1.0\n" + pixels, true, iifPFM, 10, 20, 1, 7},
+      {"PFM colour", "PF\n10 20\n-1.0\n" + pixels, true, iifPFM, 10, 20, 24, 1},
+      {"a NUL ends the header", std::string("P6\n640\0 480 255\n", 16), true, iifPPM, 640, 0, 24,
+       1},
+      {"P9", "P9\n640 480 255\n", false, iifUnknow, 0, 0, 0, 0},
+      {"7 bytes", "P6 1 1\n", false, iifUnknow, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource source(c.file);
+    TImageInfo info;
+    EXPECT_EQ(info.ReadFromStream(source, "pnm"), c.ok);
+    ExpectResults(info, c.format, c.width, c.height, c.depth, c.space, c.ok ? 1 : 0,
+                  c.ok ? 100 : 0);
+  }
+}
+
+std::string XbmFile(const std::string& AName, int AWidth, int AHeight,
+                    const std::string& ABreak = "\n") {
+  return "#define " + AName + "_width " + std::to_string(AWidth) + ABreak + "#define " + AName +
+         "_height " + std::to_string(AHeight) + ABreak + "static unsigned char " + AName +
+         "_bits[] = {" + ABreak + "   0x00, 0xff, 0x0f };" + ABreak;
+}
+
+TEST(ImageInfo, XBitmaps) {
+  // A CR LF anywhere makes CR LF the only line break: the LF-only lines run together.
+  const std::string mixed = "#define m_width 16\r\n#define m_height 8\n#define n_width 4\r\n"
+                            "  #define n_height 2  \r\nstatic char m_bits[] = { 0 };\n";
+  // The CR of a CR LF ends one block of the read and the LF begins the next.
+  std::string straddling = "/*" + std::string(65536 - 5, '*') + "*/\r\n" +
+                           XbmFile("s", 7, 9, "\r\n");
+  ASSERT_EQ(straddling.find('\r'), 65535u);
+  const struct {
+    const char* name;
+    std::string file;
+    bool ok;
+    int32_t width, height, count;
+  } cases[] = {
+      {"one bitmap", XbmFile("test", 16, 16), true, 16, 16, 1},
+      {"two bitmaps", XbmFile("a", 16, 16) + XbmFile("b", 8, 4), true, 16, 16, 2},
+      {"CR line breaks", XbmFile("c", 5, 6, "\r"), true, 5, 6, 1},
+      {"mixed line breaks", mixed, true, 16, 2, 1},
+      {"a CR LF across blocks", straddling, true, 7, 9, 1},
+      {"value not a number", "#define x_width 1O\n#define x_height 2\n\n", false, 0, 2, 0},
+      {"two blanks before the value", "#define x_width  5\n#define x_height 2\n\n", false, 0, 2, 0},
+      {"no height", "#define x_width 5\n\n\n", false, 5, 0, 1},
+      {"two lines", "#define x_width 5\n#define x_height 2", false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource source(c.file);
+    TImageInfo info;
+    EXPECT_EQ(info.ReadFromStream(source, "xbm"), c.ok);
+    EXPECT_EQ(info.Width, c.width);
+    EXPECT_EQ(info.Height, c.height);
+    EXPECT_EQ(info.ImageCount, c.count);
+    EXPECT_EQ(info.Format, c.ok ? iifXBM : iifUnknow);
+    EXPECT_EQ(info.ColorDepth, c.ok ? 1 : 0);
+    EXPECT_EQ(info.ColorSpace, c.ok ? 8 : 0);
+  }
+}
+
+std::string Xpm3(const std::string& AValues, const std::vector<std::string>& AColours,
+                 const std::string& ABreak = "\n") {
+  std::string s = "/* XPM */" + ABreak + "static char *x[] = {" + ABreak + "/* columns rows colors chars-per-pixel */" + ABreak + "\"" + AValues + "\"," + ABreak;
+  // A comment goes in as it is, the colours quoted.
+  for (const std::string& colour : AColours) {
+    s += colour.starts_with("/*") ? colour + ABreak : "\"" + colour + "\"," + ABreak;
+  }
+  return s + "\"..++\"," + ABreak + "\"++..\"" + ABreak + "};" + ABreak;
+}
+
+TEST(ImageInfo, XPixmaps) {
+  const struct {
+    const char* name;
+    std::string file;
+    bool ok;
+    int32_t width, height, depth, space;
+  } cases[] = {
+      {"XPM3 with None and hex", Xpm3("32 32 3 1", {"  c None", ". c #FF0000", "+ c #00FF00"}),
+       true, 32, 32, 32, 1},
+      {"XPM3 with names only", Xpm3("32 32 2 1", {". c red", "+ c blue"}), true, 32, 32, 0, 9},
+      {"XPM3 with percent colours", Xpm3("4 2 2 1", {". c %50", "+ c #000"}), true, 4, 2, 24, 3},
+      {"XPM3, CR LF", Xpm3("4 2 2 1", {". c #FFF", "+ c #000"}, "\r\n"), true, 4, 2, 24, 1},
+      // A comment among the colours moves the last colour line on.
+      {"XPM3, a comment among the colours",
+       Xpm3("4 2 2 1", {". c red", "/* the hex one */", "+ c #000"}), true, 4, 2, 24, 1},
+      {"XPM3, colours past the count are not read", Xpm3("4 2 1 1", {". c red", "+ c #000"}),
+       true, 4, 2, 0, 9},
+      {"XPM3, a colour count of 2^31-1", Xpm3("4 2 2147483647 1", {". c #FFF"}), true, 4, 2, 24,
+       1},
+      {"XPM3, values line of three numbers", Xpm3("32 32 3", {". c #FF0000"}), false, 0, 0, 0, 0},
+      {"XPM3 without a size", Xpm3("x 32 3 1", {". c #FF0000"}), false, 0, 0, 0, 0},
+      {"XPM2 with hex", "! XPM2\n16 8 2 1\n. c #FFFFFF\n# c #000000\n................\n", true, 16,
+       8, 24, 1},
+      {"XPM2 with three values", "! XPM2\n16 8 2\n. c #FFFFFF\n", false, 0, 0, 0, 0},
+      {"XPM1", "#define XFACE_format 1\n#define XFACE_width 48\n#define XFACE_height 24\n"
+               "#define XFACE_ncolors 2\nstatic char *XFACE_colors[] = {\n\"a\", \"#ffffff\",\n};\n",
+       true, 48, 24, 24, 1},
+      {"something else", "/* XPN */\n\"4 2 2 1\"\n\". c #FFF\"\n", false, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource source(c.file);
+    TImageInfo info;
+    EXPECT_EQ(info.ReadFromStream(source, "xpm"), c.ok);
+    ExpectResults(info, c.ok ? iifXPM : iifUnknow, c.width, c.height, c.depth, c.space,
+                  c.ok ? 1 : 0, c.ok ? 100 : 0);
+  }
 }
 
 }  // namespace
