@@ -41,6 +41,43 @@ inline std::string MissingTools(const std::string& ACheck, const std::string& AW
   return RunCommand(ACheck).ends_with("rc=0") ? std::string() : AWhat + " is missing";
 }
 
+// The start of a judge script: paths() yields the files of the input lines,
+// probe(path) is ffprobe's view of a file, stream_fields(probe) its picture
+// size, frame rate, sample rate and channels as ff.* keys, and emit(out) prints
+// one judged line.
+constexpr const char* kProbePrelude = R"PY(
+import json, subprocess, sys
+from fractions import Fraction
+def paths():
+    for line in sys.stdin:
+        yield bytes.fromhex(line.strip()).decode()
+def probe(path):
+    return json.loads(subprocess.run(
+        ['ffprobe', '-v', 'error', '-of', 'json', '-show_streams', '-show_format', path],
+        check=True, capture_output=True).stdout)
+def stream_fields(probed):
+    out = {}
+    for s in probed['streams']:
+        if s['codec_type'] == 'video' and 'ff.width' not in out:
+            out['ff.width'] = str(s['width'])
+            out['ff.height'] = str(s['height'])
+            out['ff.fps'] = repr(float(Fraction(s['r_frame_rate'])))
+        elif s['codec_type'] == 'audio' and 'ff.rate' not in out:
+            out['ff.rate'] = s['sample_rate']
+            out['ff.channels'] = str(s['channels'])
+    for k, v in probed['format'].get('tags', {}).items():
+        out['ff.tag.' + k.lower()] = v
+    return out
+def emit(out):
+    print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
+)PY";
+
+// A file made by the shell commands "make", run in the suite's folder.
+struct TMadeFile {
+  std::string name;
+  std::string make;
+};
+
 // A suite whose files are made once in one temporary folder and judged once, in its
 // SetUpTestSuite; each test then skips with the reason, or finds one judged line per case.
 // ACases gives the suite's cases, one judged line each.
@@ -52,6 +89,24 @@ class TJudgeSuite : public ::testing::Test {
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
     ASSERT_EQ(judged_.size(), ACases().size()) << "the files could not be made or judged";
+  }
+
+  // Makes each case's file in a fresh folder (its shell commands "make" run there), runs
+  // ATagScript, when given, with the folder's hex path as its input, then judges the
+  // files ("name") in case order.
+  static void MakeAndJudge(const std::string& AJudgeScript, const std::string& ATagScript = {}) {
+    folder_ = std::make_unique<TTempFolder>();
+    std::string judgeInput;
+    for (const auto& c : ACases()) {
+      const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+      ASSERT_TRUE(made.ends_with("rc=0")) << made;
+      judgeInput += python_judge::ToHex(*folder_ / c.name) + "\n";
+    }
+    if (!ATagScript.empty())
+      python_judge::RunPython(ATagScript, python_judge::ToHex(folder_->Path()) + "\n");
+    for (const std::string& line :
+         python_judge::Lines(python_judge::RunPython(AJudgeScript, judgeInput)))
+      judged_.push_back(ParseJudged(line));
   }
 
   static inline std::unique_ptr<TTempFolder> folder_;
