@@ -21,6 +21,7 @@
 #include "common/WidgetTestApp.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/DesktopSeam.h"
+#include "settings/dialogs/SaveSettingsContainer.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
@@ -519,6 +520,20 @@ TEST_F(ZorvProgObjTest, BatchModeRunsTheProcedureAndEnds) {
   EXPECT_EQ(x, "1");
   EXPECT_EQ(SP->BatchActionList, "first\n");
   EXPECT_EQ(Menu("m_settings"), nullptr);
+}
+
+TEST_F(ZorvProgObjTest, BatchModeSetsTheRealSaveSettingsContainer) {
+  SP->EnableBatchProcessor = true;
+  TSaveSettingsContainer output;
+  SP->BatchSaveSettings = &output;
+  SetCommandLineParams({"-batch", "save=/out/v1.2/result.png", "delfile=1", "date=keep"});
+  EXPECT_FALSE(SP->Init());
+  EXPECT_EQ(output.ValFolder(), "/out/v1.2");
+  EXPECT_EQ(output.ValName(), "result");
+  EXPECT_EQ(output.ValFormat(), "png");
+  EXPECT_TRUE(output.OptDeleteOriginalFile());
+  EXPECT_TRUE(output.OptKeepDateOfOriginalFile());
+  EXPECT_FALSE(output.OptOpenFileAfterCreating());
 }
 
 TEST_F(ZorvProgObjTest, SecondInstanceEndsTheStart) {
