@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,11 @@ namespace {
 // it is invalid and counts as 0.
 int32_t SignedOrZero(uint32_t AValue) {
   return AValue > 0x7FFFFFFFu ? 0 : static_cast<int32_t>(AValue);
+}
+
+// ASum + AAdd held at the largest 32-bit value instead of overflowing.
+int32_t SaturatedAdd(int32_t ASum, int64_t AAdd) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{ASum} + AAdd, INT32_MAX));
 }
 
 // One byte at the cursor, or AKeep when the source has ended (a plain read
@@ -501,8 +507,8 @@ bool TImageInfo::ReadBMP(TInfoSource& ASource) {
   return true;
 }
 
-// The icon directory is read here: the largest image (the first of the widest)
-// gives size and depth, from its own PNG or bitmap header where it has one.
+// The icon directory is read here: each entry's own image header, a PNG's or a
+// bitmap's, gives its size; the first of the widest gives size and depth.
 bool TImageInfo::ReadICO(TInfoSource& ASource) {
   const TImageInfoFormat format = DetectImageFormat(ASource);
   if (format != iifICO && format != iifCUR) return false;
@@ -513,34 +519,42 @@ bool TImageInfo::ReadICO(TInfoSource& ASource) {
   std::string dir(16 * size_t{count}, '\0');
   ASource.ReadAt(6, dir.data(), dir.size());
   const TByteView d(dir);
-  auto side = [](uint8_t AByte) { return AByte == 0 ? 256 : int32_t{AByte}; };
-  uint32_t best = 0;
-  for (uint32_t i = 1; i < count; ++i) {
-    if (side(d.U8(16 * i)) > side(d.U8(16 * best))) best = i;
+  struct TEntry {
+    int32_t Width = 0, Height = 0, Depth = 0;
+  };
+  TEntry best;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t e = 16 * uint64_t{i};
+    const uint64_t offset = d.U32LE(e + 12);
+    // An image that does not lie wholly inside the file cannot be loaded.
+    if (offset > ASource.Size() || d.U32LE(e + 8) > ASource.Size() - offset) return false;
+    uint8_t image[26] = {};
+    const size_t n = ASource.ReadAt(offset, image, sizeof image);
+    const TByteView img(image, n);
+    TEntry entry;
+    if (img.Equals(0, "\x89PNG\r\n\x1A\n")) {
+      if (n < 26) return false;
+      entry.Width = SignedOrZero(img.U32BE(16));
+      entry.Height = SignedOrZero(img.U32BE(20));
+      const int32_t channels[] = {1, 0, 3, 1, 2, 0, 4};
+      entry.Depth = image[25] < std::size(channels) ? image[24] * channels[image[25]] : 0;
+    } else if (n >= 16 && img.U32LE(0) >= 40) {
+      // A bitmap's height counts the image and its mask.
+      entry.Width = std::max(0, static_cast<int32_t>(img.U32LE(4)));
+      entry.Height = std::max(0, static_cast<int32_t>(img.U32LE(8)) / 2);
+      entry.Depth = img.U16LE(14);
+    } else {
+      return false;
+    }
+    if (i == 0 || entry.Width > best.Width) best = entry;
   }
-  const uint64_t e = 16 * uint64_t{best};
-  int32_t width = side(d.U8(e));
-  int32_t height = side(d.U8(e + 1));
-  int32_t depth = d.U16LE(e + 6);
-  uint8_t image[32] = {};
-  ASource.ReadAt(d.U32LE(e + 12), image, sizeof image);
-  const TByteView img(image, sizeof image);
-  if (img.Equals(0, "\x89PNG\r\n\x1A\n")) {
-    width = SignedOrZero(img.U32BE(16));
-    height = SignedOrZero(img.U32BE(20));
-    const int32_t bits = image[24];
-    const int32_t channels[] = {1, 0, 3, 1, 2, 0, 4};
-    depth = image[25] < std::size(channels) ? bits * channels[image[25]] : 0;
-  } else if (img.U32LE(0) >= 40) {
-    depth = img.U16LE(14);
-  }
-  switch (depth) {
+  switch (best.Depth) {
     case 1: case 4: case 8: case 15: case 16: case 24: case 32: break;
-    default: depth = 0; break;
+    default: best.Depth = 0; break;
   }
-  Width = width;
-  Height = height;
-  ColorDepth = depth;
+  Width = best.Width;
+  Height = best.Height;
+  ColorDepth = best.Depth;
   Format = format;
   ImageCount = static_cast<int32_t>(count);
   Quality = 100;
@@ -655,11 +669,13 @@ bool TImageInfo::ReadTIFF(TInfoSource& ASource) {
     return bytes;
   };
   const uint64_t first = u32(head, 4);
+  if (first >= ASource.Size()) return false;
   const std::string countBytes = readAt(first, 2);
   const uint32_t count = u16(TByteView(countBytes), 0);
   const std::string entries = readAt(first + 2, 12 * size_t{count});
   const TByteView dir(entries);
-  static constexpr uint64_t kTypeSize[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+  // More samples per pixel than any image has.
+  constexpr uint64_t kMaxSamples = 256;
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t at = 12 * uint64_t{i};
     const uint16_t tag = u16(dir, at);
@@ -684,16 +700,15 @@ bool TImageInfo::ReadTIFF(TInfoSource& ASource) {
           ColorDepth = static_cast<int32_t>(value);
           break;
         }
-        const uint64_t byteSize = uint64_t{valueCount} * (type < 13 ? kTypeSize[type] : 0);
-        // Values as 16-bit numbers; a list longer than a channel count can be is cut.
-        const uint64_t shown = std::min<uint64_t>(byteSize, 1024);
+        // Only SHORT values are read, at most as many as an image has samples.
+        if (type != 3) break;
+        const uint64_t n = std::min<uint64_t>(valueCount, kMaxSamples);
         const std::string values =
-            byteSize <= 4 ? std::string(dir.Bytes(at + 8, 4)) : readAt(u32(dir, at + 8), shown);
+            valueCount <= 2 ? std::string(dir.Bytes(at + 8, 4)) : readAt(u32(dir, at + 8), 2 * n);
         const TByteView v(values);
-        const uint64_t n = std::min<uint64_t>(valueCount, values.size() / 2);
         int32_t depth = 0;
         for (uint64_t k = 0; k < n; ++k) depth += u16(v, 2 * k) & 0xFF;
-        ColorDepth += depth;
+        ColorDepth = SaturatedAdd(ColorDepth, depth);
         break;
       }
       case 262:
@@ -717,11 +732,14 @@ bool TImageInfo::ReadTIFF(TInfoSource& ASource) {
       default: break;
     }
   }
-  // Count the chain of directories; a chain that loops ends at the limit.
+  // Count the chain of directories. One that points past the end or back into
+  // the chain would be read again and again up to the limit: it ends at once.
   uint8_t next[4] = {};
   ASource.ReadAt(first + 2 + 12 * uint64_t{count}, next, sizeof next);
   ImageCount = 1;
+  std::unordered_set<uint64_t> visited = {first};
   for (uint32_t offset = u32(TByteView(next, 4), 0); offset != 0;) {
+    if (offset >= ASource.Size() || !visited.insert(offset).second) return false;
     uint8_t c[2] = {};
     ASource.ReadAt(offset, c, sizeof c);
     ASource.ReadAt(offset + 2 + 12 * uint64_t{u16(TByteView(c, 2), 0)}, next, sizeof next);
@@ -897,11 +915,6 @@ class TBoxWalker {
 };
 
 TBoxStep StepOrFail(bool AOk) { return AOk ? TBoxStep::Next : TBoxStep::Fail; }
-
-// ASum + AAdd held at the largest 32-bit value instead of overflowing.
-int32_t SaturatedAdd(int32_t ASum, int64_t AAdd) {
-  return static_cast<int32_t>(std::min<int64_t>(int64_t{ASum} + AAdd, INT32_MAX));
-}
 
 // Grid points per metre as ANumerator / ADenominator x 10^AExponent, in dots
 // per inch; False for a value that is no resolution (a denominator of 0, or

@@ -468,6 +468,10 @@ std::string Ico(const std::vector<uint32_t>& ASides, bool APng = false, uint16_t
 }
 
 TEST(ImageInfo, FixedHeaderFormats) {
+  std::string directoryDiffers = Ico({16, 48});
+  directoryDiffers[6] = '\x40';  // the first entry says 64 pixels
+  std::string notAnImage = Ico({16, 48});
+  notAnImage.replace(6 + 32, 4, LE32(12));
   const struct {
     const char* name;
     std::string file;
@@ -523,6 +527,17 @@ TEST(ImageInfo, FixedHeaderFormats) {
        resolutionUnitUnknown},
       {"ICO directory cut short", Ico({16, 48, 32}).substr(0, 30), "ico", false, iifUnknow, 0, 0,
        0, 0, 0, 0, 0, 0, resolutionUnitUnknown},
+      // The entries' own headers give the sizes, not the directory.
+      {"ICO directory sides that differ", directoryDiffers, "ico", true, iifICO, 48, 48, 32, 0, 2,
+       100, 0, 0, resolutionUnitUnknown},
+      {"ICO image past the end", Ico({16, 48}).substr(0, 6 + 32 + 40 + 20), "ico", false,
+       iifUnknow, 0, 0, 0, 0, 0, 0, 0, 0, resolutionUnitUnknown},
+      {"ICO image neither PNG nor bitmap", notAnImage, "ico", false, iifUnknow, 0, 0, 0, 0, 0, 0,
+       0, 0, resolutionUnitUnknown},
+      {"ICO of no images", std::string("\0\0\x01\0\0\0", 6) + std::string(40, '\0'), "ico", false,
+       iifUnknow, 0, 0, 0, 0, 0, 0, 0, 0, resolutionUnitUnknown},
+      {"PSD wider than 2^31-1", Psd(0x80000000u, 200, 8, 3), "psd", true, iifPSD, 0, 200, 8, 1, 1,
+       0, 0, 0, resolutionUnitUnknown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -582,6 +597,10 @@ TEST(ImageInfo, Tiff) {
       {282, 5, 1, {300, 1}}, {283, 5, 1, {1, 3}}, {296, 3, 1, {2}}};
   const std::vector<TTiffEntry> greyAlpha = {
       {256, 3, 1, {10}}, {257, 3, 1, {20}}, {258, 3, 2, {8, 8}}, {262, 3, 1, {1}}};
+  std::string pastTheEnd = Tiff(false, greyAlpha);
+  pastTheEnd.replace(8 + 2 + 12 * 4, 4, LE32(0x7FFFFFF0));
+  std::string firstPastTheEnd = Tiff(false, greyAlpha);
+  firstPastTheEnd.replace(4, 4, LE32(static_cast<uint32_t>(firstPastTheEnd.size())));
   const struct {
     const char* name;
     std::string file;
@@ -597,8 +616,18 @@ TEST(ImageInfo, Tiff) {
       {"photometric 7 keeps the space", Tiff(false, {{256, 3, 1, {1}}, {257, 3, 1, {1}},
                                                       {262, 3, 1, {7}}}),
        true, 1, 1, 0, 0, 1, 0, 0, resolutionUnitUnknown},
-      {"a chain that loops", Tiff(false, greyAlpha, 1, true), false, 10, 20, 16, 8, 100001, 0, 0,
+      // A chain that comes back, or goes past the end, ends at that directory.
+      {"a chain that loops", Tiff(false, greyAlpha, 1, true), false, 10, 20, 16, 8, 2, 0, 0,
        resolutionUnitUnknown},
+      {"a directory that points to itself", Tiff(false, greyAlpha, 0, true), false, 10, 20, 16, 8,
+       1, 0, 0, resolutionUnitUnknown},
+      {"a next directory past the end", pastTheEnd, false, 10, 20, 16, 8, 1, 0, 0,
+       resolutionUnitUnknown},
+      {"the first directory past the end", firstPastTheEnd, false, 0, 0, 0, 0, 0, 0, 0,
+       resolutionUnitUnknown},
+      {"depths of another type than SHORT", Tiff(false, {{256, 3, 1, {1}}, {257, 3, 1, {1}},
+                                                         {258, 4, 3, {8, 8, 8}}}),
+       true, 1, 1, 0, 0, 1, 0, 0, resolutionUnitUnknown},
       {"no size", Tiff(false, {{262, 3, 1, {2}}}), false, 0, 0, 0, 1, 1, 0, 0,
        resolutionUnitUnknown},
       {"a huge count of depths", Tiff(false, {{256, 3, 1, {1}}, {257, 3, 1, {1}},
@@ -648,6 +677,23 @@ TEST(ImageInfo, Icns) {
     EXPECT_EQ(info.ImageCount, c.count);
   }
   EXPECT_EQ(Read("icnx" + std::string(20, '\0'), "icns").Format, iifUnknow);
+}
+
+// A family holds a few dozen chunks; the list stops at 4,096, with or without
+// a table of contents.
+TEST(ImageInfo, IcnsChunkListIsCapped) {
+  std::string chunks, toc;
+  for (int i = 0; i < 5000; ++i) {
+    chunks += IcnsChunk("ics#", "");
+    toc += "ics#" + BE32(8);
+  }
+  for (const std::string& body : {chunks, IcnsChunk("TOC ", toc) + chunks}) {
+    const TImageInfo info =
+        Read("icns" + BE32(static_cast<uint32_t>(8 + body.size())) + body, "icns");
+    EXPECT_EQ(info.Format, iifICNS);
+    EXPECT_EQ(info.ImageCount, 4096);
+    EXPECT_EQ(info.Width, 16);
+  }
 }
 
 // ---- JPEG 2000, JPEG XL, HEIF ----
