@@ -13,6 +13,7 @@ quendel_packages=(
   file cups cups-client printer-driver-cups-pdf
   ffmpeg lame flac wavpack python3-mutagen
   imagemagick libimage-exiftool-perl python3-pil
+  webp icnsutils libheif-examples libopenjp2-tools libjxl-tools netpbm
 )
 
 quendel_install_missing() {
