@@ -29,6 +29,14 @@ void TTextComboBoxBinding::SetLanguage(int32_t ALanguage) {
   if (FCombo) FCombo->SetLanguage(ALanguage);
 }
 
+int32_t TCollapsiblePanelBinding::GetOpenAsInteger() const {
+  return FPanel ? FPanel->GetOpenAsInteger() : 0;
+}
+
+void TCollapsiblePanelBinding::SetOpenAsInteger(int32_t AValue) {
+  if (FPanel) FPanel->SetOpenAsInteger(AValue);
+}
+
 void TMirroredPanelBinding::ApplyLanguageDirection(int32_t ALanguage) {
   if (FPanel) ::ApplyLanguageDirection(FPanel, ALanguage);
 }
@@ -49,6 +57,13 @@ int32_t RegisterTextComboBox(TSettingsObj& ASettings, TTextComboBox* ACombo,
 int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool AMirrored) {
   return ASettings.RegisterMirroredControl(std::make_unique<TMirroredPanelBinding>(APanel),
                                            AMirrored);
+}
+
+int32_t RegisterCollapsiblePanel(TSettingsObj& ASettings, TCollapsiblePanel* APanel,
+                                 const std::string& ASection, const std::string& AKey,
+                                 int32_t ADefault) {
+  return ASettings.RegisterControl(std::make_unique<TCollapsiblePanelBinding>(APanel),
+                                   sctCollapsiblePanel, ASection, AKey, ADefault, "");
 }
 
 void TVirtualListViewBinding::ResetSettings() {

@@ -1,12 +1,13 @@
 // The widget side of the settings object: adapters that bind the program's
-// check boxes, text combo boxes and mirrored panels to settings keys, and the
-// library dialogs that the settings object asks.
+// check boxes, text combo boxes, collapsible and mirrored panels to settings
+// keys, and the library dialogs that the settings object asks.
 #pragma once
 
 #include <QPointer>
 #include <cstdint>
 #include <string>
 
+#include "components/CollapsiblePanels.h"
 #include "components/ComboBoxes.h"
 #include "components/Panels.h"
 #include "components/VirtualListView.h"
@@ -38,6 +39,17 @@ class TTextComboBoxBinding : public TSettingsBoundControl {
   QPointer<TTextComboBox> FCombo;
 };
 
+// Type 8: the open state, 1 open and 0 collapsed.
+class TCollapsiblePanelBinding : public TSettingsBoundControl {
+ public:
+  explicit TCollapsiblePanelBinding(TCollapsiblePanel* APanel) : FPanel(APanel) {}
+  int32_t GetOpenAsInteger() const override;
+  void SetOpenAsInteger(int32_t AValue) override;
+
+ private:
+  QPointer<TCollapsiblePanel> FPanel;
+};
+
 // Type 11: mirrored for right-to-left languages.
 class TMirroredPanelBinding : public TSettingsBoundControl {
  public:
@@ -67,6 +79,10 @@ int32_t RegisterTextComboBox(TSettingsObj& ASettings, TTextComboBox* ACombo,
                              const std::string& ASection, const std::string& AKey,
                              const std::string& ADefault);
 int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool AMirrored);
+// Kept with the window geometry; ADefault 1 is open.
+int32_t RegisterCollapsiblePanel(TSettingsObj& ASettings, TCollapsiblePanel* APanel,
+                                 const std::string& ASection, const std::string& AKey,
+                                 int32_t ADefault);
 // The rows under ASection/AKey, with or without ID and data and checked state.
 int32_t RegisterVirtualListView(TSettingsObj& ASettings, TVirtualListView* AList,
                                 const std::string& ASection, const std::string& AKey,

@@ -183,3 +183,46 @@ TEST_F(SettingsBindingsTest, ListViewRowsSaveLoadAndResetThroughTheSettingsObjec
   ASSERT_TRUE(so->SaveToFile(kSettingsLocationPath, "rows.qns", false));
   EXPECT_EQ(ReadBytes("rows.qns"), saved);
 }
+
+TEST_F(SettingsBindingsTest, ACollapsiblePanelKeepsItsOpenStateAsOneOrZero) {
+  auto so = NewSettings();
+  QWidget form;
+  auto* open = new TCollapsiblePanel(&form);
+  auto* closed = new TCollapsiblePanel(&form);
+  EXPECT_EQ(RegisterCollapsiblePanel(*so, open, "panels", "options", 1), 0);
+  RegisterCollapsiblePanel(*so, closed, "panels", "details", 0);
+  so->ResetToDefaults();
+  EXPECT_TRUE(open->Open());
+  EXPECT_FALSE(closed->Open());
+
+  open->SetOpen(false);
+  closed->SetOpen(true);
+  TConfigSaver saved;
+  ASSERT_TRUE(so->SavePanelSizes(saved));
+  EXPECT_EQ(saved.GetText(), "[panels]\noptions=0\ndetails=1\n");
+  so->ResetToDefaults();
+  EXPECT_TRUE(open->Open());
+  EXPECT_FALSE(closed->Open());
+  ASSERT_TRUE(so->LoadPanelSizes(saved));
+  EXPECT_FALSE(open->Open());
+  EXPECT_TRUE(closed->Open());
+
+  // Only 1 opens; any other stored number collapses.
+  for (const char* stored : {"2", "-1"}) {
+    closed->SetOpen(true);
+    TConfigSaver doc;
+    doc.WriteString("panels", "options", "1");
+    doc.WriteString("panels", "details", stored);
+    so->LoadPanelSizes(doc);
+    EXPECT_TRUE(open->Open()) << stored;
+    EXPECT_FALSE(closed->Open()) << stored;
+  }
+
+  // A panel its form has already destroyed is passed over.
+  delete closed;
+  so->ResetToDefaults();
+  open->SetOpen(false);
+  TConfigSaver after;
+  so->SavePanelSizes(after);
+  EXPECT_EQ(after.GetText(), "[panels]\noptions=0\n");
+}
