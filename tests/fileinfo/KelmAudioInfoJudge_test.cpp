@@ -14,11 +14,9 @@
 namespace {
 
 using media_judge::MissingTools;
-using media_judge::ParseJudged;
 using media_judge::TJudged;
 using media_judge::TJudgeSuite;
 using media_judge::ToDouble;
-using python_judge::ToHex;
 
 enum class TKind { WAV, ADTS, AC3 };
 
@@ -93,16 +91,7 @@ class HeaderJudges : public TJudgeSuite<&Cases> {
   static void SetUpTestSuite() {
     skip_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
     if (!skip_.empty()) return;
-    folder_ = std::make_unique<TTempFolder>();
-    std::string judgeInput;
-    for (const THeaderCase& c : Cases()) {
-      const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
-      ASSERT_TRUE(made.ends_with("rc=0")) << made;
-      judgeInput += ToHex(*folder_ / c.name) + "\n";
-    }
-    for (const std::string& line :
-         python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
-      judged_.push_back(ParseJudged(line));
+    MakeAndJudge(kJudgeScript);
   }
 };
 
