@@ -37,6 +37,14 @@ void TCollapsiblePanelBinding::SetOpenAsInteger(int32_t AValue) {
   if (FPanel) FPanel->SetOpenAsInteger(AValue);
 }
 
+int32_t TSplitterPanelBinding::GetPositionRatioInt() const {
+  return FPanel ? FPanel->GetPositionRatioInt() : 0;
+}
+
+void TSplitterPanelBinding::SetPositionRatioInt(int32_t AValue) {
+  if (FPanel) FPanel->SetPositionRatioInt(AValue);
+}
+
 void TMirroredPanelBinding::ApplyLanguageDirection(int32_t ALanguage) {
   if (FPanel) ::ApplyLanguageDirection(FPanel, ALanguage);
 }
@@ -57,6 +65,12 @@ int32_t RegisterTextComboBox(TSettingsObj& ASettings, TTextComboBox* ACombo,
 int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool AMirrored) {
   return ASettings.RegisterMirroredControl(std::make_unique<TMirroredPanelBinding>(APanel),
                                            AMirrored);
+}
+
+int32_t RegisterSplitterPanel(TSettingsObj& ASettings, TSplitterPanel* APanel,
+                              const std::string& ASection, const std::string& AKey) {
+  return ASettings.RegisterControl(std::make_unique<TSplitterPanelBinding>(APanel),
+                                   sctSplitterPanel, ASection, AKey, 0, "");
 }
 
 int32_t RegisterCollapsiblePanel(TSettingsObj& ASettings, TCollapsiblePanel* APanel,

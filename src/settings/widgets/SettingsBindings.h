@@ -1,6 +1,6 @@
 // The widget side of the settings object: adapters that bind the program's
-// check boxes, text combo boxes, collapsible and mirrored panels to settings
-// keys, and the library dialogs that the settings object asks.
+// check boxes, text combo boxes, collapsible, splitter and mirrored panels to
+// settings keys, and the library dialogs that the settings object asks.
 #pragma once
 
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include "components/CollapsiblePanels.h"
 #include "components/ComboBoxes.h"
 #include "components/Panels.h"
+#include "components/SplitterPanels.h"
 #include "components/VirtualListView.h"
 #include "settings/KelmSettingsObject.h"
 
@@ -50,6 +51,17 @@ class TCollapsiblePanelBinding : public TSettingsBoundControl {
   QPointer<TCollapsiblePanel> FPanel;
 };
 
+// Types 7 and 9: the splitter's place in ten-thousandths of the panel.
+class TSplitterPanelBinding : public TSettingsBoundControl {
+ public:
+  explicit TSplitterPanelBinding(TSplitterPanelBase* APanel) : FPanel(APanel) {}
+  int32_t GetPositionRatioInt() const override;
+  void SetPositionRatioInt(int32_t AValue) override;
+
+ private:
+  QPointer<TSplitterPanelBase> FPanel;
+};
+
 // Type 11: mirrored for right-to-left languages.
 class TMirroredPanelBinding : public TSettingsBoundControl {
  public:
@@ -79,6 +91,9 @@ int32_t RegisterTextComboBox(TSettingsObj& ASettings, TTextComboBox* ACombo,
                              const std::string& ASection, const std::string& AKey,
                              const std::string& ADefault);
 int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool AMirrored);
+// Applied at the first showing after a load; a value below 1 is not written.
+int32_t RegisterSplitterPanel(TSettingsObj& ASettings, TSplitterPanel* APanel,
+                              const std::string& ASection, const std::string& AKey);
 // Kept with the window geometry; ADefault 1 is open.
 int32_t RegisterCollapsiblePanel(TSettingsObj& ASettings, TCollapsiblePanel* APanel,
                                  const std::string& ASection, const std::string& AKey,

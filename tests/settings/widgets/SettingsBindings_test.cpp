@@ -226,3 +226,35 @@ TEST_F(SettingsBindingsTest, ACollapsiblePanelKeepsItsOpenStateAsOneOrZero) {
   so->SavePanelSizes(after);
   EXPECT_EQ(after.GetText(), "[panels]\noptions=0\n");
 }
+
+TEST_F(SettingsBindingsTest, ASplitterPanelKeepsItsPlaceInTenThousandths) {
+  auto so = NewSettings();
+  TSplitterPanel panel;
+  panel.resize(400, 200);
+  panel.show();
+  EXPECT_EQ(RegisterSplitterPanel(*so, &panel, "layout", "split"), 0);
+  ASSERT_TRUE(panel.SetPositionRatio(0.3));
+  const int sideA = panel.GetSide(0)->width();
+  TConfigSaver saved;
+  ASSERT_TRUE(so->SavePanelSizes(saved));
+  EXPECT_EQ(saved.GetText(), "[layout]\nsplit=" + std::to_string(panel.GetPositionRatioInt()) + "\n");
+  WriteBytes("split.qns", saved.GetText());
+
+  // Read back into a panel not shown yet: the place waits for the first showing.
+  auto back = NewSettings();
+  TSplitterPanel restored;
+  RegisterSplitterPanel(*back, &restored, "layout", "split");
+  ASSERT_TRUE(back->LoadFromFile("split.qns", false));
+  back->FirstShow();
+  restored.resize(400, 200);
+  restored.show();
+  EXPECT_EQ(restored.GetSide(0)->width(), sideA);
+
+  // A panel never laid out has no ratio: nothing is written.
+  auto fresh = NewSettings();
+  TSplitterPanel hidden;
+  RegisterSplitterPanel(*fresh, &hidden, "layout", "split");
+  TConfigSaver none;
+  fresh->SavePanelSizes(none);
+  EXPECT_EQ(none.GetText(), "");
+}
