@@ -1,6 +1,7 @@
 #include "settings/containers/SettingsContainer.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QPointer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,7 +17,9 @@
 
 #include "components/AdvancedComboBox.h"
 #include "components/ButtonsAndEdits.h"
+#include "components/CollapsiblePanels.h"
 #include "components/EditsWithButton.h"
+#include "components/ExpandablePanel.h"
 #include "components/HTMLPanel.h"
 #include "components/IDComboBoxes.h"
 #include "components/ImageCheckBox.h"
@@ -304,9 +307,9 @@ void TSettingsContainer::BuildControls() {
             const uint32_t wanted = row.ParentKind == 1 ? sckCheckPanel : sckCollapsiblePanel;
             const TSettingsContainerControl& before = Rows()[j - 1];
             if (before.Kind == wanted && before.Control) {
-              if (QWidget* content = before.Control->findChild<QWidget*>("content")) {
-                parent = content;
-                stack = qobject_cast<QVBoxLayout*>(content->layout());
+              if (auto* panel = qobject_cast<THeaderPanel*>(before.Control)) {
+                parent = panel->GetContent();
+                stack = qobject_cast<QVBoxLayout*>(parent->layout());
               }
             }
           }
@@ -359,6 +362,60 @@ void TSettingsContainer::BuildRow(int32_t AIndex, QWidget* AParent, QVBoxLayout*
       };
       control = html;
       break;
+    }
+    case sckCheckPanel:
+    case sckCollapsiblePanel: {
+      THeaderPanel* panel = nullptr;
+      if (row.Kind == sckCheckPanel) {
+        auto* check = new TCheckPanel(AParent);
+        check->SetCaption(row.Caption);
+        check->OnChange = [report](TCheckPanel* ASender) { report(ASender); };
+        panel = check;
+      } else {
+        auto* collapsible = new TCollapsiblePanel(AParent);
+        collapsible->SetCaption(row.Caption);
+        collapsible->SetCaptionBold(false);
+        panel = collapsible;
+      }
+      panel->SetOpen(false);
+      // The rows that go inside stack in the content area below a small gap.
+      auto* inner = new QVBoxLayout(panel->GetContent());
+      inner->setContentsMargins(0, 3, 0, 0);
+      inner->setSpacing(0);
+      control = panel;
+      break;
+    }
+    case sckMemo:
+    case sckMemoCaption: {
+      if (row.Kind == sckMemoCaption) captionAbove();
+      const int32_t height = row.Options.empty() ? 60 : row.Options[0];
+      auto* expandable = new TExpandablePanel(AParent);
+      expandable->ShowButtonPlus = true;
+      expandable->ResizeAreaBottom = 11;
+      expandable->setMinimumHeight(std::max(height / 2, 35));
+      expandable->SetPanelHeight(height);
+      auto* inside = new QVBoxLayout(expandable);
+      inside->setContentsMargins(0, 0, 0, expandable->ResizeAreaBottom);
+      auto* memo = new TAdvancedMemo(expandable);
+      memo->setObjectName(name);
+      memo->setProperty(kRowProperty, AIndex);
+      memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+      if (FontMemoMonospace && !FontMonospaceName.empty()) {
+        QFont mono = memo->font();
+        mono.setFamily(Q(FontMonospaceName));
+        if (FontMonospaceSize > 0) mono.setPointSize(FontMonospaceSize);
+        memo->setFont(mono);
+      }
+      inside->addWidget(memo);
+      QObject::connect(memo, &QPlainTextEdit::textChanged, this, [memo, report] { report(memo); });
+      expandable->OnButtonPlusClick = [this, AIndex, memo](TExpandablePanel*) {
+        MemoEnlargeRequested(AIndex, S(memo->font().family()), memo->font().pointSize());
+      };
+      expandable->setObjectName(name + "_panel");
+      row.Control = memo;
+      row.CaptionLabel = caption;
+      Place(AIndex, AStack, expandable, AIndent, top, 0);
+      return;
     }
     case sckEdit:
     case sckEditCaption:
@@ -688,6 +745,14 @@ void TSettingsContainer::ControlChanged(QWidget* ASender) {
         number = TypedValueInt(row, text);
       }
       break;
+    case sckCheckPanel:
+      if (auto* panel = qobject_cast<TCheckPanel*>(ASender)) {
+        // The panel reports its opening too: only a new tick is a change.
+        text = panel->Checked() ? "1" : "0";
+        number = panel->Checked() ? 1 : 0;
+        if (text == row.Value) return;
+      }
+      break;
     case sckCheckBox:
     case sckRadioButton:
     case sckRadioGroupMember:
@@ -789,6 +854,9 @@ void TSettingsContainer::ApplyRow(int32_t AControlID) {
     case sckRadioButton:
       if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setChecked(row.ValueInt == 1);
+      break;
+    case sckCheckPanel:
+      if (auto* panel = qobject_cast<TCheckPanel*>(control)) panel->SetChecked(row.ValueInt == 1);
       break;
     case sckIDComboBox:
     case sckIDComboBoxCaption:

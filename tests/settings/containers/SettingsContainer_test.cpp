@@ -16,6 +16,8 @@
 #include "common/WidgetTestApp.h"
 #include "components/AdvancedComboBox.h"
 #include "components/ButtonsAndEdits.h"
+#include "components/CollapsiblePanels.h"
+#include "components/ExpandablePanel.h"
 #include "components/EditsWithButton.h"
 #include "components/IDComboBoxes.h"
 #include "components/VirtualListBox.h"
@@ -188,6 +190,61 @@ TEST_F(SettingsContainerTest, HeaderCheckBoxActivatesAndOpensItsTab) {
   check->click();
   EXPECT_EQ(activations,
             (std::vector<std::pair<int32_t, bool>>{{Second, true}, {Second, false}, {Second, true}}));
+}
+
+TEST(SettingsContainerPanels, PanelRowsHoldTheirRowsAndMemosEditTheirText) {
+  widget_test::EnsureApp();
+  TSettingsContainer c;
+  c.AddTab("Panels", "panels", scTabTypeDefault, true, scStandardTabNone, 40);
+  const int32_t check = c.AddRow(sckCheckPanel, "check", "0", "Check panel", 41);
+  const int32_t memo = c.AddRow(sckMemo, "memo", "line");
+  c.Row(memo)->ParentKind = 1;
+  c.Row(memo)->Options = {80};
+  const int32_t inCheck = c.AddRow(sckEdit, "incheck", "a");
+  c.Row(inCheck)->ParentKind = 1;
+  const int32_t fold = c.AddRow(sckCollapsiblePanel, "", "", "Fold");
+  const int32_t inFold = c.AddRow(sckCheckBox, "infold", "1", "Inside");
+  c.Row(inFold)->ParentKind = 2;
+  const int32_t after = c.AddRow(sckEdit, "after", "");
+  std::vector<TEvent> events;
+  c.OnCustomTabValueChange = [&](int32_t AID, const std::string& AText, int32_t AInt, double) {
+    events.push_back({AID, AText, AInt});
+  };
+  std::vector<std::string> edits;
+  c.GetText = [](int32_t AID) { return "T" + std::to_string(AID); };
+  c.EditLongText = [&](int32_t AID, const std::string& ACaption, const std::string& AText,
+                       const std::string&, int32_t) {
+    edits.push_back(std::to_string(AID) + "|" + ACaption + "|" + AText);
+  };
+  c.BuildControls();
+  auto* panel = qobject_cast<TCheckPanel*>(c.GetControl(check));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->GetContent()->isAncestorOf(c.GetControl(inCheck)));
+  EXPECT_TRUE(panel->GetContent()->isAncestorOf(c.GetControl(memo)));
+  auto* folder = qobject_cast<TCollapsiblePanel*>(c.GetControl(fold));
+  ASSERT_NE(folder, nullptr);
+  EXPECT_TRUE(folder->GetContent()->isAncestorOf(c.GetControl(inFold)));
+  EXPECT_FALSE(folder->GetContent()->isAncestorOf(c.GetControl(after)));
+  EXPECT_FALSE(panel->Open());
+  EXPECT_TRUE(qobject_cast<QCheckBox*>(c.GetControl(inFold))->isChecked());
+
+  // Ticking opens the panel as well; it is one change.
+  panel->SetChecked(true);
+  EXPECT_EQ(events, (std::vector<TEvent>{{check, "1", 1}}));
+  auto* editor = qobject_cast<TAdvancedMemo*>(c.GetControl(memo));
+  ASSERT_NE(editor, nullptr);
+  editor->setPlainText("12");
+  EXPECT_EQ(events.back(), (TEvent{memo, "12", 12}));
+  auto* expandable = qobject_cast<TExpandablePanel*>(editor->parentWidget());
+  ASSERT_NE(expandable, nullptr);
+  EXPECT_EQ(expandable->PanelHeight(), 80);
+  ASSERT_TRUE(expandable->OnButtonPlusClick);
+  expandable->OnButtonPlusClick(expandable);
+  EXPECT_EQ(edits, (std::vector<std::string>{std::to_string(memo) + "|T40 - T41|12"}));
+  const size_t reported = events.size();
+  c.SetLongText(memo, "long\ntext");
+  EXPECT_EQ(editor->toPlainText(), "long\ntext");
+  EXPECT_EQ(events.size(), reported);  // the dialog's answer reports nothing
 }
 
 TEST(SettingsContainerMenu, TheMenuItemOpensActiveGroupsOrClosesAll) {
