@@ -5,15 +5,10 @@
 
 namespace {
 
-struct TVariants {
-  const char* EN;
-  const char* DE;
-  const char* ES;
-  const char* FR;
-};
+using TVariants = TLanguageVariants;
 
 std::string Pick(int32_t ALanguage, const TVariants& AV) {
-  return PickByLanguage(ALanguage, AV.EN, AV.DE, AV.ES, AV.FR);
+  return PickByLanguage(ALanguage, AV);
 }
 
 bool StartsWith(const std::string& AText, const char* APrefix) {
@@ -168,4 +163,8 @@ std::string OtherSoftwareCaption(int32_t AIndex, int32_t ALanguage) {
   if (AIndex < 0 || AIndex >= kOtherSoftwareCount) return {};
   const TSoftware& s = kSoftware[AIndex];
   return GetWebLink(10, ALanguage, {}) + s.Path + " - " + Pick(ALanguage, s.Description);
+}
+
+std::string PickByLanguage(int32_t ALanguage, const TLanguageVariants& AVariants) {
+  return PickByLanguage(ALanguage, AVariants.EN, AVariants.DE, AVariants.ES, AVariants.FR);
 }

@@ -22,6 +22,15 @@ std::string PickByLanguage(int32_t ALanguage, const std::string& AEnglish,
                            const std::string& AGerman, const std::string& ASpanish,
                            const std::string& AFrench);
 
+// A text in the four languages of the maker's own texts.
+struct TLanguageVariants {
+  const char* EN;
+  const char* DE;
+  const char* ES;
+  const char* FR;
+};
+std::string PickByLanguage(int32_t ALanguage, const TLanguageVariants& AVariants);
+
 // The address of link kind 0 to 13 (1 is the program's page, 2 to 7 pages
 // below it, the others pages of the maker) in the variant for ALanguage,
 // without scheme; empty for any other kind.

@@ -57,6 +57,12 @@ void Tprog::CreateProgramObject() {
   SP->SettingsTabAutoStart = true;
   SP->ProgWebsites = {"de.orvello.example/quendel", "www.orvello.example/quendel",
                       "es.orvello.example/quendel", "fr.orvello.example/quendel"};
+  // The pictures are built into the library; a static library must ask for them.
+  Q_INIT_RESOURCE(app_pictures);
+  SP->ImgSplashScreenEN = QImage(QStringLiteral(":/pictures/splash_en.png"));
+  SP->ImgSplashScreenDE = QImage(QStringLiteral(":/pictures/splash_de.png"));
+  SP->ImgHeaderEN = QImage(QStringLiteral(":/pictures/header_en.png"));
+  SP->ImgHeaderDE = QImage(QStringLiteral(":/pictures/header_de.png"));
   SP->OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
   SP->OnSettingsCustomInputChange = [this](int32_t AID, const std::string& AValue,
                                            int32_t AValueInt) {

@@ -1,7 +1,6 @@
-// What the program object uses of the info dialog, the splash screen and the
-// single-instance manager, behind small interfaces. Until those windows exist
-// the stand-ins here do nothing visible: the info dialog cannot show a page,
-// no splash window appears and every start is the only instance.
+// What the program object uses of the info dialog and the single-instance
+// manager, behind seams that tests replace: the info dialog's interface (the
+// real one is TInfoDialogObj) and the factory that makes the instance manager.
 #pragma once
 
 #include <QImage>
@@ -12,6 +11,7 @@
 
 #include "foundation/ColorTextUtils.h"
 #include "foundation/KelmBasic.h"
+#include "settings/KelmInstanceManager.h"
 
 // The identity the program object hands to the info dialog.
 struct TInfoDialogIdentity {
@@ -32,9 +32,6 @@ using TFetchHeaderImageProc = std::function<void(int32_t ALanguage, QImage& AHea
 class TInfoDialogBase {
  public:
   virtual ~TInfoDialogBase() = default;
-  // Whether ShowInfoDialog shows anything; the menu disables its page items
-  // while it does not.
-  virtual bool CanShow() const = 0;
   virtual void SetLanguage(int32_t ALanguage) = 0;
   virtual void SetIdentity(const TInfoDialogIdentity& AIdentity) = 0;
   // Entries of the text table shown as the introduction.
@@ -45,51 +42,10 @@ class TInfoDialogBase {
   virtual void ShowInfoDialog(int32_t ATabID) = 0;
 };
 
-// Keeps what it is given and shows nothing.
-class TPendingInfoDialog : public TInfoDialogBase {
- public:
-  bool CanShow() const override { return false; }
-  void SetLanguage(int32_t ALanguage) override { Language = ALanguage; }
-  void SetIdentity(const TInfoDialogIdentity& AIdentity) override { Identity = AIdentity; }
-  void SetHelpTexts(const TIntArray& AEntries) override { HelpTexts = AEntries; }
-  void SetInfoThanks(const TStrArray& ALines) override { InfoThanks = ALines; }
-  void SetFetchHeaderImage(TFetchHeaderImageProc AProc) override {
-    FetchHeaderImage = std::move(AProc);
-  }
-  void ShowInfoDialog(int32_t) override {}
-
-  int32_t Language = 0;
-  TInfoDialogIdentity Identity;
-  TIntArray HelpTexts;
-  TStrArray InfoThanks;
-  TFetchHeaderImageProc FetchHeaderImage;
-};
-
-// Shows APicture for ADurationMs centred on (ACenterX, ACenterY), or on the
-// screen's centre when both are 0. Without a runner nothing is shown.
-using TSplashRunner = std::function<void(const QImage& APicture, int32_t ADurationMs,
-                                         int32_t ACenterY, int32_t ACenterX)>;
-TSplashRunner SetSplashRunner(TSplashRunner ARunner);
-void ShowSplash(const QImage& APicture, int32_t ADurationMs, int32_t ACenterY, int32_t ACenterX);
-
-// The single-instance manager; on this platform no other instance is ever seen.
-class TInstanceManagerBase {
- public:
-  virtual ~TInstanceManagerBase() = default;
-  bool SendParamsToFistInstanceAutomatically = true;
-  bool SetFirstInstanceToForeground = true;
-  bool EnableNewInstanceNotifyProc = false;
-  bool DisableNewInstanceNotifyProcForBatchVersion = true;
-  std::function<void()> OnNewInstanceNotification;
-  std::function<void(const TStrArray& AParams, bool ABatchProcess)> OnNewInstanceParams;
-
-  virtual bool OtherInstanceRunning() { return false; }
-  virtual bool ActivateFirstInstance() { return false; }
-};
-
-// Makes the manager for a program id and the main window's handle.
-using TInstanceManagerFactory = std::function<std::unique_ptr<TInstanceManagerBase>(
-    const std::string& AProgID, quintptr AWindow)>;
+// Makes the manager for a program id and the main window's handle; without a
+// factory the real TInstanceManager is made.
+using TInstanceManagerFactory = std::function<std::unique_ptr<TInstanceManager>(
+    const std::string& AProgID, intptr_t AWindow)>;
 TInstanceManagerFactory SetInstanceManagerFactory(TInstanceManagerFactory AFactory);
-std::unique_ptr<TInstanceManagerBase> CreateInstanceManager(const std::string& AProgID,
-                                                            quintptr AWindow);
+std::unique_ptr<TInstanceManager> CreateInstanceManager(const std::string& AProgID,
+                                                        intptr_t AWindow);

@@ -26,6 +26,8 @@
 #include "foundation/widgets/DesktopSeam.h"
 #include "settings/ProgLanguage.h"
 #include "settings/ProgVersion.h"
+#include "settings/widgets/KelmInfoDialogObj.h"
+#include "settings/widgets/KelmSplashScreen.h"
 #include "settings/widgets/SettingsBindings.h"
 #include "settings/widgets/SettingsWindow.h"
 #include "texts/KelmLangTexts.h"
@@ -67,7 +69,7 @@ TZorvProgObj::TZorvProgObj(QWidget* AOwnerForm)
     : QObject(AOwnerForm),
       FForm(AOwnerForm && AOwnerForm->isWindow() ? AOwnerForm : nullptr),
       FSettings(std::make_unique<TSettingsObj>()),
-      FInfoDialog(std::make_unique<TPendingInfoDialog>()),
+      FInfoDialog(std::make_unique<TInfoDialogObj>()),
       FBatchDefaults(::BatchDefaults()) {
   ConnectRelay();
   InstallSettingsWidgetDialogs(*FSettings);
@@ -239,12 +241,12 @@ bool TZorvProgObj::Init() {
 
   if (!AllowMultipleInstances) {
     if (HasCommandLineParam("-wait750")) QThread::msleep(750);
-    FInstanceManager = CreateInstanceManager(ProgID, reinterpret_cast<quintptr>(FForm));
+    FInstanceManager = CreateInstanceManager(ProgID, reinterpret_cast<intptr_t>(FForm));
     FInstanceManager->SendParamsToFistInstanceAutomatically = true;
     FInstanceManager->SetFirstInstanceToForeground = false;
     FInstanceManager->EnableNewInstanceNotifyProc = true;
     FInstanceManager->DisableNewInstanceNotifyProcForBatchVersion = true;
-    if (FInstanceManager->OtherInstanceRunning()) {
+    if (FInstanceManager->IsOtherInstanceRunning()) {
       InstanceWillBeClosed = true;
       FShowMainForm = false;
       if (TerminateApplication) TerminateApplication();
@@ -359,9 +361,9 @@ void TZorvProgObj::ShowSplashScreen() {
     y = FForm->pos().y() + FForm->height() / 2;
   }
   if (FLanguage == LangNumDE && !ImgSplashScreenDE.isNull())
-    ShowSplash(ImgSplashScreenDE, SplashScreenDuration, y, x);
+    ::ShowSplashScreen(ImgSplashScreenDE, SplashScreenDuration, y, x);
   else if (!ImgSplashScreenEN.isNull())
-    ShowSplash(ImgSplashScreenEN, SplashScreenDuration, y, x);
+    ::ShowSplashScreen(ImgSplashScreenEN, SplashScreenDuration, y, x);
 }
 
 void TZorvProgObj::FetchHeaderImage(int32_t ALanguage, QImage& AHeaderImage) const {
@@ -721,14 +723,10 @@ void TZorvProgObj::BuildMenus() {
 
 void TZorvProgObj::UpdateMenuAvailability() {
   if (!FForm) return;
-  // Pages of windows that do not exist yet cannot be opened.
+  // Pages of a settings window that does not exist cannot be opened.
   if (auto* settings = FForm->findChild<QMenu*>(QStringLiteral("m_settings")))
     for (QAction* item : settings->actions())
       if (ItemTag(item) != kNoTag) item->setEnabled(FSettings->CanShowDialog());
-  const bool info = FInfoDialog->CanShow();
-  for (const char* name : {"m_info0", "m_info1", "m_info2", "m_info3", "m_info5", "m_software19"})
-    for (QAction* item : FForm->findChildren<QAction*>(QString::fromLatin1(name)))
-      item->setEnabled(info);
 }
 
 void TZorvProgObj::RebuildProfileMenu() {
@@ -861,7 +859,7 @@ void TZorvProgObj::InstanceParamsReceived(const TStrArray& AParams, bool ABatch)
 void TZorvProgObj::InstanceActivated() {
   if (!FForm || BatchMode) return;
   if (FForm->isVisible()) {
-    if (FInstanceManager) FInstanceManager->ActivateFirstInstance();
+    if (FInstanceManager) FInstanceManager->AllowForeground();
     FForm->activateWindow();
     return;
   }

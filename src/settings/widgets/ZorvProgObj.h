@@ -297,7 +297,7 @@ class TZorvProgObj : public QObject {
   QMenuBar* FMainMenu = nullptr;
   std::unique_ptr<TSettingsObj> FSettings;
   std::unique_ptr<TInfoDialogBase> FInfoDialog;
-  std::unique_ptr<TInstanceManagerBase> FInstanceManager;
+  std::unique_ptr<TInstanceManager> FInstanceManager;
   QSystemTrayIcon* FTrayIcon = nullptr;
   QMenu* FTrayMenu = nullptr;
   QAction* FTrayRestoreItem = nullptr;

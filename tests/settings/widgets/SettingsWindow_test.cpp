@@ -4,21 +4,28 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/ProgramTexts.h"
+#include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "components/EditsWithButton.h"
 #include "components/HTMLPanel.h"
 #include "components/VocabularyComboBoxes.h"
 #include "foundation/QStringConv.h"
+#include "settings/widgets/SettingsBindings.h"
 #include "texts/KelmLangTexts.h"
+#include "texts/KelmLanguages.h"
 
 namespace {
 
@@ -263,6 +270,160 @@ TEST_F(SettingsWindowTest, LanguagePageSwitchesAndMirrors) {
   EXPECT_EQ(W->Window()->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(heading->x(), margin);
   EXPECT_EQ(save->x(), margin);
+}
+
+TEST_F(SettingsWindowTest, TextFilesPageReportsTheSelectedCodePageAndTheByteOrderMark) {
+  S.TabCodePage = true;
+  S.CodePage = 65001;
+  std::vector<std::pair<int32_t, bool>> changes;
+  S.OnCodePageChange = [&](int32_t ACodePage, bool ABOM) { changes.emplace_back(ACodePage, ABOM); };
+  S.ShowDialog(kSettingsCodePagePage);
+  EXPECT_EQ(PageNames(), QStringList({"tab0", "tab1", "tab_codepage", "tab_lang", "tab_save"}));
+  EXPECT_EQ(W->Window()->PageControl->currentWidget()->objectName(), "tab_codepage");
+  EXPECT_EQ(FromQString(Find<QLabel>("la_storageformat")->text()), LanguageText(229));
+  EXPECT_TRUE(Find<QRadioButton>("rb_codepage_65001")->isChecked());
+  EXPECT_EQ(FromQString(Find<QRadioButton>("rb_codepage_1200")->text()),
+            CodePageCaption(1200, true));
+  // UTF-8 with a mark is the check box, not a code page of its own.
+  EXPECT_EQ(Find("rb_codepage_65002"), nullptr);
+  EXPECT_EQ(Find("rb_codepage_64999"), nullptr);
+  ASSERT_NE(Find<THTMLPanel>("hp_codepage"), nullptr);
+  EXPECT_EQ(Find<THTMLPanel>("hp_codepage")->URLAppendixForURLPart, "orvello");
+
+  // Only the button gaining the selection reports.
+  Find<QRadioButton>("rb_codepage_1200")->click();
+  Find<QCheckBox>("cb_writebom")->click();
+  EXPECT_EQ(changes, (std::vector<std::pair<int32_t, bool>>{{1200, false}, {1200, true}}));
+  EXPECT_EQ(S.CodePage, 1200);
+  EXPECT_TRUE(S.CodePageWriteBOM);
+}
+
+TEST_F(SettingsWindowTest, SystemIntegrationPageButtonsStopAtTheirPlatformLimits) {
+  S.TabContextMenu = S.TabFileAssociations = S.TabProgramShortCut = S.TabAutoStart = true;
+  int contextMenus = 0;
+  TSettingsWindowServices services;
+  services.ShowContextMenuDialog = [&] { ++contextMenus; };
+  auto hook = std::make_unique<TSettingsWindow>(S, services);
+  W = hook.get();
+  S.SetWindowHook(std::move(hook));
+  S.ShowDialog(kSettingsSystemIntegrationPage);
+  EXPECT_EQ(PageNames(),
+            QStringList({"tab0", "tab1", "tab_systemintegration", "tab_lang", "tab_save"}));
+  const std::tuple<const char*, int32_t, int32_t> parts[] = {{"contextmenu", 761, 762},
+                                                             {"fileassociations", 747, 749},
+                                                             {"programshortcut", 766, 767},
+                                                             {"autostart", 768, 774}};
+  int lastTop = -1;
+  for (const auto& [word, head, desc] : parts) {
+    const std::string w = word;
+    auto* caption = Find<QLabel>(("la_" + w).c_str());
+    ASSERT_NE(caption, nullptr) << w;
+    EXPECT_EQ(FromQString(caption->text()), LanguageText(head));
+    EXPECT_EQ(FromQString(Find<QLabel>(("la_" + w + "_desc").c_str())->text()), LanguageText(desc));
+    EXPECT_EQ(FromQString(Find<QPushButton>(("bt_" + w).c_str())->text()), LanguageText(29) + "...");
+    EXPECT_GT(caption->y(), lastTop);  // in this order, one below the other
+    lastTop = caption->y();
+  }
+
+  // The shortcut tells that it is not there; autostart and file associations
+  // first ask for administrator rights, and stop whatever the answer.
+  widget_test::TDialogAnswers answers;
+  std::vector<std::string> shown;
+  answers.Answer([&](QDialog& d) {
+    if (auto* box = qobject_cast<QMessageBox*>(&d))
+      shown.push_back(FromQString(box->text()));
+    else if (auto* text = d.findChild<QLabel*>(QStringLiteral("lb_text")))
+      shown.push_back(FromQString(text->text()));
+    if (auto* yes = d.findChild<QAbstractButton*>(QStringLiteral("bt_yes")))
+      yes->click();
+    else
+      d.done(0);
+  });
+  Find<QPushButton>("bt_programshortcut")->click();
+  Find<QPushButton>("bt_autostart")->click();
+  Find<QPushButton>("bt_fileassociations")->click();
+  Find<QPushButton>("bt_contextmenu")->click();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "\"ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED\"");
+  const std::string admin =
+      LanguageText(778) + " " + LanguageText(780) + "\n\n" + LanguageText(781);
+  EXPECT_EQ(shown[1], admin);
+  EXPECT_EQ(shown[2], admin);
+  EXPECT_EQ(contextMenus, 1);
+}
+
+TEST_F(SettingsWindowTest, StorageButtonsSaveAndLoadThroughTheirAnsweredDialogs) {
+  TTempFolder folder;
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  S.ProgName = "Quendel";
+  S.SetProgFileExtSettings("qns");
+  InstallSettingsWidgetDialogs(S);
+  S.ShowDialog(kSettingsStoragePage);
+  auto* edit = Find<QLineEdit>(Name("ed", Edit).c_str());
+  ASSERT_NE(edit, nullptr);
+
+  // Every dialog is answered by its kind: file dialogs with AFile, the name
+  // and choice dialogs with AName, messages are read and closed.
+  std::string file, name;
+  std::vector<std::string> messages;
+  widget_test::TDialogAnswers answers;
+  answers.Answer([&](QDialog& d) {
+    if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+      if (file.empty()) return d.reject();
+      fd->selectFile(ToQString(file));
+      return d.accept();
+    }
+    if (auto* input = d.findChild<QLineEdit*>(QStringLiteral("ed_input"))) {
+      input->setText(ToQString(name));
+      return d.accept();
+    }
+    if (auto* choice = d.findChild<QComboBox*>(QStringLiteral("cb_input"))) {
+      choice->setCurrentText(ToQString(name));
+      return d.accept();
+    }
+    if (auto* text = d.findChild<QLabel*>(QStringLiteral("lb_text")))
+      messages.push_back(FromQString(text->text()));
+    d.done(0);
+  });
+  auto click = [&](const char* AButton) { Find<QPushButton>(AButton)->click(); };
+
+  // Save to a chosen file, change the value, load the file: the control shows it again.
+  edit->setText("11");
+  file = folder / "chosen.qns";
+  click("bt_save_save_file");
+  EXPECT_NE(ReadBytes(file).find("edit=11"), std::string::npos);
+  edit->setText("22");
+  click("bt_save_load_file");
+  EXPECT_EQ(S.Row(Edit)->ValueStr, "11");
+  EXPECT_EQ(edit->text(), "11");
+  // A cancelled file dialog writes nothing.
+  file.clear();
+  edit->setText("23");
+  click("bt_save_save_file");
+  EXPECT_NE(ReadBytes(folder / "chosen.qns").find("edit=11"), std::string::npos);
+
+  // A named profile, saved and chosen again.
+  name = "work";
+  click("bt_save_save_profile");
+  EXPECT_TRUE(std::filesystem::exists(folder / "config/Orvello/Quendel/work.qns"));
+  edit->setText("33");
+  click("bt_save_load_profile");
+  EXPECT_EQ(edit->text(), "23");
+
+  // The start file.
+  edit->setText("44");
+  click("bt_save_save_start");
+  EXPECT_NE(ReadBytes(folder / "config/Orvello/Quendel/start.qns").find("edit=44"),
+            std::string::npos);
+  edit->setText("55");
+  click("bt_save_load_start");
+  EXPECT_EQ(edit->text(), "44");
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/ProgramTexts.h"
@@ -22,6 +24,7 @@
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/DesktopSeam.h"
 #include "settings/dialogs/SaveSettingsContainer.h"
+#include "settings/widgets/KelmSplashScreen.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
@@ -52,12 +55,46 @@ class TScopedEnv {
   std::optional<std::string> FOld;
 };
 
-class TRecordingInfoDialog : public TPendingInfoDialog {
+// Keeps what it is given and records the pages asked for.
+class TRecordingInfoDialog : public TInfoDialogBase {
  public:
-  bool CanShow() const override { return true; }
+  void SetLanguage(int32_t ALanguage) override { Language = ALanguage; }
+  void SetIdentity(const TInfoDialogIdentity& AIdentity) override { Identity = AIdentity; }
+  void SetHelpTexts(const TIntArray& AEntries) override { HelpTexts = AEntries; }
+  void SetInfoThanks(const TStrArray& ALines) override { InfoThanks = ALines; }
+  void SetFetchHeaderImage(TFetchHeaderImageProc AProc) override {
+    FetchHeaderImage = std::move(AProc);
+  }
   void ShowInfoDialog(int32_t ATabID) override { Shown.push_back(ATabID); }
+
+  int32_t Language = 0;
+  TInfoDialogIdentity Identity;
+  TIntArray HelpTexts;
+  TStrArray InfoThanks;
+  TFetchHeaderImageProc FetchHeaderImage;
   TIntArray Shown;
 };
+
+// Reports every showing of the splash window, and closes it when done.
+class TSplashWatch : public QObject {
+ public:
+  explicit TSplashWatch(std::function<void(TSplashScreen&)> AShown) : FShown(std::move(AShown)) {
+    qApp->installEventFilter(this);
+  }
+  ~TSplashWatch() override { delete SplashScreenWindow(); }
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Show)
+      if (auto* splash = qobject_cast<TSplashScreen*>(AWatched)) FShown(*splash);
+    return false;
+  }
+
+ private:
+  std::function<void(TSplashScreen&)> FShown;
+};
+
+int PictureWidth(const TSplashScreen& ASplash) {
+  return ASplash.PictureControl()->pixmap().width();
+}
 
 class ZorvProgObjTest : public ::testing::Test {
  protected:
@@ -142,11 +179,10 @@ TEST_F(ZorvProgObjTest, StartUpRunsInOrderAndLoadsCommandLineSettingsTwice) {
     events.push_back("load:lang" + std::to_string(SP->Language()));
   };
   SP->OnLanguageChange = [&](int32_t) { events.push_back("language change"); };
-  TSplashRunner splash = [&](const QImage&, int32_t ADuration, int32_t, int32_t) {
-    events.push_back("splash:" + std::to_string(ADuration) + ":menus" +
+  TSplashWatch splash([&](TSplashScreen& ASplash) {
+    events.push_back("splash:" + std::to_string(ASplash.Timer()->interval() * 5) + ":menus" +
                      std::to_string(Menu("m_info") != nullptr));
-  };
-  TScopedHook<TSplashRunner, SetSplashRunner> splashHook(splash);
+  });
   SP->ImgSplashScreenEN = QImage(4, 4, QImage::Format_RGB32);
   SP->SettingsTabContextMenu = true;
   SP->SettingsTabAutoStart = true;
@@ -312,11 +348,10 @@ TEST_F(ZorvProgObjTest, StandardMenusWithDividersAndProfiles) {
     hidden += !Item(("m_software" + std::to_string(i)).c_str())->isVisible();
   EXPECT_EQ(hidden, 1);
 
-  // The settings window opens its pages; pages of windows that do not exist
-  // yet stay disabled; the rest works.
+  // The settings window and the info dialog open their pages.
   EXPECT_TRUE(Item("m_settings_tab0")->isEnabled());
-  EXPECT_FALSE(Item("m_info0")->isEnabled());
-  EXPECT_FALSE(Item("m_software19")->isEnabled());
+  EXPECT_TRUE(Item("m_info0")->isEnabled());
+  EXPECT_TRUE(Item("m_software19")->isEnabled());
   EXPECT_TRUE(Item("m_settings_reset")->isEnabled());
   EXPECT_TRUE(Item("m_info9")->isEnabled());
 
@@ -537,13 +572,14 @@ TEST_F(ZorvProgObjTest, BatchModeSetsTheRealSaveSettingsContainer) {
 }
 
 TEST_F(ZorvProgObjTest, SecondInstanceEndsTheStart) {
-  struct TRunning : TInstanceManagerBase {
-    bool OtherInstanceRunning() override { return true; }
+  struct TRunning : TInstanceManager {
+    using TInstanceManager::TInstanceManager;
+    bool IsOtherInstanceRunning() override { return true; }
   };
   std::string id;
-  TInstanceManagerFactory factory = [&](const std::string& AProgID, quintptr) {
+  TInstanceManagerFactory factory = [&](const std::string& AProgID, intptr_t AWindow) {
     id = AProgID;
-    return std::make_unique<TRunning>();
+    return std::make_unique<TRunning>(AProgID, AWindow);
   };
   TScopedHook<TInstanceManagerFactory, SetInstanceManagerFactory> hook(factory);
   EXPECT_TRUE(SP->Init());  // multiple instances allowed: no manager asked
@@ -610,9 +646,9 @@ TEST_F(ZorvProgObjTest, ExitFromTheTrayMenuStaysFinalWhenTheWindowRefusesIt) {
 }
 
 TEST_F(ZorvProgObjTest, ASecondStartHandsOverItsParametersAndWakesTheWindow) {
-  TInstanceManagerBase* manager = nullptr;
-  TInstanceManagerFactory factory = [&](const std::string&, quintptr) {
-    auto m = std::make_unique<TInstanceManagerBase>();
+  TInstanceManager* manager = nullptr;
+  TInstanceManagerFactory factory = [&](const std::string& AProgID, intptr_t AWindow) {
+    auto m = std::make_unique<TInstanceManager>(AProgID, AWindow);
     manager = m.get();
     return m;
   };
@@ -628,28 +664,31 @@ TEST_F(ZorvProgObjTest, ASecondStartHandsOverItsParametersAndWakesTheWindow) {
   EXPECT_FALSE(manager->SetFirstInstanceToForeground);
 
   // Batch requests count only where the batch processor exists.
-  manager->OnNewInstanceParams({"a.ttf"}, true);
+  // They arrive through the hooks of the newest manager.
+  EXPECT_EQ(manager->FirstName(), std::string("ZRVQNM") + kInstanceNameSuffix);
+  DeliverNewInstanceParams({"a.ttf"}, true);
   SP->EnableBatchProcessor = true;
-  manager->OnNewInstanceParams({"b.ttf"}, true);
+  DeliverNewInstanceParams({"b.ttf"}, true);
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0], std::make_pair(TStrArray{"a.ttf"}, false));
   EXPECT_EQ(received[1], std::make_pair(TStrArray{"b.ttf"}, true));
 
   EXPECT_FALSE(Window->isVisible());
-  manager->OnNewInstanceNotification();
+  DeliverNewInstanceNotification();
   EXPECT_TRUE(Window->isVisible());
 }
 
 TEST_F(ZorvProgObjTest, SplashAndHeaderPicturesFollowTheLanguageAndTheRestoredWindow) {
   const QImage en(3, 3, QImage::Format_RGB32), de(5, 5, QImage::Format_RGB32);
   struct Shown {
-    int Width, CenterY, CenterX;
+    int Width;
+    QPoint TopLeft;
   };
   std::vector<Shown> shown;
-  TSplashRunner splash = [&](const QImage& APicture, int32_t, int32_t AY, int32_t AX) {
-    shown.push_back({APicture.width(), AY, AX});
-  };
-  TScopedHook<TSplashRunner, SetSplashRunner> hook(splash);
+  TSplashWatch splash([&](TSplashScreen& ASplash) {
+    shown.push_back({PictureWidth(ASplash), ASplash.pos()});
+  });
+  const auto closeSplash = [] { delete SplashScreenWindow(); };
 
   // A restored window centres the splash on itself.
   WriteUserFile("start.qns", "[windowsize]\ntop=100\nleft=200\nwidth=400\nheight=300\n");
@@ -658,8 +697,8 @@ TEST_F(ZorvProgObjTest, SplashAndHeaderPicturesFollowTheLanguageAndTheRestoredWi
   ASSERT_TRUE(SP->Init());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Width, 3);
-  EXPECT_EQ(shown[0].CenterY, 250);
-  EXPECT_EQ(shown[0].CenterX, 400);
+  EXPECT_EQ(shown[0].TopLeft, QPoint(400 - 1, 250 - 1));
+  closeSplash();
 
   // German users see the German picture, or the English one when there is none;
   // without any picture nothing is shown. No restored window: the screen's centre.
@@ -673,8 +712,9 @@ TEST_F(ZorvProgObjTest, SplashAndHeaderPicturesFollowTheLanguageAndTheRestoredWi
     if (withGerman) sp->ImgSplashScreenDE = de;
     ASSERT_TRUE(sp->Init());
     EXPECT_EQ(shown.back().Width, withGerman ? 5 : 3);
-    EXPECT_EQ(shown.back().CenterX, 0);
-    EXPECT_EQ(shown.back().CenterY, 0);
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_EQ(shown.back().TopLeft, centre - QPoint(shown.back().Width / 2, shown.back().Width / 2));
+    closeSplash();
   }
   QMainWindow bare;
   ASSERT_TRUE((new TZorvProgObj(&bare))->Init());
