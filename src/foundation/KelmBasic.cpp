@@ -622,9 +622,11 @@ bool SplitRange(std::string_view text, std::string_view separator, int32_t& min,
   return true;
 }
 
-void ParseIntList(TIntArray& ints, std::string_view text, bool sort, bool unique,
-                  int32_t addToPositive, int32_t addToNegative) {
+bool ParseIntList(TIntArray& ints, std::string_view text, bool sort, bool unique,
+                  int32_t addToPositive, int32_t addToNegative, int64_t maxValues) {
   ints.clear();
+  const int64_t cap = std::min(maxValues, kMaxIntListValues);
+  bool complete = true;
   const std::string list = ReplaceAll(text, ";", ",");
   TStrArray pieces;
   if (list.find(',') == std::string::npos)
@@ -640,15 +642,19 @@ void ParseIntList(TIntArray& ints, std::string_view text, bool sort, bool unique
       // Counted and stepped in 64 bits: no overflow at INT32_MAX, no giant lists.
       const int64_t first = std::min<int64_t>(lo, hi), last = std::max<int64_t>(lo, hi);
       const int64_t count = last - first + 1;
-      if (static_cast<int64_t>(ints.size()) + count > kMaxIntListValues) continue;
+      if (static_cast<int64_t>(ints.size()) + count > cap) {
+        complete = false;
+        continue;
+      }
       for (int64_t v = first; v <= last; ++v) ints.push_back(static_cast<int32_t>(v));
     }
   }
-  if (text.empty()) return;
+  if (text.empty()) return complete;
   if (sort) SortIntArray(ints);
   if (unique) ints = UniqueIntArray(ints);
   if (addToPositive != 0) AddToPositiveValues(ints, addToPositive);
   if (addToNegative != 0) AddToNegativeValues(ints, addToNegative);
+  return complete;
 }
 
 // ---- Text utilities

@@ -203,13 +203,16 @@ bool AddToPositiveValues(TIntArray& ints, int32_t delta);
 bool AddToNegativeValues(TIntArray& ints, int32_t delta);
 
 // Most values one range of ParseIntList may add to its list; a range that would take the
-// list beyond it is skipped like any other malformed piece.
+// list beyond it (or beyond the caller's smaller maxValues) is skipped like any other
+// malformed piece.
 inline constexpr int64_t kMaxIntListValues = 1000000;
 // Fills ints from a list such as "1;3, 5-7": "," or ";" between pieces, a range from
 // its smaller to its larger bound; other pieces are skipped. Then optionally sorts,
-// removes repeats and shifts positive and negative values (in that order).
-void ParseIntList(TIntArray& ints, std::string_view text, bool sort, bool unique,
-                  int32_t addToPositive, int32_t addToNegative);
+// removes repeats and shifts positive and negative values (in that order). False when a
+// range was skipped for the cap, so a caller sharing one budget over many lists can tell.
+bool ParseIntList(TIntArray& ints, std::string_view text, bool sort, bool unique,
+                  int32_t addToPositive, int32_t addToNegative,
+                  int64_t maxValues = kMaxIntListValues);
 // Reads "min<separator>max" (cut at the first separator, both sides trimmed integer
 // texts, in the order written). False leaves both at 0.
 bool SplitRange(std::string_view text, std::string_view separator, int32_t& min, int32_t& max);

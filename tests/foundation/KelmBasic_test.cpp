@@ -563,9 +563,14 @@ TEST(ParseIntList, CapsTheValuesRangesAdd) {
   ParseIntList(ints, "1-1000001", false, false, 0, 0);
   EXPECT_TRUE(ints.empty());
   // The cap holds for the whole list, so many short ranges cannot add up to gigabytes.
-  ParseIntList(ints, "0-599999, 0-599999, 8", false, false, 0, 0);
+  EXPECT_FALSE(ParseIntList(ints, "0-599999, 0-599999, 8", false, false, 0, 0));
   EXPECT_EQ(ints.size(), 600001u);
   EXPECT_EQ(ints.back(), 8);
+  // A caller's smaller budget caps the ranges the same way; single values are not ranges.
+  EXPECT_TRUE(ParseIntList(ints, "1-10, 20", false, false, 0, 0, 10));
+  EXPECT_EQ(ints.size(), 11u);
+  EXPECT_FALSE(ParseIntList(ints, "1-11, 20", false, false, 0, 0, 10));
+  EXPECT_EQ(ints, TIntArray{20});
 }
 
 TEST(TextFilters, Table) {
