@@ -28,6 +28,7 @@
 #include "components/VirtualListView.h"
 #include "components/VocabularyComboBoxes.h"
 #include "components/WrappingButtons.h"
+#include "settings/containers/SettingsContainerDialogs.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
 
 namespace {
@@ -648,6 +649,8 @@ void TSettingsContainer::BuildRow(int32_t AIndex, QWidget* AParent, QVBoxLayout*
         auto* button = new TPaddingButton(QStringLiteral("Button%1").arg(tag), panel);
         button->setProperty("ButtonTag", tag);
         button->setProperty(kRowProperty, AIndex);
+        QObject::connect(button, &QPushButton::clicked, this,
+                         [this, AIndex, tag] { ListToolbarClick(AIndex, tag); });
         box->addWidget(button);
         box->addSpacing(4);
       }
@@ -914,6 +917,54 @@ void TSettingsContainer::ShowLongText(int32_t AControlID) {
   }
 }
 
+// ---- The toolbar of a list view
+
+void TSettingsContainer::ListToolbarClick(int32_t AToolbarRow, int32_t AButtonTag) {
+  if (AToolbarRow <= 0 || !IsValidRow(AToolbarRow)) return;
+  const int32_t listRow = Rows()[AToolbarRow].ValueInt;
+  if (!IsValidRow(listRow)) return;
+  QPointer<TVirtualListView> view = qobject_cast<TVirtualListView*>(GetControl(listRow));
+  if (!view) return;
+  if (AButtonTag == 3) {
+    view->DeleteSelectedItems();
+    return;
+  }
+  if (AButtonTag == 4) {
+    view->ClearItems();
+    return;
+  }
+  if (AButtonTag != 1 && AButtonTag != 2) return;
+  // Edit works on the focused row; without one there is nothing to edit.
+  const int32_t editRow = AButtonTag == 2 ? view->LastSelectedIndex : -1;
+  if (AButtonTag == 2 && !view->IsRow(editRow)) return;
+  TSettingsContainerVirtualListViewDialog dialog;
+  const auto& definitions = ColumnDefinitions();
+  const TIntArray& members = Rows()[listRow].Members;
+  for (size_t n = 0; n < members.size(); ++n) {
+    const int32_t m = members[n];
+    if (m < 0 || m >= RowCount()) continue;
+    const int32_t d = Rows()[m].Variant;
+    const bool known = d >= 0 && d < static_cast<int32_t>(definitions.size());
+    const int32_t kind = !known ? 0 : definitions[d].Kind == 0 ? 1 : definitions[d].Kind == 2 ? 2 : 0;
+    const std::string caption =
+        known && GetText && definitions[d].TextID >= 0 ? GetText(definitions[d].TextID) : "";
+    const std::string value =
+        editRow >= 0 ? view->GetCellText(editRow, static_cast<int32_t>(n)) : std::string("1");
+    dialog.AddField(kind, caption, value);
+  }
+  dialog.StrCaption = GetText ? GetText(AButtonTag == 1 ? 523 : 30) : std::string();
+  dialog.StrCancel = GetText ? GetText(199) : std::string("Cancel");
+  dialog.OnAccept = [view, editRow](const TStrArray& AValues) {
+    // The list may be gone by the time the window is confirmed.
+    if (!view) return;
+    if (editRow >= 0 && view->IsRow(editRow))
+      view->SetItemValues(editRow, AValues, {});
+    else if (editRow < 0)
+      view->AddItem(view->GetFreeID(0), AValues, {});
+  };
+  dialog.Execute();
+}
+
 // ---- The settings object's side
 
 namespace {
@@ -938,6 +989,9 @@ class TSettingsContainerBinding : public TSettingsBoundControl {
   }
   void ResetSettings() override {
     if (FContainer) FContainer->ResetToDefaults();
+  }
+  void SetLanguage(int32_t ALanguage) override {
+    if (FContainer) FContainer->SetLanguage(ALanguage);
   }
 
  private:

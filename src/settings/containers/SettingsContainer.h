@@ -84,7 +84,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
   std::function<void(int32_t AControlID)> OnButtonClick;
 
   // ---- Operations
-  void BuildControls();
+  virtual void BuildControls();
   // Nil for an index outside the rows.
   QWidget* GetControl(int32_t AControlID) const;
   TSettingsContainerTab* TabControl(int32_t ATabID) const;
@@ -92,6 +92,12 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
   QScrollArea* ScrollBox() const { return FScrollBox; }
   // Where the rows' wheel turns go: the scroll box's vertical position.
   void WheelScroll(int32_t AWheelDelta);
+  // What the settings object calls when the language is applied; the
+  // language-aware container takes its texts here.
+  virtual void SetLanguage(int32_t /*ALanguage*/) {}
+  // A button of a list view's toolbar row (kind 35): 1 adds a row through the
+  // row dialog, 2 edits the focused row, 3 removes the selected rows, 4 all.
+  void ListToolbarClick(int32_t AToolbarRow, int32_t AButtonTag);
 
  protected:
   void TabOpenChanged(int32_t ATabID) override;

@@ -245,7 +245,7 @@ class TSettingsContainerValues {
   // ---- Persistence
   void SaveToINI(TDocINI& AINI, bool ASaveNoDefaultValues);
   void LoadFromINI(TDocINI& AINI, bool ALoadDefaultIfNoKey, bool AFirstLoad);
-  void ResetToDefaults();
+  virtual void ResetToDefaults();
   // Puts every row's values into its control (only once built).
   void ApplyValues();
   double GetScaleFactor(bool AScale) const { return ScaleFactorForDpi(AScale, ScreenDpi()); }
