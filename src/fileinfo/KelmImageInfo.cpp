@@ -1233,6 +1233,10 @@ class TXBMDefineLine {
         return;
     }
   }
+  // The bytes up to AEnd; a line that is no define stops at its first bytes.
+  void AddRange(const uint8_t* AFrom, const uint8_t* AEnd) {
+    for (; AFrom < AEnd && state_ != kSkip; ++AFrom) Add(*AFrom);
+  }
   // At the line's end: the name's last six characters and the value, when the
   // line is a define with an integer value.
   bool Take(std::string& ANameTail, int32_t& AValue) {
@@ -1265,64 +1269,97 @@ void ForEachBlock(TInfoSource& ASource, F AOnChunk) {
 
 }  // namespace
 
-// Two passes over the file: the first finds the line break the lines are cut
-// at (CR LF when the file holds one anywhere, else LF, else CR) and how many
-// lines there are, the second walks the lines.
-bool TImageInfo::ReadXBM(TInfoSource& ASource) {
-  uint64_t crlf = 0, lf = 0, cr = 0;
-  bool lastCR = false;
-  ForEachBlock(ASource, [&](const uint8_t* AData, size_t AN) {
-    for (size_t i = 0; i < AN; ++i) {
-      if (AData[i] == '\n') {
-        ++lf;
-        if (lastCR) ++crlf;
-      }
-      if (AData[i] == '\r') ++cr;
-      lastCR = AData[i] == '\r';
-    }
-  });
-  enum { kCRLF, kLF, kCR } breaks = crlf > 0 ? kCRLF : (lf > 0 ? kLF : kCR);
-  const uint64_t lines = 1 + (breaks == kCRLF ? crlf : (breaks == kLF ? lf : cr));
-  if (lines < 3) return false;
+namespace {
 
+enum class TLineBreak { CRLF, LF, CR };
+
+// What one walk over an X bitmap's lines found.
+struct TXBMLines {
+  uint64_t Lines = 1;
+  int32_t Width = 0, Height = 0, Count = 0;
+  uint64_t CRLF = 0;  // CR LF pairs, counted by the LF walk
+  bool HasCR = false;  // counted by the LF walk
+};
+
+// The defines of the lines cut at ABreak, streamed a block at a time.
+TXBMLines WalkXBMLines(TInfoSource& ASource, TLineBreak ABreak) {
+  TXBMLines found;
   TXBMDefineLine line;
   auto endLine = [&] {
+    ++found.Lines;
     std::string nameTail;
     int32_t value = 0;
     if (!line.Take(nameTail, value)) return;
     if (nameTail.ends_with("width")) {
-      if (Width == 0) Width = value;
-      ImageCount = SaturatedAdd(ImageCount, 1);
+      if (found.Width == 0) found.Width = value;
+      found.Count = SaturatedAdd(found.Count, 1);
     } else if (nameTail.ends_with("height")) {
-      if (Height == 0) Height = value;
+      if (found.Height == 0) found.Height = value;
     }
   };
-  bool pendingCR = false;  // a CR whose LF may follow in the next byte
+  // With CR LF breaks a CR is looked for, and one without its LF is text.
+  const int separator = ABreak == TLineBreak::LF ? '\n' : '\r';
+  bool pendingCR = false;  // a CR at the end of the block before
+  uint8_t last = 0;
   ForEachBlock(ASource, [&](const uint8_t* AData, size_t AN) {
-    for (size_t i = 0; i < AN; ++i) {
-      const uint8_t c = AData[i];
-      if (breaks == kCRLF) {
-        if (pendingCR) {
-          pendingCR = false;
-          if (c == '\n') {
-            endLine();
-            continue;
-          }
-          line.Add('\r');
-        }
-        if (c == '\r') {
+    const uint8_t* at = AData;
+    const uint8_t* end = AData + AN;
+    if (ABreak == TLineBreak::LF) {
+      found.HasCR = found.HasCR || std::memchr(AData, '\r', AN) != nullptr;
+    }
+    if (pendingCR) {
+      pendingCR = false;
+      if (*at == '\n') {
+        ++at;
+        endLine();
+      } else {
+        line.Add('\r');
+      }
+    }
+    while (at < end) {
+      const auto* hit =
+          static_cast<const uint8_t*>(std::memchr(at, separator, static_cast<size_t>(end - at)));
+      line.AddRange(at, hit != nullptr ? hit : end);
+      if (hit == nullptr) break;
+      if (ABreak == TLineBreak::LF && (hit > AData ? hit[-1] : last) == '\r') ++found.CRLF;
+      at = hit + 1;
+      if (ABreak == TLineBreak::CRLF) {
+        if (at == end) {
           pendingCR = true;
+          break;
+        }
+        if (*at != '\n') {
+          line.Add('\r');
           continue;
         }
-      } else if (c == (breaks == kLF ? '\n' : '\r')) {
-        endLine();
-        continue;
+        ++at;
       }
-      line.Add(c);
+      endLine();
     }
+    last = end[-1];
   });
   if (pendingCR) line.Add('\r');
+  --found.Lines;  // the last line has no break after it
   endLine();
+  return found;
+}
+
+}  // namespace
+
+// The lines are cut at CR LF when the file holds one anywhere, else at LF,
+// else at CR. The walk cut at LF also learns which holds: a file without CR
+// LF (nearly every one) is read once, any other twice.
+bool TImageInfo::ReadXBM(TInfoSource& ASource) {
+  TXBMLines found = WalkXBMLines(ASource, TLineBreak::LF);
+  if (found.CRLF > 0) {
+    found = WalkXBMLines(ASource, TLineBreak::CRLF);
+  } else if (found.Lines == 1 && found.HasCR) {
+    found = WalkXBMLines(ASource, TLineBreak::CR);
+  }
+  if (found.Lines < 3) return false;
+  if (Width == 0) Width = found.Width;
+  if (Height == 0) Height = found.Height;
+  ImageCount = SaturatedAdd(ImageCount, found.Count);
   if (ImageCount < 1 || Height < 1) return false;
   ColorDepth = 1;
   ColorSpace = 8;

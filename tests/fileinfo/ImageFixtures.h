@@ -127,6 +127,22 @@ inline std::string GifFile(uint16_t AWidth, uint16_t AHeight, int ABits,
   return s + "\x3B";
 }
 
+// ---- BMP ----
+
+// A bitmap with an info header of AHeaderSize bytes and four bytes of pixels.
+inline std::string Bmp(uint32_t AHeaderSize, int32_t AWidth, int32_t AHeight, uint16_t ABits,
+                int32_t AXPerMetre, int32_t AYPerMetre, uint32_t AColorSpace = 0) {
+  std::string info = LE32(AHeaderSize) + LE32(static_cast<uint32_t>(AWidth)) +
+                     LE32(static_cast<uint32_t>(AHeight)) + LE16(1) + LE16(ABits) + LE32(0) +
+                     LE32(0) + LE32(static_cast<uint32_t>(AXPerMetre)) +
+                     LE32(static_cast<uint32_t>(AYPerMetre)) + LE32(0) + LE32(0);
+  if (AHeaderSize > 40) info += LE32(0xFF0000) + LE32(0xFF00) + LE32(0xFF) + LE32(0) +
+                                LE32(AColorSpace);
+  info.resize(std::max<size_t>(info.size(), AHeaderSize), '\0');
+  return "BM" + LE32(static_cast<uint32_t>(14 + info.size() + 4)) + LE32(0) +
+         LE32(static_cast<uint32_t>(14 + info.size())) + info + std::string(4, '\x7F');
+}
+
 // ---- ISO-style boxes (JPEG 2000, JPEG XL, HEIF) ----
 
 inline std::string Box(const std::string& AType, const std::string& ABody) {

@@ -421,19 +421,6 @@ TEST(ImageInfo, SizesAgreeWithFile) {
 
 // ---- BMP, ICO, PSD, TGA, WebP ----
 
-std::string Bmp(uint32_t AHeaderSize, int32_t AWidth, int32_t AHeight, uint16_t ABits,
-                int32_t AXPerMetre, int32_t AYPerMetre, uint32_t AColorSpace = 0) {
-  std::string info = LE32(AHeaderSize) + LE32(static_cast<uint32_t>(AWidth)) +
-                     LE32(static_cast<uint32_t>(AHeight)) + LE16(1) + LE16(ABits) + LE32(0) +
-                     LE32(0) + LE32(static_cast<uint32_t>(AXPerMetre)) +
-                     LE32(static_cast<uint32_t>(AYPerMetre)) + LE32(0) + LE32(0);
-  if (AHeaderSize > 40) info += LE32(0xFF0000) + LE32(0xFF00) + LE32(0xFF) + LE32(0) +
-                                LE32(AColorSpace);
-  info.resize(std::max<size_t>(info.size(), AHeaderSize), '\0');
-  return "BM" + LE32(static_cast<uint32_t>(14 + info.size() + 4)) + LE32(0) +
-         LE32(static_cast<uint32_t>(14 + info.size())) + info + std::string(4, '\x7F');
-}
-
 std::string Psd(uint32_t AWidth, uint32_t AHeight, uint16_t ADepth, uint16_t AMode) {
   return "8BPS" + BE16(1) + std::string(6, '\0') + BE16(3) + BE32(AHeight) + BE32(AWidth) +
          BE16(ADepth) + BE16(AMode) + BE32(0);
