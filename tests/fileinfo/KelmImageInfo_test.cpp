@@ -455,6 +455,9 @@ std::string Ico(const std::vector<uint32_t>& ASides, bool APng = false, uint16_t
 }
 
 TEST(ImageInfo, FixedHeaderFormats) {
+  const std::string coreHeader = "BM" + LE32(14 + 12 + 48) + LE32(0) + LE32(14 + 12) + LE32(12) +
+                                 LE16(8) + LE16(2) + LE16(1) + LE16(24) +
+                                 std::string("\0\0\x11\x22", 4) + std::string(44, '\x33');
   std::string directoryDiffers = Ico({16, 48});
   directoryDiffers[6] = '\x40';  // the first entry says 64 pixels
   std::string notAnImage = Ico({16, 48});
@@ -482,6 +485,9 @@ TEST(ImageInfo, FixedHeaderFormats) {
        100, 0, 0, resolutionUnitUnknown},
       {"BMP 124 cut short", Bmp(124, 10, 20, 32, 0, 0, 0).substr(0, 60), "bmp", false, iifBMP, 10,
        20, 32, 0, 1, 100, 0, 0, resolutionUnitUnknown},
+      // The 40-byte read takes the core header's 16-bit fields and the pixels that follow.
+      {"BMP 12-byte core header", coreHeader, "bmp", true, iifBMP, 8 | 2 << 16, 1 | 24 << 16,
+       0x2211, 1, 1, 100, 0, 0, resolutionUnitUnknown},
       {"PSD CMYK 8 bits", Psd(300, 200, 8, 4), "psd", true, iifPSD, 300, 200, 8, 2, 1, 0, 0, 0,
        resolutionUnitUnknown},
       {"PSD Lab, empty", Psd(0, 0, 16, 9), "pdd", true, iifPSD, 0, 0, 16, 4, 1, 0, 0, 0,
