@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/PythonJudge.h"
 #include "common/TempFolder.h"
 #include "foundation/KelmTextFiles.h"
+#include "settings/actionlists/ActionListFileJudge.h"
 #include "settings/actionlists/ExampleActionTypes.h"
 #include "texts/KelmLangTexts.h"
 
@@ -124,35 +124,7 @@ TEST_F(ActionListRowsTest, WrittenLinesAreReadAlikeByPythonCsv) {
   const std::string file = folder / "list.al";
   ASSERT_TRUE(SaveTextFile(ActionListPlainRowsToText(rows, &Model, false), file, 65001, false,
                            false));
-  const std::string bytes = ReadBytes(file);
-  TStrArray lines;
-  SplitLines(lines, bytes);
-  lines.pop_back();  // after the last LF
-  ASSERT_EQ(lines.size(), rows.size());
-  std::string expected;
-  for (const std::string& line : lines) {
-    TStrArray parts;
-    SplitQuoted(parts, line, " ", "\"");
-    for (size_t i = 0; i < parts.size(); ++i)
-      expected += (i ? " " : "") + python_judge::ToHex(parts[i]);
-    expected += "\n";
-  }
-  const std::string judged = python_judge::RunPython(
-      "import csv, io, sys\n"
-      "data = open('" + file + "', 'rb').read()\n"
-      "assert not data.startswith(b'\\xef\\xbb\\xbf'), 'BOM'\n"
-      "assert b'\\r' not in data, 'CR'\n"
-      "assert data.endswith(b'\\n'), 'last line without LF'\n"
-      "text = data.decode('utf-8')\n"
-      "for row in csv.reader(io.StringIO(text, newline=''), delimiter=' ', quotechar='\"',\n"
-      "                      doublequote=True, strict=True):\n"
-      "    print(' '.join(p.encode('utf-8').hex() for p in row))\n",
-      "");
-  EXPECT_EQ(judged, expected);
-  const std::string kind = CommandOutput("file -b '" + file + "'");
-  EXPECT_EQ(kind.find("CRLF"), std::string::npos) << kind;
-  EXPECT_EQ(kind.find("BOM"), std::string::npos) << kind;
-  EXPECT_NE(kind.find("UTF-8"), std::string::npos) << kind;
+  ExpectActionListFileJudged(file, rows.size());
 }
 
 TEST_F(ActionListRowsTest, RowCommands) {

@@ -30,6 +30,7 @@ inline void DeclareExampleActionTypes(TActionListObj& AModel) {
   replace.Param2LabelTextID = 84;   // "Replace with"
   replace.Scope1LabelTextID = 134;  // "Lines"
   replace.ScopeAll1TextID = 376;    // "All"
+  replace.ScopeSelected1TextID = 61;  // "Only selected"
   AModel.AddType(replace);
 
   TActionListTypeRecord rem;
@@ -59,6 +60,8 @@ inline void DeclareExampleActionTypes(TActionListObj& AModel) {
   cells.Scope2LabelTextID = 582;
   cells.ScopeAll1TextID = 376;
   cells.ScopeAll2TextID = 376;
+  cells.ScopeSelected1TextID = 61;
+  cells.ScopeSelected2TextID = 61;
   AModel.AddType(cells);
 
   // A choice whose first item may be left out of the text.
