@@ -117,8 +117,8 @@ void TInfoSource::ReadExact(void* ADst, size_t AN) {
   if (Read(ADst, AN) != AN) throw EInfoReadError("Stream read error");
 }
 
-std::string TInfoSource::ReadBytesCapped(uint64_t AN) {
-  if (AN > Remaining() || AN > kInfoMaxItemSize) throw EInfoReadError("Item size out of range");
+std::string TInfoSource::ReadBytesCapped(uint64_t AN, uint64_t ACap) {
+  if (AN > Remaining() || AN > ACap) throw EInfoReadError("Item size out of range");
   std::string out(static_cast<size_t>(AN), '\0');
   ReadExact(out.data(), out.size());
   return out;

@@ -83,8 +83,8 @@ class TInfoSource {
   // Exactly AN bytes or EInfoReadError (the cursor then stands at the end).
   void ReadExact(void* ADst, size_t AN);
   // AN bytes from the cursor; EInfoReadError when AN is larger than what
-  // remains or than kInfoMaxItemSize, before anything is allocated.
-  std::string ReadBytesCapped(uint64_t AN);
+  // remains or than ACap, before anything is allocated.
+  std::string ReadBytesCapped(uint64_t AN, uint64_t ACap = kInfoMaxItemSize);
 
   uint8_t U8();
   uint16_t U16LE();
