@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <deque>
+#include <map>
 #include <filesystem>
 
 #include "common/TempFolder.h"
@@ -627,6 +628,72 @@ TEST_F(ActionListDialogs, PopupMenuCopyPasteAndLanguage) {
   EXPECT_FALSE(editor->Modified());
   LoadLanguageTexts(0);
   CloseEditor();
+}
+
+TEST_F(ActionListDialogs, CellEditingShortcutsAndViewEvents) {
+  TEditor* editor = OpenEditor(1, "");
+  editor->LoadText("replace ALL a b -c\nrem note\nconvert x\n");
+  TVirtualListView* list = editor->ListView();
+  // In-place editing only where the row's type has the part.
+  const auto canEdit = [&](int32_t ARow, int32_t APosition) {
+    TVirtualListViewCellInfo cell;
+    cell.RowIndex = ARow;
+    cell.Data = list->VirtualItems[static_cast<size_t>(ARow)].Data;
+    cell.ColumnPosition = APosition;
+    std::string value;
+    bool canChange = true, showInput = true;
+    list->OnCellChangeInit(list, cell, ARow, 0, value, canChange, showInput);
+    return canChange;
+  };
+  EXPECT_TRUE(canEdit(0, alColScope));
+  EXPECT_TRUE(canEdit(0, alColOptions));
+  EXPECT_FALSE(canEdit(1, alColScope));    // a comment
+  EXPECT_FALSE(canEdit(1, alColParam2));
+  EXPECT_FALSE(canEdit(2, alColScope));    // no scope
+  EXPECT_TRUE(canEdit(2, alColOptions));
+
+  // Shortcuts of the menus, each carrying its command number.
+  std::map<std::string, int32_t> shortcuts;
+  for (QAction* item : editor->actions())
+    shortcuts[FromQString(item->shortcut().toString(QKeySequence::PortableText))] =
+        item->property("Tag").toInt();
+  EXPECT_EQ(shortcuts, (std::map<std::string, int32_t>{
+                           {"Ctrl+S", 10}, {"Esc", 14}, {"Ctrl+Alt+L", 30}, {"Ctrl+Alt+T", 31}}));
+
+  // Copy without a selection leaves the clipboard alone.
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  editor->Command(40);
+  EXPECT_EQ(FromQString(QApplication::clipboard()->text()), "before");
+
+  TStrArray changes;
+  editor->OnSettingsChange = [&](QObject*, int32_t AControl) {
+    changes.push_back(std::to_string(AControl));
+  };
+  editor->Command(31);
+  editor->Command(31);  // no change, no event
+  editor->Command(30);
+  EXPECT_EQ(changes, (TStrArray{"7", "7"}));
+  EXPECT_FALSE(editor->Modified());
+
+  // Closing with changes and Save Changes saves and closes; the container hears of both.
+  TStrArray heard;
+  editor->OnActionListChange = [&](QObject*, int32_t AControl, bool ANameChange) {
+    heard.push_back("saved " + std::to_string(AControl) + (ANameChange ? " renamed" : ""));
+  };
+  editor->OnUnregister = [&](QObject*, int32_t AIndex) {
+    heard.push_back("gone " + std::to_string(AIndex));
+  };
+  editor->NameEdit()->setText(QStringLiteral("closing"));
+  {
+    TAnswers answers;
+    answers.Then("bt_yes");
+    EXPECT_TRUE(editor->close());
+    EXPECT_EQ(answers.Texts, TStrArray{LanguageText(711)});
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(Editor.isNull());
+  EXPECT_EQ(heard, (TStrArray{"saved 7 renamed", "gone 4"}));
+  EXPECT_EQ(ReadBytes(ListFile("closing.al")), "replace ALL a b -c\nrem note\nconvert x\n");
 }
 
 TEST_F(ActionListDialogs, NewActionDialogAddsToTheContainersView) {
