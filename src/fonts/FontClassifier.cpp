@@ -1,8 +1,6 @@
 #include "fonts/FontClassifier.h"
 
 #include <QElapsedTimer>
-#include <QMetaObject>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -12,22 +10,18 @@
 
 namespace {
 
-constexpr uint kStackSize = 4u << 20;
-// Values reach the GUI thread in batches of this many, and once at the end.
-constexpr size_t kNotifyEvery = 64;
 // A turn of the event loop measures slow fonts for about this long.
 constexpr qint64 kFallbackTurnMs = 15;
+// How often the GUI thread looks for new values while some are missing.
+constexpr int kPollMs = 20;
 
-QThread* StartThread(std::function<void()> ARun) {
-  QThread* t = QThread::create(std::move(ARun));
-  t->setStackSize(kStackSize);
-  t->start();
-  return t;
-}
 
 }  // namespace
 
-TFontClassifier::TFontClassifier() = default;
+TFontClassifier::TFontClassifier() : FPoll(new QTimer(this)) {
+  FPoll->setInterval(kPollMs);
+  connect(FPoll, &QTimer::timeout, this, &TFontClassifier::Poll);
+}
 
 TFontClassifier::~TFontClassifier() {
   FAbort = true;
@@ -44,11 +38,16 @@ std::shared_ptr<TFontClassifier> TFontClassifier::Shared() {
   return p;
 }
 
-int32_t TFontClassifier::PoolSize() {
+int32_t TFontClassifier::ProcessorCount() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   return std::max(1, CPU_COUNT(&set));
+}
+
+int32_t TFontClassifier::PoolSize() {
+  // One processor stays with the GUI thread.
+  return std::max(1, ProcessorCount() - 1);
 }
 
 std::optional<TFontMetricsRec> TFontClassifier::Find(const std::string& AName) const {
@@ -69,23 +68,22 @@ int32_t TFontClassifier::FallbackCount() const {
 }
 
 void TFontClassifier::Request(const TStrArray& ANames) {
-  bool start = false;
+  bool start = false, waiting = false;
   {
     const std::lock_guard<std::mutex> lock(FLock);
     for (const std::string& name : ANames)
       if (!FValues.count(name) && FQueued.insert(name).second) FPending.push_back(name);
     if (!FPending.empty() && !FRunning) FRunning = start = true;
+    waiting = !FQueued.empty();
   }
+  if (waiting && !FPoll->isActive()) FPoll->start();
   if (!start) return;
   JoinRunner();  // one that has just run out of work
-  FRunner = StartThread([this]() { Run(); });
+  FRunner = std::thread([this]() { Run(); });
 }
 
 void TFontClassifier::JoinRunner() {
-  if (!FRunner) return;
-  FRunner->wait();
-  delete FRunner;
-  FRunner = nullptr;
+  if (FRunner.joinable()) FRunner.join();
 }
 
 void TFontClassifier::Run() {
@@ -116,7 +114,6 @@ void TFontClassifier::Run() {
     }
     AddFallbacks(fallbacks);
     MeasureFiles(jobs);
-    Notify();
   }
 }
 
@@ -124,7 +121,6 @@ void TFontClassifier::MeasureFiles(const std::vector<std::pair<std::string, std:
   std::atomic<size_t> next{0};
   const auto work = [&]() {
     TStrArray failed;
-    size_t done = 0;
     for (;;) {
       const size_t i = next++;
       if (i >= AJobs.size() || FAbort) break;
@@ -138,52 +134,53 @@ void TFontClassifier::MeasureFiles(const std::vector<std::pair<std::string, std:
         Store(AJobs[i].first, *r);
       else
         failed.push_back(AJobs[i].first);
-      if (++done % kNotifyEvery == 0) Notify();
     }
     AddFallbacks(failed);
   };
   // This thread is one of the pool.
   const size_t helpers =
       std::min(static_cast<size_t>(PoolSize()), AJobs.size()) - (AJobs.empty() ? 0 : 1);
-  std::vector<QThread*> threads;
-  for (size_t k = 0; k < helpers; ++k) threads.push_back(StartThread(work));
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < helpers; ++k)
+    threads.emplace_back(work);
   work();
-  for (QThread* t : threads) {
-    t->wait();
-    delete t;
-  }
+  for (std::thread& t : threads) t.join();
 }
 
 void TFontClassifier::Store(const std::string& AName, const TFontMetricsRec& AMetrics) {
   const std::lock_guard<std::mutex> lock(FLock);
   FValues[AName] = AMetrics;
   FQueued.erase(AName);
-}
-
-void TFontClassifier::Notify() {
-  if (FNotifyPosted.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this]() {
-        FNotifyPosted = false;
-        emit Measured();
-      },
-      Qt::QueuedConnection);
+  FNews = true;
 }
 
 void TFontClassifier::AddFallbacks(const TStrArray& ANames) {
   if (ANames.empty()) return;
-  {
-    const std::lock_guard<std::mutex> lock(FLock);
-    FFallbacks.insert(FFallbacks.end(), ANames.begin(), ANames.end());
-    if (FFallbackTurnPosted) return;
-    FFallbackTurnPosted = true;
-  }
-  PostFallbackTurn();
+  const std::lock_guard<std::mutex> lock(FLock);
+  FFallbacks.insert(FFallbacks.end(), ANames.begin(), ANames.end());
 }
 
-void TFontClassifier::PostFallbackTurn() {
-  QMetaObject::invokeMethod(this, [this]() { MeasureSomeFallbacks(); }, Qt::QueuedConnection);
+void TFontClassifier::Poll() {
+  const bool measured = MeasureSomeFallbacks();
+  bool news = false, busy = false, fallbacks = false;
+  {
+    const std::lock_guard<std::mutex> lock(FLock);
+    news = FNews;
+    FNews = false;
+    busy = !FQueued.empty() && !FAbort;
+    fallbacks = !FFallbacks.empty();
+  }
+  if (!busy) {
+    FPoll->stop();
+  } else if (fallbacks && !FTurnPosted) {
+    // Slow fonts waiting: the next turn comes as soon as the loop is free.
+    FTurnPosted = true;
+    QTimer::singleShot(0, this, [this]() {
+      FTurnPosted = false;
+      Poll();
+    });
+  }
+  if (news || measured) emit Measured();
 }
 
 bool TFontClassifier::MeasureOneFallback() {
@@ -205,21 +202,14 @@ bool TFontClassifier::MeasureOneFallback() {
   return true;
 }
 
-void TFontClassifier::MeasureSomeFallbacks() {
+bool TFontClassifier::MeasureSomeFallbacks() {
   // On the GUI thread, since a QFont is involved: a few at a time, so that
   // the window stays responsive.
   QElapsedTimer turn;
   turn.start();
   bool any = false;
   while (turn.elapsed() < kFallbackTurnMs && !FAbort && MeasureOneFallback()) any = true;
-  bool more = false;
-  {
-    const std::lock_guard<std::mutex> lock(FLock);
-    more = !FFallbacks.empty() && !FAbort;
-    FFallbackTurnPosted = more;
-  }
-  if (more) QTimer::singleShot(0, this, [this]() { MeasureSomeFallbacks(); });
-  if (any) emit Measured();
+  return any;
 }
 
 void TFontClassifier::WaitAll() {

@@ -1,8 +1,10 @@
 // Measures installed fonts in the background: each family is resolved to its
-// file once, and the files are measured on a pool of threads. Families that
-// cannot be measured from a file are measured one at a time on the GUI thread,
-// a few per turn of the event loop. One per process while anyone uses it, so
-// that every catalogue shares the values.
+// file once, and the files are measured on a pool of low-priority threads that
+// leave one processor to the GUI thread. Families that cannot be measured from
+// a file are measured one at a time on the GUI thread, a few per turn of the
+// event loop. The threads only fill a table under a lock; the GUI thread looks
+// at it on a timer, so nothing of Qt's event machinery crosses threads. One per
+// process while anyone uses it, so that every catalogue shares the values.
 #pragma once
 
 #include <QObject>
@@ -14,12 +16,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fonts/KelmFontMetrics.h"
 #include "foundation/KelmBasic.h"
 
-class QThread;
+class QTimer;
 
 class TFontClassifier : public QObject {
   Q_OBJECT
@@ -44,7 +47,9 @@ class TFontClassifier : public QObject {
   // Families measured the slow way so far (no file, or a file that could not
   // give the values).
   int32_t FallbackCount() const;
-  // Threads the pool may use: the processors this process may run on.
+  // The processors this process may run on.
+  static int32_t ProcessorCount();
+  // Threads the pool uses: one processor fewer, at least one.
   static int32_t PoolSize();
 
  signals:
@@ -56,9 +61,9 @@ class TFontClassifier : public QObject {
   void MeasureFiles(const std::vector<std::pair<std::string, std::string>>& AJobs);
   void Store(const std::string& AName, const TFontMetricsRec& AMetrics);
   void AddFallbacks(const TStrArray& ANames);
-  void Notify();
-  void PostFallbackTurn();
-  void MeasureSomeFallbacks();
+  // On the GUI thread: a turn of fallbacks, then the news of the threads.
+  void Poll();
+  bool MeasureSomeFallbacks();
   bool MeasureOneFallback();
   void JoinRunner();
 
@@ -68,14 +73,15 @@ class TFontClassifier : public QObject {
   TStrArray FPending;              // requested, not yet taken by the runner
   TStrArray FFallbacks;            // for the GUI thread
   bool FRunning = false;           // the runner takes FPending
-  bool FFallbackTurnPosted = false;
+  bool FNews = false;              // values stored since the GUI thread last looked
   int32_t FFallbackCount = 0;
 
   // Touched by the runner thread only.
   bool FIndexBuilt = false;
   std::map<std::string, std::string> FFiles;
 
-  QThread* FRunner = nullptr;
+  std::thread FRunner;
+  QTimer* FPoll = nullptr;
+  bool FTurnPosted = false;  // GUI thread only
   std::atomic<bool> FAbort{false};
-  std::atomic<bool> FNotifyPosted{false};
 };
