@@ -58,7 +58,7 @@ THeaderPanel::THeaderPanel(QWidget* AParent, QWidget* ACaptionControl,
 
   FHeader = new TRawPanel(this);
   FHeader->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  FHeader->OnClick = [this](TRawPanel*) { SetOpen(!FOpen); };
+  FHeader->OnClick = [this](TRawPanel*) { RequestOpen(!FOpen); };
   FHeaderLayout = new QHBoxLayout(FHeader);
   FHeaderLayout->setContentsMargins(0, 0, 0, 0);
   FHeaderLayout->setSpacing(0);
@@ -67,7 +67,11 @@ THeaderPanel::THeaderPanel(QWidget* AParent, QWidget* ACaptionControl,
   FArrow->SetIconSize(kArrowIconSize);
   FArrow->SetChecked(FOpen);
   FArrow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  FArrow->OnChange = [this](TImageCheckBox* AArrow) { SetOpen(AArrow->Checked()); };
+  FArrow->OnChange = [this](TImageCheckBox* AArrow) {
+    RequestOpen(AArrow->Checked());
+    // A refused request leaves the arrow as it was.
+    AArrow->SetChecked(FOpen);
+  };
 
   ACaptionControl->setParent(FHeader);
   FCaptionBefore = new QSpacerItem(0, 0);
@@ -108,7 +112,7 @@ void THeaderPanel::SetOpen(bool AValue) {
 }
 
 void THeaderPanel::ApplyHeaderSpacings() {
-  FHeaderLayout->setContentsMargins(0, std::max(0, FSpacingTop), 0,
+  FHeaderLayout->setContentsMargins(0, std::max(0, HeaderTopSpacing()), 0,
                                     std::max(0, HeaderBottomSpacing()));
   SetSpacerWidth(FCaptionBefore, FSpacingLeft);
   SetSpacerWidth(FCaptionAfter, FSpacingLeft);
@@ -128,7 +132,7 @@ void THeaderPanel::SetCaptionBorderSpacingBottom(int32_t AValue) {
   if (AValue == FSpacingBottom) return;
   FSpacingBottom = AValue;
   // The new value shows at once, whatever the open state.
-  FHeaderLayout->setContentsMargins(0, std::max(0, FSpacingTop), 0, std::max(0, AValue));
+  FHeaderLayout->setContentsMargins(0, std::max(0, HeaderTopSpacing()), 0, std::max(0, AValue));
   FHeader->updateGeometry();
 }
 
@@ -188,7 +192,7 @@ TCollapsiblePanel::TCollapsiblePanel(QWidget* AParent, QLabel* ALabel)
   QFont font = FLabel->font();
   font.setBold(FCaptionBold);
   FLabel->setFont(font);
-  FLabel->installEventFilter(new TLabelPressFilter(FLabel, [this]() { SetOpen(!Open()); }));
+  FLabel->installEventFilter(new TLabelPressFilter(FLabel, [this]() { RequestOpen(!Open()); }));
 }
 
 void TCollapsiblePanel::SetCaption(const std::string& AValue) {
@@ -213,7 +217,7 @@ int32_t TCollapsiblePanel::HeaderBottomSpacing() const {
 void TCollapsiblePanel::SetMenuItem(QAction* AItem) {
   if (AItem == FMenuItem) return;
   FMenuItem = AItem;
-  if (AItem) connect(AItem, &QAction::triggered, this, [this]() { SetOpen(!Open()); });
+  if (AItem) connect(AItem, &QAction::triggered, this, [this]() { RequestOpen(!Open()); });
 }
 
 void TCollapsiblePanel::OpenChanged() {

@@ -75,6 +75,9 @@ class THeaderPanel : public QWidget {
   std::function<void(QWidget* Sender)> OnClick;
 
  protected:
+  // What a click on the bar, the caption or the arrow asks for.
+  virtual void RequestOpen(bool AValue) { SetOpen(AValue); }
+  virtual int32_t HeaderTopSpacing() const { return FSpacingTop; }
   // A label keeps to its text (its text runs in the text's own direction); a
   // check box takes the room up to the arrow, so that it wraps only when the
   // panel is narrow.

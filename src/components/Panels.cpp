@@ -32,6 +32,10 @@ void TRawPanel::mousePressEvent(QMouseEvent* AEvent) {
 TStyleSplitterHandle::TStyleSplitterHandle(Qt::Orientation AOrientation, TStyleSplitter* AParent)
     : QSplitterHandle(AOrientation, AParent), FSplitter(AParent) {}
 
+void TStyleSplitterHandle::setVisible(bool AVisible) {
+  QSplitterHandle::setVisible(AVisible && !FSplitter->HandlesHidden());
+}
+
 void TStyleSplitterHandle::paintEvent(QPaintEvent* AEvent) {
   const QColor shadow = palette().color(QPalette::Dark);
   // A handle of a side-by-side splitter is tall: its grip runs down.
@@ -87,6 +91,14 @@ void TStyleSplitter::SetPosition(int32_t AValue) {
   FSettingPosition = true;
   moveSplitter(AValue, 1);
   FSettingPosition = false;
+}
+
+void TStyleSplitter::SetHandlesHidden(bool AValue) {
+  if (AValue == FHandlesHidden) return;
+  FHandlesHidden = AValue;
+  // The first bar stands before the first pane and is never shown.
+  for (int i = 1; i < count(); ++i) handle(i)->setVisible(!AValue && !widget(i)->isHidden());
+  refresh();
 }
 
 QSplitterHandle* TStyleSplitter::createHandle() {

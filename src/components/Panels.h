@@ -41,6 +41,7 @@ class TStyleSplitterHandle : public QSplitterHandle {
 
  public:
   TStyleSplitterHandle(Qt::Orientation AOrientation, TStyleSplitter* AParent);
+  void setVisible(bool AVisible) override;
 
  protected:
   void paintEvent(QPaintEvent* AEvent) override;
@@ -65,6 +66,11 @@ class TStyleSplitter : public QSplitter {
   int32_t Position() const;
   void SetPosition(int32_t AValue);
 
+  // Hidden bars take no room and stay hidden when the splitter lays its
+  // panes out again (it shows bars on its own otherwise).
+  bool HandlesHidden() const { return FHandlesHidden; }
+  void SetHandlesHidden(bool AValue);
+
   // After the user moved a bar (not after SetPosition).
   std::function<void(TStyleSplitter* Sender)> OnMoved;
 
@@ -73,4 +79,5 @@ class TStyleSplitter : public QSplitter {
 
  private:
   bool FSettingPosition = false;
+  bool FHandlesHidden = false;
 };

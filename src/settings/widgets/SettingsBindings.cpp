@@ -45,6 +45,14 @@ void TSplitterPanelBinding::SetPositionRatioInt(int32_t AValue) {
   if (FPanel) FPanel->SetPositionRatioInt(AValue);
 }
 
+int32_t TCollapsibleSplitterSidesBinding::GetOpenSidesCode() const {
+  return FPanel ? FPanel->GetOpenSidesCode() : -1;
+}
+
+void TCollapsibleSplitterSidesBinding::SetOpenSidesCode(int32_t AValue) {
+  if (FPanel) FPanel->SetOpenSidesCode(AValue);
+}
+
 void TMirroredPanelBinding::ApplyLanguageDirection(int32_t ALanguage) {
   if (FPanel) ::ApplyLanguageDirection(FPanel, ALanguage);
 }
@@ -71,6 +79,19 @@ int32_t RegisterSplitterPanel(TSettingsObj& ASettings, TSplitterPanel* APanel,
                               const std::string& ASection, const std::string& AKey) {
   return ASettings.RegisterControl(std::make_unique<TSplitterPanelBinding>(APanel),
                                    sctSplitterPanel, ASection, AKey, 0, "");
+}
+
+int32_t RegisterCollapsibleSplitterPanel(TSettingsObj& ASettings,
+                                         TCollapsibleSplitterPanel* APanel,
+                                         const std::string& ASection,
+                                         const std::string& ARatioKey,
+                                         const std::string& ASidesKey, int32_t ADefaultSides) {
+  const int32_t first =
+      ASettings.RegisterControl(std::make_unique<TSplitterPanelBinding>(APanel),
+                                sctCollapsibleSplitterRatio, ASection, ARatioKey, 0, "");
+  ASettings.RegisterControl(std::make_unique<TCollapsibleSplitterSidesBinding>(APanel),
+                            sctCollapsibleSplitterSides, ASection, ASidesKey, ADefaultSides, "");
+  return first;
 }
 
 int32_t RegisterCollapsiblePanel(TSettingsObj& ASettings, TCollapsiblePanel* APanel,

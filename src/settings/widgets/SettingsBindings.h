@@ -8,6 +8,7 @@
 #include <string>
 
 #include "components/CollapsiblePanels.h"
+#include "components/CollapsibleSplitterPanel.h"
 #include "components/ComboBoxes.h"
 #include "components/Panels.h"
 #include "components/SplitterPanels.h"
@@ -62,6 +63,17 @@ class TSplitterPanelBinding : public TSettingsBoundControl {
   QPointer<TSplitterPanelBase> FPanel;
 };
 
+// Type 10: which sides of a collapsible splitter panel are open, as a code.
+class TCollapsibleSplitterSidesBinding : public TSettingsBoundControl {
+ public:
+  explicit TCollapsibleSplitterSidesBinding(TCollapsibleSplitterPanel* APanel) : FPanel(APanel) {}
+  int32_t GetOpenSidesCode() const override;
+  void SetOpenSidesCode(int32_t AValue) override;
+
+ private:
+  QPointer<TCollapsibleSplitterPanel> FPanel;
+};
+
 // Type 11: mirrored for right-to-left languages.
 class TMirroredPanelBinding : public TSettingsBoundControl {
  public:
@@ -94,6 +106,13 @@ int32_t RegisterMirroredControl(TSettingsObj& ASettings, TRawPanel* APanel, bool
 // Applied at the first showing after a load; a value below 1 is not written.
 int32_t RegisterSplitterPanel(TSettingsObj& ASettings, TSplitterPanel* APanel,
                               const std::string& ASection, const std::string& AKey);
+// The place (type 9) under ARatioKey and the open sides (type 10, ADefaultSides
+// 1 both open) under ASidesKey; returns the index of the first.
+int32_t RegisterCollapsibleSplitterPanel(TSettingsObj& ASettings,
+                                         TCollapsibleSplitterPanel* APanel,
+                                         const std::string& ASection,
+                                         const std::string& ARatioKey,
+                                         const std::string& ASidesKey, int32_t ADefaultSides);
 // Kept with the window geometry; ADefault 1 is open.
 int32_t RegisterCollapsiblePanel(TSettingsObj& ASettings, TCollapsiblePanel* APanel,
                                  const std::string& ASection, const std::string& AKey,

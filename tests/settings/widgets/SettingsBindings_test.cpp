@@ -258,3 +258,35 @@ TEST_F(SettingsBindingsTest, ASplitterPanelKeepsItsPlaceInTenThousandths) {
   fresh->SavePanelSizes(none);
   EXPECT_EQ(none.GetText(), "");
 }
+
+TEST_F(SettingsBindingsTest, ACollapsibleSplitterPanelKeepsItsPlaceAndOpenSides) {
+  auto so = NewSettings();
+  TCollapsibleSplitterPanel panel;
+  panel.resize(400, 300);
+  panel.show();
+  EXPECT_EQ(RegisterCollapsibleSplitterPanel(*so, &panel, "layout", "ratio", "sides", 1), 0);
+  ASSERT_TRUE(panel.SetPositionRatio(0.3));
+  const int sideA = panel.GetSide(0)->width();
+  const int32_t ratio = panel.GetPositionRatioInt();
+  panel.GetSide(1)->SetOpen(false);  // saved while collapsed: the place from before
+  TConfigSaver saved;
+  ASSERT_TRUE(so->SavePanelSizes(saved));
+  EXPECT_EQ(saved.GetText(),
+            "[layout]\nratio=" + std::to_string(ratio) + "\nsides=2\n");
+  WriteBytes("sides.qns", saved.GetText());
+
+  auto back = NewSettings();
+  TCollapsibleSplitterPanel restored;
+  RegisterCollapsibleSplitterPanel(*back, &restored, "layout", "ratio", "sides", 1);
+  restored.resize(400, 300);
+  restored.show();
+  ASSERT_TRUE(back->LoadFromFile("sides.qns", false));
+  back->FirstShow();
+  EXPECT_EQ(restored.GetOpenSidesCode(), 2);
+  EXPECT_EQ(restored.GetPositionRatioInt(), ratio);
+  restored.GetSide(1)->SetOpen(true);
+  EXPECT_EQ(restored.GetSide(0)->width(), sideA);
+
+  back->ResetToDefaults();  // the default code: both open
+  EXPECT_EQ(restored.GetOpenSidesCode(), 1);
+}
