@@ -1,6 +1,7 @@
 #include "fileinfo/KelmMediaInfoASF.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "AsfRmFixtures.h"
 #include "common/TempFolder.h"
@@ -140,6 +141,8 @@ TEST(MediaInfoASF, ShortAndMissingFilesReadFalse) {
   ExpectCleared(info);
   TTempFolder folder;
   EXPECT_FALSE(info.ReadFromFile(folder / "missing.wma"));
+  ::mkdir((folder / "folder.wma").c_str(), 0755);
+  EXPECT_FALSE(info.ReadFromFile(folder / "folder.wma"));
   WriteBytes(folder / "song.wma", wma);
   EXPECT_TRUE(info.ReadFromFile(folder / "song.wma"));
   EXPECT_EQ(info.Bitrate, 128);

@@ -1,9 +1,11 @@
 #include "fileinfo/KelmMediaInfoRM.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "AsfRmFixtures.h"
 #include "common/TempFolder.h"
+#include "foundation/KelmFileAndDirFuncs.h"
 
 namespace {
 
@@ -106,6 +108,9 @@ TEST(MediaInfoRM, ShortWrongAndMissingFiles) {
   EXPECT_EQ(info.Width, 640);
   EXPECT_FALSE(info.ReadFromFile(folder / "missing.rm"));
   EXPECT_FALSE(info.FileOpen());
+  // A file that exists but cannot be opened is the caller's to report.
+  ::mkdir((folder / "folder.rm").c_str(), 0755);
+  EXPECT_THROW(info.ReadFromFile(folder / "folder.rm"), EFOpenError);
   EXPECT_EQ(info.Width, 0);
   EXPECT_EQ(info.DurationExact, 0.0);
 }
