@@ -145,7 +145,7 @@ class TCollapsiblePanel : public THeaderPanel {
   }
 
   // The stored form: 1 open, any other number collapsed.
-  void SetOpenAsInteger(int32_t AValue) { SetOpen(AValue == 1); }
+  void SetOpenAsInteger(int32_t AValue) { RequestOpen(AValue == 1); }
   int32_t GetOpenAsInteger() const { return Open() ? 1 : 0; }
 
   // A menu item that switches the panel and is checked in step with Open

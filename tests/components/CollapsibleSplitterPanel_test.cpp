@@ -65,6 +65,12 @@ TEST_F(CollapsibleSplitterPanelTest, CollapsingASideTurnsThePanelStackedAndOpeni
   Relayout();
   EXPECT_FALSE(t.Bar()->isVisible());
   EXPECT_EQ(p.GetSide(1)->height(), 350 - p.GetSide(0)->height());
+  p.SetSplitterOrientation(soHorizontal);
+  Relayout();
+  EXPECT_FALSE(t.Bar()->isVisible());
+  p.SetSplitterOrientation(soVertical);
+  Relayout();
+  EXPECT_FALSE(t.Bar()->isVisible());
 
   t.Log.clear();
   QTest::mouseClick(p.GetSide(0)->HeaderBar(), Qt::LeftButton);
@@ -148,6 +154,26 @@ TEST_F(CollapsibleSplitterPanelTest, ARefusingCanCollapseChangesNothingAndFiresN
   EXPECT_TRUE(p.GetSide(1)->Arrow()->Checked());
   EXPECT_EQ(p.SplitterOrientation(), soHorizontal);
   EXPECT_EQ(p.GetPositionRatioInt(), ratio);
+  EXPECT_TRUE(t.Bar()->isVisible());
+}
+
+TEST_F(CollapsibleSplitterPanelTest, ANestedPanelWithBothSidesCollapsedSizesItsOuterSide) {
+  TLoggedPanel t;
+  TCollapsibleSplitterPanel& outer = t.Panel;
+  auto* inner = new TCollapsibleSplitterPanel(outer.GetSide(0)->GetContent());
+  (new QVBoxLayout(outer.GetSide(0)->GetContent()))->addWidget(inner);
+  inner->OpenSideOnCollapsingOtherSide = false;
+  Relayout();
+  inner->GetSide(0)->SetOpen(false);
+  EXPECT_EQ(outer.AutoSizeSide(), cspNoSide);
+  inner->GetSide(1)->SetOpen(false);
+  EXPECT_EQ(inner->GetOpenSidesCode(), 0);
+  EXPECT_EQ(outer.AutoSizeSide(), cspSideA);
+  EXPECT_TRUE(outer.GetSide(0)->AutoSized());
+  EXPECT_FALSE(t.Bar()->isVisible());
+  inner->GetSide(1)->SetOpen(true);
+  EXPECT_EQ(outer.AutoSizeSide(), cspNoSide);
+  EXPECT_FALSE(outer.GetSide(0)->AutoSized());
   EXPECT_TRUE(t.Bar()->isVisible());
 }
 
