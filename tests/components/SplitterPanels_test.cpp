@@ -90,6 +90,28 @@ TEST_F(SplitterPanelsTest, EachRuleKeepsTheSplitterInPlaceOnResize) {
   }
 }
 
+TEST_F(SplitterPanelsTest, TheProportionalRuleKeepsItsRatioOverManyResizes) {
+  TSplitterPanel panel;
+  ShowAt(panel, 400, 200);
+  ASSERT_TRUE(panel.SetPositionRatio(0.25));
+  for (int w : {700, 1000, 450, 400}) {
+    panel.resize(w, 200);
+    EXPECT_EQ(panel.GetSide(0)->width(), PositionFromRatio(w, 5, 0.25)) << w;
+  }
+}
+
+TEST_F(SplitterPanelsTest, APanelWithoutWidthKeepsTheStoredRatio) {
+  TSplitterPanel panel;
+  ShowAt(panel, 400, 200);
+  ASSERT_TRUE(panel.SetPositionRatio(0.5));
+  panel.resize(0, 200);
+  EXPECT_EQ(panel.GetPositionRatioInt(), 5012);
+  EXPECT_FALSE(panel.SetPositionRatio(0.25));  // kept for the next size
+  EXPECT_EQ(panel.GetPositionRatio(), 0.25);
+  panel.resize(400, 200);
+  EXPECT_EQ(panel.GetSide(0)->width(), 98);
+}
+
 TEST_F(SplitterPanelsTest, GrowingAFixedSideBPanelGrowsSideA) {
   for (TSplitterPanelOrientation o : {soHorizontal, soVertical}) {
     TSplitterPanel panel;
