@@ -922,7 +922,8 @@ TBoxStep StepOrFail(bool AOk) { return AOk ? TBoxStep::Next : TBoxStep::Fail; }
 bool GridPointsPerInch(uint16_t ANumerator, uint16_t ADenominator, int8_t AExponent,
                        int32_t& ADots) {
   if (ADenominator == 0) return false;
-  const double perMetre = static_cast<double>(ANumerator) / ADenominator * std::pow(10.0, AExponent);
+  const double perMetre =
+      static_cast<double>(ANumerator) / ADenominator * std::pow(10.0, AExponent);
   if (!(perMetre >= 1.0 && perMetre <= 2147483647.0)) return false;
   ADots = PerMetreToPerInch(perMetre);
   return true;
@@ -1133,12 +1134,13 @@ bool TImageInfo::ReadPNM(TInfoSource& ASource) {
     for (size_t i = 0; i < lines.size(); ++i) {
       const size_t hash = lines[i].find('#');
       if (i > 0) text += ' ';
-      text += hash == std::string::npos ? lines[i] : Trim(std::string_view(lines[i]).substr(0, hash));
+      text += hash == std::string::npos ? lines[i]
+                                        : Trim(std::string_view(lines[i]).substr(0, hash));
     }
   }
   text = Trim(text);
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
-                  ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   // One pass over pairs, as the header was always read: four blanks become
   // two, and the empty tokens between them are neither numbers nor keywords.
   text = ReplaceAll(text, "  ", " ");

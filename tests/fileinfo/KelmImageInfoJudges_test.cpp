@@ -259,6 +259,29 @@ struct TMadeImage {
   TImageInfoFormat format;
 };
 
+// What every judge script starts with: the files to judge, one hex-encoded
+// path a line, and a way to run the outside programs.
+constexpr const char* kJudgePrelude = R"PY(
+import io, subprocess, sys
+from PIL import Image
+def run(args):
+    r = subprocess.run(args, capture_output=True)
+    return r.stdout.decode('latin-1').strip() if r.returncode == 0 else '-'
+# exiftool once over all files (it starts slowly): each file's tags in order.
+def exiftool(options, paths):
+    tags = {path: [] for path in paths}
+    current = paths[0] if len(paths) == 1 else None
+    listed = subprocess.run(['exiftool', '-n', '-args'] + options + paths, capture_output=True)
+    for arg in listed.stdout.decode('latin-1').splitlines():
+        if arg.startswith('======== '):
+            current = arg[9:]
+        elif current in tags and arg.startswith('-'):
+            key, _, value = arg[1:].partition('=')
+            tags[current].append((key, value))
+    return tags
+paths = [bytes.fromhex(line.strip()).decode() for line in sys.stdin if line.strip()]
+)PY";
+
 // A suite of files made by outside programs in its own folder and judged once.
 template <auto ACases>
 class TMadeImageSuite : public media_judge::TJudgeSuite<ACases> {
@@ -277,7 +300,8 @@ class TMadeImageSuite : public media_judge::TJudgeSuite<ACases> {
       ASSERT_TRUE(made.ends_with("rc=0")) << c.name << ": " << made;
       input += python_judge::ToHex(*Base::folder_ / c.name) + "\n";
     }
-    for (const std::string& line : python_judge::Lines(python_judge::RunPython(AScript, input)))
+    for (const std::string& line : python_judge::Lines(
+             python_judge::RunPython(std::string(kJudgePrelude) + AScript, input)))
       Base::judged_.push_back(media_judge::ParseJudged(line));
   }
 
@@ -305,7 +329,8 @@ std::string Gradient(const std::string& ASize) {
 
 const std::vector<TMadeImage>& MadeImages() {
   static const std::vector<TMadeImage> cases = {
-      {"opj.jp2", Gradient("64x48") + "opj.png && opj_compress -i opj.png -o opj.jp2", true, iifJ2K},
+      {"opj.jp2", Gradient("64x48") + "opj.png && opj_compress -i opj.png -o opj.jp2", true,
+       iifJ2K},
       {"opj.j2k", Gradient("64x48") + "opjc.png && opj_compress -i opjc.png -o opj.j2k", false,
        iifUnknow},
       {"im.jp2", "convert -size 37x23 gradient:red-blue -depth 8 im.jp2", true, iifJ2K},
@@ -314,14 +339,16 @@ const std::vector<TMadeImage>& MadeImages() {
       {"im.j2k", "convert -size 37x23 gradient:red-blue -depth 8 im.j2k", false, iifUnknow},
       {"enc.heic", Gradient("96x80") + "enc.png && heif-enc -q 50 enc.png -o enc.heic", true,
        iifHEIF},
-      {"thumb.heic", Gradient("200x100") + "thumb.png && heif-enc -q 50 -t 64 thumb.png -o thumb.heic",
+      {"thumb.heic",
+       Gradient("200x100") + "thumb.png && heif-enc -q 50 -t 64 thumb.png -o thumb.heic",
        true, iifHEIF},
       {"enc.avif", Gradient("96x80") + "avif.png && heif-enc -q 50 avif.png -o enc.avif", true,
        iifAVIF},
       {"im.heic", "convert -size 200x100 gradient:red-blue -depth 8 im.heic", true, iifHEIF},
       {"im.avif", "convert -size 128x64 gradient:red-blue -depth 8 im.avif", true, iifAVIF},
       // Below x265's smallest frame the image is a grid of one 64 x 64 tile.
-      {"small.heic", Gradient("64x48") + "small.png && heif-enc -q 50 small.png -o small.heic", true,
+      {"small.heic", Gradient("64x48") + "small.png && heif-enc -q 50 small.png -o small.heic",
+       true,
        iifHEIF},
       {"enc.jxl", Gradient("64x48") + "jxl.png && cjxl jxl.png enc.jxl", false, iifUnknow},
       {"raw.pbm", "convert -size 33x17 gradient:white-black raw.pbm", true, iifPBM},
@@ -353,18 +380,12 @@ const std::vector<TMadeImage>& MadeImages() {
 // spatial extent, PIL's size where it opens the file, pnmfile's line and the
 // first bytes.
 constexpr const char* kMadeImageJudge = R"PY(
-import subprocess, sys
-from PIL import Image
-def run(args):
-    r = subprocess.run(args, capture_output=True)
-    return r.stdout.decode('latin-1').strip() if r.returncode == 0 else '-'
-for line in sys.stdin:
-    path = bytes.fromhex(line.strip()).decode()
+tags = exiftool(['-a', '-ImageWidth', '-ImageHeight', '-BitsPerComponent',
+                 '-ImageSpatialExtent'], paths)
+for path in paths:
     out = {'id': run(['identify', '-format', '%w %h', path + '[0]'])}
     extents = []
-    for arg in run(['exiftool', '-n', '-a', '-args', '-ImageWidth', '-ImageHeight',
-                    '-BitsPerComponent', '-ImageSpatialExtent', path]).splitlines():
-        key, _, value = arg[1:].partition('=')
+    for key, value in tags[path]:
         if key == 'ImageSpatialExtent':
             extents.append(value)
         else:
@@ -392,7 +413,8 @@ class MadeImageJudges : public TMadeImageSuite<&MadeImages> {
   }
 };
 
-TEST_F(MadeImageJudges, Jpeg2000SizesAndDepthsMatchExiftool) {
+TEST_F(MadeImageJudges, BoxFormatsMatchExiftoolAndIdentify) {
+  // JPEG 2000: sizes and depths as exiftool has them.
   for (size_t i = 0; i < MadeImages().size(); ++i) {
     const std::string& name = MadeImages()[i].name;
     if (!name.ends_with(".jp2") && !name.ends_with(".j2k")) continue;
@@ -413,9 +435,7 @@ TEST_F(MadeImageJudges, Jpeg2000SizesAndDepthsMatchExiftool) {
     EXPECT_EQ(info.ImageCount, 1);
     EXPECT_EQ(info.ColorSpace, name == "grey.jp2" ? 7 : 1);
   }
-}
-
-TEST_F(MadeImageJudges, HeifSizesAndCountsMatchExiftoolExtents) {
+  // HEIF: sizes and counts by the image spatial extents.
   for (size_t i = 0; i < MadeImages().size(); ++i) {
     const std::string& name = MadeImages()[i].name;
     if (!name.ends_with(".heic") && !name.ends_with(".avif")) continue;
@@ -444,9 +464,7 @@ TEST_F(MadeImageJudges, HeifSizesAndCountsMatchExiftoolExtents) {
       EXPECT_EQ(SizeText(info), j["ex.ImageWidth"] + " " + j["ex.ImageHeight"]);
     }
   }
-}
-
-TEST_F(MadeImageJudges, JpegXlCodestreamGivesNothing) {
+  // JPEG XL: a codestream gives nothing.
   for (size_t i = 0; i < MadeImages().size(); ++i) {
     if (!MadeImages()[i].name.ends_with(".jxl")) continue;
     EXPECT_EQ(judged_[i]["start"], "ff0a");
@@ -569,18 +587,12 @@ const std::vector<TMadeImage>& HeaderImages() {
 // entries (in directory order: size, bits, the embedded PNG's mode); the
 // resolution, depth and colour-space fields exiftool reads; icns2png's list.
 constexpr const char* kHeaderImageJudge = R"PY(
-import io, subprocess, sys
-from PIL import Image
-def run(args):
-    r = subprocess.run(args, capture_output=True)
-    return r.stdout.decode('latin-1').strip() if r.returncode == 0 else '-'
-for line in sys.stdin:
-    path = bytes.fromhex(line.strip()).decode()
+tags = exiftool(['-XResolution', '-YResolution', '-ResolutionUnit', '-BitsPerSample',
+                 '-PhotometricInterpretation', '-PixelsPerMeterX', '-PixelsPerMeterY',
+                 '-ColorSpace', '-BitDepth'], paths)
+for path in paths:
     out = {'id': run(['identify', '-format', '%w %h;', path])}
-    for arg in run(['exiftool', '-n', '-args', '-XResolution', '-YResolution', '-ResolutionUnit',
-                    '-BitsPerSample', '-PhotometricInterpretation', '-PixelsPerMeterX',
-                    '-PixelsPerMeterY', '-ColorSpace', '-BitDepth', path]).splitlines():
-        key, _, value = arg[1:].partition('=')
+    for key, value in tags[path]:
         out['ex.' + key] = value
     try:
         with Image.open(path) as im:
@@ -592,7 +604,8 @@ for line in sys.stdin:
                 entries = []
                 for e in sorted(im.ico.entry, key=lambda e: e['offset']):
                     png = data[e['offset']:e['offset'] + 8] == b'\x89PNG\r\n\x1a\n'
-                    mode = Image.open(io.BytesIO(data[e['offset']:e['offset'] + e['size']])).mode if png else '-'
+                    embedded = io.BytesIO(data[e['offset']:e['offset'] + e['size']])
+                    mode = Image.open(embedded).mode if png else '-'
                     entries.append('%d %d %d %s' % (e['width'], e['height'], e['bpp'], mode))
                 out['pil.entries'] = ';'.join(entries)
     except Exception:
@@ -628,7 +641,8 @@ int32_t ModeSpace(const std::string& AMode) {
   return kSpaces.count(AMode) ? kSpaces.at(AMode) : -1;
 }
 
-TEST_F(HeaderImageJudges, SizesMatchIdentifyAndPil) {
+TEST_F(HeaderImageJudges, SizesAndIconEntriesMatchIdentifyAndPil) {
+  // Every format: the size.
   for (size_t i = 0; i < HeaderImages().size(); ++i) {
     const TMadeImage& c = HeaderImages()[i];
     SCOPED_TRACE(c.name);
@@ -651,9 +665,7 @@ TEST_F(HeaderImageJudges, SizesMatchIdentifyAndPil) {
       EXPECT_EQ(info.ImageCount, static_cast<int32_t>(frames.size()) - 1);  // after the last ';'
     }
   }
-}
-
-TEST_F(HeaderImageJudges, IconEntriesMatchPilAndIdentify) {
+  // Icons and cursors: the entries.
   for (size_t i = 0; i < HeaderImages().size(); ++i) {
     const TMadeImage& c = HeaderImages()[i];
     if (c.format != iifICO && c.format != iifCUR) continue;
@@ -686,7 +698,8 @@ TEST_F(HeaderImageJudges, IconEntriesMatchPilAndIdentify) {
   }
 }
 
-TEST_F(HeaderImageJudges, BitmapResolutionDepthAndSpaceMatchExiftoolAndPil) {
+TEST_F(HeaderImageJudges, FieldsMatchExiftoolPilAndIcns2png) {
+  // BMP: resolution, depth and colour space.
   for (size_t i = 0; i < HeaderImages().size(); ++i) {
     const TMadeImage& c = HeaderImages()[i];
     if (c.format != iifBMP) continue;
@@ -703,9 +716,7 @@ TEST_F(HeaderImageJudges, BitmapResolutionDepthAndSpaceMatchExiftoolAndPil) {
     ASSERT_TRUE(spaces.count(j["ex.ColorSpace"])) << j["ex.ColorSpace"];
     EXPECT_EQ(info.ColorSpace, spaces.at(j["ex.ColorSpace"]));
   }
-}
-
-TEST_F(HeaderImageJudges, PsdAndTgaDepthAndSpaceMatchPil) {
+  // PSD and TGA: depth and colour space.
   for (size_t i = 0; i < HeaderImages().size(); ++i) {
     const TMadeImage& c = HeaderImages()[i];
     if (c.format != iifPSD && c.format != iifTGA) continue;
@@ -718,9 +729,7 @@ TEST_F(HeaderImageJudges, PsdAndTgaDepthAndSpaceMatchPil) {
                                                   : ModeBits(j["pil.mode"]));
     EXPECT_EQ(info.ImageCount, 1);
   }
-}
-
-TEST_F(HeaderImageJudges, TiffResolutionDepthAndSpaceMatchExiftool) {
+  // TIFF: resolution, depth and colour space.
   for (size_t i = 0; i < HeaderImages().size(); ++i) {
     const TMadeImage& c = HeaderImages()[i];
     if (c.format != iifTIFF) continue;
@@ -728,8 +737,11 @@ TEST_F(HeaderImageJudges, TiffResolutionDepthAndSpaceMatchExiftool) {
     auto& j = judged_[i];
     const TImageInfo info = ReadCase(i);
     const bool hasResolution = !j["ex.XResolution"].empty();
-    EXPECT_EQ(info.XResolution, hasResolution ? RoundHalfEvenToInt32(media_judge::ToDouble(j["ex.XResolution"])) : 0);
-    EXPECT_EQ(info.YResolution, hasResolution ? RoundHalfEvenToInt32(media_judge::ToDouble(j["ex.YResolution"])) : 0);
+    auto rounded = [&](const std::string& AKey) {
+      return hasResolution ? RoundHalfEvenToInt32(media_judge::ToDouble(j[AKey])) : 0;
+    };
+    EXPECT_EQ(info.XResolution, rounded("ex.XResolution"));
+    EXPECT_EQ(info.YResolution, rounded("ex.YResolution"));
     const std::string unit = j["ex.ResolutionUnit"];
     EXPECT_EQ(info.ResolutionUnit, unit == "2"   ? resolutionUnitInch
                                    : unit == "3" ? resolutionUnitCentimeter
@@ -745,9 +757,7 @@ TEST_F(HeaderImageJudges, TiffResolutionDepthAndSpaceMatchExiftool) {
     ASSERT_TRUE(spaces.count(photometric)) << photometric;
     EXPECT_EQ(info.ColorSpace, spaces.at(photometric));
   }
-}
-
-TEST_F(HeaderImageJudges, WebpChunksAndIconFamilies) {
+  // WebP chunks and icon families.
   for (size_t i = 0; i < HeaderImages().size(); ++i) {
     const TMadeImage& c = HeaderImages()[i];
     SCOPED_TRACE(c.name);

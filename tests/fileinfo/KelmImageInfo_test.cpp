@@ -871,7 +871,8 @@ TEST(ImageInfo, PortableAnyMaps) {
       {"PGM of 16 bits, blanks in runs", "P2    640   480  1000\n", true, iifPGM, 640, 480, 16,
        7},
       {"PBM", "P4\n33 17\n" + pixels, true, iifPBM, 33, 17, 1, 8},
-      {"PAM", "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" + pixels,
+      {"PAM",
+       "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" + pixels,
        true, iifPAM, 227, 149, 4, 0},
       {"PAM without DEPTH", "P7\nWIDTH 3\nHEIGHT 5\nMAXVAL 255\nENDHDR\n", true, iifPAM, 3, 5, 32,
        0},
@@ -939,7 +940,9 @@ TEST(ImageInfo, XBitmaps) {
 
 std::string Xpm3(const std::string& AValues, const std::vector<std::string>& AColours,
                  const std::string& ABreak = "\n") {
-  std::string s = "/* XPM */" + ABreak + "static char *x[] = {" + ABreak + "/* columns rows colors chars-per-pixel */" + ABreak + "\"" + AValues + "\"," + ABreak;
+  std::string s = "/* XPM */" + ABreak + "static char *x[] = {" + ABreak +
+                  "/* columns rows colors chars-per-pixel */" + ABreak + "\"" + AValues + "\"," +
+                  ABreak;
   // A comment goes in as it is, the colours quoted.
   for (const std::string& colour : AColours) {
     s += colour.starts_with("/*") ? colour + ABreak : "\"" + colour + "\"," + ABreak;
@@ -971,8 +974,9 @@ TEST(ImageInfo, XPixmaps) {
       {"XPM2 with hex", "! XPM2\n16 8 2 1\n. c #FFFFFF\n# c #000000\n................\n", true, 16,
        8, 24, 1},
       {"XPM2 with three values", "! XPM2\n16 8 2\n. c #FFFFFF\n", false, 0, 0, 0, 0},
-      {"XPM1", "#define XFACE_format 1\n#define XFACE_width 48\n#define XFACE_height 24\n"
-               "#define XFACE_ncolors 2\nstatic char *XFACE_colors[] = {\n\"a\", \"#ffffff\",\n};\n",
+      {"XPM1",
+       "#define XFACE_format 1\n#define XFACE_width 48\n#define XFACE_height 24\n"
+       "#define XFACE_ncolors 2\nstatic char *XFACE_colors[] = {\n\"a\", \"#ffffff\",\n};\n",
        true, 48, 24, 24, 1},
       {"something else", "/* XPN */\n\"4 2 2 1\"\n\". c #FFF\"\n", false, 0, 0, 0, 0},
   };
