@@ -15,7 +15,6 @@ constexpr qint64 kFallbackTurnMs = 15;
 // How often the GUI thread looks for new values while some are missing.
 constexpr int kPollMs = 20;
 
-
 }  // namespace
 
 TFontClassifier::TFontClassifier() : FPoll(new QTimer(this)) {
@@ -46,8 +45,10 @@ int32_t TFontClassifier::ProcessorCount() {
 }
 
 int32_t TFontClassifier::PoolSize() {
-  // One processor stays with the GUI thread.
-  return std::max(1, ProcessorCount() - 1);
+  // Every processor: leaving one to the GUI thread made the measuring slower
+  // (1.5 times on two processors) without shortening the GUI thread's longest
+  // stall, which comes from waiting on Qt's font lock, not for a processor.
+  return ProcessorCount();
 }
 
 std::optional<TFontMetricsRec> TFontClassifier::Find(const std::string& AName) const {
@@ -141,8 +142,7 @@ void TFontClassifier::MeasureFiles(const std::vector<std::pair<std::string, std:
   const size_t helpers =
       std::min(static_cast<size_t>(PoolSize()), AJobs.size()) - (AJobs.empty() ? 0 : 1);
   std::vector<std::thread> threads;
-  for (size_t k = 0; k < helpers; ++k)
-    threads.emplace_back(work);
+  for (size_t k = 0; k < helpers; ++k) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
 }

@@ -1,8 +1,7 @@
 // Measures installed fonts in the background: each family is resolved to its
-// file once, and the files are measured on a pool of low-priority threads that
-// leave one processor to the GUI thread. Families that cannot be measured from
-// a file are measured one at a time on the GUI thread, a few per turn of the
-// event loop. The threads only fill a table under a lock; the GUI thread looks
+// file once, and the files are measured on a pool of threads, one per
+// processor. Families that cannot be measured from a file are measured one at
+// a time on the GUI thread, a few per turn of the event loop. The threads only fill a table under a lock; the GUI thread looks
 // at it on a timer, so nothing of Qt's event machinery crosses threads. One per
 // process while anyone uses it, so that every catalogue shares the values.
 #pragma once
@@ -49,7 +48,7 @@ class TFontClassifier : public QObject {
   int32_t FallbackCount() const;
   // The processors this process may run on.
   static int32_t ProcessorCount();
-  // Threads the pool uses: one processor fewer, at least one.
+  // Threads the pool uses: one per processor.
   static int32_t PoolSize();
 
  signals:
@@ -69,11 +68,11 @@ class TFontClassifier : public QObject {
 
   mutable std::mutex FLock;
   std::map<std::string, TFontMetricsRec> FValues;
-  std::set<std::string> FQueued;   // requested, no value yet
-  TStrArray FPending;              // requested, not yet taken by the runner
-  TStrArray FFallbacks;            // for the GUI thread
-  bool FRunning = false;           // the runner takes FPending
-  bool FNews = false;              // values stored since the GUI thread last looked
+  std::set<std::string> FQueued;  // requested, no value yet
+  TStrArray FPending;             // requested, not yet taken by the runner
+  TStrArray FFallbacks;           // for the GUI thread
+  bool FRunning = false;          // the runner takes FPending
+  bool FNews = false;             // values stored since the GUI thread last looked
   int32_t FFallbackCount = 0;
 
   // Touched by the runner thread only.
