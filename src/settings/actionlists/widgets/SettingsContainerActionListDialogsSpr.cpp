@@ -250,6 +250,7 @@ TSettingsContainerActionListDialogActionConfigContainer::MakeParam(QWidget* APar
   p.Label = BoldLabel(p.Panel, ACaption);
   p.Memo = new TAdvancedMemo(p.Panel);
   p.Memo->setMinimumHeight(80);
+  p.Memo->setLineWrapMode(QPlainTextEdit::NoWrap);  // scroll bars both ways, as lines stand
   p.Edit = new TAdvancedEdit(p.Panel);
   p.Choice = new TIDComboBox(p.Panel);
   p.Choice->SetAllowEditing(false);
@@ -738,6 +739,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
                          i == alColAction ? vlvEditNone : vlvEditText);
   FMemo = new TAdvancedMemo();
   FMemo->setMinimumHeight(80);
+  FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);  // one action per line, never wrapped
   for (QWidget* page : {static_cast<QWidget*>(FListView), static_cast<QWidget*>(FMemo)}) {
     auto* holder = new QWidget();
     auto* holderLayout = new QVBoxLayout(holder);

@@ -729,6 +729,16 @@ TEST_F(ActionListDialogs, NewActionDialogAddsToTheContainersView) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(unregistered, 3);
   EXPECT_TRUE(alive.isNull());
+
+  // A category of radio buttons, a type with two scopes laid out scope first.
+  auto* radio = new TNewAction();
+  radio->OpenDialog(0, 7, &Model, kExampleCategoryCells, 0);
+  radio->TypeChooser()->RadioButtons()[1]->click();
+  EXPECT_EQ(radio->ConfigPanel()->ActionType(), extCells);
+  radio->ConfigPanel()->LoadAction(extCells, "ALL:3", "12", "1-4", "");
+  Screenshot(*radio, "new_action_dialog_radio");
+  radio->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
