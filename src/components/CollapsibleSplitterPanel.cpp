@@ -26,11 +26,15 @@ TCollapsibleSplitterPanel* TCollapsibleSplitterPanelSide::Panel() const {
   return panel;
 }
 
+int32_t TCollapsibleSplitterPanelSide::SideIndex() const {
+  const TCollapsibleSplitterPanel* panel = Panel();
+  if (!panel) return -1;
+  return panel->GetSide(0) == this ? 0 : 1;
+}
+
 void TCollapsibleSplitterPanelSide::RequestOpen(bool AValue) {
   if (AValue == Open()) return;
-  TCollapsibleSplitterPanel* panel = Panel();
-  if (!panel) return;
-  panel->SwitchSide(panel->GetSide(0) == this ? 0 : 1, AValue);
+  if (TCollapsibleSplitterPanel* panel = Panel()) panel->SwitchSide(SideIndex(), AValue);
 }
 
 void TCollapsibleSplitterPanelSide::SetShowTopBar(bool AValue) {
@@ -236,7 +240,7 @@ void TCollapsibleSplitterPanel::SwitchSide(int32_t AIndex, bool AOpen) {
   TCollapsibleSplitterPanelSide* outer = OuterSide();
   if (!OpenSideOnCollapsingOtherSide && !AOpen && !q->Open() && outer) {
     if (TCollapsibleSplitterPanel* outerPanel = outer->Panel())
-      outerPanel->GetSide(outerPanel->GetSide(0) == outer ? 1 : 0)->SetOpen(true);
+      outerPanel->GetSide(1 - outer->SideIndex())->SetOpen(true);
   }
 
   FSwitching = true;
@@ -296,7 +300,7 @@ void TCollapsibleSplitterPanel::SwitchSide(int32_t AIndex, bool AOpen) {
   if (!OpenSideOnCollapsingOtherSide && outer) {
     if (TCollapsibleSplitterPanel* outerPanel = outer->Panel()) {
       if (!a && !b) {
-        outerPanel->SetAutoSizeSide(outerPanel->GetSide(0) == outer ? cspSideA : cspSideB);
+        outerPanel->SetAutoSizeSide(outer->SideIndex() == 0 ? cspSideA : cspSideB);
         FParentAutoSized = true;
       } else if (FParentAutoSized) {
         outerPanel->SetAutoSizeSide(cspNoSide);

@@ -23,7 +23,8 @@ class TCollapsibleSplitterPanelSide : public TCollapsiblePanel {
   // Asks the panel to switch this side; nothing before the panel has placed
   // the side, or when its OnCanCollapse refuses.
   void SetOpen(bool AValue) { RequestOpen(AValue); }
-  int32_t SideIndex() const { return FSideIndex; }
+  // 0 for side A, 1 for side B, -1 outside a panel.
+  int32_t SideIndex() const;
 
   bool ShowTopBar() const { return FShowTopBar; }
   void SetShowTopBar(bool AValue);
@@ -41,7 +42,6 @@ class TCollapsibleSplitterPanelSide : public TCollapsiblePanel {
   friend class TCollapsibleSplitterPanel;
   TCollapsibleSplitterPanel* Panel() const;
 
-  int32_t FSideIndex = -1;
   bool FShowTopBar = true;
   bool FAutoSized = false;
   int32_t FSavedContentMinHeight = -1;

@@ -44,6 +44,8 @@ TEST_F(CollapsibleSplitterPanelTest, CollapsingASideTurnsThePanelStackedAndOpeni
   const int before = p.GetSide(0)->width();
   const int ratio = p.GetPositionRatioInt();
   EXPECT_EQ(p.GetOpenSidesCode(), 1);
+  EXPECT_EQ(p.GetSide(1)->SideIndex(), 1);
+  EXPECT_EQ(TCollapsibleSplitterPanelSide().SideIndex(), -1);
   widget_test::SaveScreenshot(p, "collapsible_splitter_side_by_side");
 
   QTest::mouseClick(p.GetSide(0)->Arrow(), Qt::LeftButton);
