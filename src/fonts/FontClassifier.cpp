@@ -114,6 +114,14 @@ void TFontClassifier::Run() {
         jobs.emplace_back(name, it->second);
     }
     AddFallbacks(fallbacks);
+    if (!FModeChosen && !jobs.empty()) {
+      // Once: which FreeType variant gives Qt's values here; without an
+      // answer every file goes through Qt's own font engine.
+      TStrArray files;
+      for (size_t i = 0; i < jobs.size() && i < 8; ++i) files.push_back(jobs[i].second);
+      FDesignMetrics = FindDesignMetricsMode(files);
+      FModeChosen = true;
+    }
     MeasureFiles(jobs);
   }
 }
@@ -127,7 +135,10 @@ void TFontClassifier::MeasureFiles(const std::vector<std::pair<std::string, std:
       if (i >= AJobs.size() || FAbort) break;
       std::optional<TFontMetricsRec> r;
       try {
-        r = MeasureFontFileMetrics(AJobs[i].second);
+        // FreeType alone where it is known to agree: Qt's engine would run a
+        // fontconfig match under Qt's font lock for every file.
+        if (FDesignMetrics) r = MeasureFontFileMetricsFT(AJobs[i].second, *FDesignMetrics);
+        if (!r) r = MeasureFontFileMetrics(AJobs[i].second);
       } catch (...) {
         r.reset();
       }

@@ -1,9 +1,9 @@
 // Measures installed fonts in the background: each family is resolved to its
 // file once, and the files are measured on a pool of threads, one per
 // processor. Families that cannot be measured from a file are measured one at
-// a time on the GUI thread, a few per turn of the event loop. The threads only fill a table under a lock; the GUI thread looks
-// at it on a timer, so nothing of Qt's event machinery crosses threads. One per
-// process while anyone uses it, so that every catalogue shares the values.
+// a time on the GUI thread, a few per turn of the event loop. The threads only fill a table under a
+// lock; the GUI thread looks at it on a timer, so nothing of Qt's event machinery crosses threads.
+// One per process while anyone uses it, so that every catalogue shares the values.
 #pragma once
 
 #include <QObject>
@@ -78,6 +78,8 @@ class TFontClassifier : public QObject {
   // Touched by the runner thread only.
   bool FIndexBuilt = false;
   std::map<std::string, std::string> FFiles;
+  bool FModeChosen = false;
+  std::optional<bool> FDesignMetrics;  // the FreeType variant to use, if any
 
   std::thread FRunner;
   QTimer* FPoll = nullptr;

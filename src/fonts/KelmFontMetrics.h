@@ -28,6 +28,18 @@ TFontMetricsRec MeasureFontMetrics(const std::string& AFontName);
 // thread. Nothing when the file does not load or lacks one of the characters.
 std::optional<TFontMetricsRec> MeasureFontFileMetrics(const std::string& AFile);
 
+// The same values read through FreeType alone and drawn as Qt draws a glyph of
+// this size (its unhinted outline, filled): no Qt font engine, no fontconfig
+// match, no lock shared with the GUI thread. ADesignMetrics: the unhinted
+// advances and unrounded ascent and descent of Qt's lighter hinting styles,
+// else the whole-pixel ones of full hinting. Safe on any thread. Nothing when
+// the file is not a scalable font with all four characters.
+std::optional<TFontMetricsRec> MeasureFontFileMetricsFT(const std::string& AFile,
+                                                        bool ADesignMetrics);
+// Which of the two FreeType variants gives MeasureFontFileMetrics's values on
+// the first of AFiles that tell them apart; nothing when none does.
+std::optional<bool> FindDesignMetricsMode(const TStrArray& AFiles);
+
 // The counting rules on an already rendered picture: w x h is the text cell,
 // IsWhite(x, y) reports a white pixel and must answer false outside the image.
 template <typename IsWhiteFn>

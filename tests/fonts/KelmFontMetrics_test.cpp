@@ -131,3 +131,28 @@ TEST(MeasureFontFileMetrics, EqualsTheFamilyPathOnEveryInstalledTestFont) {
   EXPECT_FALSE(MeasureFontFileMetrics(QUENDEL_TEST_DATA "/fonts/fonts.conf").has_value());
   EXPECT_FALSE(MeasureFontFileMetrics("/no/such/font.ttf").has_value());
 }
+
+TEST(MeasureFontFileMetricsFT, EqualsTheFamilyPathOnEveryInstalledTestFont) {
+  EnsureFontTestApp<QGuiApplication>();
+  const std::map<std::string, std::string> files = ResolveFontFamilies(ListInstalledFontFaces());
+  TStrArray paths;
+  for (const auto& [family, file] : files) paths.push_back(file);
+  // The variant is chosen from Qt's own engine once, then FreeType measures alone.
+  const std::optional<bool> design = FindDesignMetricsMode(paths);
+  ASSERT_TRUE(design.has_value());
+  int32_t compared = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    const std::string name = family.toStdString();
+    const auto it = files.find(name);
+    if (it == files.end()) continue;
+    SCOPED_TRACE(name + " from " + it->second);
+    const std::optional<TFontMetricsRec> fromFile = MeasureFontFileMetricsFT(it->second, *design);
+    ASSERT_TRUE(fromFile.has_value());
+    EXPECT_EQ(*fromFile, MeasureFontMetrics(name));
+    ++compared;
+  }
+  EXPECT_EQ(compared, 9);
+  EXPECT_FALSE(MeasureFontFileMetricsFT(QUENDEL_TEST_DATA "/fonts/fonts.conf", true).has_value());
+  EXPECT_FALSE(MeasureFontFileMetricsFT("/no/such/font.ttf", false).has_value());
+  EXPECT_FALSE(FindDesignMetricsMode({"/no/such/font.ttf"}).has_value());
+}
