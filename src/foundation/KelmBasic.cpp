@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -1320,6 +1321,14 @@ std::string HMS(uint64_t ASeconds, const std::string& ASeparator, bool AShort) {
 }
 
 }  // namespace
+
+double UnixTimeToDateTime(int64_t AUnixTime) {
+  const time_t t = static_cast<time_t>(AUnixTime);
+  tm local{};
+  if (!localtime_r(&t, &local)) return 0;
+  const double seconds = static_cast<double>(t) + static_cast<double>(local.tm_gmtoff);
+  return seconds / 86400.0 + 25569.0;
+}
 
 std::string DateTimeToCompactStr(double ADateTime) {
   TDateParts p;

@@ -291,6 +291,9 @@ int32_t GreatestCommonDivisor(int32_t a, int32_t b);
 // fraction; the value is the sum of both, so days before the epoch are negative
 // and decoding floors. 0 stands for no date.
 
+// Whole seconds since 1970-01-01 UTC as the local date-time of that moment
+// (the zone's offset at that moment); 0 when the system cannot convert it.
+double UnixTimeToDateTime(int64_t AUnixTime);
 // "yyyymmddhhnnss"; the empty text for values outside the years 1 to 9999.
 std::string DateTimeToCompactStr(double ADateTime);
 double CompactStrToDateTime(const std::string& AText, double ADefault);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <numeric>
 #include <system_error>
@@ -13,14 +12,6 @@
 #include "foundation/KelmTextFiles.h"
 
 namespace {
-
-// Seconds since 1970 in local time as a day count from 1899-12-30.
-double UnixTimeToDateTime(time_t t) {
-  tm local{};
-  if (!localtime_r(&t, &local)) return 0;
-  const double seconds = static_cast<double>(t) + static_cast<double>(local.tm_gmtoff);
-  return seconds / 86400.0 + 25569.0;
-}
 
 // The folder and regular-file entries of a folder, with symbolic links to
 // files taken as those files; false for anything else.

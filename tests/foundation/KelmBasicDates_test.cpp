@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <random>
 #include <sstream>
 
@@ -245,6 +247,44 @@ for line in sys.stdin:
     EXPECT_NEAR(IsoStrToDateTime(iso), whole, 1e-9) << iso;
     EXPECT_NEAR(StrToDateTimeByPattern(dotted, "d.m.yyyy h:n:s", kNoDate), whole, 1e-9) << dotted;
   }
+}
+
+// Seconds since 1970 become the local date and time of python3's time.localtime,
+// in zones with daylight saving and half hours, after 2038 and before 1970 too.
+TEST(UnixTime, AgreesWithPythonLocaltime) {
+  const char* script = R"(import sys, time
+for line in sys.stdin:
+    zone, t = line.split()
+    import os
+    os.environ["TZ"] = zone
+    time.tzset()
+    print(time.strftime("%Y%m%d%H%M%S", time.localtime(int(t))))
+)";
+  const char* zones[] = {"UTC", "Europe/Berlin", "America/St_Johns"};
+  const int64_t moments[] = {0,          1,          -1,          86399,       1700000000,
+                             1719800000, 2147483647, 2147483648LL, 2208988800LL, -2208988800LL,
+                             4102444800LL};
+  std::string in;
+  for (const char* zone : zones)
+    for (int64_t t : moments) in += std::string(zone) + " " + std::to_string(t) + "\n";
+  std::istringstream out(python_judge::RunPython(script, in));
+  const char* oldZone = std::getenv("TZ");
+  const std::string restore = oldZone ? oldZone : "";
+  for (const char* zone : zones) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (int64_t t : moments) {
+      std::string expected;
+      ASSERT_TRUE(out >> expected) << zone << " " << t;
+      EXPECT_EQ(DateTimeToCompactStr(UnixTimeToDateTime(t)), expected) << zone << " " << t;
+    }
+  }
+  if (oldZone) {
+    setenv("TZ", restore.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace
