@@ -1,6 +1,9 @@
 #include "fileinfo/KelmAttributeInfo.h"
 
+#include <sys/stat.h>
+
 #include "fileinfo/KelmInfoSource.h"
+#include "foundation/KelmBasic.h"
 #include "foundation/KelmDocINI.h"
 #include "foundation/KelmTextFiles.h"
 
@@ -15,4 +18,36 @@ std::string ReadUrlFileTarget(const std::string& AFileName) {
 
 std::string ReadLnkFileTarget(const std::string&) {
   return {};
+}
+
+TAttributeInfo::TAttributeInfo(const std::string& AFileName) {
+  if (!AFileName.empty()) ReadFromFile(AFileName);
+}
+
+void TAttributeInfo::Clear() {
+  FFileName.clear();
+  FLink.clear();
+  FRating = 0;
+  FDateAccessedUnix = 0;
+  FDateAttrChangedUnix = 0;
+  FDateModifiedUnix = 0;
+}
+
+bool TAttributeInfo::ReadFromFile(const std::string& AFileName) {
+  Clear();
+  FFileName = AFileName;
+  // stat follows links, so a link reports its target's times; time_t keeps
+  // dates after 2038.
+  struct stat st {};
+  if (AFileName.empty() || ::stat(AFileName.c_str(), &st) != 0) return false;
+  FDateAccessedUnix = UnixTimeToDateTime(st.st_atim.tv_sec);
+  FDateAttrChangedUnix = UnixTimeToDateTime(st.st_ctim.tv_sec);
+  FDateModifiedUnix = UnixTimeToDateTime(st.st_mtim.tv_sec);
+  const std::string ext = ASCIIUpperCase(ExtractFileExtNoDot(AFileName));
+  if (ext == "URL") {
+    FLink = ReadUrlFileTarget(AFileName);
+  } else if (ext == "LNK") {
+    FLink = ReadLnkFileTarget(AFileName);
+  }
+  return true;
 }
