@@ -130,18 +130,25 @@ const TUpperHalf* SingleByteTable(int32_t ACodePage) {
 }
 
 // Undefined bytes read as the code point of their value.
-std::string DecodeSingleByte(std::string_view ABytes, const TUpperHalf& ATable) {
-  std::string out;
-  out.reserve(ABytes.size() + ABytes.size() / 4);
-  for (unsigned char c : ABytes) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      const char16_t u = ATable[c - 0x80];
-      AppendUTF8Char(out, u != 0 ? u : c);
+void AppendSingleByte(std::string& AOut, std::string_view ABytes, const TUpperHalf& ATable) {
+  size_t pos = 0;
+  while (pos < ABytes.size()) {
+    // Runs below 128 are copied at once.
+    size_t end = pos;
+    while (end + 8 <= ABytes.size()) {
+      uint64_t v = 0;
+      std::memcpy(&v, ABytes.data() + end, 8);
+      if (v & 0x8080808080808080ULL) break;
+      end += 8;
     }
+    while (end < ABytes.size() && static_cast<unsigned char>(ABytes[end]) < 0x80) ++end;
+    AOut.append(ABytes.substr(pos, end - pos));
+    if (end == ABytes.size()) break;
+    const auto c = static_cast<unsigned char>(ABytes[end]);
+    const char16_t u = ATable[c - 0x80];
+    AppendUTF8Char(AOut, u != 0 ? u : c);
+    pos = end + 1;
   }
-  return out;
 }
 
 // Characters the table lacks become AMissing, or are left out when AMissing is 0.
@@ -389,6 +396,15 @@ int32_t CodePageOfMark(std::string_view AHead, uint64_t AFileSize) {
   return 0;
 }
 
+// Eight bytes of which none is NUL and none is 128 or above: text runs are
+// skipped a word at a time.
+bool PlainWord(const char* AData) {
+  uint64_t v = 0;
+  std::memcpy(&v, AData, 8);
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  return ((v | ((v - kOnes) & ~v)) & kHighs) == 0;
+}
+
 // Counters of the detection scan without a byte-order mark.
 struct TZeroScan {
   uint64_t Zeros[4] = {0, 0, 0, 0};
@@ -397,8 +413,14 @@ struct TZeroScan {
   uint64_t Pos = 0;
 
   void Feed(std::string_view ABlock) {
-    for (unsigned char c : ABlock) {
+    for (size_t i = 0; i < ABlock.size(); ++i) {
       if (Stopped) return;
+      if (i + 8 <= ABlock.size() && PlainWord(ABlock.data() + i)) {
+        i += 7;
+        Pos += 8;
+        continue;
+      }
+      const auto c = static_cast<unsigned char>(ABlock[i]);
       if (c >= 128) {
         SevenBit = false;
         if (Pos > 750) {
@@ -430,8 +452,18 @@ struct TUTF8Walk {
   bool Failed = false;
 
   void Feed(std::string_view ABlock) {
-    for (unsigned char c : ABlock) {
+    for (size_t i = 0; i < ABlock.size(); ++i) {
+      const auto c = static_cast<unsigned char>(ABlock[i]);
       if (Failed) return;
+      // Runs below 128 between sequences pass a word at a time.
+      if (Need == 0 && c < 0x80 && i + 8 <= ABlock.size()) {
+        uint64_t v = 0;
+        std::memcpy(&v, ABlock.data() + i, 8);
+        if ((v & 0x8080808080808080ULL) == 0) {
+          i += 7;
+          continue;
+        }
+      }
       if (Need > 0) {
         if (c < 0x80 || c > 0xBF) {
           Failed = true;
@@ -531,27 +563,15 @@ class TFileIn {
   uint64_t size_ = 0;
 };
 
+// Reads from the file's current position until the code page is decided.
 int32_t DetectOpenFile(TFileIn& AFile, bool AAddBOMFlag) {
-  if (AFile.Size() < 2) return 0;
+  TCodePageDetector detector(AFile.Size());
   std::string block;
-  AFile.ReadBlock(block, TFileIn::kBlockSize);
-  if (const int32_t marked = CodePageOfMark(std::string_view(block).substr(0, 5), AFile.Size())) {
-    return AAddBOMFlag ? marked + 100000 : marked;
-  }
-  TZeroScan scan;
-  while (!block.empty() && !scan.Stopped) {
-    scan.Feed(block);
-    if (!scan.Stopped) AFile.ReadBlock(block, TFileIn::kBlockSize);
-  }
-  const int32_t decided = scan.Result();
-  if (decided >= 0) return decided;
-  AFile.Rewind();
-  TUTF8Walk walk;
   do {
     AFile.ReadBlock(block, TFileIn::kBlockSize);
-    walk.Feed(block);
-  } while (!block.empty() && !walk.Failed);
-  return walk.IsUTF8AtEnd() ? 65001 : 88591;
+    detector.Feed(block);
+  } while (!block.empty() && !detector.Decided());
+  return detector.Result(AAddBOMFlag);
 }
 
 std::string FolderOf(const std::string& APath) {
@@ -669,6 +689,187 @@ size_t CountOccurrences(std::string_view AText, std::string_view ANeedle) {
 
 }  // namespace
 
+// ==== Reading in blocks ====
+
+struct TCodePageDetector::TState {
+  TZeroScan Scan;
+  TUTF8Walk Walk;
+};
+
+TCodePageDetector::TCodePageDetector(uint64_t AFileSize)
+    : size_(AFileSize), state_(std::make_unique<TState>()) {}
+
+TCodePageDetector::~TCodePageDetector() = default;
+
+void TCodePageDetector::Feed(std::string_view ABlock) {
+  if (ABlock.empty()) return;
+  fed_ += ABlock.size();
+  if (!started_) {
+    // A mark is read from the first five bytes, however the file is cut into blocks.
+    head_ += ABlock;
+    if (head_.size() < 5 && fed_ < size_) return;
+    Start(head_);
+    head_.clear();
+    head_.shrink_to_fit();
+    return;
+  }
+  if (mark_ != 0 || size_ < 2) return;
+  if (!state_->Scan.Stopped) state_->Scan.Feed(ABlock);
+  if (!state_->Walk.Failed) state_->Walk.Feed(ABlock);
+}
+
+void TCodePageDetector::Start(std::string_view AHead) {
+  started_ = true;
+  if (size_ < 2) return;
+  mark_ = CodePageOfMark(AHead.substr(0, 5), size_);
+  if (mark_ != 0) return;
+  state_->Scan.Feed(AHead);
+  state_->Walk.Feed(AHead);
+}
+
+bool TCodePageDetector::Decided() const {
+  if (!started_) return false;
+  if (size_ < 2 || mark_ != 0 || fed_ >= size_) return true;
+  // Until the zero scan stops, a later byte can still change its counters.
+  if (!state_->Scan.Stopped) return false;
+  return state_->Scan.Result() >= 0 || state_->Walk.Failed;
+}
+
+int32_t TCodePageDetector::Result(bool AAddBOMFlag) const {
+  // A file that ended before its first five bytes arrived.
+  if (!started_) return head_.size() < 2 ? 0 : DetectBytesCodePage(head_, AAddBOMFlag);
+  if (size_ < 2) return 0;
+  if (mark_ != 0) return AAddBOMFlag ? mark_ + 100000 : mark_;
+  const int32_t decided = state_->Scan.Result();
+  if (decided >= 0) return decided;
+  return state_->Walk.IsUTF8AtEnd() ? 65001 : 88591;
+}
+
+bool TCodePageDetector::KeepsASCIIBytes() const {
+  if (!started_ || mark_ != 0) return false;
+  if (size_ < 2) return true;
+  const TZeroScan& scan = state_->Scan;
+  // Every UTF-16 and UTF-32 pattern wants no NUL at position 0 or none at 3.
+  if (scan.Zeros[0] > 0 && scan.Zeros[3] > 0) return true;
+  if (!scan.Stopped && fed_ < size_) return false;
+  return scan.Result() <= 0;
+}
+
+struct TTextBlockDecoder::TState {
+  TUTF7Decoder UTF7;
+  // A first U+FEFF of a UTF-7 file whose bytes start like a mark is that mark.
+  bool DropMarkUnit = false;
+  std::u16string Units;
+};
+
+TTextBlockDecoder::TTextBlockDecoder(int32_t ACodePage)
+    : codePage_(ACodePage), state_(std::make_unique<TState>()) {}
+
+TTextBlockDecoder::~TTextBlockDecoder() = default;
+
+void TTextBlockDecoder::Feed(std::string_view ABytes, std::string& AOut) {
+  pending_ += ABytes;
+  if (!started_) {
+    // Marks are up to five bytes long.
+    if (pending_.size() < 5) return;
+    Start();
+  }
+  Decode(AOut, false);
+}
+
+void TTextBlockDecoder::Finish(std::string& AOut) {
+  if (!started_) Start();
+  Decode(AOut, true);
+}
+
+void TTextBlockDecoder::Start() {
+  using namespace std::string_view_literals;
+  started_ = true;
+  std::string_view mark;
+  switch (codePage_) {
+    case 1200:
+      mark = "\xFF\xFE"sv;
+      break;
+    case 1201:
+      mark = "\xFE\xFF"sv;
+      break;
+    case 12000:
+      mark = "\xFF\xFE\x00\x00"sv;
+      break;
+    case 12001:
+      mark = "\x00\x00\xFE\xFF"sv;
+      break;
+    case 64999:
+    case 65000:
+      // A written mark is U+FEFF in the first run; "+/v8-" is the mark alone.
+      if (StartsWith(pending_, "+/v8-")) {
+        mark = "+/v8-"sv;
+      } else {
+        state_->DropMarkUnit = IsUTF7Mark(pending_);
+      }
+      break;
+    case 65001:
+    case 65002:
+      mark = "\xEF\xBB\xBF"sv;
+      break;
+    default:
+      break;
+  }
+  if (!mark.empty() && StartsWith(pending_, mark)) pending_.erase(0, mark.size());
+}
+
+void TTextBlockDecoder::Decode(std::string& AOut, bool AAtEnd) {
+  switch (codePage_) {
+    case 1200:
+    case 1201: {
+      const bool bigEndian = codePage_ == 1201;
+      size_t whole = AAtEnd ? pending_.size() : pending_.size() / 2 * 2;
+      // A high surrogate at the edge waits for its partner.
+      if (!AAtEnd && whole >= 2) {
+        const auto b0 = static_cast<unsigned char>(pending_[whole - 2]);
+        const auto b1 = static_cast<unsigned char>(pending_[whole - 1]);
+        const unsigned hi = bigEndian ? b0 : b1;
+        if (hi >= 0xD8 && hi <= 0xDB) whole -= 2;
+      }
+      AOut += UTF16ToUTF8(BytesToUTF16(std::string_view(pending_).substr(0, whole), bigEndian));
+      pending_.erase(0, whole);
+      break;
+    }
+    case 12000:
+    case 12001: {
+      const size_t whole = pending_.size() / 4 * 4;
+      AOut += DecodeUTF32(std::string_view(pending_).substr(0, whole), codePage_ == 12001);
+      pending_.erase(0, AAtEnd ? pending_.size() : whole);
+      break;
+    }
+    case 64999:
+    case 65000: {
+      std::u16string& units = state_->Units;
+      state_->UTF7.Feed(pending_, units);
+      pending_.clear();
+      if (state_->DropMarkUnit && !units.empty()) {
+        if (units[0] == 0xFEFF) units.erase(0, 1);
+        state_->DropMarkUnit = false;
+      }
+      size_t whole = units.size();
+      if (!AAtEnd && whole > 0 && units[whole - 1] >= 0xD800 && units[whole - 1] <= 0xDBFF) --whole;
+      AOut += UTF16ToUTF8(std::u16string_view(units).substr(0, whole));
+      units.erase(0, whole);
+      break;
+    }
+    default:
+      if (const TUpperHalf* table = SingleByteTable(codePage_)) {
+        AppendSingleByte(AOut, pending_, *table);
+      } else {
+        AOut += pending_;
+      }
+      pending_.clear();
+      break;
+  }
+}
+
+// ==== end of reading in blocks ====
+
 // ==== UTF-8 characters ====
 
 TUTF8CharKind ReadUTF8Char(std::string_view AText, size_t& APos, char32_t& ACode) {
@@ -745,47 +946,12 @@ std::string UTF16ToUTF8(std::u16string_view AText) {
 // ==== Conversions by code page ====
 
 std::string DecodeTextBytes(std::string_view ABytes, int32_t ACodePage) {
-  using namespace std::string_view_literals;
-  switch (ACodePage) {
-    case 1200:
-    case 1201: {
-      if (StartsWith(ABytes, ACodePage == 1200 ? "\xFF\xFE"sv : "\xFE\xFF"sv)) {
-        ABytes.remove_prefix(2);
-      }
-      return UTF16ToUTF8(BytesToUTF16(ABytes, ACodePage == 1201));
-    }
-    case 12000:
-    case 12001: {
-      const std::string_view mark =
-          ACodePage == 12000 ? "\xFF\xFE\x00\x00"sv : "\x00\x00\xFE\xFF"sv;
-      if (StartsWith(ABytes, mark)) ABytes.remove_prefix(4);
-      return DecodeUTF32(ABytes, ACodePage == 12001);
-    }
-    case 64999:
-    case 65000: {
-      // A written mark is U+FEFF in the first run; "+/v8-" is the mark alone.
-      bool dropMark = false;
-      if (StartsWith(ABytes, "+/v8-")) {
-        ABytes.remove_prefix(5);
-      } else {
-        dropMark = IsUTF7Mark(ABytes);
-      }
-      std::u16string units;
-      TUTF7Decoder decoder;
-      decoder.Feed(ABytes, units);
-      if (dropMark && !units.empty() && units[0] == 0xFEFF) units.erase(0, 1);
-      return UTF16ToUTF8(units);
-    }
-    case 65001:
-    case 65002:
-      if (StartsWith(ABytes, "\xEF\xBB\xBF")) ABytes.remove_prefix(3);
-      return std::string(ABytes);
-    default:
-      if (const TUpperHalf* table = SingleByteTable(ACodePage)) {
-        return DecodeSingleByte(ABytes, *table);
-      }
-      return std::string(ABytes);
-  }
+  TTextBlockDecoder decoder(ACodePage);
+  std::string out;
+  out.reserve(ABytes.size());
+  decoder.Feed(ABytes, out);
+  decoder.Finish(out);
+  return out;
 }
 
 std::string EncodeTextBytes(const std::string& AText, int32_t ACodePage, bool AWriteBOM) {
@@ -843,17 +1009,9 @@ std::string EncodeTextBytes(const std::string& AText, int32_t ACodePage, bool AW
 }
 
 int32_t DetectBytesCodePage(std::string_view ABytes, bool AAddBOMFlag) {
-  if (ABytes.size() < 2) return 0;
-  if (const int32_t marked = CodePageOfMark(ABytes.substr(0, 5), ABytes.size())) {
-    return AAddBOMFlag ? marked + 100000 : marked;
-  }
-  TZeroScan scan;
-  scan.Feed(ABytes);
-  const int32_t decided = scan.Result();
-  if (decided >= 0) return decided;
-  TUTF8Walk walk;
-  walk.Feed(ABytes);
-  return walk.IsUTF8AtEnd() ? 65001 : 88591;
+  TCodePageDetector detector(ABytes.size());
+  detector.Feed(ABytes);
+  return detector.Result(AAddBOMFlag);
 }
 
 std::string CP1252ToUTF8(const std::vector<uint8_t>& ABytes) {
@@ -927,43 +1085,19 @@ bool IsBinaryFile(const std::string& AFileName) {
   TFileIn file(AFileName);
   const int32_t codePage = DetectOpenFile(file, false);
   file.Rewind();
-  const bool utf16 = codePage == 1200 || codePage == 1201;
-  const bool utf32 = codePage == 12000 || codePage == 12001;
-  const bool bigEndian = codePage == 1201 || codePage == 12001;
-  const size_t unit = utf16 ? 2 : utf32 ? 4 : 1;
-  std::string block, pending;
-  TUTF7Decoder utf7;
-  bool first = true;
-  for (;;) {
+  TTextBlockDecoder decoder(codePage);
+  std::string block, text;
+  do {
     file.ReadBlock(block, TFileIn::kBlockSize);
-    if (block.empty()) return false;
-    std::string text;
-    if (utf16 || utf32) {
-      // Whole code units only; a split unit waits for the next block.
-      pending += block;
-      if (first) {
-        using namespace std::string_view_literals;
-        const std::string_view mark = codePage == 1200    ? "\xFF\xFE"sv
-                                      : codePage == 1201  ? "\xFE\xFF"sv
-                                      : codePage == 12000 ? "\xFF\xFE\x00\x00"sv
-                                                          : "\x00\x00\xFE\xFF"sv;
-        if (StartsWith(pending, mark)) pending.erase(0, mark.size());
-      }
-      const size_t whole = pending.size() / unit * unit;
-      const std::string_view part = std::string_view(pending).substr(0, whole);
-      text = utf16 ? UTF16ToUTF8(BytesToUTF16(part, bigEndian)) : DecodeUTF32(part, bigEndian);
-      pending.erase(0, whole);
-    } else if (codePage == 65000) {
-      std::u16string units;
-      utf7.Feed(block, units);
-      text = UTF16ToUTF8(units);
+    text.clear();
+    if (block.empty()) {
+      decoder.Finish(text);
     } else {
-      // Every other code page keeps the bytes below 128 as they are.
-      text = std::move(block);
+      decoder.Feed(block, text);
     }
-    first = false;
     if (ContainsBinaryChars(text)) return true;
-  }
+  } while (!block.empty());
+  return false;
 }
 
 bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes) {

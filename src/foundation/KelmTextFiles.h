@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,64 @@ std::string DecodeTextBytes(std::string_view ABytes, int32_t ACodePage);
 std::string EncodeTextBytes(const std::string& AText, int32_t ACodePage, bool AWriteBOM);
 // The code page detected for a file of these bytes (as DetectFileCodePage).
 int32_t DetectBytesCodePage(std::string_view ABytes, bool AAddBOMFlag);
+
+// ---- Reading in blocks ----
+
+// The code page of a file decided from its bytes fed in order, block by block,
+// with the result DetectFileCodePage gives for the whole file.
+class TCodePageDetector {
+ public:
+  // AFileSize: the size of the whole file (a UTF-32 LE mark needs 4 bytes).
+  explicit TCodePageDetector(uint64_t AFileSize);
+  ~TCodePageDetector();
+  TCodePageDetector(const TCodePageDetector&) = delete;
+  TCodePageDetector& operator=(const TCodePageDetector&) = delete;
+
+  void Feed(std::string_view ABlock);
+  // True when no further byte can change the result.
+  bool Decided() const;
+  // The code page (plus 100000 for a mark when AAddBOMFlag); final once
+  // Decided() or after the whole file has been fed.
+  int32_t Result(bool AAddBOMFlag) const;
+  // True once the result can only be a code page that keeps every byte below
+  // 128 as it is (no mark, and no UTF-16 or UTF-32 pattern is possible any more).
+  bool KeepsASCIIBytes() const;
+
+ private:
+  struct TState;
+  void Start(std::string_view AHead);
+  uint64_t size_;
+  uint64_t fed_ = 0;
+  std::string head_;
+  bool started_ = false;
+  int32_t mark_ = 0;
+  std::unique_ptr<TState> state_;
+};
+
+// Decodes a file's bytes from a code page block by block; the pieces joined
+// equal DecodeTextBytes of the whole file. Split code units, surrogate pairs
+// and UTF-7 runs are carried across block edges.
+class TTextBlockDecoder {
+ public:
+  explicit TTextBlockDecoder(int32_t ACodePage);
+  ~TTextBlockDecoder();
+  TTextBlockDecoder(const TTextBlockDecoder&) = delete;
+  TTextBlockDecoder& operator=(const TTextBlockDecoder&) = delete;
+
+  // Appends the UTF-8 text of the next bytes to AOut.
+  void Feed(std::string_view ABytes, std::string& AOut);
+  // Appends what the carried bytes give at the end of the file.
+  void Finish(std::string& AOut);
+
+ private:
+  struct TState;
+  void Decode(std::string& AOut, bool AAtEnd);
+  void Start();
+  int32_t codePage_;
+  bool started_ = false;
+  std::string pending_;
+  std::unique_ptr<TState> state_;
+};
 
 // ---- Names ----
 
