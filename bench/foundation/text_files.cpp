@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "../PeerTiming.h"
+
 #include "foundation/KelmHashTables.h"
 #include "foundation/KelmMurmurHash.h"
 #include "foundation/KelmTextFiles.h"
@@ -48,12 +50,6 @@ const std::string& Latin1File() {
     return p;
   }();
   return path;
-}
-
-double TimeCommand(const std::string& ACommand) {
-  const auto start = std::chrono::steady_clock::now();
-  if (std::system(ACommand.c_str()) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_LoadTextFileUTF16(benchmark::State& state) {
