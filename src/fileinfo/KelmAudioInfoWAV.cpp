@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <filesystem>
 
+#include "fileinfo/AudioFileNameTexts.h"
 #include "foundation/KelmBasic.h"
 
 namespace {
@@ -30,15 +30,7 @@ void TWAVTag::Clear() {
 }
 
 void TWAVTag::TakeNamesFrom(const std::string& AFileName) {
-  const std::string name = std::filesystem::path(AFileName).stem().string();
-  const size_t sep = name.find(" - ");
-  if (sep == std::string::npos) {
-    Artist.clear();
-    Title = name;
-  } else {
-    Artist = Trim(std::string_view(name).substr(0, sep));
-    Title = Trim(std::string_view(name).substr(sep + 3));
-  }
+  ArtistTitleFromFileName(AFileName, Artist, Title);
 }
 
 bool TWAVTag::ReadFromFile(const std::string& AFileName) {

@@ -1,6 +1,13 @@
 #include "fileinfo/KelmAudioInfo.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <new>
+#include <string>
+
+#include "fileinfo/OggFixtures.h"
 
 #include "common/TempFolder.h"
 
@@ -114,6 +121,139 @@ TEST(RawAudioHeaders, AC3AndMIDI) {
   EXPECT_TRUE(ReadMIDI(folder / "22.mid", info));
   EXPECT_EQ(info.Format, aifMIDI);
   EXPECT_EQ(info.Duration, 0);
+}
+
+}  // namespace
+
+// ---- The facade: reader choice by extension then content, the name fallback,
+// text cleaning and the failure guard. ----
+
+namespace {
+
+std::string LE16(uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+
+// A PCM WAV of ASeconds seconds of silence.
+std::string Wav(uint16_t AChannels, uint32_t ARate, uint16_t ABits, uint32_t ASeconds) {
+  const uint32_t byteRate = ARate * AChannels * ABits / 8;
+  const uint32_t data = byteRate * ASeconds;
+  return "RIFF" + LE32(36 + data) + "WAVEfmt " + LE32(16) + LE16(1) + LE16(AChannels) +
+         LE32(ARate) + LE32(byteRate) + LE16(AChannels * ABits / 8) + LE16(ABits) + "data" +
+         LE32(data) + std::string(data, '\0');
+}
+
+// A native FLAC file with the comments given.
+std::string Flac(const std::vector<std::string>& AComments) {
+  return "fLaC" + FlacBlock(0, false, StreamInfo(44100, 2, 16, 441000)) +
+         FlacBlock(4, true, VorbisComments("test", AComments)) + std::string(4000, '\0');
+}
+
+// A source whose every read fails with the given exception.
+template <typename E>
+class TThrowingSource : public TInfoSource {
+ public:
+  uint64_t Size() const override { return 4096; }
+
+ protected:
+  size_t DoReadAt(uint64_t, void*, size_t) override { throw E("disk on fire"); }
+};
+
+TEST(AudioFacade, NameFallbackMissingFoldersAndPipes) {
+  TTempFolder folder;
+  WriteBytes(folder / "Some Artist - Some Title.xyz", std::string(100, 'x'));
+  TAudioInfo info(folder / "Some Artist - Some Title.xyz");
+  EXPECT_EQ(info.Artist(), "Some Artist");
+  EXPECT_EQ(info.Title(), "Some Title");
+  EXPECT_EQ(info.Format(), aifUnknow);
+  EXPECT_EQ(info.Error(), "");
+  EXPECT_EQ(info.Codec(), "Unknown");
+
+  ASSERT_EQ(::mkdir((folder / "dir.mp3").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((folder / "pipe.mp3").c_str(), 0600), 0);
+  for (const std::string& path : {folder / "missing.mp3", folder / "dir.mp3", folder / "pipe.mp3"}) {
+    EXPECT_FALSE(info.ReadFromFile(path)) << path;
+    EXPECT_EQ(info.Artist(), "");
+    EXPECT_EQ(info.Title(), "");
+    EXPECT_EQ(info.Error(), "");
+    EXPECT_EQ(info.FileName(), "");
+  }
+}
+
+TEST(AudioFacade, ContentDecidesWhenTheExtensionsReaderFails) {
+  TTempFolder folder;
+  // FLAC data behind an .mp3 name: no MPEG frame, then the FLAC reader.
+  WriteBytes(folder / "x.mp3", Flac({"TITLE=Song", "ARTIST=Band", "TRACKNUMBER=05/12",
+                                     "COMMENT=two\r\nlines  here\tand"}));
+  TAudioInfo info;
+  info.RemoveLineBreaks = true;
+  ASSERT_TRUE(info.ReadFromFile(folder / "x.mp3"));
+  EXPECT_EQ(info.Format(), aifFLAC);
+  EXPECT_EQ(info.Title(), "Song");
+  EXPECT_EQ(info.Track(), "05/12");
+  EXPECT_EQ(info.TrackNumber(), "05");
+  EXPECT_EQ(info.Comment(), "two lines here and");
+  EXPECT_EQ(info.SampleRate(), 44100);
+  EXPECT_EQ(info.Channels(), aicStereo);
+  EXPECT_EQ(info.Duration(), 10);
+
+  // CD quality: bits per second divided by 1024.
+  WriteBytes(folder / "Singer - Song.wav", Wav(2, 44100, 16, 1));
+  ASSERT_TRUE(info.ReadFromFile(folder / "Singer - Song.wav"));
+  EXPECT_EQ(info.Format(), aifWAV);
+  EXPECT_EQ(info.BitRate(), 1378);
+  EXPECT_EQ(info.Artist(), "Singer");
+  EXPECT_EQ(info.Title(), "Song");
+  EXPECT_EQ(info.Duration(), 1);
+}
+
+TEST(AudioFacade, FailuresAndAborts) {
+  TAudioInfo info;
+  TThrowingSource<EInfoReadError> broken;
+  EXPECT_FALSE(info.ReadFromSource(broken, "/x/a.flac"));
+  const std::string expected = "Error [EReadError]: disk on fire";
+  EXPECT_EQ(info.Error(), expected);
+  EXPECT_EQ(info.Artist(), expected);
+  EXPECT_EQ(info.Title(), expected);
+  EXPECT_EQ(info.Album(), expected);
+  EXPECT_FALSE(info.Aborted());
+
+  TThrowingSource<std::runtime_error> other;
+  EXPECT_FALSE(info.ReadFromSource(other, "/x/a.wma"));
+  EXPECT_EQ(info.Error(), "Error [Exception]: disk on fire");
+
+  std::atomic<bool> abort{true};
+  TInfoMemorySource memory(Flac({"TITLE=Song"}));
+  info.SetAbortFlag(&abort);
+  EXPECT_FALSE(info.ReadFromSource(memory, "/x/a.flac"));
+  EXPECT_TRUE(info.Aborted());
+  EXPECT_EQ(info.Error(), "");
+  EXPECT_EQ(info.Title(), "");
+}
+
+TEST(AudioFacade, TextFunctionsAndTables) {
+  EXPECT_EQ(AudioChannelsFromCount(6), aicMultiChannel);
+  EXPECT_EQ(AudioChannelsFromCount(-1), aicMultiChannel);
+  EXPECT_EQ(AudioChannelsToStr(aicMultiChannel), "MultiChannel");
+  EXPECT_EQ(AudioChannelsToStr(aicUnknown), "Unknown");
+  EXPECT_EQ(BitRateToStr(128, true), "128 kb/s");
+  EXPECT_EQ(SampleRateToStr(44100, false), "44100");
+  EXPECT_TRUE(AudioReaderTakesExtension("flac"));
+  EXPECT_TRUE(AudioReaderTakesExtension("M4B"));
+  EXPECT_FALSE(AudioReaderTakesExtension("mka"));
+  using namespace std::string_literals;
+  const std::pair<std::string, TAudioInfoFormat> heads[] = {
+      {"ID3", aifMP3},   {"\xFF\xFB", aifMP3},          {"\xFF\xF1", aifAAC},
+      {"\x0B\x77", aifAC3}, {"OggS", aifOGG},            {"fLaC", aifFLAC},
+      {"wvpk", aifWV},   {"MAC ", aifAPE},              {"MThd", aifMIDI},
+      {".RMF", aifRM},   {"RIFF\0\0\0\0WAVE"s, aifWAV},     {"\0\x12\x34\x56" "ftypM4A "s, aifM4A},
+      {"\0\0\0\x20" "ftypM4B "s, aifUnknow}, {"\x1A\x45\xDF\xA3", aifMKA}, {"xyz", aifUnknow},
+  };
+  for (const auto& [head, format] : heads) {
+    std::string bytes = head + std::string(32 - head.size(), '\x01');
+    TInfoMemorySource source(bytes);
+    EXPECT_EQ(DetectAudioFormat(source), format) << head;
+    TInfoMemorySource tooShort(bytes.substr(0, 19));
+    EXPECT_EQ(DetectAudioFormat(tooShort), aifUnknow) << head;
+  }
 }
 
 }  // namespace
