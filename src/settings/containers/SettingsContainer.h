@@ -12,6 +12,7 @@
 
 #include "foundation/ColorTextUtils.h"
 #include "settings/KelmSettingsObject.h"
+#include "settings/actionlists/KelmActionListObjetcs.h"
 #include "settings/containers/SettingsContainerValues.h"
 
 class QAction;
@@ -23,7 +24,11 @@ class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 class TImageCheckBox;
+class TAdvancedMemo;
+class TExpandablePanel;
+class TIDComboBox;
 class TPaddingButton;
+class TVirtualListView;
 class TRawPanel;
 class TSettingsContainer;
 
@@ -58,6 +63,31 @@ class TSettingsContainerTab : public QWidget {
   QWidget* FToggleControl = nullptr;
   QWidget* FContent = nullptr;
   QVBoxLayout* FContentLayout = nullptr;
+};
+
+// One action-list row (kind 39): the list choice, its list and text views in
+// an expandable panel, the four buttons, and the list shown with its edits.
+struct TSettingsContainerActionListWrapper {
+  int32_t ControlIndex = -1;
+  std::string Folder = "actionlists";  // below the program folder
+  std::string Extension = "al";
+  TIDComboBox* ChoiceBox = nullptr;
+  TAdvancedMemo* TextEditor = nullptr;
+  TVirtualListView* ListEditor = nullptr;
+  TExpandablePanel* Panel = nullptr;
+  TPaddingButton* NewListButton = nullptr;    // tag 2
+  TPaddingButton* NewActionButton = nullptr;  // tag 1
+  TPaddingButton* DeleteButton = nullptr;     // tag 4
+  TPaddingButton* EditButton = nullptr;       // tag 3
+  int32_t ListType = 0;
+  int32_t ViewMode = 0;  // 0 list view, 1 text view
+  int32_t PendingHeight = 0;
+  std::string CurrentName;
+  int32_t CurrentSource = 0;  // 2 the default list, 3 a list file
+  std::string CurrentFile;
+  bool Modified = false;
+  std::string PendingText;
+  std::string DefaultListText;
 };
 
 class TSettingsContainer : public QWidget, public TSettingsContainerValues {
@@ -99,6 +129,30 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
   // row dialog, 2 edits the focused row, 3 removes the selected rows, 4 all.
   void ListToolbarClick(int32_t AToolbarRow, int32_t AButtonTag);
 
+  // ---- Action-list rows. The rows of one tab share the keys "default" and
+  // "height", so a host puts at most one action-list row on a tab.
+  TActionListObj ActionListModel;  // the host declares its action types here
+  int32_t AddActionListRow(const std::string& AKey, const std::string& AFolder = "actionlists",
+                           const std::string& AExtension = "al", int32_t AListType = 0);
+  // Nil unless the row is an action-list row with a wrapper.
+  TSettingsContainerActionListWrapper* ActionListWrapper(int32_t AControlID);
+  void FillActionListChoices();
+  // Writes the pending edits to the shown list's source. On failure the edits
+  // stay pending and the user is told.
+  bool StorePendingText(TSettingsContainerActionListWrapper& AWrapper);
+  // The list view or the text view, whichever is shown.
+  QWidget* GetActionListEditor(int32_t AControlID);
+  // Shows a list (kind 2 the default list, 3 the file AName) or moves the text
+  // between the views (6 into the list view, 7 into the text view).
+  bool ShowActionList(int32_t AControlID, int32_t AKind, const std::string& AName);
+  // The shared pop-up menu, made with the first action-list row.
+  QMenu* ActionListMenu() const { return FActionListMenu; }
+  // Sets the items' visibility for the row's view; false for no action-list view.
+  bool PrepareActionListMenu(QWidget* AView);
+  void ActionListMenuCommand(int32_t AControlID, int32_t ATag);
+  void ActionListButtonClick(int32_t AControlID, int32_t ATag);
+  bool SuppressListChange = false;
+
  protected:
   void TabOpenChanged(int32_t ATabID) override;
   void TabActiveChanged(int32_t ATabID) override;
@@ -106,11 +160,28 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
   void ApplyRow(int32_t AControlID) override;
   void ShowLongText(int32_t AControlID) override;
   int32_t ScreenDpi() const override;
+  void SaveActionListRow(int32_t AControlID, TDocINI& AINI, const std::string& ASection,
+                         bool ASaveNoDefaultValues) override;
+  void LoadActionListRow(int32_t AControlID, TDocINI& AINI, const std::string& ASection,
+                         bool ALoadDefaultIfNoKey) override;
+  void StorePendingActionLists() override;
+  // The windows of the language-aware container.
+  virtual void OpenActionListEditor(int32_t /*AControlID*/, int32_t /*ASourceKind*/,
+                                    const std::string& /*AText*/) {}
+  virtual void OpenNewActionDialog(int32_t /*AControlID*/) {}
+  std::string ContainerText(int32_t ATextID) const { return GetText ? GetText(ATextID) : std::string(); }
+  void ActionListEdited(int32_t AControlID, const std::string& AText);
+  std::vector<TSettingsContainerActionListWrapper>& ActionListWrappers() { return FActionLists; }
   bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
  private:
   friend class TSettingsContainerTab;
   void EnsureTabControls();
+  void BuildActionListRow(int32_t AIndex, QWidget* AParent, QVBoxLayout* AStack, int32_t AIndent);
+  void BuildActionListMenu();
+  // The memo rows' font, monospaced when asked for.
+  void SetMemoFont(QWidget* AMemo) const;
+  void CanEditCell(int32_t AIndex, int32_t AColumn, bool& ACanChange);
   void BuildRow(int32_t AIndex, QWidget* AParent, QVBoxLayout* AStack, int32_t AIndent);
   // Stacks the row's control with its spacings; the row is the last placed.
   QHBoxLayout* Place(int32_t AIndex, QVBoxLayout* AStack, QWidget* AControl, int32_t ALeft,
@@ -131,6 +202,8 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
   int32_t FLast = -1;  // the last row placed
   std::vector<QHBoxLayout*> FRowBoxes;
   std::map<int32_t, QButtonGroup*> FRadioGroups;
+  std::vector<TSettingsContainerActionListWrapper> FActionLists;
+  QMenu* FActionListMenu = nullptr;
 };
 
 // Registers the container with the settings object (type 0): it is built when

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +17,9 @@
 #include "components/VirtualListView.h"
 #include "components/VocabularyComboBoxes.h"
 #include "components/WrappingButtons.h"
+#include "settings/actionlists/ActionListRows.h"
+#include "settings/actionlists/widgets/ActionListViewRows.h"
+#include "settings/actionlists/widgets/SettingsContainerActionListDialogsSpr.h"
 #include "settings/containers/SettingsContainerDialogsSpr.h"
 #include "texts/KelmLangTexts.h"
 
@@ -28,14 +32,47 @@ const std::string& T(int32_t AEntry) {
   return LanguageText(AEntry);
 }
 
+// The windows reach the container only through this; once the container is
+// gone, their calls do nothing.
+class TContainerHost : public TActionListDialogHost {
+ public:
+  explicit TContainerHost(TSettingsContainerSpr* AContainer) : FContainer(AContainer) {}
+  TIDComboBox* ActionListChoiceBox(int32_t AControlIndex) override {
+    TSettingsContainerActionListWrapper* w =
+        FContainer ? FContainer->ActionListWrapper(AControlIndex) : nullptr;
+    return w ? w->ChoiceBox : nullptr;
+  }
+  bool ActionListEvent(int32_t AControlIndex, int32_t AKind, const std::string& AName) override {
+    return FContainer && FContainer->ShowActionList(AControlIndex, AKind, AName);
+  }
+  QWidget* GetActionListEditor(int32_t AControlIndex) override {
+    return FContainer ? FContainer->GetActionListEditor(AControlIndex) : nullptr;
+  }
+
+ private:
+  QPointer<TSettingsContainerSpr> FContainer;
+};
+
+// Forgets closed windows; the list is emptied once all are closed.
+template <typename T>
+void ForgetClosed(std::vector<QPointer<T>>& AWindows) {
+  bool any = false;
+  for (const QPointer<T>& w : AWindows) any = any || !w.isNull();
+  if (!any) AWindows.clear();
+}
+
 }  // namespace
 
 std::string LiteralAmpersands(const std::string& ACaption) {
   return ReplaceAll(ACaption, "&", "&&");
 }
 
-TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AParent) : TSettingsContainer(AParent) {
+TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AParent)
+    : TSettingsContainer(AParent), FHost(std::make_unique<TContainerHost>(this)) {
   GetText = [](int32_t ATextID) { return LanguageText(ATextID); };
+  ActionListEvent = [this](int32_t AControlID, int32_t AKind, const std::string& AName) {
+    return ShowActionList(AControlID, AKind, AName);
+  };
   ItemsFilled = [this](int32_t AControlID) { FillItemsTexts(AControlID); };
   // The dialog outlives nothing: a late answer to a container that is gone does nothing.
   QPointer<TSettingsContainerSpr> self(this);
@@ -46,6 +83,83 @@ TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AParent) : TSettingsContai
                      if (self) self->SetLongText(AIndex, ANewText);
                    });
   };
+}
+
+TSettingsContainerSpr::~TSettingsContainerSpr() {
+  // The windows stay until they close; they no longer reach this container.
+  for (auto& editor : FEditors)
+    if (editor) editor->OnActionListChange = nullptr, editor->OnSettingsChange = nullptr,
+                editor->OnDefaultActionListChange = nullptr, editor->OnUnregister = nullptr;
+  for (auto& dialog : FNewActionDialogs)
+    if (dialog) dialog->OnUnregister = nullptr;
+}
+
+void TSettingsContainerSpr::OpenActionListEditor(int32_t AControlID, int32_t ASourceKind,
+                                                 const std::string& AText) {
+  TSettingsContainerActionListWrapper* w = ActionListWrapper(AControlID);
+  if (!w) return;
+  // One editor per list; a new list always gets its own.
+  if (ASourceKind == 2 || ASourceKind == 3) {
+    for (auto& editor : FEditors) {
+      if (!editor || editor->ActionListType() != ASourceKind) continue;
+      if (ASourceKind == 3 && editor->ActionListFile() != AText) continue;
+      editor->show();
+      editor->raise();
+      editor->activateWindow();
+      return;
+    }
+  }
+  const int32_t slot = static_cast<int32_t>(FEditors.size());
+  auto* editor = new TSettingsContainerActionListEditorSpr(nullptr, slot);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  FEditors.emplace_back(editor);
+  editor->SetSettingsContainer(FHost.get());
+  QPointer<TSettingsContainerSpr> self(this);
+  editor->OnActionListChange = [self](QObject*, int32_t ARow, bool AReload) {
+    if (!self) return;
+    TSettingsContainerActionListWrapper* row = self->ActionListWrapper(ARow);
+    if (AReload && row && row->ChoiceBox) {
+      self->FillActionListChoices();
+      self->ApplyValues();
+    } else if (self->OnCustomTabValueChange) {
+      self->OnCustomTabValueChange(ARow, std::string(), 0, 0.0);
+    }
+  };
+  editor->OnDefaultActionListChange = [self](QObject*, int32_t ARow, const std::string& AText) {
+    if (!self) return;
+    if (TSettingsContainerActionListWrapper* row = self->ActionListWrapper(ARow))
+      row->DefaultListText = AText;
+  };
+  editor->OnSettingsChange = [self](QObject* ASender, int32_t) {
+    auto* from = qobject_cast<TSettingsContainerActionListEditorSpr*>(ASender);
+    if (self && from) self->LastDialogMode = from->DialogMode();
+  };
+  editor->OnUnregister = [self](QObject*, int32_t ASlot) {
+    if (!self || ASlot < 0 || ASlot >= static_cast<int32_t>(self->FEditors.size())) return;
+    self->FEditors[static_cast<size_t>(ASlot)] = nullptr;
+    ForgetClosed(self->FEditors);
+  };
+  editor->OpenActionList(slot, AControlID, &ActionListModel, w->Folder, w->Extension, ASourceKind,
+                         AText, w->ListType, LastDialogMode, FLanguage);
+  editor->show();
+}
+
+void TSettingsContainerSpr::OpenNewActionDialog(int32_t AControlID) {
+  TSettingsContainerActionListWrapper* w = ActionListWrapper(AControlID);
+  if (!w) return;
+  const int32_t slot = static_cast<int32_t>(FNewActionDialogs.size());
+  auto* dialog = new TSettingsContainerActionListNewActionDialogSpr(nullptr, slot);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  FNewActionDialogs.emplace_back(dialog);
+  dialog->SetSettingsContainer(FHost.get());
+  QPointer<TSettingsContainerSpr> self(this);
+  dialog->OnUnregister = [self](QObject*, int32_t ASlot) {
+    if (!self || ASlot < 0 || ASlot >= static_cast<int32_t>(self->FNewActionDialogs.size())) return;
+    self->FNewActionDialogs[static_cast<size_t>(ASlot)] = nullptr;
+    ForgetClosed(self->FNewActionDialogs);
+  };
+  dialog->OpenDialog(slot, AControlID, &ActionListModel, w->ListType, FLanguage);
+  dialog->show();
 }
 
 void TSettingsContainerSpr::BuildControls() {
@@ -105,6 +219,59 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage) {
     for (int32_t i = 0; i < RowCount(); ++i) TextRow(i);
   }
   UpdateGroupCaptions();
+  for (auto& editor : FEditors)
+    if (editor) editor->SetLanguage(ALanguage);
+  for (auto& dialog : FNewActionDialogs)
+    if (dialog) dialog->SetLanguage(ALanguage);
+  TextActionListMenu();
+}
+
+void TSettingsContainerSpr::TextActionListRow(int32_t AControlID) {
+  TSettingsContainerActionListWrapper* w = ActionListWrapper(AControlID);
+  if (!w || !w->ListEditor) return;
+  w->NewActionButton->setText(Q(T(714) + "..."));
+  w->NewListButton->setText(Q(T(700) + "..."));
+  w->EditButton->setText(Q(T(30) + "..."));
+  w->DeleteButton->setText(Q(T(46)));
+  // The scope column has its own word in these languages.
+  const std::string scope = FLanguage == 1   ? "Bereich"
+                            : FLanguage == 4 ? "\xC3\x81mbito"
+                            : FLanguage == 6 ? "Domaine"
+                                             : T(720);
+  const std::string captions[] = {T(695), scope, T(716) + " 1", T(716) + " 2", T(26)};
+  for (int32_t c = 0; c < alColCount; ++c)
+    w->ListEditor->SetColumnCaption(vlvColCustomStr, c, captions[c]);
+  if (w->ViewMode != 0) return;
+  // Re-texted cells are no edits of the list.
+  SuppressListChange = true;
+  RetextActionListScopes(*w->ListEditor, ActionListModel);
+  SuppressListChange = false;
+  w->ListEditor->Repaint();
+}
+
+void TSettingsContainerSpr::TextActionListMenu() {
+  QMenu* menu = ActionListMenu();
+  if (!menu) return;
+  const std::string options[] = {"-c (case)", "-r (regex)", "-a (match all)",
+                                 "-w (" + QString::fromStdString(T(33)).toLower().toStdString() + ")",
+                                 "-i (include)"};
+  for (QAction* item : menu->actions()) {
+    const int32_t tag = item->property("MenuTag").toInt();
+    std::string text;
+    if (tag == 1) text = T(714) + "...";
+    if (tag == 10) text = T(40);
+    if (tag == 11) text = T(41);
+    if (tag == 12) text = T(717);
+    if (tag >= 14 && tag <= 18) text = ReplaceAll(T(718), "<X>", options[tag - 14]);
+    if (tag >= 19 && tag <= 23) text = ReplaceAll(T(719), "<X>", options[tag - 19]);
+    if (tag == 5) text = T(55);
+    if (tag == 6) text = T(58);
+    if (tag == 7) text = T(53);
+    if (tag == 8) text = ReplaceAll(T(91), "<X>", T(259));
+    if (tag == 9) text = ReplaceAll(T(91), "<X>", T(569));
+    if (tag == 13) text = T(69);
+    if (!text.empty()) item->setText(Q(ReplaceAll(text, "&", "&&")));
+  }
 }
 
 void TSettingsContainerSpr::TextRow(int32_t AControlID) {
@@ -223,6 +390,9 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
             button->setText(Q(word));
           }
         }
+        break;
+      case sckActionList:
+        TextActionListRow(AControlID);
         break;
       case sckListBox:
       case sckListBoxAlike:

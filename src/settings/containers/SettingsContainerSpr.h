@@ -4,15 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <QPointer>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/containers/SettingsContainer.h"
+
+class TActionListDialogHost;
+class TSettingsContainerActionListEditorSpr;
+class TSettingsContainerActionListNewActionDialogSpr;
 
 class TSettingsContainerSpr : public TSettingsContainer {
   Q_OBJECT
 
  public:
   explicit TSettingsContainerSpr(QWidget* AParent = nullptr);
+  ~TSettingsContainerSpr() override;
 
   int32_t Language() const { return FLanguage; }
   int32_t LastDialogMode = 0;
@@ -25,11 +33,32 @@ class TSettingsContainerSpr : public TSettingsContainer {
   // Asks for a folder for an edit-with-button row (kind 32).
   void ChooseFolder(int32_t AControlID);
 
+  // The open action-list editors and new-action dialogs; a closed one's slot
+  // is empty (the windows free themselves when they close).
+  const std::vector<QPointer<TSettingsContainerActionListEditorSpr>>& Editors() const {
+    return FEditors;
+  }
+  const std::vector<QPointer<TSettingsContainerActionListNewActionDialogSpr>>& NewActionDialogs()
+      const {
+    return FNewActionDialogs;
+  }
+
+ protected:
+  void OpenActionListEditor(int32_t AControlID, int32_t ASourceKind,
+                            const std::string& AText) override;
+  void OpenNewActionDialog(int32_t AControlID) override;
+
  private:
+  void TextActionListRow(int32_t AControlID);
+  void TextActionListMenu();
   void TextRow(int32_t AControlID);
   void FillItemsTexts(int32_t AControlID);
 
   int32_t FLanguage = 0;
+  std::vector<QPointer<TSettingsContainerActionListEditorSpr>> FEditors;
+  std::vector<QPointer<TSettingsContainerActionListNewActionDialogSpr>> FNewActionDialogs;
+  // What the windows call back; it holds the container through a guarded pointer.
+  std::unique_ptr<TActionListDialogHost> FHost;
 };
 
 // A row caption shown literally by a check box, radio button or panel.

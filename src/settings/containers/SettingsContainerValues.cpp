@@ -315,7 +315,7 @@ void TSettingsContainerValues::LoadFromINI(TDocINI& AINI, bool ALoadDefaultIfNoK
                                            bool AFirstLoad) {
   {
     TLoadingScope loading(*this);
-    const double scale = GetScaleFactor(AFirstLoad);
+    (void)AFirstLoad;  // stored heights are read in one unit, first load or not
     for (int32_t t = 0; t < TabCount(); ++t) {
       const std::string section = FTabs[t].Section;
       if (section.empty()) continue;
@@ -332,7 +332,7 @@ void TSettingsContainerValues::LoadFromINI(TDocINI& AINI, bool ALoadDefaultIfNoK
       for (int32_t i = 0; i < RowCount(); ++i) {
         TSettingsContainerControl& row = FRows[i];
         if (row.TabIndex != t || !row.Used || !row.Persistent || row.Key.empty()) continue;
-        if (row.Kind == sckActionList) LoadActionListRow(i, AINI, section, scale);
+        if (row.Kind == sckActionList) LoadActionListRow(i, AINI, section, ALoadDefaultIfNoKey);
         std::string text;
         if (!AINI.TryReadString(section, row.Key, text)) {
           if (!ALoadDefaultIfNoKey) continue;

@@ -275,7 +275,7 @@ class TSettingsContainerValues {
   virtual void SaveActionListRow(int32_t /*AControlID*/, TDocINI& /*AINI*/,
                                  const std::string& /*ASection*/, bool /*ASaveNoDefaultValues*/) {}
   virtual void LoadActionListRow(int32_t /*AControlID*/, TDocINI& /*AINI*/,
-                                 const std::string& /*ASection*/, double /*AScale*/) {}
+                                 const std::string& /*ASection*/, bool /*ALoadDefaultIfNoKey*/) {}
   virtual void StorePendingActionLists() {}
 
   void SetBuilt() { FBuilt = true; }

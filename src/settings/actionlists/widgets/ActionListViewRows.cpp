@@ -1,5 +1,7 @@
 #include "settings/actionlists/widgets/ActionListViewRows.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QItemSelectionModel>
 
 #include "components/VirtualListView.h"
@@ -84,4 +86,47 @@ void AddOption(TVirtualListView& AList, const TActionListObj& AModel, int32_t AO
 void RemoveOption(TVirtualListView& AList, const TActionListObj& /*AModel*/, int32_t AOption) {
   TActionListRows rows = ReadActionRows(AList);
   if (ActionRowsRemoveOption(rows, AOption) && !WriteBackActionRows(AList, rows)) AList.Repaint();
+}
+
+bool ActionListCellEditable(const TActionListObj& AModel, int32_t ATypeIndex, int32_t AColumn) {
+  if (!AModel.IsType(ATypeIndex)) return false;
+  const TActionListTypeRecord& type = AModel.Types[static_cast<size_t>(ATypeIndex)];
+  switch (AColumn) {
+    case alColScope:
+      return type.ScopeKind != alScopeNone && type.ScopeKind != alScopeComment;
+    case alColParam1:
+      return type.Param1Kind != alParamNone;
+    case alColParam2:
+      return type.Param2Kind != alParamNone;
+    case alColOptions:
+      return AModel.TypeHasLetterOptions(ATypeIndex);
+    default:
+      return false;
+  }
+}
+
+bool RetextActionListScopes(TVirtualListView& AList, const TActionListObj& AModel) {
+  bool changed = false;
+  for (TVirtualListViewItem& item : AList.VirtualItems) {
+    if (!AModel.IsType(item.Data) || item.StrValues.size() <= alColScope) continue;
+    const uint32_t kind = AModel.Types[static_cast<size_t>(item.Data)].ScopeKind;
+    if (kind != alScopeNone && kind != alScopeComment) continue;
+    item.StrValues[alColScope] =
+        ActionListScopeColumnText(AModel, item.Data, item.StrValues[alColScope]);
+    changed = true;
+  }
+  if (changed) AList.Repaint();
+  return changed;
+}
+
+void CopyActionRowsToClipboard(const TVirtualListView& AList, const TActionListObj* AModel) {
+  std::string text;
+  ActionListRowsToText(text, AList, AModel, true);
+  if (!Trim(text).empty()) QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+bool PasteActionRowsFromClipboard(TVirtualListView& AList, TActionListObj& AModel) {
+  const int32_t before = AList.GetItemCount();
+  ActionListTextToRows(AList, AModel, QApplication::clipboard()->text().toStdString(), false);
+  return AList.GetItemCount() != before;
 }

@@ -28,3 +28,15 @@ TActionListOptionMasks GetOptionMasks(const TVirtualListView& AList, const TActi
                                       bool ACheckPresent);
 void AddOption(TVirtualListView& AList, const TActionListObj& AModel, int32_t AOption);
 void RemoveOption(TVirtualListView& AList, const TActionListObj& AModel, int32_t AOption);
+
+// Whether a cell of a row of the type may be edited in place: the scope unless
+// the type has none or is a comment, a parameter the type has, the options
+// when the type takes letter options; never the action column.
+bool ActionListCellEditable(const TActionListObj& AModel, int32_t ATypeIndex, int32_t AColumn);
+// Re-texts the scope cells of comments and of types without a scope (their
+// texts follow the language); true when any cell was set.
+bool RetextActionListScopes(TVirtualListView& AList, const TActionListObj& AModel);
+// The selected rows as text onto the clipboard, unless that text is blank.
+void CopyActionRowsToClipboard(const TVirtualListView& AList, const TActionListObj* AModel);
+// The clipboard's actions appended as rows; true when rows were added.
+bool PasteActionRowsFromClipboard(TVirtualListView& AList, TActionListObj& AModel);

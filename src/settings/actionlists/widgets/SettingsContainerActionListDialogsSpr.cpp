@@ -784,25 +784,10 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   };
   FListView->OnCellChangeInit = [this](TVirtualListView*, const TVirtualListViewCellInfo& ACell,
                                        int32_t, int32_t, std::string&, bool& ACanChange, bool&) {
-    if (FActionList == nullptr || !FActionList->IsType(ACell.Data)) return;
-    const TActionListTypeRecord& type = FActionList->Types[static_cast<size_t>(ACell.Data)];
-    switch (ACell.ColumnPosition) {
-      case alColScope:
-        ACanChange = type.ScopeKind != alScopeNone && type.ScopeKind != alScopeComment;
-        break;
-      case alColParam1:
-        ACanChange = type.Param1Kind != alParamNone;
-        break;
-      case alColParam2:
-        ACanChange = type.Param2Kind != alParamNone;
-        break;
-      case alColOptions:
-        ACanChange = FActionList->TypeHasLetterOptions(ACell.Data);
-        break;
-      default:
-        break;
-    }
+    if (FActionList != nullptr)
+      ACanChange = ActionListCellEditable(*FActionList, ACell.Data, ACell.ColumnPosition);
   };
+
   FListView->OnChange = [this](TVirtualListView*) { SetModified(); };
   FListView->OnCopy = [this](TVirtualListView*) { CopyRows(); };
   FListView->OnPaste = [this](TVirtualListView*) { PasteRows(); };
@@ -949,18 +934,7 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t ALanguage) {
   for (int32_t i = 0; i < alColCount; ++i)
     FListView->SetColumnCaption(vlvColCustomStr, i, captions[i]);
   // The scope cells of comments and of types without a scope show translated texts.
-  if (FDialogMode == 0 && FActionList != nullptr) {
-    bool changed = false;
-    for (TVirtualListViewItem& item : FListView->VirtualItems) {
-      if (!FActionList->IsType(item.Data) || item.StrValues.size() <= alColScope) continue;
-      const uint32_t kind = FActionList->Types[static_cast<size_t>(item.Data)].ScopeKind;
-      if (kind != alScopeNone && kind != alScopeComment) continue;
-      item.StrValues[alColScope] =
-          ActionListScopeColumnText(*FActionList, item.Data, item.StrValues[alColScope]);
-      changed = true;
-    }
-    if (changed) FListView->Repaint();
-  }
+  if (FDialogMode == 0 && FActionList != nullptr) RetextActionListScopes(*FListView, *FActionList);
   FChooser->SetLanguage(ALanguage);
   FConfig->SetLanguage(ALanguage);
 }
@@ -1030,17 +1004,12 @@ void TSettingsContainerActionListEditorSpr::SelectRow(int32_t AID) {
 }
 
 void TSettingsContainerActionListEditorSpr::CopyRows() {
-  std::string text;
-  ActionListRowsToText(text, *FListView, FActionList, true);
-  if (!Trim(text).empty()) QApplication::clipboard()->setText(ToQString(text));
+  CopyActionRowsToClipboard(*FListView, FActionList);
 }
 
 void TSettingsContainerActionListEditorSpr::PasteRows() {
-  if (FActionList == nullptr) return;
-  const int32_t before = FListView->GetItemCount();
-  ActionListTextToRows(*FListView, *FActionList,
-                       FromQString(QApplication::clipboard()->text()), false);
-  if (FListView->GetItemCount() != before) FModified = true;
+  if (FActionList != nullptr && PasteActionRowsFromClipboard(*FListView, *FActionList))
+    FModified = true;
 }
 
 bool TSettingsContainerActionListEditorSpr::PreparePopupMenu() {
@@ -1179,13 +1148,7 @@ bool TSettingsContainerActionListEditorSpr::SaveActionList() {
   if (FActionListType == kListKindDefault) {
     if (OnDefaultActionListChange) OnDefaultActionListChange(this, FControlIndex, text);
   } else {
-    // The list folder may not exist before the first list is stored.
-    ForceFolders(std::filesystem::path(fileName).parent_path().string());
-    if (!SaveTextFile(text, fileName, 65001, false, false)) {
-      ErrorMessage(LanguageText(169) + "\n\n" + fileName + "\n\n" +
-                   LanguageText(PathIsFile(fileName) ? 176 : 171));
-      return false;
-    }
+    if (!SaveActionListFile(text, fileName)) return false;
     const std::string oldID = ActionListFileID(FActionListFile, folder);
     id = ActionListFileID(fileName, folder);
     if (rename) {
@@ -1214,6 +1177,15 @@ bool TSettingsContainerActionListEditorSpr::SaveActionList() {
   FContainer->ActionListEvent(FControlIndex, FActionListType, id);
   if (OnActionListChange) OnActionListChange(this, FControlIndex, nameChanged);
   return true;
+}
+
+bool SaveActionListFile(const std::string& AText, const std::string& AFileName) {
+  // The list folder may not exist before the first list is stored.
+  ForceFolders(std::filesystem::path(AFileName).parent_path().string());
+  if (SaveTextFile(AText, AFileName, 65001, false, false)) return true;
+  ErrorMessage(LanguageText(169) + "\n\n" + AFileName + "\n\n" +
+               LanguageText(PathIsFile(AFileName) ? 176 : 171));
+  return false;
 }
 
 void TSettingsContainerActionListEditorSpr::closeEvent(QCloseEvent* AEvent) {

@@ -57,6 +57,10 @@ using TSettingsContainerActionListDialogsSprStringTransfer =
 // APixelsPerInch x 1.4); else AClient.
 int32_t FitActionListEditorExtent(int32_t AClient, int32_t AScreen, int32_t APixelsPerInch);
 
+// Stores a list file as UTF-8 without byte-order mark, making its folder when
+// missing; on failure the user is told why and the old file stays.
+bool SaveActionListFile(const std::string& AText, const std::string& AFileName);
+
 // ---- Type chooser
 
 class TSettingsContainerActionListDialogActionTypeContainer : public QWidget {
