@@ -32,11 +32,12 @@ const std::string& T(int32_t AEntry) {
   return LanguageText(AEntry);
 }
 
-// The windows reach the container only through this; once the container is
-// gone, their calls do nothing.
-class TContainerHost : public TActionListDialogHost {
+// A window reaches the container only through its own host, which lives as
+// long as the window; once the container is gone, the calls do nothing.
+class TContainerHost : public QObject, public TActionListDialogHost {
  public:
-  explicit TContainerHost(TSettingsContainerSpr* AContainer) : FContainer(AContainer) {}
+  TContainerHost(TSettingsContainerSpr* AContainer, QObject* AWindow)
+      : QObject(AWindow), FContainer(AContainer) {}
   TIDComboBox* ActionListChoiceBox(int32_t AControlIndex) override {
     TSettingsContainerActionListWrapper* w =
         FContainer ? FContainer->ActionListWrapper(AControlIndex) : nullptr;
@@ -68,7 +69,7 @@ std::string LiteralAmpersands(const std::string& ACaption) {
 }
 
 TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AParent)
-    : TSettingsContainer(AParent), FHost(std::make_unique<TContainerHost>(this)) {
+    : TSettingsContainer(AParent) {
   GetText = [](int32_t ATextID) { return LanguageText(ATextID); };
   ActionListEvent = [this](int32_t AControlID, int32_t AKind, const std::string& AName) {
     return ShowActionList(AControlID, AKind, AName);
@@ -113,14 +114,13 @@ void TSettingsContainerSpr::OpenActionListEditor(int32_t AControlID, int32_t ASo
   auto* editor = new TSettingsContainerActionListEditorSpr(nullptr, slot);
   editor->setAttribute(Qt::WA_DeleteOnClose);
   FEditors.emplace_back(editor);
-  editor->SetSettingsContainer(FHost.get());
+  editor->SetSettingsContainer(new TContainerHost(this, editor));
   QPointer<TSettingsContainerSpr> self(this);
   editor->OnActionListChange = [self](QObject*, int32_t ARow, bool AReload) {
     if (!self) return;
     TSettingsContainerActionListWrapper* row = self->ActionListWrapper(ARow);
     if (AReload && row && row->ChoiceBox) {
-      self->FillActionListChoices();
-      self->ApplyValues();
+      if (row->ChoiceBox->OnChange) row->ChoiceBox->OnChange(row->ChoiceBox);
     } else if (self->OnCustomTabValueChange) {
       self->OnCustomTabValueChange(ARow, std::string(), 0, 0.0);
     }
@@ -151,7 +151,7 @@ void TSettingsContainerSpr::OpenNewActionDialog(int32_t AControlID) {
   auto* dialog = new TSettingsContainerActionListNewActionDialogSpr(nullptr, slot);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   FNewActionDialogs.emplace_back(dialog);
-  dialog->SetSettingsContainer(FHost.get());
+  dialog->SetSettingsContainer(new TContainerHost(this, dialog));
   QPointer<TSettingsContainerSpr> self(this);
   dialog->OnUnregister = [self](QObject*, int32_t ASlot) {
     if (!self || ASlot < 0 || ASlot >= static_cast<int32_t>(self->FNewActionDialogs.size())) return;

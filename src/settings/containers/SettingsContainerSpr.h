@@ -5,13 +5,11 @@
 
 #include <cstdint>
 #include <QPointer>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "settings/containers/SettingsContainer.h"
 
-class TActionListDialogHost;
 class TSettingsContainerActionListEditorSpr;
 class TSettingsContainerActionListNewActionDialogSpr;
 
@@ -57,8 +55,6 @@ class TSettingsContainerSpr : public TSettingsContainer {
   int32_t FLanguage = 0;
   std::vector<QPointer<TSettingsContainerActionListEditorSpr>> FEditors;
   std::vector<QPointer<TSettingsContainerActionListNewActionDialogSpr>> FNewActionDialogs;
-  // What the windows call back; it holds the container through a guarded pointer.
-  std::unique_ptr<TActionListDialogHost> FHost;
 };
 
 // A row caption shown literally by a check box, radio button or panel.
