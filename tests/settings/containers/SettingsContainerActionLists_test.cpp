@@ -187,6 +187,7 @@ TEST_F(ActionListRowTest, TheChoiceOffersTheDefaultListAmongTheFilesWithSubfolde
 TEST_F(ActionListRowTest, ViewsSwitchKeepingEditsAndAnEditedListIsStoredOnSwitch) {
   Choose("b.al");
   EXPECT_EQ(Shown(), (TStrArray{"rem|bee", "replace|a"}));
+  C->resize(720, 330);
   widget_test::SaveScreenshot(*C, "actionlist_row_list_view");
   C->ActionListMenuCommand(Row, 9);  // show as text
   EXPECT_TRUE(W->ListEditor->isHidden());
