@@ -14,7 +14,7 @@ quendel_packages=(
   ffmpeg lame flac wavpack python3-mutagen
   imagemagick libimage-exiftool-perl python3-pil
   webp icnsutils libheif-examples libopenjp2-tools libjxl-tools netpbm
-  qpdf img2pdf python3-pypdf ghostscript
+  qpdf img2pdf python3-pypdf ghostscript libarchive-zip-perl
 )
 
 quendel_install_missing() {

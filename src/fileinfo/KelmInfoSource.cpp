@@ -13,6 +13,7 @@
 
 #include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmTextFiles.h"
+#include "foundation/KelmZIPObjects.h"
 
 std::string FormatInfoError(const std::exception& AError) {
   std::string name = "Exception";
@@ -21,6 +22,8 @@ std::string FormatInfoError(const std::exception& AError) {
     name = info->ClassName();
   } else if (dynamic_cast<const EFOpenError*>(&AError)) {
     name = "EFOpenError";
+  } else if (dynamic_cast<const EZipError*>(&AError)) {
+    name = "EZipError";
   } else if (dynamic_cast<const std::bad_alloc*>(&AError)) {
     name = "EOutOfMemory";
     message = "Out of memory";

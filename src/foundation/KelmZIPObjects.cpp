@@ -87,19 +87,25 @@ bool WriteEmptyArchive(const std::string& fileName) {
 TZipFileExtractor::TZipFileExtractor(const std::string& AArchiveFileName)
     : ArchiveFileName(AArchiveFileName) {}
 
+TZipFileExtractor::~TZipFileExtractor() {
+  if (FArchive) zip_discard(FArchive);
+}
+
 std::string TZipFileExtractor::ExtractFileAsString(const std::string& AEntryName,
                                                    uint64_t AMaxSize) {
-  int code = 0;
-  ArchiveCloser archive{zip_open(ArchiveFileName.c_str(), ZIP_RDONLY, &code)};
-  if (!archive.Archive)
-    throw EZipError("Cannot open archive \"" + ArchiveFileName + "\": " + OpenErrorText(code));
+  if (!FArchive) {
+    int code = 0;
+    FArchive = zip_open(ArchiveFileName.c_str(), ZIP_RDONLY, &code);
+    if (!FArchive)
+      throw EZipError("Cannot open archive \"" + ArchiveFileName + "\": " + OpenErrorText(code));
+  }
   if (AEntryName.find('\0') != std::string::npos) return {};
-  const zip_int64_t index = zip_name_locate(archive.Archive, AEntryName.c_str(), 0);
+  const zip_int64_t index = zip_name_locate(FArchive, AEntryName.c_str(), 0);
   if (index < 0) return {};
 
-  EntryCloser entry{zip_fopen_index(archive.Archive, static_cast<zip_uint64_t>(index), 0)};
+  EntryCloser entry{zip_fopen_index(FArchive, static_cast<zip_uint64_t>(index), 0)};
   if (!entry.File)
-    throw EZipError("Cannot read \"" + AEntryName + "\": " + zip_strerror(archive.Archive));
+    throw EZipError("Cannot read \"" + AEntryName + "\": " + zip_strerror(FArchive));
 
   // Read in growing chunks and never trust the declared size: stop one byte
   // past the limit, which is enough to know the entry is too large.

@@ -8,6 +8,8 @@
 
 #include "foundation/KelmBasic.h"
 
+struct zip;
+
 // A missing or damaged archive, an entry larger than allowed, or a failed write.
 class EZipError : public std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -21,9 +23,14 @@ class TZipFileExtractor {
 
   // Stores the name; nothing is opened yet.
   explicit TZipFileExtractor(const std::string& AArchiveFileName);
+  // Closes the archive.
+  ~TZipFileExtractor();
+  TZipFileExtractor(const TZipFileExtractor&) = delete;
+  TZipFileExtractor& operator=(const TZipFileExtractor&) = delete;
 
   // The bytes of the entry stored under exactly AEntryName; empty when the
-  // archive holds no such entry. Raises EZipError when the archive cannot be
+  // archive holds no such entry. The archive is opened by the first call and
+  // stays open for the next ones, so several entries cost one opening. Raises EZipError when the archive cannot be
   // read, the entry is damaged, or it inflates to more than AMaxSize bytes
   // (whatever its header declares).
   std::string ExtractFileAsString(const std::string& AEntryName,
@@ -31,9 +38,8 @@ class TZipFileExtractor {
 
  private:
   std::string ArchiveFileName;
+  zip* FArchive = nullptr;
 };
-
-struct zip;
 
 class TZipperFilelist {
  public:

@@ -1,4 +1,5 @@
 #include "fileinfo/KelmInfoSource.h"
+#include "foundation/KelmZIPObjects.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -212,6 +213,7 @@ TEST(InfoSource, ErrorTextsNameTheFailure) {
   EXPECT_EQ(FormatInfoError(EInfoAborted("stop")), "Error [EInfoAborted]: stop");
   EXPECT_EQ(FormatInfoError(std::bad_alloc()), "Error [EOutOfMemory]: Out of memory");
   EXPECT_EQ(FormatInfoError(std::runtime_error("x")), "Error [Exception]: x");
+  EXPECT_EQ(FormatInfoError(EZipError("bad")), "Error [EZipError]: bad");
 }
 
 TEST(InfoSource, RoundingHalvesToEvenWithinThirtyTwoBits) {

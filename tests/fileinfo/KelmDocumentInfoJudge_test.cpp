@@ -1,0 +1,311 @@
+// A DOCX written by python-docx and turned by LibreOffice into ODT, RTF, EPUB,
+// HTML, DOCX and PDF, read back by python3 (zipfile, xml.etree, html.parser),
+// exiftool and pdfinfo as outside judges of the document reader.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fileinfo/KelmDocumentInfo.h"
+#include "fileinfo/MediaJudge.h"
+
+namespace {
+
+using media_judge::MissingTools;
+using media_judge::TJudged;
+using media_judge::TJudgeSuite;
+
+struct TDocCase {
+  std::string name;
+  std::string make;  // shell commands run in the folder, in case order
+};
+
+// ASCII metadata only: exiftool decodes RTF escapes, the reader keeps them.
+constexpr const char* kMakeDocx = R"SH(/usr/bin/python3 - <<'EOF'
+import datetime, docx
+d = docx.Document()
+d.add_paragraph('Hello world. This is a judged document with a few words.')
+d.add_page_break()
+d.add_paragraph('Second page.')
+p = d.core_properties
+p.title, p.author, p.subject = 'Judged Title', 'Ann Author', 'Judged Subject'
+p.keywords, p.comments, p.revision = 'alpha, beta', 'A comment here', 5
+p.created = datetime.datetime(2020, 5, 3, 10, 20, 30)
+p.modified = datetime.datetime(2021, 1, 2, 3, 4, 5)
+d.save('src.docx')
+EOF
+test -s src.docx)SH";
+
+std::string Convert(const std::string& AFormat) {
+  return "soffice -env:UserInstallation=file://$PWD/profile --headless --norestore "
+         "--convert-to " + AFormat + " --outdir lo src.docx >/dev/null 2>&1 && test -s lo/src." +
+         AFormat;
+}
+
+const std::vector<TDocCase>& Cases() {
+  static const std::vector<TDocCase> cases = {
+      {"src.docx", kMakeDocx},          {"lo/src.odt", Convert("odt")},
+      {"lo/src.rtf", Convert("rtf")},   {"lo/src.epub", Convert("epub")},
+      {"lo/src.html", Convert("html")}, {"lo/src.docx", Convert("docx")},
+      {"lo/src.pdf", Convert("pdf")},
+  };
+  return cases;
+}
+
+// "py." values from the parts by zipfile and xml.etree (html.parser for HTML),
+// "ex." values from exiftool, "pi." values from pdfinfo.
+constexpr const char* kJudgeScript = R"PY(
+import html.parser, json, subprocess, sys, zipfile
+import xml.etree.ElementTree as ET
+NS = {'dc': 'http://purl.org/dc/elements/1.1/', 'dcterms': 'http://purl.org/dc/terms/',
+      'cp': 'http://schemas.openxmlformats.org/package/2006/metadata/core-properties',
+      'ep': 'http://schemas.openxmlformats.org/officeDocument/2006/extended-properties',
+      'meta': 'urn:oasis:names:tc:opendocument:xmlns:meta:1.0',
+      'opf': 'http://www.idpf.org/2007/opf', 'ocf': 'urn:oasis:names:tc:opendocument:xmlns:container'}
+
+def first(root, path):
+    e = root.find('.//' + path, NS)
+    return '' if e is None or e.text is None else e.text.strip()
+
+def exif(path):
+    data = json.loads(subprocess.run(['exiftool', '-j', '-n', path], capture_output=True,
+                                     check=True).stdout)[0]
+    return {k: str(v[0] if isinstance(v, list) else v) for k, v in data.items()}
+
+class Head(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.out, self.in_title, self.title = {'py.author': ''}, False, None
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == 'html': self.out['py.lang'] = a.get('lang') or ''
+        if tag == 'title' and self.title is None: self.in_title, self.title = True, ''
+        if tag == 'meta' and a.get('name') and a.get('content'):
+            key = {'last-modified': 'modified', 'keywords': 'keywords', 'description': 'description',
+                   'author': 'author', 'application-name': 'application'}.get(a['name'])
+            if key: self.out['py.' + key] = a['content']
+            if a['name'] == 'dc.creator' and not self.out['py.author']:
+                self.out['py.author'] = a['content']
+    def handle_endtag(self, tag):
+        if tag == 'title': self.in_title = False
+    def handle_data(self, data):
+        if self.in_title: self.title += data
+
+for line in sys.stdin:
+    path = bytes.fromhex(line.strip()).decode()
+    ext = path.rsplit('.', 1)[-1]
+    out = {}
+    if ext in ('docx', 'odt', 'rtf', 'html', 'pdf'):
+        for k, v in exif(path).items(): out['ex.' + k] = v
+    if ext == 'docx':
+        z = zipfile.ZipFile(path)
+        core = ET.fromstring(z.read('docProps/core.xml'))
+        for key, tag in [('title', 'dc:title'), ('author', 'dc:creator'), ('subject', 'dc:subject'),
+                         ('description', 'dc:description'), ('keywords', 'cp:keywords'),
+                         ('created', 'dcterms:created'), ('modified', 'dcterms:modified'),
+                         ('printed', 'cp:lastPrinted'), ('revision', 'cp:revision')]:
+            out['py.' + key] = first(core, tag)
+        app = ET.fromstring(z.read('docProps/app.xml'))
+        for key in ('Application', 'Pages', 'Paragraphs', 'Words', 'CharactersWithSpaces',
+                    'Characters', 'TotalTime'):
+            out['py.' + key] = first(app, 'ep:' + key)
+    elif ext == 'odt':
+        meta = ET.fromstring(zipfile.ZipFile(path).read('meta.xml'))
+        for key, tag in [('title', 'dc:title'), ('keywords', 'meta:keyword'),
+                         ('created', 'meta:creation-date'), ('modified', 'dc:date'),
+                         ('printed', 'meta:print-date'), ('subject', 'dc:subject'),
+                         ('description', 'dc:description'), ('author', 'dc:creator'),
+                         ('generator', 'meta:generator'), ('language', 'dc:language'),
+                         ('revision', 'meta:editing-cycles')]:
+            out['py.' + key] = first(meta, tag)
+        stats = meta.find('.//meta:document-statistic', NS)
+        for key in ('page-count', 'paragraph-count', 'word-count', 'character-count',
+                    'non-whitespace-character-count'):
+            out['py.' + key] = stats.get('{%s}%s' % (NS['meta'], key), '0')
+    elif ext == 'epub':
+        z = zipfile.ZipFile(path)
+        root = ET.fromstring(z.read('META-INF/container.xml'))
+        opf = ET.fromstring(z.read(root.findall('.//ocf:rootfile', NS)[-1].get('full-path')))
+        for key in ('title', 'creator', 'subject', 'description', 'language'):
+            out['py.' + key] = first(opf, 'dc:' + key)
+        pages = opf.findall('.//opf:meta[@property="schema:numberOfPages"]', NS)
+        out['py.pages'] = pages[-1].text.strip() if pages else '0'
+    elif ext == 'html':
+        head = Head()
+        head.feed(open(path, encoding='utf-8').read())
+        out.update(head.out)
+        out['py.title'] = (head.title or '').strip()
+    elif ext == 'pdf':
+        info = subprocess.run(['pdfinfo', '-isodates', path], check=True, capture_output=True)
+        for row in info.stdout.decode().splitlines():
+            key, _, value = row.partition(':')
+            out['pi.' + key.replace(' ', '_')] = value.strip()
+    print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
+)PY";
+
+class DocJudges : public TJudgeSuite<&Cases> {
+ protected:
+  static void SetUpTestSuite() {
+    skip_ = MissingTools(
+        "command -v soffice && command -v exiftool && command -v pdfinfo && "
+        "perl -MArchive::Zip -e1 && /usr/bin/python3 -c 'import docx'",
+        "LibreOffice, exiftool with Archive::Zip, poppler-utils or python3-docx");
+    if (!skip_.empty()) return;
+    MakeAndJudge(kJudgeScript);
+  }
+
+  // Reads the case's file and checks that it was taken by the expected reader.
+  TDocumentInfo& Read(size_t AIndex, TDocumentInfoFormat AFormat) {
+    EXPECT_TRUE(info_.ReadFromFile(*folder_ / Cases()[AIndex].name)) << info_.Error;
+    EXPECT_EQ(info_.Format, AFormat);
+    EXPECT_EQ(info_.Error, "");
+    return info_;
+  }
+
+  TDocumentInfo info_;
+};
+
+// An RTF date's control words as exiftool writes the date.
+std::string RTFDateAsExiftool(const std::string& AWords) {
+  std::string out;
+  const char* const keys[] = {"yr", "mo", "dy", "hr", "min"};
+  const char* const after[] = {":", ":", " ", ":", ":00"};
+  size_t at = 0;
+  for (int k = 0; k < 5; ++k) {
+    const size_t key = AWords.find(keys[k], at);
+    if (key == std::string::npos) return "?" + AWords;
+    at = key + std::string(keys[k]).size();
+    const size_t end = AWords.find('\\', at);
+    std::string number = AWords.substr(at, end == std::string::npos ? end : end - at);
+    if (k > 0 && number.size() < 2) number.insert(0, 2 - number.size(), '0');
+    out += number + after[k];
+  }
+  return out;
+}
+
+TEST_F(DocJudges, DOCXAgreesWithZipfileAndExiftool) {
+  for (size_t i : {size_t{0}, size_t{5}}) {
+    SCOPED_TRACE(Cases()[i].name);
+    TJudged& j = judged_[i];
+    const TDocumentInfo& d = Read(i, difDOCX);
+    EXPECT_EQ(d.MetaTitle, j["py.title"]);
+    EXPECT_EQ(d.MetaTitle, j["ex.Title"]);
+    EXPECT_EQ(d.MetaAuthor, j["py.author"]);
+    EXPECT_EQ(d.MetaAuthor, j["ex.Creator"]);
+    EXPECT_EQ(d.MetaSubject, j["py.subject"]);
+    EXPECT_EQ(d.MetaSubject, j["ex.Subject"]);
+    EXPECT_EQ(d.MetaDescription, j["py.description"]);
+    EXPECT_EQ(d.MetaDescription, j["ex.Description"]);
+    EXPECT_EQ(d.MetaKeywords, j["py.keywords"]);
+    EXPECT_EQ(d.MetaKeywords, j["ex.Keywords"]);
+    EXPECT_EQ(d.MetaCreated, j["py.created"]);
+    EXPECT_EQ(d.MetaModified, j["py.modified"]);
+    EXPECT_EQ(d.MetaPrinted, j["py.printed"]);
+    EXPECT_EQ(std::to_string(d.Revision), j["py.revision"]);
+    EXPECT_EQ(std::to_string(d.Revision), j["ex.RevisionNumber"]);
+    EXPECT_EQ(d.MetaApplication, j["py.Application"]);
+    EXPECT_EQ(d.MetaApplication, j["ex.Application"]);
+    EXPECT_EQ(d.MetaCreatedWith, j["py.Application"]);
+    EXPECT_EQ(std::to_string(d.PageCount), j["py.Pages"]);
+    EXPECT_EQ(std::to_string(d.PageCount), j["ex.Pages"]);
+    EXPECT_EQ(std::to_string(d.ParagraphCount), j["py.Paragraphs"]);
+    EXPECT_EQ(std::to_string(d.WordCount), j["py.Words"]);
+    EXPECT_EQ(std::to_string(d.WordCount), j["ex.Words"]);
+    EXPECT_EQ(std::to_string(d.CharCountWithSpaces), j["py.CharactersWithSpaces"]);
+    EXPECT_EQ(std::to_string(d.CharCountWithoutSpaces), j["py.Characters"]);
+    EXPECT_EQ(std::to_string(d.EditingTime / 60), j["py.TotalTime"]);
+  }
+}
+
+TEST_F(DocJudges, ODTAgreesWithZipfileAndExiftool) {
+  TJudged& j = judged_[1];
+  const TDocumentInfo& d = Read(1, difODT);
+  EXPECT_EQ(d.MetaTitle, j["py.title"]);
+  EXPECT_EQ(d.MetaTitle, j["ex.Title"]);
+  EXPECT_EQ(d.MetaKeywords, j["py.keywords"]);
+  EXPECT_EQ(d.MetaKeywords, j["ex.Keyword"]);
+  EXPECT_EQ(d.MetaCreated, j["py.created"]);
+  EXPECT_EQ(d.MetaModified, j["py.modified"]);
+  EXPECT_EQ(d.MetaPrinted, j["py.printed"]);
+  EXPECT_EQ(d.MetaSubject, j["py.subject"]);
+  EXPECT_EQ(d.MetaSubject, j["ex.Subject"]);
+  EXPECT_EQ(d.MetaDescription, j["py.description"]);
+  EXPECT_EQ(d.MetaDescription, j["ex.Description"]);
+  EXPECT_EQ(d.MetaAuthor, j["py.author"]);
+  EXPECT_EQ(d.MetaApplication, j["py.generator"]);
+  EXPECT_EQ(d.MetaApplication, j["ex.Generator"]);
+  EXPECT_EQ(d.Language, j["py.language"]);
+  EXPECT_EQ(std::to_string(d.Revision), j["py.revision"]);
+  EXPECT_EQ(std::to_string(d.Revision), j["ex.Editing-cycles"]);
+  EXPECT_EQ(std::to_string(d.PageCount), j["py.page-count"]);
+  EXPECT_EQ(std::to_string(d.PageCount), j["ex.Document-statisticPage-count"]);
+  EXPECT_EQ(std::to_string(d.ParagraphCount), j["py.paragraph-count"]);
+  EXPECT_EQ(std::to_string(d.WordCount), j["py.word-count"]);
+  EXPECT_EQ(std::to_string(d.WordCount), j["ex.Document-statisticWord-count"]);
+  EXPECT_EQ(std::to_string(d.CharCountWithSpaces), j["py.character-count"]);
+  EXPECT_EQ(std::to_string(d.CharCountWithoutSpaces), j["py.non-whitespace-character-count"]);
+}
+
+TEST_F(DocJudges, RTFAgreesWithExiftool) {
+  TJudged& j = judged_[2];
+  const TDocumentInfo& d = Read(2, difRTF);
+  EXPECT_EQ(d.MetaTitle, j["ex.Title"]);
+  EXPECT_EQ(d.MetaAuthor, j["ex.Author"]);
+  EXPECT_EQ(d.MetaSubject, j["ex.Subject"]);
+  EXPECT_EQ(d.MetaKeywords, j["ex.Keywords"]);
+  EXPECT_EQ(d.MetaDescription, j["ex.Comments"]);
+  EXPECT_EQ(RTFDateAsExiftool(d.MetaCreated), j["ex.CreateDate"]);
+  EXPECT_EQ(RTFDateAsExiftool(d.MetaModified), j["ex.ModifyDate"]);
+}
+
+TEST_F(DocJudges, EPUBAgreesWithZipfile) {
+  TJudged& j = judged_[3];
+  const TDocumentInfo& d = Read(3, difEPUB);
+  EXPECT_EQ(d.MetaTitle, j["py.title"]);
+  EXPECT_EQ(d.MetaAuthor, j["py.creator"]);
+  EXPECT_EQ(d.MetaSubject, j["py.subject"]);
+  EXPECT_EQ(d.MetaDescription, j["py.description"]);
+  EXPECT_EQ(d.Language, j["py.language"]);
+  EXPECT_EQ(std::to_string(d.PageCount), j["py.pages"]);
+}
+
+TEST_F(DocJudges, HTMLAgreesWithHtmlParserAndExiftool) {
+  TJudged& j = judged_[4];
+  const TDocumentInfo& d = Read(4, difHTML);
+  EXPECT_EQ(d.PageCount, 1);
+  EXPECT_EQ(d.MetaTitle, j["py.title"]);
+  EXPECT_EQ(d.MetaTitle, j["ex.Title"]);
+  EXPECT_EQ(d.MetaAuthor, j["py.author"]);
+  EXPECT_EQ(d.MetaAuthor, j["ex.Author"]);
+  EXPECT_EQ(d.MetaDescription, j["py.description"]);
+  EXPECT_EQ(d.MetaDescription, j["ex.Description"]);
+  EXPECT_EQ(d.MetaKeywords, j["py.keywords"]);
+  EXPECT_EQ(d.MetaKeywords, j["ex.Keywords"]);
+  EXPECT_EQ(d.MetaModified, j["py.modified"]);
+  EXPECT_EQ(d.Language, j["py.lang"]);
+  // LibreOffice names itself in "generator", which is not read.
+  EXPECT_EQ(d.MetaApplication, "");
+  EXPECT_EQ(d.MetaApplication, j["py.application"]);
+}
+
+TEST_F(DocJudges, PDFAgreesWithPdfinfoAndExiftool) {
+  TJudged& j = judged_[6];
+  const TDocumentInfo& d = Read(6, difPDF);
+  EXPECT_EQ(std::to_string(d.PageCount), j["pi.Pages"]);
+  EXPECT_EQ(std::to_string(d.PageCount), j["ex.PageCount"]);
+  EXPECT_EQ(d.PDFVersion, j["pi.PDF_version"]);
+  EXPECT_EQ(d.PDFVersion, j["ex.PDFVersion"]);
+  EXPECT_EQ(d.MetaTitle, j["pi.Title"]);
+  EXPECT_EQ(d.MetaTitle, j["ex.Title"]);
+  EXPECT_EQ(d.MetaAuthor, j["pi.Author"]);
+  EXPECT_EQ(d.MetaSubject, j["pi.Subject"]);
+  EXPECT_EQ(d.MetaKeywords, j["pi.Keywords"]);
+  EXPECT_EQ(d.MetaApplication, j["pi.Creator"]);
+  EXPECT_EQ(d.MetaCreatedWith, j["pi.Producer"]);
+  std::string created = j["pi.CreationDate"].substr(0, 19);
+  if (created.size() > 10) created[10] = ' ';
+  EXPECT_EQ(d.MetaCreated, created);
+  EXPECT_EQ(d.Language, "");
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include "fileinfo/KelmDocumentInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <string>
+
+#include "PdfFixtures.h"
+#include "common/TempFolder.h"
+#include "foundation/KelmZIPObjects.h"
+
+namespace {
+
+class DocumentInfo : public TempFolderTest {
+ protected:
+  // A package of the entries (name to bytes) written as the ZIP file ARel.
+  std::string Package(const std::string& ARel, const std::map<std::string, std::string>& AEntries) {
+    TStrArray files;
+    for (const auto& [name, bytes] : AEntries) files.push_back(Write(ARel + ".parts/" + name, bytes));
+    TZipperFilelist zipper(files, P(ARel));
+    zipper.SetBaseFolder(P(ARel + ".parts"));
+    EXPECT_TRUE(zipper.CreateZip());
+    return P(ARel);
+  }
+
+  TDocumentInfo info;
+};
+
+const char* const kRTFInfo =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+    "{\\info\r\n{\\title My Title}\r\n{\\author Ann Author}{\\doccomm A comment}"
+    "{\\keywords k1 k2}{\\subject \\'e9t\\'e9}\r\n"
+    "{\\creatim\\yr2020\\mo5\\dy3\\hr10\\min20}{\\revtim\\yr2021\\mo1\\dy2\\hr3\\min4}"
+    "{\\version3}{\\nofpages2}{\\nofwords17}{\\nofcharsws120}{\\nofchars100}{\\edmins90}"
+    "{\\vern57443}}\r\n\\pard Body text\\par}";
+
+}  // namespace
+
+TEST_F(DocumentInfo, RTFInformationGroup) {
+  ASSERT_TRUE(info.ReadFromFile(Write("a.rtf", kRTFInfo)));
+  EXPECT_EQ(info.Format, difRTF);
+  EXPECT_EQ(info.MetaTitle, "My Title");
+  EXPECT_EQ(info.MetaAuthor, "Ann Author");
+  EXPECT_EQ(info.MetaDescription, "A comment");
+  EXPECT_EQ(info.MetaKeywords, "k1 k2");
+  EXPECT_EQ(info.MetaSubject, "\\'e9t\\'e9");  // escapes stay as written
+  EXPECT_EQ(info.MetaCreated, "yr2020\\mo5\\dy3\\hr10\\min20");
+  EXPECT_EQ(info.MetaModified, "yr2021\\mo1\\dy2\\hr3\\min4");
+  EXPECT_EQ(info.Revision, 3);
+  EXPECT_EQ(info.PageCount, 2);
+  EXPECT_EQ(info.WordCount, 17);
+  EXPECT_EQ(info.CharCountWithSpaces, 120);
+  EXPECT_EQ(info.CharCountWithoutSpaces, 100);
+  EXPECT_EQ(info.EditingTime, 5400);
+  EXPECT_EQ(info.Error, "");
+}
+
+TEST_F(DocumentInfo, RTFEdgeCases) {
+  // Without an information group the first "}}" ends the font table: nothing.
+  ASSERT_TRUE(info.ReadFromFile(Write("none.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\title X}}")));
+  EXPECT_EQ(info.MetaTitle, "");
+  EXPECT_EQ(info.PageCount, 0);
+  // Numbers past 32 bits and minutes past 35 million seconds hold at the top.
+  ASSERT_TRUE(info.ReadFromFile(
+      Write("big.rtf", "{\\rtf1{\\info{\\nofpages99999999999999}{\\edmins99999999}}}")));
+  EXPECT_EQ(info.PageCount, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(info.EditingTime, std::numeric_limits<int32_t>::max());
+  // An information group after 20 MB of pictures is beyond the prefix read;
+  // one before them is found without reading them.
+  const std::string pictures = "{\\pict " + std::string(20u << 20, 'a') + "}";
+  ASSERT_TRUE(info.ReadFromFile(Write("late.rtf", "{\\rtf1" + pictures + "{\\info{\\title Late}}}")));
+  EXPECT_EQ(info.MetaTitle, "");
+  ASSERT_TRUE(info.ReadFromFile(Write("early.rtf", "{\\rtf1{\\info{\\title Early}}" + pictures + "}")));
+  EXPECT_EQ(info.MetaTitle, "Early");
+}
+
+TEST_F(DocumentInfo, ExtensionWinsAndContentDecidesOtherwise) {
+  pdf_fixture::TPdfBuilder b;
+  b.Object(1, "<</Type /Catalog>>");
+  b.Object(2, "<</Title (From PDF) /Author (P)>>");
+  b.Object(3, "<</Type /Page>>");
+  const std::string pdf = b.Finish(b.Table(0, 3, "/Size 4 /Root 1 0 R /Info 2 0 R"));
+  const struct {
+    std::string name;
+    std::string bytes;
+    bool result;
+    TDocumentInfoFormat format;
+    std::string title;
+  } cases[] = {
+      {"rtf.pdf", kRTFInfo, true, difPDF, ""},  // the PDF reader takes it and finds nothing
+      {"pdf.xyz", pdf, true, difPDF, "From PDF"},
+      {"rtf.txt", kRTFInfo, true, difRTF, "My Title"},
+      {"rtf.doc", kRTFInfo, true, difDOC, ""},
+      {"plain.xyz", "just some words here", false, difUnknow, ""},
+      {"short.xyz", "%PDF-1.4", false, difUnknow, ""},
+      {"noext", pdf, true, difPDF, "From PDF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(info.ReadFromFile(Write(c.name, c.bytes)), c.result);
+    EXPECT_EQ(info.Format, c.format);
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.Error, "");
+    if (c.format == difPDF && !c.title.empty()) {
+      EXPECT_EQ(info.PDFVersion, "1.4");
+      EXPECT_EQ(info.PageCount, 1);
+    }
+  }
+  EXPECT_FALSE(info.ReadFromFile(P("missing.rtf")));
+  EXPECT_EQ(info.FileName, "");
+}
+
+TEST_F(DocumentInfo, DOCXProperties) {
+  const std::string core =
+      "<?xml version=\"1.0\"?><cp:coreProperties xmlns:cp=\"x\" xmlns:dc=\"y\">"
+      "<dc:title> Report </dc:title><dc:creator>Ann</dc:creator><dc:subject>Sub</dc:subject>"
+      "<dc:description>Desc</dc:description><cp:keywords>a, b</cp:keywords>"
+      "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2020-05-03T10:20:30Z</dcterms:created>"
+      "<dcterms:modified>2021-01-02T03:04:05Z</dcterms:modified>"
+      "<cp:lastPrinted>2022-02-02T02:02:02Z</cp:lastPrinted><cp:revision>7</cp:revision>"
+      "</cp:coreProperties>";
+  const std::string app =
+      "<Properties><TotalTime>12</TotalTime><Pages>3</Pages><Words>40</Words>"
+      "<Characters>200</Characters><Application>Writer/1.0</Application>"
+      "<Paragraphs>5</Paragraphs><CharactersWithSpaces>240</CharactersWithSpaces></Properties>";
+  ASSERT_TRUE(info.ReadFromFile(Package("a.docx", {{"docProps/core.xml", core},
+                                                    {"docProps/app.xml", app},
+                                                    {"word/document.xml", "<w:document/>"}})));
+  EXPECT_EQ(info.Format, difDOCX);
+  EXPECT_EQ(info.MetaTitle, "Report");
+  EXPECT_EQ(info.MetaAuthor, "Ann");
+  EXPECT_EQ(info.MetaSubject, "Sub");
+  EXPECT_EQ(info.MetaDescription, "Desc");
+  EXPECT_EQ(info.MetaKeywords, "a, b");
+  EXPECT_EQ(info.MetaCreated, "2020-05-03T10:20:30Z");
+  EXPECT_EQ(info.MetaModified, "2021-01-02T03:04:05Z");
+  EXPECT_EQ(info.MetaPrinted, "2022-02-02T02:02:02Z");
+  EXPECT_EQ(info.Revision, 7);
+  EXPECT_EQ(info.EditingTime, 720);
+  EXPECT_EQ(info.MetaApplication, "Writer/1.0");
+  EXPECT_EQ(info.MetaCreatedWith, "Writer/1.0");
+  EXPECT_EQ(info.PageCount, 3);
+  EXPECT_EQ(info.ParagraphCount, 5);
+  EXPECT_EQ(info.WordCount, 40);
+  EXPECT_EQ(info.CharCountWithSpaces, 240);
+  EXPECT_EQ(info.CharCountWithoutSpaces, 200);
+
+  // Only app.xml is enough; neither entry gives False and the content finds nothing.
+  EXPECT_TRUE(info.ReadFromFile(Package("app.docx", {{"docProps/app.xml", app}})));
+  EXPECT_EQ(info.PageCount, 3);
+  EXPECT_FALSE(info.ReadFromFile(Package("bare.docx", {{"word/document.xml", "<w:document/>"}})));
+  EXPECT_EQ(info.Format, difUnknow);
+  EXPECT_EQ(info.Error, "");
+}
+
+TEST_F(DocumentInfo, DamagedPackagesGiveTheErrorText) {
+  for (const char* name : {"corrupt.docx", "corrupt.odt", "corrupt.epub"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(info.ReadFromFile(Write(name, "PK\x03\x04 this is no archive at all")));
+    EXPECT_TRUE(info.Error.starts_with("Error [EZipError]: ")) << info.Error;
+    EXPECT_EQ(info.FileName, P(name));
+  }
+}
+
+TEST_F(DocumentInfo, ODTMeta) {
+  const std::string meta =
+      "<office:document-meta><office:meta><meta:generator>LibreOffice/7.4</meta:generator>"
+      "<dc:title>Odt title</dc:title><dc:description>About</dc:description>"
+      "<dc:subject>Topic</dc:subject><meta:keyword>first</meta:keyword>"
+      "<meta:keyword>second</meta:keyword><meta:initial-creator>Ann</meta:initial-creator>"
+      "<dc:creator>Bob</dc:creator><meta:creation-date>2020-05-03T10:20:30</meta:creation-date>"
+      "<dc:date>2021-01-02T03:04:05</dc:date><meta:print-date>2022-01-01T00:00:00</meta:print-date>"
+      "<dc:language>de-DE</dc:language><meta:editing-cycles>4</meta:editing-cycles>"
+      "<meta:document-statistic meta:page-count=\"2\" meta:paragraph-count=\"6\" "
+      "meta:word-count=\"30\" meta:character-count=\"180\" "
+      "meta:non-whitespace-character-count=\"150\" meta:table-count=\"x\"/>"
+      "</office:meta></office:document-meta>";
+  ASSERT_TRUE(info.ReadFromFile(Package("a.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"},
+                                                   {"meta.xml", meta}})));
+  EXPECT_EQ(info.Format, difODT);
+  EXPECT_EQ(info.MetaTitle, "Odt title");
+  EXPECT_EQ(info.MetaKeywords, "first");
+  EXPECT_EQ(info.MetaAuthor, "Bob");
+  EXPECT_EQ(info.MetaCreated, "2020-05-03T10:20:30");
+  EXPECT_EQ(info.MetaModified, "2021-01-02T03:04:05");
+  EXPECT_EQ(info.MetaPrinted, "2022-01-01T00:00:00");
+  EXPECT_EQ(info.MetaApplication, "LibreOffice/7.4");
+  EXPECT_EQ(info.MetaCreatedWith, "LibreOffice/7.4");
+  EXPECT_EQ(info.Language, "de-DE");
+  EXPECT_EQ(info.Revision, 4);
+  EXPECT_EQ(info.PageCount, 2);
+  EXPECT_EQ(info.ParagraphCount, 6);
+  EXPECT_EQ(info.WordCount, 30);
+  EXPECT_EQ(info.CharCountWithSpaces, 180);
+  EXPECT_EQ(info.CharCountWithoutSpaces, 150);
+  EXPECT_FALSE(info.ReadFromFile(Package("nometa.odt", {{"content.xml", "<x/>"}})));
+}
+
+TEST_F(DocumentInfo, EPUBPackageDocument) {
+  const std::string container =
+      "<container><rootfiles><rootfile full-path=\"other.opf\"/>"
+      "<rootfile full-path=\"OEBPS\\content.opf\" media-type=\"x\"/></rootfiles></container>";
+  const auto opf = [](const std::string& AMeta) {
+    return "<package><metadata><dc:title>Book</dc:title><dc:creator>Ann</dc:creator>"
+           "<dc:language>en</dc:language><dc:subject>Tales</dc:subject>" +
+           AMeta + "</metadata></package>";
+  };
+  ASSERT_TRUE(info.ReadFromFile(Package(
+      "a.epub", {{"META-INF/container.xml", container},
+                 {"OEBPS/content.opf",
+                  opf("<meta property=\"schema:numberOfPages\">12</meta>"
+                      "<meta property=\"schema:numberOfPages\">14</meta>"
+                      "<description>Plain description</description>")}})));
+  EXPECT_EQ(info.Format, difEPUB);
+  EXPECT_EQ(info.MetaTitle, "Book");
+  EXPECT_EQ(info.MetaAuthor, "Ann");
+  EXPECT_EQ(info.Language, "en");
+  EXPECT_EQ(info.MetaSubject, "Tales");
+  EXPECT_EQ(info.PageCount, 14);
+  EXPECT_EQ(info.MetaDescription, "Plain description");
+
+  ASSERT_TRUE(info.ReadFromFile(
+      Package("b.epub", {{"META-INF/container.xml", container},
+                         {"OEBPS/content.opf",
+                          opf("<dc:description>DC</dc:description><description>No</description>"
+                              "<meta property=\"schema:numberOfPages\">many</meta>")}})));
+  EXPECT_EQ(info.MetaDescription, "DC");
+  EXPECT_EQ(info.PageCount, 0);
+  // No package document, or one without "metadata": False.
+  EXPECT_FALSE(info.ReadFromFile(Package("c.epub", {{"META-INF/container.xml", container}})));
+  EXPECT_FALSE(info.ReadFromFile(Package(
+      "d.epub", {{"META-INF/container.xml", container},
+                 {"OEBPS/content.opf", "<package><dc:title>T</dc:title></package>"}})));
+}
+
+TEST_F(DocumentInfo, HTMLHead) {
+  const struct {
+    const char* html;
+    const char* title;
+    const char* author;
+  } cases[] = {
+      {"<html lang=\"fr\"><head><title> Page </title><meta name=\"dc.creator\" content=\"DC\">"
+       "<meta name=\"author\" content=\"Author\"></head><body>x</body></html>",
+       "Page", "Author"},
+      {"<html lang=\"fr\"><head><meta name=\"dc.creator\" content=\"DC\"></head></html>", "", "DC"},
+      {"<html lang=\"fr\"><head><meta name=\"author\" content=\"A\">"
+       "<meta name=\"dc.creator\" content=\"DC\"><meta name=\"Author\" content=\"X\"></head></html>",
+       "", "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    ASSERT_TRUE(info.ReadFromFile(Write("a.html", c.html)));
+    EXPECT_EQ(info.Format, difHTML);
+    EXPECT_EQ(info.PageCount, 1);
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaAuthor, c.author);
+    EXPECT_EQ(info.Language, "fr");
+  }
+  ASSERT_TRUE(info.ReadFromFile(Write(
+      "b.htm",
+      "<html><head><meta name=\"keywords\" content=\"one\"><meta name=\"keywords\" content=\"two\">"
+      "<meta name=\"description\" content=\"D\"><meta name=\"last-modified\" content=\"2020\">"
+      "<meta name=\"application-name\" content=\"App\"><meta name=\"generator\" content=\"G\">"
+      "<meta name=\"author\" content=\"\"></head></html>")));
+  EXPECT_EQ(info.MetaKeywords, "two");
+  EXPECT_EQ(info.MetaDescription, "D");
+  EXPECT_EQ(info.MetaModified, "2020");
+  EXPECT_EQ(info.MetaApplication, "App");
+  EXPECT_EQ(info.MetaAuthor, "");
+  // Only the head is read when the page marks its end; without head and body
+  // tags the whole page is.
+  ASSERT_TRUE(info.ReadFromFile(Write(
+      "c.html", "<HTML lang=\"x\"><head><title>T</title></HEAD><BODY><meta name=\"author\" "
+                "content=\"In body\"><svg><title>Picture</title></svg></body></html>")));
+  EXPECT_EQ(info.MetaTitle, "T");
+  EXPECT_EQ(info.MetaAuthor, "");
+  ASSERT_TRUE(info.ReadFromFile(Write(
+      "d.html", "<title>Bare</title>" + std::string(100000, 'x') +
+                    "<meta name=\"author\" content=\"Late\">")));
+  EXPECT_EQ(info.MetaTitle, "Bare");
+  EXPECT_EQ(info.MetaAuthor, "Late");
+}
+
+TEST_F(DocumentInfo, HostilePackagePartsFinish) {
+  // Deep nesting and floods of unmatched end tags in the parts the readers parse.
+  std::string deep = "<cp:coreProperties>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  deep += "<dc:title>Deep</dc:title>";
+  std::string flood = "<package><metadata>";
+  for (int i = 0; i < 100000; ++i) flood += "</x>";
+  flood += "<dc:title>Flood</dc:title></metadata></package>";
+  ASSERT_TRUE(info.ReadFromFile(Package("deep.docx", {{"docProps/core.xml", deep}})));
+  EXPECT_EQ(info.MetaTitle, "Deep");
+  ASSERT_TRUE(info.ReadFromFile(
+      Package("flood.epub", {{"META-INF/container.xml", "<rootfile full-path=\"p.opf\"/>"},
+                             {"p.opf", flood}})));
+  EXPECT_EQ(info.MetaTitle, "Flood");
+  std::string opf = "<package><metadata>";
+  for (int i = 0; i < 100000; ++i) opf += "<dc:subject>";
+  ASSERT_TRUE(info.ReadFromFile(
+      Package("deep.epub", {{"META-INF/container.xml", "<rootfile full-path=\"p.opf\"/>"},
+                            {"p.opf", opf}})));
+}
