@@ -117,20 +117,20 @@ class Mp3Judges : public TJudgeSuite<&Cases> {
         "/usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe, lame or python3-mutagen");
     if (!skip_.empty()) return;
-    folder_ = std::make_unique<TTempFolder>();
-    std::string tagInput, judgeInput;
-    for (const TMp3Case& c : Cases()) {
-      const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
-      ASSERT_TRUE(made.ends_with("rc=0")) << made;
-      tagInput += ToHex(*folder_ / c.name) + " " + ToHex(std::to_string(c.tagVersion)) + " " +
-                  ToHex(c.v1 ? "1" : "0") + " " + ToHex(c.genre) + "\n";
-      judgeInput += ToHex(*folder_ / c.name) + "\n";
-    }
-    python_judge::RunPython(kTagScript, tagInput);
-    for (const std::string& line :
-         python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
-      judged_.push_back(ParseJudged(line));
-    ASSERT_EQ(judged_.size(), Cases().size());
+    MakeShared([&] {
+      std::string tagInput, judgeInput;
+      for (const TMp3Case& c : Cases()) {
+        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        ASSERT_TRUE(made.ends_with("rc=0")) << made;
+        tagInput += ToHex(*folder_ / c.name) + " " + ToHex(std::to_string(c.tagVersion)) + " " +
+                    ToHex(c.v1 ? "1" : "0") + " " + ToHex(c.genre) + "\n";
+        judgeInput += ToHex(*folder_ / c.name) + "\n";
+      }
+      python_judge::RunPython(kTagScript, tagInput);
+      for (const std::string& line :
+           python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
+        judged_.push_back(ParseJudged(line));
+    });
   }
 };
 

@@ -84,22 +84,23 @@ class WavPackJudges : public TJudgeSuite<&Cases> {
         "/usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe, wavpack or python3-mutagen");
     if (!skip_.empty()) return;
-    folder_ = std::make_unique<TTempFolder>();
-    const std::string source =
-        RunCommand("cd '" + folder_->Path() +
-                   "' && ffmpeg -v error -y -f lavfi -i sine=duration=3:sample_rate=44100 -ac 2 "
-                   "-c:a pcm_s16le src.wav");
-    ASSERT_TRUE(source.ends_with("rc=0")) << source;
-    std::string input;
-    for (const TWvCase& c : Cases()) {
-      const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
-      ASSERT_TRUE(made.ends_with("rc=0")) << made;
-      input += ToHex(*folder_ / c.name) + "\n";
-    }
-    python_judge::RunPython(kTagScript, input);
-    for (const std::string& line :
-         python_judge::Lines(python_judge::RunPython(kJudgeScript, input)))
-      judged_.push_back(ParseJudged(line));
+    MakeShared([&] {
+      const std::string source =
+          RunCommand("cd '" + folder_->Path() +
+                     "' && ffmpeg -v error -y -f lavfi -i sine=duration=3:sample_rate=44100 -ac 2 "
+                     "-c:a pcm_s16le src.wav");
+      ASSERT_TRUE(source.ends_with("rc=0")) << source;
+      std::string input;
+      for (const TWvCase& c : Cases()) {
+        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        ASSERT_TRUE(made.ends_with("rc=0")) << made;
+        input += ToHex(*folder_ / c.name) + "\n";
+      }
+      python_judge::RunPython(kTagScript, input);
+      for (const std::string& line :
+           python_judge::Lines(python_judge::RunPython(kJudgeScript, input)))
+        judged_.push_back(ParseJudged(line));
+    });
   }
 };
 

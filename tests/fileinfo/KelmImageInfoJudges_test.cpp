@@ -293,16 +293,17 @@ class TMadeImageSuite : public media_judge::TJudgeSuite<ACases> {
                            const char* AScript) {
     Base::skip_ = media_judge::MissingTools(AToolCheck, AWhat);
     if (!Base::skip_.empty()) return;
-    Base::folder_ = std::make_unique<TTempFolder>();
-    std::string input;
-    for (const TMadeImage& c : ACases()) {
-      const std::string made = RunCommand("cd '" + Base::folder_->Path() + "' && " + c.make);
-      ASSERT_TRUE(made.ends_with("rc=0")) << c.name << ": " << made;
-      input += python_judge::ToHex(*Base::folder_ / c.name) + "\n";
-    }
-    for (const std::string& line : python_judge::Lines(
-             python_judge::RunPython(std::string(kJudgePrelude) + AScript, input)))
-      Base::judged_.push_back(media_judge::ParseJudged(line));
+    Base::MakeShared([&] {
+      std::string input;
+      for (const TMadeImage& c : ACases()) {
+        const std::string made = RunCommand("cd '" + Base::folder_->Path() + "' && " + c.make);
+        ASSERT_TRUE(made.ends_with("rc=0")) << c.name << ": " << made;
+        input += python_judge::ToHex(*Base::folder_ / c.name) + "\n";
+      }
+      for (const std::string& line : python_judge::Lines(
+               python_judge::RunPython(std::string(kJudgePrelude) + AScript, input)))
+        Base::judged_.push_back(media_judge::ParseJudged(line));
+    });
   }
 
   // Reads case AIndex by its file name, as the file list does.

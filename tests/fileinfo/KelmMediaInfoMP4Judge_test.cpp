@@ -133,17 +133,18 @@ class Mp4Judges : public TJudgeSuite<&Cases> {
         "command -v ffmpeg && command -v ffprobe && /usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe or python3-mutagen");
     if (!skip_.empty()) return;
-    folder_ = std::make_unique<TTempFolder>();
-    std::string judgeInput;
-    for (const TMp4Case& c : Cases()) {
-      const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
-      ASSERT_TRUE(made.ends_with("rc=0")) << made;
-      judgeInput += ToHex(*folder_ / c.name) + "\n";
-    }
-    python_judge::RunPython(kTagScript, ToHex(folder_->Path()) + "\n");
-    for (const std::string& line :
-         python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
-      judged_.push_back(ParseJudged(line));
+    MakeShared([&] {
+      std::string judgeInput;
+      for (const TMp4Case& c : Cases()) {
+        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        ASSERT_TRUE(made.ends_with("rc=0")) << made;
+        judgeInput += ToHex(*folder_ / c.name) + "\n";
+      }
+      python_judge::RunPython(kTagScript, ToHex(folder_->Path()) + "\n");
+      for (const std::string& line :
+           python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
+        judged_.push_back(ParseJudged(line));
+    });
   }
 };
 

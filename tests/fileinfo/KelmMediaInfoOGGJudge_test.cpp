@@ -123,18 +123,19 @@ class OggJudges : public TJudgeSuite<&Cases> {
         "/usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe, flac or python3-mutagen");
     if (!skip_.empty()) return;
-    folder_ = std::make_unique<TTempFolder>();
-    std::string tagInput, judgeInput;
-    for (const TOggCase& c : Cases()) {
-      const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
-      ASSERT_TRUE(made.ends_with("rc=0")) << made;
-      if (!c.video) tagInput += ToHex(*folder_ / c.name) + "\n";
-      judgeInput += ToHex(*folder_ / c.name) + "\n";
-    }
-    python_judge::RunPython(kTagScript, tagInput);
-    for (const std::string& line :
-         python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
-      judged_.push_back(ParseJudged(line));
+    MakeShared([&] {
+      std::string tagInput, judgeInput;
+      for (const TOggCase& c : Cases()) {
+        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        ASSERT_TRUE(made.ends_with("rc=0")) << made;
+        if (!c.video) tagInput += ToHex(*folder_ / c.name) + "\n";
+        judgeInput += ToHex(*folder_ / c.name) + "\n";
+      }
+      python_judge::RunPython(kTagScript, tagInput);
+      for (const std::string& line :
+           python_judge::Lines(python_judge::RunPython(kJudgeScript, judgeInput)))
+        judged_.push_back(ParseJudged(line));
+    });
   }
 };
 

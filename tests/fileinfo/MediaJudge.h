@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <locale>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FixtureCache.h"
 #include "common/PythonJudge.h"
 #include "common/TempFolder.h"
 
@@ -78,8 +80,9 @@ struct TMadeFile {
   std::string make;
 };
 
-// A suite whose files are made once in one temporary folder and judged once, in its
-// SetUpTestSuite; each test then skips with the reason, or finds one judged line per case.
+// A suite whose files are made once and judged once, shared by all its test processes
+// through the fixture cache (common/FixtureCache.h); each test then skips with the
+// reason, or finds one judged line per case.
 // ACases gives the suite's cases, one judged line each.
 template <auto ACases>
 class TJudgeSuite : public ::testing::Test {
@@ -91,25 +94,54 @@ class TJudgeSuite : public ::testing::Test {
     ASSERT_EQ(judged_.size(), ACases().size()) << "the files could not be made or judged";
   }
 
-  // Makes each case's file in a fresh folder (its shell commands "make" run there), runs
-  // ATagScript, when given, with the folder's hex path as its input, then judges the
-  // files ("name") in case order.
-  static void MakeAndJudge(const std::string& AJudgeScript, const std::string& ATagScript = {}) {
-    folder_ = std::make_unique<TTempFolder>();
-    std::string judgeInput;
-    for (const auto& c : ACases()) {
-      const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
-      ASSERT_TRUE(made.ends_with("rc=0")) << made;
-      judgeInput += python_judge::ToHex(*folder_ / c.name) + "\n";
-    }
-    if (!ATagScript.empty())
-      python_judge::RunPython(ATagScript, python_judge::ToHex(folder_->Path()) + "\n");
-    for (const std::string& line :
-         python_judge::Lines(python_judge::RunPython(AJudgeScript, judgeInput)))
+  // Runs AMake, which makes the files in folder_ and fills judged_, once for all the
+  // suite's test processes; the others take the files and findings from the cache.
+  static void MakeShared(const std::function<void()>& AMake) {
+    const auto entry = fixture_cache::Shared(
+        ::testing::UnitTest::GetInstance()->current_test_suite()->name(),
+        [&](const std::string& AFolder) {
+          folder_ = std::make_unique<fixture_cache::TFixtureFolder>(AFolder);
+          judged_.clear();
+          AMake();
+          std::string text;
+          for (const TJudged& j : judged_) {
+            std::string line;
+            for (const auto& [key, value] : j)
+              line += (line.empty() ? "" : " ") + key + "=" + python_judge::ToHex(value);
+            text += line + "\n";
+          }
+          return text;
+        },
+        [](const std::string& AText) {
+          return python_judge::Lines(AText).size() == ACases().size();
+        });
+    folder_ = std::make_unique<fixture_cache::TFixtureFolder>(entry.folder);
+    if (entry.made) return;
+    judged_.clear();
+    for (const std::string& line : python_judge::Lines(entry.text))
       judged_.push_back(ParseJudged(line));
   }
 
-  static inline std::unique_ptr<TTempFolder> folder_;
+  // Makes each case's file (its shell commands "make" run in the suite's folder), runs
+  // ATagScript, when given, with the folder's hex path as its input, then judges the
+  // files ("name") in case order.
+  static void MakeAndJudge(const std::string& AJudgeScript, const std::string& ATagScript = {}) {
+    MakeShared([&] {
+      std::string judgeInput;
+      for (const auto& c : ACases()) {
+        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        ASSERT_TRUE(made.ends_with("rc=0")) << made;
+        judgeInput += python_judge::ToHex(*folder_ / c.name) + "\n";
+      }
+      if (!ATagScript.empty())
+        python_judge::RunPython(ATagScript, python_judge::ToHex(folder_->Path()) + "\n");
+      for (const std::string& line :
+           python_judge::Lines(python_judge::RunPython(AJudgeScript, judgeInput)))
+        judged_.push_back(ParseJudged(line));
+    });
+  }
+
+  static inline std::unique_ptr<fixture_cache::TFixtureFolder> folder_;
   static inline std::vector<TJudged> judged_;
   static inline std::string skip_;
 };
