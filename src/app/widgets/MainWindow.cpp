@@ -36,6 +36,7 @@
 #include "foundation/widgets/LibraryDialogs.h"
 #include "settings/widgets/ZorvProgObj.h"
 #include "texts/KelmLangTexts.h"
+#include "texts/KelmLanguages.h"
 
 namespace {
 
@@ -592,6 +593,10 @@ void Tprog::ApplyLanguage(int32_t ALanguage) {
     }
   };
   apply(MainMenuCaptions());
+  // A mirrored window keeps a layout's margins on their sides; the list's gap
+  // belongs at the window's edge, away from the splitter bar.
+  const bool rightToLeft = IsRightToLeftLanguage(ALanguage);
+  pa_fontlist->layout()->setContentsMargins(rightToLeft ? 0 : 8, 8, rightToLeft ? 8 : 0, 0);
   UpdateFontListHeader();
   ChangeFormat();
   apply(OptionCaptions(ALanguage));

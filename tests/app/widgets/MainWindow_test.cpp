@@ -30,6 +30,7 @@
 #include "foundation/KelmConfig.h"
 #include "foundation/QStringConv.h"
 #include "texts/KelmLangTexts.h"
+#include "texts/KelmLanguages.h"
 
 namespace {
 
@@ -389,6 +390,22 @@ TEST_F(MainWindowTest, SplitterStartsInTheMiddleAndKeepsBothColumnsWide) {
   prog->splitter_fonts_options->Tag = 9000;
   prog->ResizeAll(false);
   EXPECT_EQ(prog->splitter_fonts_options->Position(), 800 - 300 - 40);
+}
+
+TEST_F(MainWindowTest, TheListKeepsItsGapAtTheWindowEdgeInEitherDirection) {
+  Make();
+  prog->resize(800, 600);
+  prog->show();
+  for (const int32_t language : {13, 0}) {
+    prog->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+    prog->SPLanguageChange(language);
+    QApplication::processEvents();
+    const QRect list = prog->FontListBox->geometry();
+    const int32_t outer = IsRightToLeftLanguage(language)
+                              ? prog->pa_fontlist->width() - 1 - list.right()
+                              : list.left();
+    EXPECT_EQ(outer, 8) << language;
+  }
 }
 
 TEST_F(MainWindowTest, CustomInputChangesReachTheCatalogueAndTheList) {
