@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -1416,6 +1418,54 @@ double StrToDateTimeByPattern(const std::string& AText, const std::string& APatt
   }
   if (!IsValidDate(y, m, d) || !IsValidTime(h, n, s)) return ADefault;
   return EncodeDate(y, m, d) + EncodeTime(h, n, s);
+}
+
+std::string DateTimeToStrByPattern(double ADateTime, const std::string& APattern) {
+  TDateParts p;
+  if (!DecodeDateTime(ADateTime, p)) return {};
+  std::string out;
+  for (size_t i = 0; i < APattern.size();) {
+    const char c = APattern[i];
+    size_t run = 1;
+    while (i + run < APattern.size() && APattern[i + run] == c) ++run;
+    const size_t digits = run > 1 ? 2 : 0;
+    switch (c) {
+      case 'y':
+        out += run > 2 ? PadNum(p.Year, 4) : PadNum(p.Year % 100, 2);
+        break;
+      case 'm':
+        out += PadNum(p.Month, digits);
+        break;
+      case 'd':
+        out += PadNum(p.Day, digits);
+        break;
+      case 'h':
+        out += PadNum(p.Hour, digits);
+        break;
+      case 'n':
+        out += PadNum(p.Minute, digits);
+        break;
+      case 's':
+        out += PadNum(p.Second, digits);
+        break;
+      default:
+        out.append(run, c);
+        break;
+    }
+    i += run;
+  }
+  return out;
+}
+
+double NowDateTime() {
+  const auto now = std::chrono::system_clock::now();
+  const int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const time_t seconds = static_cast<time_t>(ms / 1000);
+  tm local{};
+  const int64_t offset = localtime_r(&seconds, &local) ? local.tm_gmtoff : 0;
+  constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01
+  return static_cast<double>(ms + offset * 1000) / kMsPerDay + kUnixEpochDays;
 }
 
 std::string FormatDuration(double ASeconds, const std::string& APattern) {

@@ -304,6 +304,13 @@ double IsoStrToDateTime(const std::string& AText);
 // APattern names the parts with y, m, d, h, n, s (e.g. "dd.mm.yyyy hh:nn").
 double StrToDateTimeByPattern(const std::string& AText, const std::string& APattern,
                               double ADefault);
+// The value written with the letters StrToDateTimeByPattern reads: a run of one
+// letter is unpadded, two or more are two digits ("y" and "yy" the year's last two
+// digits, "yyy" and longer all four); other characters are copied. The empty text
+// for values outside the years 1 to 9999.
+std::string DateTimeToStrByPattern(double ADateTime, const std::string& APattern);
+// The current local date and time, to the millisecond.
+double NowDateTime();
 // Durations in seconds; a negative duration gets a leading "-".
 std::string FormatDuration(double ASeconds, const std::string& APattern);
 std::string SecondsToHMS(int64_t ASeconds, const std::string& ASeparator);

@@ -129,6 +129,48 @@ TEST(DateByPattern, Table) {
         << c.text << " / " << c.pattern;
 }
 
+TEST(DateByPattern, WritesWhatItReadsBack) {
+  const double v = kJan15 + Hms(9, 5, 7);
+  struct Case {
+    const char* pattern;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"dd.mm.yyyy hh:nn:ss", "15.01.2024 09:05:07"},
+      {"d/m/yy h:n:s", "15/1/24 9:5:7"},
+      {"mm/dd/yyyy hh:nn:ss", "01/15/2024 09:05:07"},
+      {"y-m-d", "24-1-15"},
+      {"yyy", "2024"},
+      {"at hh", "at 09"},  // "a" and "t" are no fields
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DateTimeToStrByPattern(v, c.pattern), c.expected) << c.pattern;
+  }
+  for (const char* pattern : {"dd.mm.yyyy hh:nn:ss", "mm/dd/yyyy hh:nn:ss", "yyyy-m-d h:n:s"}) {
+    for (double value : {v, -693593.0, 2958465 + Hms(23, 59, 59), kJan15 + 45 + Hms(12, 0, 0)}) {
+      const std::string text = DateTimeToStrByPattern(value, pattern);
+      EXPECT_DOUBLE_EQ(StrToDateTimeByPattern(text, pattern, kNoDate), value) << text;
+    }
+  }
+  EXPECT_EQ(DateTimeToStrByPattern(std::nan(""), "dd"), "");
+  EXPECT_EQ(DateTimeToStrByPattern(2958466, "dd"), "");
+}
+
+TEST(DateByPattern, NowIsToday) {
+  // The clock may pass midnight between the two readings; one more day is allowed.
+  const double before = NowDateTime();
+  const time_t t = time(nullptr);
+  tm local{};
+  ASSERT_NE(localtime_r(&t, &local), nullptr);
+  char digits[16];
+  std::strftime(digits, sizeof digits, "%Y%m%d%H%M%S", &local);
+  const double clock = CompactStrToDateTime(digits, kNoDate);
+  EXPECT_LE(std::floor(before), std::floor(clock));
+  EXPECT_GE(std::floor(before) + 1, std::floor(clock));
+  EXPECT_GT(before, kJan15);
+}
+
 struct DurationCase {
   double seconds;
   const char* pattern;
@@ -243,6 +285,7 @@ for line in sys.stdin:
     const double v = static_cast<double>(d) + static_cast<double>(ms) / 86400000.0;
     const double whole = std::stod(value);
     EXPECT_EQ(DateTimeToCompactStr(v), compact) << d << " " << ms;
+    EXPECT_EQ(DateTimeToStrByPattern(v, "yyyymmddhhnnss"), compact) << d << " " << ms;
     EXPECT_NEAR(CompactStrToDateTime(compact, kNoDate), whole, 1e-9) << compact;
     EXPECT_NEAR(IsoStrToDateTime(iso), whole, 1e-9) << iso;
     EXPECT_NEAR(StrToDateTimeByPattern(dotted, "d.m.yyyy h:n:s", kNoDate), whole, 1e-9) << dotted;
