@@ -24,10 +24,12 @@
 #include "components/AdvancedComboBox.h"
 #include "components/ButtonsAndEdits.h"
 #include "components/CollapsiblePanels.h"
+#include "components/DateTimeEdit.h"
 #include "components/EditsWithButton.h"
 #include "components/ExpandablePanel.h"
 #include "components/HTMLPanel.h"
 #include "components/IDComboBoxes.h"
+#include "components/Labels.h"
 #include "components/ImageCheckBox.h"
 #include "components/Panels.h"
 #include "components/VirtualListBox.h"
@@ -429,9 +431,44 @@ void TSettingsContainer::BuildRow(int32_t AIndex, QWidget* AParent, QVBoxLayout*
       Place(AIndex, AStack, expandable, AIndent, top, 0);
       return;
     }
-    case sckEdit:
-    case sckEditCaption:
+    case sckColumnLabel: {
+      auto* label = new TColumnLabel(AParent);
+      label->SetCaption(row.Caption);
+      control = label;
+      break;
+    }
+    case sckDateTimeEdit:
+    case sckDateTimeEditCaption: {
+      if (row.Kind == sckDateTimeEditCaption) captionAbove();
+      auto* edit = new TDateTimeEdit(AParent);
+      edit->OnChange = [report](TDateTimeEdit* ASender) { report(ASender); };
+      control = edit;
+      break;
+    }
     case sckEditMultiLabel: {
+      auto* label = new TMultiLabel(AParent);
+      label->setObjectName(QStringLiteral("la%1").arg(AIndex));
+      label->setProperty(kRowProperty, AIndex);
+      label->SetCaptionLeft(row.Caption);
+      label->SetCaptionCenter("");
+      label->SetCaptionRight("");
+      label->SetWordWrapLeft(mwtDotsRightAndHideOthers);
+      TakeWheel(label);
+      Place(AIndex, AStack, label, AIndent, separated);
+      caption = nullptr;
+      row.CaptionLabel = label;
+      top = 3;
+      auto* edit = new QLineEdit(AParent);
+      QObject::connect(edit, &QLineEdit::textChanged, this, [edit, report] { report(edit); });
+      edit->setObjectName(name);
+      edit->setProperty(kRowProperty, AIndex);
+      TakeWheel(edit);
+      row.Control = edit;
+      Place(AIndex, AStack, edit, AIndent, top);
+      return;
+    }
+    case sckEdit:
+    case sckEditCaption: {
       if (row.Kind != sckEdit) captionAbove();
       auto* edit = new QLineEdit(AParent);
       QObject::connect(edit, &QLineEdit::textChanged, this, [edit, report] { report(edit); });
@@ -847,10 +884,16 @@ void TSettingsContainer::ControlChanged(QWidget* ASender) {
     case sckEditWithButton:
       if (auto* edit = qobject_cast<TEditWithButton*>(ASender)) text = edit->Value();
       break;
+    case sckDateTimeEdit:
+    case sckDateTimeEditCaption:
+      if (auto* edit = qobject_cast<TDateTimeEdit*>(ASender)) {
+        text = edit->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator();
+        real = edit->DateTime();
+      }
+      break;
     default:
       break;
   }
-  (void)real;
   RowValueChanged(index, text, number, real);
 }
 
@@ -940,6 +983,11 @@ void TSettingsContainer::ApplyRow(int32_t AControlID) {
       break;
     case sckEditWithButton:
       if (auto* edit = qobject_cast<TEditWithButton*>(control)) edit->SetValue(row.Value);
+      break;
+    case sckDateTimeEdit:
+    case sckDateTimeEditCaption:
+      if (auto* edit = qobject_cast<TDateTimeEdit*>(control))
+        edit->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(row.Value);
       break;
     case sckListBox:
     case sckListBoxAlike:

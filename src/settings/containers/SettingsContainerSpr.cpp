@@ -13,6 +13,7 @@
 #include "components/ExpandablePanel.h"
 #include "components/HTMLPanel.h"
 #include "components/IDComboBoxes.h"
+#include "components/Labels.h"
 #include "components/VirtualListBox.h"
 #include "components/VirtualListView.h"
 #include "components/VocabularyComboBoxes.h"
@@ -288,6 +289,9 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
         case sckLabelAlike:
           if (auto* label = qobject_cast<QLabel*>(control)) label->setText(Q(text));
           break;
+        case sckColumnLabel:
+          if (auto* label = qobject_cast<TColumnLabel*>(control)) label->SetCaption(text);
+          break;
         case sckHTMLText:
           if (auto* html = qobject_cast<THTMLPanel*>(control)) {
             html->URLAppendix = URLAppendix;
@@ -356,6 +360,12 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
       if (row.Kind == sckFileFormatComboBoxCaption)
         if (auto* combo = qobject_cast<TFileFormatComboBox*>(control)) combo->SetLanguage(FLanguage);
     }
+    if (row.Kind == sckEditMultiLabel && row.Options.size() >= 2)
+      if (auto* label = qobject_cast<TMultiLabel*>(row.CaptionLabel)) {
+        label->SetCaptionLeft(T(row.Options[0]) + ":");
+        label->SetCaptionCenter("");
+        label->SetCaptionRight(T(row.Options[1]));
+      }
     // Untouched typed rows follow the language's default.
     const bool typed = (row.Kind >= sckEdit && row.Kind <= sckEditMultiLabel && row.Kind != sckButton) ||
                        row.Kind == sckMemo || row.Kind == sckMemoCaption;

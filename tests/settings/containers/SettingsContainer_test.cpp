@@ -16,6 +16,8 @@
 #include "common/WidgetTestApp.h"
 #include "components/AdvancedComboBox.h"
 #include "components/ButtonsAndEdits.h"
+#include "components/DateTimeEdit.h"
+#include "components/Labels.h"
 #include "components/CollapsiblePanels.h"
 #include "components/ExpandablePanel.h"
 #include "components/EditsWithButton.h"
@@ -245,6 +247,70 @@ TEST(SettingsContainerPanels, PanelRowsHoldTheirRowsAndMemosEditTheirText) {
   c.SetLongText(memo, "long\ntext");
   EXPECT_EQ(editor->toPlainText(), "long\ntext");
   EXPECT_EQ(events.size(), reported);  // the dialog's answer reports nothing
+}
+
+TEST(SettingsContainerLabels, ColumnAndMultiLabelsAndTheDateTimeEdit) {
+  widget_test::EnsureApp();
+  TSettingsContainer c;
+  c.AddTab("Labels", "labels", scTabTypeDefault, true);
+  const int32_t columns = c.AddRow(sckColumnLabel, "", "", "Name:\tValue");
+  const int32_t multi = c.AddRow(sckEditMultiLabel, "multi", "7", "Left caption");
+  const int32_t when = c.AddRow(sckDateTimeEditCaption, "when", "20240229133005", "When");
+  std::vector<TEvent> events;
+  std::vector<double> reals;
+  c.OnCustomTabValueChange = [&](int32_t AID, const std::string& AText, int32_t AInt,
+                                 double AReal) {
+    events.push_back({AID, AText, AInt});
+    reals.push_back(AReal);
+  };
+  c.BuildControls();
+  EXPECT_EQ(qobject_cast<TColumnLabel*>(c.GetControl(columns))->Caption(), "Name:\tValue");
+  auto* label = qobject_cast<TMultiLabel*>(c.Rows()[multi].CaptionLabel);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->CaptionLeft(), "Left caption");
+  EXPECT_EQ(label->CaptionCenter(), "");
+  EXPECT_EQ(label->CaptionRight(), "");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(c.GetControl(multi))->text(), "7");
+  auto* edit = qobject_cast<TDateTimeEdit*>(c.GetControl(when));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20240229133005");
+  edit->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20250101000000");
+  edit->EditingDone();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), (TEvent{when, "20250101000000", 0}));
+  EXPECT_GT(reals.back(), 45000.0);  // a day count after 1899-12-30
+  TDocINI ini;
+  c.SaveToINI(ini, false);
+  EXPECT_EQ(ini.ReadString("labels", "when", ""), "20250101000000");
+
+  // A look at three tabs of many kinds, open and closed.
+  TSettingsContainer three;
+  three.ShowOptionButtons = false;
+  three.AddTab("Output", "output", scTabTypeCheckBox, true);
+  three.AddRow(sckColumnLabel, "", "", "Format:\tPNG");
+  three.AddRow(sckEditMultiLabel, "name", "%name%", "File name");
+  three.AddRow(sckCheckBox, "open", "1", "Open the file after creating it");
+  const int32_t group = three.AddRow(sckRadioGroup, "size", "a", "Size", 1);
+  three.AddMember(group, "a", "Actual size", 0);
+  three.AddMember(group, "b", "Fit to page", 1);
+  three.AddRow(sckAlignmentComboBox, "align", "center", "Alignment");
+  three.AddTab("Dates", "dates", scTabTypeDefault, true);
+  three.AddRow(sckDateTimeEditCaption, "from", "20240101080000", "From");
+  three.AddRow(sckLineBreakComboBox, "breaks", "lf", "Line breaks");
+  const int32_t panel = three.AddRow(sckCheckPanel, "extra", "1", "Extra text");
+  const int32_t memo = three.AddRow(sckMemo, "text", "Line one\nLine two");
+  three.Row(memo)->ParentKind = 1;
+  three.Row(memo)->Options = {70};
+  (void)panel;
+  three.AddRow(sckButton, "", "", "Apply");
+  three.AddRow(sckButton, "", "", "Reset");
+  three.AddTab("Closed", "closed", scTabTypeCheckBox, false);
+  three.AddRow(sckEdit, "hidden", "");
+  three.BuildControls();
+  three.resize(460, 640);
+  three.show();
+  QTest::qWait(50);
+  widget_test::SaveScreenshot(three, "settings_container_three_tabs");
 }
 
 TEST(SettingsContainerMenu, TheMenuItemOpensActiveGroupsOrClosesAll) {
