@@ -2,6 +2,7 @@
 // index, and the handlers the program object raises.
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QCoreApplication>
 #include <QDir>
 
 #include "app/MainWindowLogic.h"
@@ -17,6 +18,8 @@
 #include "foundation/QStringConv.h"
 #include "fonts/widgets/KelmFontSelectDialogSpr.h"
 #include "settings/ProgText.h"
+#include "settings/dialogs/KelmSystemIntegrationDialogsSpr.h"
+#include "settings/widgets/SettingsWindow.h"
 #include "settings/widgets/ZorvProgObj.h"
 
 namespace {
@@ -41,6 +44,14 @@ void Tprog::CreateProgramObject() {
   });
   SP = new TZorvProgObj(this);
   SP->setObjectName("SP");
+  // The settings window's "Send To" button opens the context-menu window.
+  if (auto* window = dynamic_cast<TSettingsWindow*>(SP->Settings().WindowHook())) {
+    window->Services().ShowContextMenuDialog = [this] {
+      const std::string target = QCoreApplication::applicationFilePath().toStdString();
+      ShowSystemIntegrationContextMenuDialog(SP->ProgName(), SP->ProgName(), SP->ProgName(),
+                                             target);
+    };
+  }
   SP->ProgID = "QN";
   SP->SetProgName("Quendel");
   SP->ProgNameDE = "Quendel";

@@ -43,6 +43,8 @@ class TSOWindow : public QWidget {
 class TSettingsWindow : public TSettingsWindowHook {
  public:
   explicit TSettingsWindow(TSettingsObj& ASettings, TSettingsWindowServices AServices = {});
+  // The program fills in what it can offer after the window hook exists.
+  TSettingsWindowServices& Services() { return FServices; }
   ~TSettingsWindow() override;
 
   void ShowDialog(int32_t ATab) override;

@@ -16,6 +16,7 @@
 #include "components/Panels.h"
 #include "settings/widgets/SettingsWindow.h"
 #include "settings/widgets/ZorvProgObj.h"
+#include "texts/KelmLangTexts.h"
 
 namespace {
 
@@ -189,6 +190,22 @@ TEST_F(MainWindowSettingsTest, TheStyleFilterButtonAndTheListSettingsOpenTheirTa
   prog->bt_style_filter->click();
   prog->Action("m_fontlist_settings")->trigger();
   EXPECT_EQ(tabs, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(MainWindowSettingsTest, TheSendToButtonOpensTheContextMenuWindow) {
+  Make();
+  auto* hook = dynamic_cast<TSettingsWindow*>(Settings().WindowHook());
+  ASSERT_NE(hook, nullptr);
+  ASSERT_TRUE(hook->Services().ShowContextMenuDialog);
+  widget_test::TDialogAnswers answers;
+  std::string title;
+  answers.Answer([&](QDialog& ADialog) {
+    title = ADialog.windowTitle().toStdString();
+    ADialog.done(0);
+  });
+  hook->Services().ShowContextMenuDialog();
+  EXPECT_EQ(answers.Shown, 1);
+  EXPECT_EQ(title, LanguageText(761));
 }
 
 TEST_F(MainWindowSettingsTest, TheSettingsMenuOpensTheGeneratedWindowAndItsChangesActAtOnce) {
