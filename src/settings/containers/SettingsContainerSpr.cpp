@@ -13,6 +13,7 @@
 #include "components/ExpandablePanel.h"
 #include "components/HTMLPanel.h"
 #include "components/IDComboBoxes.h"
+#include "components/KelmDirSelectDialog.h"
 #include "components/Labels.h"
 #include "components/VirtualListBox.h"
 #include "components/VirtualListView.h"
@@ -434,5 +435,13 @@ void TSettingsContainerSpr::ResetToDefaults() {
 }
 
 void TSettingsContainerSpr::ChooseFolder(int32_t AControlID) {
-  (void)AControlID;
+  TSettingsContainerControl* row = Row(AControlID);
+  if (!row || !row->Used) return;
+  TDirSelectDialogSpr dialog(false);
+  dialog.SetLanguage();
+  dialog.InitialDir() = row->Value;
+  if (!dialog.Execute()) return;
+  row->Value = dialog.SelectedDir;
+  // The edit reports the new text as a change of the row.
+  if (auto* edit = qobject_cast<TEditWithButton*>(row->Control)) edit->SetValue(dialog.SelectedDir);
 }

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "components/KelmDirSelectDialog.h"
 #include "components/WrappingButtons.h"
 #include "foundation/KelmBasic.h"
 #include "texts/KelmLangTexts.h"
@@ -82,4 +83,10 @@ void TSaveSettingsContainerSpr::TranslateLists() {
   }
 }
 
-void TSaveSettingsContainerSpr::ChooseFolder() {}
+void TSaveSettingsContainerSpr::ChooseFolder() {
+  TDirSelectDialogSpr dialog(false);
+  dialog.SetLanguage();
+  // A placeholder is no folder: the dialog then opens at its own default.
+  if (IsFolder(ValFolder())) dialog.InitialDir() = ValFolder();
+  if (dialog.Execute()) SetValFolder(dialog.SelectedDir);
+}

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
+#include "components/EditsWithButton.h"
 #include "components/ButtonsAndEdits.h"
 #include "components/ExpandablePanel.h"
 #include "components/VirtualListView.h"
@@ -173,6 +175,31 @@ TEST_F(SettingsContainerSprTest, TheToolbarAddsAndEditsRowsThroughTheRowDialog) 
   EXPECT_EQ(view->GetCellText(0, 1), "0");
   C.ListToolbarClick(Toolbar, 4);
   EXPECT_EQ(view->GetItemCount(), 0);
+}
+
+TEST(SettingsContainerSprFolder, AFolderRowAsksFromItsValueAndTakesTheChoice) {
+  widget_test::EnsureApp();
+  TTempFolder folder;
+  TSettingsContainerSpr c;
+  c.AddTab("", "main", scTabTypeDefault, true);
+  const int32_t row = c.AddRow(sckEditWithButton, "folder", "/usr", "Folder");
+  std::vector<std::string> reported;
+  c.OnCustomTabValueChange = [&](int32_t, const std::string& AText, int32_t, double) {
+    reported.push_back(AText);
+  };
+  c.BuildControls();
+  widget_test::TDialogAnswers answers;
+  std::string shownAt;
+  answers.Answer([&](QDialog& ADialog) {
+    shownAt = ADialog.findChild<QLineEdit*>("PathEdit")->text().toStdString();
+    ADialog.findChild<QLineEdit*>("PathEdit")->setText(QString::fromStdString(folder.Path()));
+    widget_test::ClickButton(ADialog, "OkButton");
+  });
+  c.ChooseFolder(row);
+  EXPECT_EQ(shownAt, "/usr");
+  EXPECT_EQ(c.Rows()[row].Value, folder.Path());
+  EXPECT_EQ(qobject_cast<TEditWithButton*>(c.GetControl(row))->Value(), folder.Path());
+  EXPECT_EQ(reported, (std::vector<std::string>{folder.Path()}));
 }
 
 }  // namespace

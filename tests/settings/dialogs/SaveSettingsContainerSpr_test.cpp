@@ -5,9 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "components/WrappingButtons.h"
 #include "texts/KelmLangTexts.h"
@@ -69,6 +72,25 @@ TEST(SaveSettingsContainerSpr, CaptionsAndListsFollowTheLanguage) {
   QTest::qWait(50);  // the wrapped captions settle at the new width
   widget_test::SaveScreenshot(c, "save_settings_container_de");
   LoadLanguageTexts(LangNumEN);
+}
+
+TEST(SaveSettingsContainerSpr, TheFolderButtonAsksForAFolderFromTheCurrentOne) {
+  widget_test::EnsureApp();
+  TTempFolder folder;
+  TSaveSettingsContainerSpr c;
+  widget_test::TDialogAnswers answers;
+  std::string shownAt;
+  answers.Answer([&](QDialog& ADialog) {
+    shownAt = ADialog.findChild<QLineEdit*>("PathEdit")->text().toStdString();
+    ADialog.findChild<QLineEdit*>("PathEdit")->setText(QString::fromStdString(folder.Path()));
+    widget_test::ClickButton(ADialog, "OkButton");
+  });
+  c.FolderButton()->click();  // the value is the "<keep>" placeholder
+  EXPECT_EQ(answers.Shown, 1);
+  EXPECT_NE(shownAt, "<keep>");
+  EXPECT_EQ(c.ValFolder(), folder.Path());
+  c.FolderButton()->click();
+  EXPECT_EQ(shownAt, folder.Path());
 }
 
 }  // namespace
