@@ -50,30 +50,25 @@ void PlaceInStack(QWidget* AParent, QWidget* AControl, int32_t ATop, int32_t ABo
   Stack(AParent)->addLayout(box);
 }
 
-void SetBottomSpacing(QWidget* AControl, int32_t ABottom) {
+// Changes one spacing of the box that holds AControl in its parent's stack.
+void SetSpacing(QWidget* AControl, int32_t AValue, bool ATop) {
   if (!AControl->parentWidget() || !AControl->parentWidget()->layout()) return;
   QLayout* stack = AControl->parentWidget()->layout();
   for (int i = 0; i < stack->count(); ++i) {
     QLayout* box = stack->itemAt(i)->layout();
-    if (box && box->indexOf(AControl) >= 0) {
-      QMargins m = box->contentsMargins();
-      m.setBottom(ABottom);
-      box->setContentsMargins(m);
-    }
+    if (!box || box->indexOf(AControl) < 0) continue;
+    QMargins m = box->contentsMargins();
+    (ATop ? m.rtop() : m.rbottom()) = AValue;
+    box->setContentsMargins(m);
   }
 }
 
+void SetBottomSpacing(QWidget* AControl, int32_t ABottom) {
+  SetSpacing(AControl, ABottom, false);
+}
+
 void SetTopSpacing(QWidget* AControl, int32_t ATop) {
-  if (!AControl->parentWidget() || !AControl->parentWidget()->layout()) return;
-  QLayout* stack = AControl->parentWidget()->layout();
-  for (int i = 0; i < stack->count(); ++i) {
-    QLayout* box = stack->itemAt(i)->layout();
-    if (box && box->indexOf(AControl) >= 0) {
-      QMargins m = box->contentsMargins();
-      m.setTop(ATop);
-      box->setContentsMargins(m);
-    }
-  }
+  SetSpacing(AControl, ATop, true);
 }
 
 std::string UpperExt(const std::string& AText) {
