@@ -58,7 +58,10 @@ void SetSpacing(QWidget* AControl, int32_t AValue, bool ATop) {
     QLayout* box = stack->itemAt(i)->layout();
     if (!box || box->indexOf(AControl) < 0) continue;
     QMargins m = box->contentsMargins();
-    (ATop ? m.rtop() : m.rbottom()) = AValue;
+    if (ATop)
+      m.setTop(AValue);
+    else
+      m.setBottom(AValue);
     box->setContentsMargins(m);
   }
 }
