@@ -281,7 +281,8 @@ std::optional<bool> FindDesignMetricsMode(const TStrArray& AFiles) {
     int32_t ascent = 0, descent = 0;
     HeightMetrics(face, 67, true, ascent, descent);
     if (ascent % 64 == 0) continue;  // whole either way: no answer here
-    const int32_t qt = static_cast<int32_t>(std::lround(raw.ascent() * 64));
+    // Qt keeps the ascent in 26.6 fixed point: times 64 it is a whole number.
+    const int32_t qt = static_cast<int32_t>(std::nearbyint(raw.ascent() * 64));
     std::optional<bool> design;
     if (qt == ascent) design = true;
     if (qt == FixedRound(ascent)) design = false;

@@ -866,7 +866,7 @@ void TSettingsContainerActionListEditorSpr::OpenActionList(
 void TSettingsContainerActionListEditorSpr::FitToScreen() {
   const QScreen* display = screen();
   if (display == nullptr) return;
-  const int32_t ppi = static_cast<int32_t>(std::lround(display->logicalDotsPerInch()));
+  const int32_t ppi = static_cast<int32_t>(std::nearbyint(display->logicalDotsPerInch()));
   const QSize room = display->size();
   resize(FitActionListEditorExtent(width(), room.width(), ppi),
          FitActionListEditorExtent(height(), room.height(), ppi));
