@@ -368,7 +368,7 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
         label->SetCaptionRight(T(row.Options[1]));
       }
     // Untouched typed rows follow the language's default.
-    const bool typed = (row.Kind >= sckEdit && row.Kind <= sckEditMultiLabel && row.Kind != sckButton) ||
+    const bool typed = (row.Kind >= sckEdit && row.Kind <= sckEditMultiLabel) ||
                        row.Kind == sckMemo || row.Kind == sckMemoCaption;
     if (typed && row.DefaultTextID >= 0 && !row.Changed) {
       row.DefaultValue = row.Value = T(row.DefaultTextID);

@@ -43,6 +43,13 @@ QHBoxLayout* Row(QWidget* AParent) {
   return row;
 }
 
+// Left-aligned buttons go before the row's stretch, right-aligned ones after it.
+int StretchIndex(QHBoxLayout* ARow) {
+  int at = 0;
+  while (at < ARow->count() && !ARow->itemAt(at)->spacerItem()) ++at;
+  return at;
+}
+
 void PlaceInStack(QWidget* AParent, QWidget* AControl, int32_t ATop, int32_t ABottom) {
   auto* box = new QVBoxLayout();
   box->setContentsMargins(0, ATop, 0, ABottom);
@@ -152,10 +159,7 @@ QPushButton* AddButton(QWidget* AParent, const std::string& ACaption, int32_t AM
   box->setContentsMargins(AAlignRight ? 5 : 0, 5, AAlignRight ? 0 : 5, 10);
   box->addWidget(button);
   QHBoxLayout* row = Row(AParent);
-  // Left-aligned buttons go before the stretch, right-aligned ones after it.
-  int stretchAt = 0;
-  while (stretchAt < row->count() && !row->itemAt(stretchAt)->spacerItem()) ++stretchAt;
-  row->insertLayout(AAlignRight ? row->count() : stretchAt, box);
+  row->insertLayout(AAlignRight ? row->count() : StretchIndex(row), box);
   return button;
 }
 
@@ -166,10 +170,7 @@ TPaddingButton* AddPaddingButton(QWidget* AParent, const std::string& ACaption, 
   auto* box = new QVBoxLayout();
   box->setContentsMargins(0, 0, 5, 10);
   box->addWidget(button);
-  QHBoxLayout* row = Row(AParent);
-  int stretchAt = 0;
-  while (stretchAt < row->count() && !row->itemAt(stretchAt)->spacerItem()) ++stretchAt;
-  row->insertLayout(stretchAt, box);
+  Row(AParent)->insertLayout(StretchIndex(Row(AParent)), box);
   return button;
 }
 

@@ -205,6 +205,21 @@ QCheckBox* TSaveSettingsContainer::OptionCheckBox(int32_t AOption) const {
   return AOption >= 0 && AOption < 4 ? static_cast<QCheckBox*>(FChecks[AOption]) : nullptr;
 }
 
+bool TSaveSettingsContainer::DefaultOption(int32_t AOption) const {
+  switch (AOption) {
+    case kOnlyChange:
+      return DefaultOptSaveOnlyInCaseOfChange;
+    case kKeepDate:
+      return DefaultOptKeepDateOfOriginalFile;
+    case kDelete:
+      return DefaultOptDeleteOriginalFile;
+    case kOpen:
+      return DefaultOptOpenFileAfterCreating;
+    default:
+      return DefaultOptOverwriteFile;
+  }
+}
+
 void TSaveSettingsContainer::Changed() {
   if (OnChange) OnChange(this);
 }
@@ -374,13 +389,10 @@ void TSaveSettingsContainer::SaveToINI(TDocINI& ADoc, const std::string& ASectio
   ADoc.WriteString(ASection, "folder", FValFolder);
   ADoc.WriteString(ASection, "name", FValName);
   ADoc.WriteString(ASection, "format", FValFormat);
-  const bool defaults[5] = {DefaultOptSaveOnlyInCaseOfChange, DefaultOptKeepDateOfOriginalFile,
-                            DefaultOptDeleteOriginalFile, DefaultOptOpenFileAfterCreating,
-                            DefaultOptOverwriteFile};
   // In the order the keys are listed: overwrite, delete, open, only change, keep date.
   for (int32_t o : {kOverwrite, kDelete, kOpen, kOnlyChange, kKeepDate}) {
     if (!FShow[o]) continue;
-    if (!AOnlyChanges || FOpt[o] != defaults[o]) ADoc.WriteBool(ASection, kKeys[o], FOpt[o]);
+    if (!AOnlyChanges || FOpt[o] != DefaultOption(o)) ADoc.WriteBool(ASection, kKeys[o], FOpt[o]);
   }
 }
 
@@ -390,25 +402,19 @@ void TSaveSettingsContainer::LoadFromINI(TDocINI& ADoc, const std::string& ASect
   if (ADoc.TryReadString(ASection, "folder", text)) SetValFolder(text);
   if (ADoc.TryReadString(ASection, "name", text)) SetValName(text);
   if (ADoc.TryReadString(ASection, "format", text)) SetValFormat(text);
-  const bool defaults[5] = {DefaultOptSaveOnlyInCaseOfChange, DefaultOptKeepDateOfOriginalFile,
-                            DefaultOptDeleteOriginalFile, DefaultOptOpenFileAfterCreating,
-                            DefaultOptOverwriteFile};
   for (int32_t o : {kOverwrite, kDelete, kOpen, kOnlyChange, kKeepDate}) {
     if (!FShow[o]) continue;
     const bool found = ADoc.TryReadString(ASection, kKeys[o], text);
     if (ALoadDefaultIfNoKey)
-      SetOption(o, found && text == "1" ? true : found && text == "0" ? false : defaults[o]);
+      SetOption(o, found && text == "1" ? true : found && text == "0" ? false : DefaultOption(o));
     else if (found)
       SetOption(o, text == "1");
   }
 }
 
 void TSaveSettingsContainer::ResetOptions() {
-  const bool defaults[5] = {DefaultOptSaveOnlyInCaseOfChange, DefaultOptKeepDateOfOriginalFile,
-                            DefaultOptDeleteOriginalFile, DefaultOptOpenFileAfterCreating,
-                            DefaultOptOverwriteFile};
   for (int32_t o = 0; o < 5; ++o)
-    if (FShow[o]) SetOption(o, defaults[o]);
+    if (FShow[o]) SetOption(o, DefaultOption(o));
 }
 
 bool TSaveSettingsContainer::SetValuesFromPath(const std::string& APath) {

@@ -158,6 +158,7 @@ class TSaveSettingsContainer : public QWidget, public TBatchSaveSettings {
 
  private:
   void SetOption(int32_t AOption, bool AValue);
+  bool DefaultOption(int32_t AOption) const;
   void SetShown(int32_t AOption, bool AValue);
   void SetCaption(int32_t ARow, const std::string& AValue);
   void ArrangeGaps();
