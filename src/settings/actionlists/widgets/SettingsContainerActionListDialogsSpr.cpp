@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "components/LayoutHelpers.h"
 #include "components/Panels.h"
 #include "components/SplitterPanels.h"
+#include "components/TabControls.h"
 #include "components/VirtualListView.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
@@ -723,12 +723,11 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(8, 5, 0, 0);
   rightLayout->setSpacing(0);
-  FTabs = new QTabWidget(right);
-  FTabs->setDocumentMode(true);
-  FTabsCaption = new QLabel(FTabs);
-  FTabsCaption->setTextFormat(Qt::PlainText);
-  FTabsCaption->setContentsMargins(0, 0, 7, 0);
-  FTabs->setCornerWidget(FTabsCaption, Qt::TopLeftCorner);
+  FTabs = new TTabPanel(right);
+  FTabs->SetTabsStartPosition(0);
+  FTabs->SetTabsDrawBorders(false);
+  FTabs->SetTabsSpacing(7);
+  FTabs->SetTabsSpacingSidewards(true);
   FListView = new TVirtualListView();
   FListView->SetMultiSelect(true);
   FListView->AllowDublicates = true;
@@ -740,12 +739,11 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   FMemo = new TAdvancedMemo();
   FMemo->setMinimumHeight(80);
   FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);  // one action per line, never wrapped
-  for (QWidget* page : {static_cast<QWidget*>(FListView), static_cast<QWidget*>(FMemo)}) {
-    auto* holder = new QWidget();
-    auto* holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(0, 0, 10, 0);
-    holderLayout->addWidget(page);
-    FTabs->addTab(holder, QString());
+  for (QWidget* content : {static_cast<QWidget*>(FListView), static_cast<QWidget*>(FMemo)}) {
+    TTabPanelTab* page = FTabs->AddTab({});  // captions follow with the language
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 10, 0);
+    pageLayout->addWidget(content);
   }
   ApplyMonospaceFont(FConfig->Param(1).Label, FMemo, nullptr, nullptr, nullptr, nullptr);
   rightLayout->addWidget(FTabs, 1);
@@ -793,7 +791,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   FListView->OnPaste = [this](TVirtualListView*) { PasteRows(); };
   connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
   connect(FNameEdit, &QLineEdit::textChanged, this, [this] { SetModified(); });
-  connect(FTabs, &QTabWidget::currentChanged, this, [this](int AIndex) { SetDialogMode(AIndex); });
+  FTabs->OnTabChange = [this](TTabPanel*, int32_t AIndex) { SetDialogMode(AIndex); };
 }
 
 QAction* TSettingsContainerActionListEditorSpr::MenuItem(QMenu* AMenu, int32_t ATag,
@@ -830,10 +828,7 @@ void TSettingsContainerActionListEditorSpr::OpenActionList(
   FActionListType = AActionListType;
   FDialogMode = ADialogMode > 1 || ADialogMode < 0 ? 0 : ADialogMode;
   FActionListFile.clear();
-  {
-    const QSignalBlocker blocker(FTabs);
-    FTabs->setCurrentIndex(FDialogMode);
-  }
+  FTabs->SetTabIndex(FDialogMode);  // the mode is already set: the page change stays silent
   SetLanguage(ALanguage);
   switch (AActionListType) {
     case 1:
@@ -925,9 +920,9 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t ALanguage) {
   FViewMenu->setTitle(ToQString(LanguageText(126)));
   FNamePanel->SetCaption(LanguageText(704));
   FNewActionPanel->SetCaption(LanguageText(714));
-  FTabsCaption->setText(ToQString(LanguageText(697)));
-  FTabs->setTabText(0, ToQString(LanguageText(259)));
-  FTabs->setTabText(1, ToQString(LanguageText(569)));
+  FTabs->SetCaption(LanguageText(697));
+  FTabs->GetTab(0)->SetCaption(LanguageText(259));
+  FTabs->GetTab(1)->SetCaption(LanguageText(569));
   const std::string parameter = LanguageText(716);
   const std::string captions[] = {LanguageText(695), LanguageText(720), parameter + " 1",
                                   parameter + " 2", LanguageText(26)};
@@ -961,10 +956,7 @@ void TSettingsContainerActionListEditorSpr::SetDialogMode(int32_t AMode) {
   if (AMode == FDialogMode || AMode < 0 || AMode > 1) return;
   FDialogMode = AMode;
   const bool modified = FModified;
-  {
-    const QSignalBlocker blocker(FTabs);
-    FTabs->setCurrentIndex(AMode);
-  }
+  FTabs->SetTabIndex(AMode);
   if (AMode == 0) {
     if (FActionList != nullptr)
       ActionListTextToRows(*FListView, *FActionList, FromQString(FMemo->toPlainText()), true);

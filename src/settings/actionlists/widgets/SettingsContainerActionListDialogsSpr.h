@@ -21,7 +21,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QTabWidget;
 class QVBoxLayout;
 class TAdvancedEdit;
 class TAdvancedMemo;
@@ -29,6 +28,7 @@ class TIDComboBox;
 class TCollapsiblePanel;
 class TRawPanel;
 class TSplitterPanel;
+class TTabPanel;
 class TVirtualListView;
 
 // What the editor and the new-action dialog need of the container that owns them.
@@ -208,7 +208,7 @@ class TSettingsContainerActionListEditorSpr : public QMainWindow {
   TAdvancedMemo* Memo() const { return FMemo; }
   TAdvancedEdit* NameEdit() const { return FNameEdit; }
   TCollapsiblePanel* NamePanel() const { return FNamePanel; }
-  QTabWidget* Tabs() const { return FTabs; }
+  TTabPanel* Tabs() const { return FTabs; }
   QPushButton* UpdateButton() const { return FUpdateButton; }
   QAction* SaveAsNewItem() const { return FSaveAsNewItem; }
   QMenu* PopupMenu() const { return FPopupMenu; }
@@ -267,8 +267,7 @@ class TSettingsContainerActionListEditorSpr : public QMainWindow {
   TSettingsContainerActionListDialogActionConfigContainer* FConfig;
   QPushButton* FAddButton;
   QPushButton* FUpdateButton;
-  QTabWidget* FTabs;
-  QLabel* FTabsCaption;
+  TTabPanel* FTabs;
   TVirtualListView* FListView;
   TAdvancedMemo* FMemo;
   QMenu* FPopupMenu;

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QTest>
 #include <deque>
 #include <map>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "components/CollapsiblePanels.h"
 #include "components/ButtonsAndEdits.h"
 #include "components/IDComboBoxes.h"
+#include "components/TabControls.h"
 #include "components/VirtualListView.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
@@ -364,6 +365,9 @@ TEST_F(ActionListDialogs, ThePanelReadsChecksAndWritesActions) {
 TEST_F(ActionListDialogs, TheEditorAddsSelectsAndUpdatesActionsInBothViews) {
   TEditor* editor = OpenEditor(1, "");
   EXPECT_EQ(FromQString(editor->windowTitle()), "New Action List");
+  EXPECT_EQ(editor->Tabs()->Strip()->Caption(), "Actions as");
+  EXPECT_EQ(editor->Tabs()->Strip()->Tabs(), (TStrArray{"List", "Text"}));
+  EXPECT_EQ(editor->Tabs()->TabIndex(), 0);
   EXPECT_EQ(FromQString(editor->NameEdit()->text()), "New Action List");
   EXPECT_FALSE(editor->Modified());
   EXPECT_TRUE(editor->UpdateButton()->isHidden());
@@ -405,7 +409,9 @@ TEST_F(ActionListDialogs, TheEditorAddsSelectsAndUpdatesActionsInBothViews) {
   // The text view shows the rows as text; Add and Update both append a line there.
   editor->Command(31);
   EXPECT_EQ(editor->DialogMode(), 1);
-  EXPECT_EQ(editor->Tabs()->currentIndex(), 1);
+  EXPECT_EQ(editor->Tabs()->TabIndex(), 1);
+  EXPECT_TRUE(editor->Memo()->isVisibleTo(editor));
+  EXPECT_FALSE(editor->ListView()->isVisibleTo(editor));
   EXPECT_EQ(FromQString(editor->Memo()->toPlainText()),
             "replace ALL old new -c\nreplace 2,4-6 x y -cr\n");
   config->Param(1).Edit->setText(QStringLiteral("a note"));
@@ -417,8 +423,11 @@ TEST_F(ActionListDialogs, TheEditorAddsSelectsAndUpdatesActionsInBothViews) {
 
   // Back to the list by the page: blank lines go, quoting is normalised.
   editor->Memo()->setPlainText(QStringLiteral("\n\nrem \"one\"\n\n\"rem\" \"two words\"\n"));
-  editor->Tabs()->setCurrentIndex(0);
+  TTabbedLabel* strip = editor->Tabs()->Strip();
+  strip->grab();  // a painting places the tabs for hit-testing
+  QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->FirstTabLeft() + 3, 5));
   EXPECT_EQ(editor->DialogMode(), 0);
+  EXPECT_TRUE(editor->ListView()->isVisibleTo(editor));
   EXPECT_EQ(Rows(), (TStrArray{"1[rem][Comment][one][][]", "2[rem][Comment][two words][][]"}));
   editor->Command(31);
   EXPECT_EQ(FromQString(editor->Memo()->toPlainText()), "rem one\nrem \"two words\"\n");
