@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 
 #include "components/ComboBoxes.h"
 #include "components/Panels.h"
@@ -420,6 +421,10 @@ bool TZorvProgObj::FormCloseQuery() {
 
 void TZorvProgObj::FormShow() {
   FSettings->FirstShow();
+  // The splash came up before the window; where no window manager keeps it on
+  // top, the window now covers it. Raise it once the window is on the screen.
+  if (TSplashScreen* splash = SplashScreenWindow())
+    QTimer::singleShot(0, splash, [splash] { splash->raise(); });
 }
 
 // ---- Language

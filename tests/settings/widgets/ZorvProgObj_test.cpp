@@ -92,6 +92,21 @@ class TSplashWatch : public QObject {
   std::function<void(TSplashScreen&)> FShown;
 };
 
+// Hands every event of the application to a function.
+class TEventTap : public QObject {
+ public:
+  explicit TEventTap(std::function<void(QObject*, QEvent*)> AOnEvent) : FOnEvent(std::move(AOnEvent)) {
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    FOnEvent(AWatched, AEvent);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*, QEvent*)> FOnEvent;
+};
+
 int PictureWidth(const TSplashScreen& ASplash) {
   return ASplash.PictureControl()->pixmap().width();
 }
@@ -737,4 +752,28 @@ TEST_F(ZorvProgObjTest, SplashAndHeaderPicturesFollowTheLanguageAndTheRestoredWi
   QImage untouched(7, 7, QImage::Format_RGB32);
   info->FetchHeaderImage(LangNumEN, untouched);
   EXPECT_EQ(untouched.width(), 7);
+}
+
+TEST_F(ZorvProgObjTest, TheSplashIsRaisedAboveTheWindowOnceTheWindowIsShown) {
+  // Without a window manager a window shown after the splash covers it.
+  SP->ImgSplashScreenEN = QImage(3, 3, QImage::Format_RGB32);
+  ASSERT_TRUE(SP->Init());
+  TSplashScreen* splash = SplashScreenWindow();
+  ASSERT_NE(splash, nullptr);
+  splash->Timer()->stop();  // its own ticks raise it too
+  TStrArray events;
+  TEventTap tap([&](QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == Window.get() && AEvent->type() == QEvent::Show) events.push_back("window shown");
+    if (AWatched == splash && AEvent->type() == QEvent::ZOrderChange) events.push_back("splash raised");
+  });
+  Window->show();
+  EXPECT_EQ(events, (TStrArray{"window shown"}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(events, (TStrArray{"window shown", "splash raised"}));
+  // A splash closed before the raise comes due is left alone.
+  Window->hide();
+  Window->show();
+  delete splash;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(events.size(), 3u);
 }
