@@ -2,7 +2,6 @@
 // text hook, then the three windows in their order.
 #include <QApplication>
 #include <QLocale>
-#include <QScreen>
 
 #include "app/ProgramTexts.h"
 #include "app/widgets/FontFilesWindow.h"
@@ -27,8 +26,6 @@ int main(int argc, char** argv) {
   tester->ApplyLanguage(prog.CurrentLanguage());
   prog.SetFontFilesWindow(&fontFiles);
   prog.SetFontTester(tester);
-  if (const QScreen* screen = prog.screen())
-    prog.move(screen->availableGeometry().center() - prog.rect().center());
   prog.show();
   const int result = app.exec();
   prog.SetFontFilesWindow(nullptr);

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -101,8 +102,16 @@ Tprog::~Tprog() = default;
 // ---- The form ----
 
 void Tprog::CreateControls() {
-  resize(721, 715);
+  // Qt counts the menu bar in the window's height.
+  resize(721, 735);
   setMinimumSize(570, 450);
+  // Centred before the start settings are read, which may place it elsewhere;
+  // a window taller than the screen keeps its title bar on it.
+  if (const QScreen* s = screen()) {
+    const QRect area = s->availableGeometry();
+    const QPoint topLeft = area.center() - rect().center();
+    move(std::max(topLeft.x(), area.left()), std::max(topLeft.y(), area.top()));
+  }
 
   auto* central = Named<QWidget>(this, "pa_main");
   auto* mainLayout = new QVBoxLayout(central);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "app/MainWindowRows.h"
 #include "app/widgets/MainWindow.h"
@@ -109,6 +110,20 @@ TEST_F(MainWindowSettingsTest, AnEditedStartFileChangesTheWindowAtTheNextStart) 
   prog->FontListBox->OnData(prog->FontListBox, name, text, sub, styles, 1);
   EXPECT_EQ(text, "Hello DejaVu Sans");
   EXPECT_EQ(styles, fsBold);
+}
+
+TEST_F(MainWindowSettingsTest, TheWindowStartsCentredUnlessTheStartFilePlacesIt) {
+  Make();
+  EXPECT_EQ(prog->size(), QSize(721, 735));
+  const QRect area = prog->screen()->availableGeometry();
+  EXPECT_EQ(prog->x(), area.left() + (area.width() - 721) / 2);
+  EXPECT_EQ(prog->y(), std::max(area.top(), area.top() + (area.height() - 735) / 2));
+  prog.reset();
+  WriteStartFile("[windowsize]\nmaximized=0\ntop=40\nleft=50\nwidth=600\nheight=500\n");
+  Make();
+  prog->show();
+  EXPECT_EQ(prog->pos(), QPoint(50, 40));
+  EXPECT_EQ(prog->size(), QSize(600, 500));
 }
 
 TEST_F(MainWindowSettingsTest, AutosaveWritesWhatTheWindowShowsForConfigParser) {
