@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "components/LayoutHelpers.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
 #include "foundation/widgets/ModalSeam.h"
 
@@ -52,7 +53,7 @@ void TButtonEditBase::SetBoundText(std::string& AValue, const std::string& ANew)
   if (ANew == AValue) return;
   AValue = ANew;
   FEdit->setToolTip(Q(ANew));
-  FEdit->setText(Q(ANew));
+  SetEditTextShowingStart(FEdit, Q(ANew));
 }
 
 TEditWithButton::TEditWithButton(QWidget* AParent) : TButtonEditBase(AParent) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -181,6 +182,17 @@ void SetCheckedSilently(QWidget* AControl, bool AChecked) {
   auto* button = static_cast<QAbstractButton*>(AControl);
   const QSignalBlocker block(button);
   button->setChecked(AChecked);
+}
+
+void SetEditTextShowingStart(QWidget* AEdit, const QString& AText) {
+  auto* edit = qobject_cast<QLineEdit*>(AEdit);
+  if (auto* box = qobject_cast<QComboBox*>(AEdit)) {
+    box->setEditText(AText);
+    edit = box->lineEdit();
+  } else if (edit) {
+    edit->setText(AText);
+  }
+  if (edit) edit->setCursorPosition(0);
 }
 
 // ---- TControlArranger ----

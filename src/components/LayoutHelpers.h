@@ -62,6 +62,10 @@ void StackVisibleControls(QWidget* C1, QWidget* C2 = nullptr, QWidget* C3 = null
                           QWidget* C4 = nullptr, QWidget* C5 = nullptr, QWidget* C6 = nullptr);
 // Ticks a check box or radio button without firing its change signals.
 void SetCheckedSilently(QWidget* AControl, bool AChecked);
+// Puts a text into a line edit, or into the edit of an editable combo box,
+// with the cursor at its start: Qt leaves it at the end, which scrolls a text
+// wider than the edit so that only its end shows.
+void SetEditTextShowingStart(QWidget* AEdit, const QString& AText);
 
 // Places controls below, beside and in rows from a pen position. It owns and
 // creates no controls; it sets their left, top and width.

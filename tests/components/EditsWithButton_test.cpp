@@ -112,6 +112,7 @@ TEST_F(EditsWithButtonTest, TextEditsKeepValueHintAndEvents) {
   EXPECT_EQ(plainChanges, 1);
   EXPECT_EQ(plain.Edit()->toolTip(), "abc");
   plain.show();
+  QTest::keyClick(plain.Edit(), Qt::Key_End);  // a value from code starts with the cursor at 0
   QTest::keyClicks(plain.Edit(), "d");
   EXPECT_EQ(plain.Value(), "abcd");
   EXPECT_EQ(plainChanges, 2);
@@ -144,6 +145,23 @@ TEST_F(EditsWithButtonTest, TextEditsKeepValueHintAndEvents) {
   EXPECT_EQ(font.Edit()->text(), "Serif");
   EXPECT_EQ(fontChanges, 2);
   SetFontPickHook(std::move(previous));
+}
+
+TEST_F(EditsWithButtonTest, AValueFromCodeShowsTheStartOfALongText) {
+  const std::string name = "DejaVu Sans Mono Condensed Bold Oblique, wider than any edit here";
+  TEditWithButton plain;
+  plain.SetValue(name);
+  TFontNameEditSpr font;  // filled by the picker's answer
+  TFontPickHook previous =
+      SetFontPickHook([&](const std::string&, bool) { return std::optional<std::string>(name); });
+  font.Button()->click();
+  SetFontPickHook(std::move(previous));
+  for (QLineEdit* edit : {plain.Edit(), font.Edit()}) {
+    EXPECT_EQ(edit->text().toStdString(), name);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    edit->grab();  // a painting scrolls the text to the cursor
+    EXPECT_LT(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), edit->width() / 4);
+  }
 }
 
 }  // namespace

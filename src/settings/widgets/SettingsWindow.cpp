@@ -416,7 +416,7 @@ void TSettingsWindow::BuildRow(QWidget* APage, TControlArranger&, int32_t AIndex
     case ctEditTextTop:
     case ctEditTextRight:
       c = Make<QLineEdit>(APage, "ed" + i, AIndex);
-      static_cast<QLineEdit*>(c)->setText(Q(row.ValueStr));
+      SetEditTextShowingStart(c, Q(row.ValueStr));
       c->resize(100, c->sizeHint().height());
       break;
     case ctComboBox:
@@ -426,7 +426,7 @@ void TSettingsWindow::BuildRow(QWidget* APage, TControlArranger&, int32_t AIndex
       co->setEditable(true);
       const QSignalBlocker blocker(co);
       for (const std::string& item : row.Items) co->addItem(Q(item));
-      co->setEditText(Q(row.ValueStr));
+      SetEditTextShowingStart(co, Q(row.ValueStr));
       co->resize(100, co->sizeHint().height());
       c = co;
       break;
@@ -648,13 +648,13 @@ void TSettingsWindow::SetRowControl(int32_t AIndex, bool AFire) {
     case ctEditTextTop:
     case ctEditTextRight:
       if (auto* ed = qobject_cast<QLineEdit*>(Find("ed" + i)))
-        ed->setText(Q(row.ValueStr)), fired = ed;
+        SetEditTextShowingStart(ed, Q(row.ValueStr)), fired = ed;
       break;
     case ctComboBox:
     case ctComboBoxTextTop:
     case ctComboBoxTextRight:
       if (auto* co = qobject_cast<QComboBox*>(Find("co" + i)))
-        co->setEditText(Q(row.ValueStr)), fired = co;
+        SetEditTextShowingStart(co, Q(row.ValueStr)), fired = co;
       break;
     case ctRadioGroup:
       for (int32_t m : row.Members) {

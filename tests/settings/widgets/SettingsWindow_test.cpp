@@ -216,6 +216,41 @@ TEST_F(SettingsWindowTest, ControlChangesGoIntoTheRowsAtOnce) {
   EXPECT_FALSE(Find<QCheckBox>(Name("cb", Check).c_str())->isChecked());
 }
 
+TEST_F(SettingsWindowTest, EditsFilledByCodeShowTheStartOfALongText) {
+  const std::string first = "DejaVu Sans Condensed Bold Oblique, a name far wider than its edit";
+  const std::string second = "Liberation Serif Narrow Bold Italic, another name too wide to fit";
+  const int32_t combo = S.AddKind(ctComboBox, 1, 32, true, "combo", 0, first);
+  S.Row(Edit)->ValueStr = S.Row(Font)->ValueStr = first;
+  S.ShowDialog(1);
+  struct TCase {
+    const char* Name;
+    QLineEdit* Edit;
+  };
+  const TCase cases[] = {
+      {"edit", Find<QLineEdit>(Name("ed", Edit).c_str())},
+      {"combo box", Find<QComboBox>(Name("co", combo).c_str())->lineEdit()},
+      {"font name", Find<TFontNameEditSpr>(Name("fe", Font).c_str())->Edit()},
+  };
+  // The start is in view when the cursor, at the first character, is painted
+  // at the left of the edit and not beyond its right side.
+  const auto expectStartShown = [&](const std::string& AText) {
+    for (const TCase& c : cases) {
+      EXPECT_EQ(FromQString(c.Edit->text()), AText) << c.Name;
+      EXPECT_EQ(c.Edit->cursorPosition(), 0) << c.Name;
+      c.Edit->grab();  // a painting scrolls the text to the cursor
+      EXPECT_LT(c.Edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(),
+                c.Edit->width() / 4)
+          << c.Name;
+    }
+  };
+  expectStartShown(first);
+  widget_test::SaveScreenshot(*W->Window(), "settings_window_long_values");
+  for (const TCase& c : cases) c.Edit->end(false);  // the user left the cursor at the end
+  for (const int32_t row : {Edit, combo, Font}) S.Row(row)->ValueStr = second;
+  S.RefreshWindowValues();
+  expectStartShown(second);
+}
+
 TEST_F(SettingsWindowTest, StoragePageOptionsFollowTheSelectedButton) {
   S.ShowDialog(kSettingsStoragePage);
   int changes = 0;
