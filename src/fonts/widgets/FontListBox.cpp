@@ -227,7 +227,15 @@ int32_t TFontListBox::ItemAtY(int32_t AY) const {
 
 void TFontListBox::NotifySelectFont() {
   if (FItemIndex < 0 || FItemIndex >= FCount) return;
-  const std::string& name = FItems[static_cast<size_t>(FItemIndex)].FontName;
+  TFontListBoxItemInfoRec& item = FItems[static_cast<size_t>(FItemIndex)];
+  // Painting follows later: an item the keys moved to may not be drawn yet,
+  // so its font is asked for here rather than reported as none.
+  if (item.FontName.empty() && FOwnerData && OnData) {
+    std::string text, subTitle;
+    TFontStyles styles = 0;
+    OnData(this, item.FontName, text, subTitle, styles, FItemIndex);
+  }
+  const std::string& name = item.FontName;
   const bool changed = name != FInitialFontName;
   FInitialFontName = name;
   if (changed && OnSelectFont) OnSelectFont(this, name);

@@ -199,6 +199,20 @@ TEST_F(FontListBoxTest, KeyboardMovesAndExtendsTheSelection) {
   EXPECT_EQ(keys, 2);
 }
 
+TEST_F(FontListBoxTest, KeysReportTheFontOfAnItemNotDrawnYet) {
+  box.SetCount(200);
+  Paint();
+  // No paint between the keys: each target is reported before it is drawn.
+  for (const Qt::Key key : {Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Down,
+                            Qt::Key_Down, Qt::Key_End, Qt::Key_PageUp, Qt::Key_Up}) {
+    Key(key);
+    const std::string expected = kFonts[box.ItemIndex() % 3];
+    EXPECT_EQ(box.InitialFontName(), expected) << box.ItemIndex();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), expected) << box.ItemIndex();
+  }
+}
+
 TEST_F(FontListBoxTest, EmptyListIgnoresKeys) {
   Key(Qt::Key_Down);
   Key(Qt::Key_End);
