@@ -151,6 +151,7 @@ std::vector<TDocPackagePart> TDocDOCX::GetPackageParts() {
   parts.push_back({"word/styles.xml", GetStylesXML()});
   if (Header().HasContent()) parts.push_back({"word/header.xml", GetHeaderXML()});
   if (Footer().HasContent()) parts.push_back({"word/footer.xml", GetFooterXML()});
+  if (HasPageBackground()) parts.push_back({"word/settings.xml", GetSettingsXML()});
   return parts;
 }
 
@@ -193,6 +194,8 @@ std::string TDocDOCX::GetContentTypesXML() const {
     addOverride("/word/header.xml", "officedocument.wordprocessingml.header+xml");
   if (Footer().HasContent())
     addOverride("/word/footer.xml", "officedocument.wordprocessingml.footer+xml");
+  if (HasPageBackground())
+    addOverride("/word/settings.xml", "officedocument.wordprocessingml.settings+xml");
   return xml.PlainText();
 }
 
@@ -295,6 +298,9 @@ std::string TDocDOCX::GetDocumentRelsXML() {
       if (ImageSize) ImageSize(item.Source, item.Width, item.Height);
     }
   }
+  // Last, so that the other parts keep their numbers.
+  if (HasPageBackground())
+    AddRelationship(root, "rId" + std::to_string(counter), kRelNS + "/settings", "settings.xml");
   return xml.PlainText();
 }
 
@@ -308,14 +314,27 @@ std::string TDocDOCX::GetFontTableXML() const {
   return xml.PlainText();
 }
 
+bool TDocDOCX::HasPageBackground() const {
+  return Page().Style().BackgroundColorHEX() != "FFFFFF";
+}
+
+std::string TDocDOCX::GetSettingsXML() const {
+  // Word processors leave the page background out unless the settings ask for it.
+  TDocXML xml("w:settings");
+  xml.XMLDeclarationStandalone = true;
+  xml.RootNode().Attributes().Add("xmlns:w", kWordNS);
+  xml.RootNode().AddNode("w:displayBackgroundShape");
+  return xml.PlainText();
+}
+
 // ==== Main document ====
 
 std::string TDocDOCX::GetDocumentXML() const {
   TDocXML xml("w:document");
   TXMLNode& root = xml.RootNode();
   AddBodyNamespaces(root);
-  const std::string background = Page().Style().BackgroundColorHEX();
-  if (background != "FFFFFF") root.AddNodeWithAttributes("w:background", "w:color", background);
+  if (HasPageBackground())
+    root.AddNodeWithAttributes("w:background", "w:color", Page().Style().BackgroundColorHEX());
   TXMLNode& body = *root.AddNode("w:body");
   for (const TDocContent& item : Page().Contents) AddBodyItem(body, item);
   AddSectionProperties(body);

@@ -45,6 +45,9 @@ class TDocDOCX : public TBaseDocument {
   std::string GetCoreXML() const;
   std::string GetDocumentRelsXML();
   std::string GetFontTableXML() const;
+  // A page colour other than white, written with the settings part that shows it.
+  bool HasPageBackground() const;
+  std::string GetSettingsXML() const;
   std::string GetDocumentXML() const;
   std::string GetStylesXML() const;
   std::string GetHeaderXML() const { return GetHeaderFooterXML("w:hdr", Header(), "Header"); }

@@ -221,6 +221,17 @@ TEST(Docx, SectionProperties) {
   xml = Parts(doc)["word/document.xml"];
   EXPECT_THAT(xml, HasSubstr("<w:document xmlns"));
   EXPECT_THAT(xml, HasSubstr("><w:background w:color=\"D3D3D3\"></w:background><w:body>"));
+  // A page colour comes with the settings that make word processors show it,
+  // related after everything else.
+  auto parts = Parts(doc);
+  EXPECT_EQ(parts["word/settings.xml"],
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:settings "
+            "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+            "<w:displayBackgroundShape></w:displayBackgroundShape></w:settings>");
+  EXPECT_THAT(parts["word/_rels/document.xml.rels"],
+              HasSubstr("<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/"
+                        "officeDocument/2006/relationships/settings\" Target=\"settings.xml\">"));
+  EXPECT_THAT(parts["[Content_Types].xml"], HasSubstr("<Override PartName=\"/word/settings.xml\""));
   EXPECT_THAT(xml, HasSubstr("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\">"
                              "</w:headerReference><w:footerReference w:type=\"default\" "
                              "r:id=\"rId4\"></w:footerReference><w:pgSz"));
@@ -433,6 +444,7 @@ TEST_F(DocxTest, ExportReadsInOutsideTools) {
   doc.SetPageMargins(1.5, 1.5, 1.5, 1.5);
   doc.PageColumnCount = 2;
   doc.DocumentTitle = "Fonts & samples";
+  doc.Page().Style().SetBackgroundColorHEX("FFEECC");
   const std::string fonts[] = {"DejaVu Sans",      "DejaVu Serif", "Liberation Sans",
                                "Liberation Serif", "Liberation Mono", "Droid Sans Fallback",
                                "Ampersand & Co"};
@@ -522,6 +534,12 @@ print('columns', d.sections[0]._sectPr.find(W + 'cols').get(W + 'num'))
   EXPECT_THAT(pdfText, HasSubstr("Page 1 of " + pages));
   EXPECT_THAT(pdfText, HasSubstr("Page 2 of " + pages));
   EXPECT_THAT(pdfText, HasSubstr("字体样本"));
+  // The page colour shows: the corner of the first page, as poppler draws it.
+  CommandOutput("pdftoppm -r 10 -singlefile -x 1 -y 1 -W 1 -H 1 " + office_judge::Quote(pdf) + " " +
+                office_judge::Quote(P("corner")));
+  const std::string corner = ReadBytes(P("corner.ppm"));
+  ASSERT_GE(corner.size(), 3u);
+  EXPECT_EQ(corner.substr(corner.size() - 3), "\xFF\xEE\xCC");
   const std::string pdfFonts = office_judge::PdfFonts(pdf);
   for (const char* font : {"DejaVuSans", "DejaVuSerif", "LiberationSans", "LiberationSerif",
                            "LiberationMono", "DroidSansFallback"})
