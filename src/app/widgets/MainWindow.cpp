@@ -431,6 +431,22 @@ void Tprog::resizeEvent(QResizeEvent* AEvent) {
   ResizeAll(false);
 }
 
+void Tprog::keyPressEvent(QKeyEvent* AEvent) {
+  // Return that no control took presses the focused button, else the export
+  // button, the window's default; Qt does this only for dialogs.
+  const bool enter = (AEvent->key() == Qt::Key_Return && AEvent->modifiers() == Qt::NoModifier) ||
+                     (AEvent->key() == Qt::Key_Enter && AEvent->modifiers() == Qt::KeypadModifier);
+  if (enter) {
+    QPushButton* button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button) button = bt_export;
+    if (button->isVisible() && button->isEnabled()) {
+      button->click();
+      return;
+    }
+  }
+  QMainWindow::keyPressEvent(AEvent);
+}
+
 void Tprog::ResizeAll(bool AInit) {
   TStyleSplitter* splitter = splitter_fonts_options;
   const int32_t clientWidth = width();

@@ -134,6 +134,7 @@ class Tprog : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
 
  private:
   void CreateControls();

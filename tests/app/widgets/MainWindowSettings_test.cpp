@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QPrintDialog>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 #include "app/MainWindowRows.h"
 #include "app/widgets/MainWindow.h"
@@ -21,10 +23,27 @@
 
 namespace {
 
+// A settings window that only notes the tabs it is opened on.
+struct TRecordingWindow : TSettingsWindowHook {
+  std::vector<int32_t>* Tabs;
+  void ShowDialog(int32_t ATab) override { Tabs->push_back(ATab); }
+  bool WindowExists() const override { return false; }
+  void RefreshWindowValues() override {}
+  void RefreshRowControl(int32_t, bool) override {}
+  void ResetRowControl(int32_t) override {}
+  void ApplyLanguage(int32_t) override {}
+};
+
 class MainWindowSettingsTest : public MainWindowEnvTest {
  protected:
   void Make() { prog = std::make_unique<Tprog>(TestCatalogue(kFive)); }
   TSettingsObj& Settings() { return prog->SP->Settings(); }
+  void RecordSettingsTabs(std::vector<int32_t>& ATabs) {
+    auto window = std::make_unique<TRecordingWindow>();
+    window->Tabs = &ATabs;
+    Settings().SetWindowHook(std::move(window));
+    prog->UpdateSettingsCommands();
+  }
 
   // The file as python3's configparser reads it: "section.key=value" lines.
   static std::vector<std::string> ReadWithConfigParser(const std::string& APath) {
@@ -186,25 +205,43 @@ TEST_F(MainWindowSettingsTest, ChangesInTheSettingsWindowReachTheList) {
 }
 
 TEST_F(MainWindowSettingsTest, TheStyleFilterButtonAndTheListSettingsOpenTheirTabs) {
-  struct TRecordingWindow : TSettingsWindowHook {
-    std::vector<int32_t>* Tabs;
-    void ShowDialog(int32_t ATab) override { Tabs->push_back(ATab); }
-    bool WindowExists() const override { return false; }
-    void RefreshWindowValues() override {}
-    void RefreshRowControl(int32_t, bool) override {}
-    void ResetRowControl(int32_t) override {}
-    void ApplyLanguage(int32_t) override {}
-  };
   Make();
   std::vector<int32_t> tabs;
-  auto window = std::make_unique<TRecordingWindow>();
-  window->Tabs = &tabs;
-  Settings().SetWindowHook(std::move(window));
-  prog->UpdateSettingsCommands();
+  RecordSettingsTabs(tabs);
   ASSERT_TRUE(prog->bt_style_filter->isEnabled());
   prog->bt_style_filter->click();
   prog->Action("m_fontlist_settings")->trigger();
   EXPECT_EQ(tabs, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(MainWindowSettingsTest, ReturnPressesTheFocusedButtonElseTheExportButton) {
+  Make();
+  std::vector<int32_t> tabs;
+  RecordSettingsTabs(tabs);
+  int printAsked = 0;
+  widget_test::TDialogAnswers answers;
+  answers.Answer([&](QDialog& ADialog) {
+    printAsked += qobject_cast<QPrintDialog*>(&ADialog) != nullptr;
+    ADialog.reject();
+  });
+  prog->show();
+  // Controls that do not take Return: print, the ticked format.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           prog->FontListBox, prog->ed_filter, prog->cb_text_header->lineEdit(),
+           prog->cb_showheader, prog->rb_print})
+    QTest::keyClick(w, Qt::Key_Return);
+  EXPECT_EQ(printAsked, 5);
+  QTest::keyClick(prog->FontListBox, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(printAsked, 6);
+  // Another key, or Return with Ctrl, does nothing.
+  QTest::keyClick(prog->FontListBox, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(prog->FontListBox, Qt::Key_Space);
+  EXPECT_EQ(printAsked, 6);
+  // A focused button is pressed itself.
+  prog->bt_style_filter->setFocus();
+  QTest::keyClick(prog->bt_style_filter, Qt::Key_Return);
+  EXPECT_EQ(tabs, (std::vector<int32_t>{0}));
+  EXPECT_EQ(printAsked, 6);
 }
 
 TEST_F(MainWindowSettingsTest, TheSendToButtonOpensTheContextMenuWindow) {
