@@ -67,11 +67,11 @@ size_t TInfoSource::RawRead(uint64_t APos, void* ADst, size_t AN) {
   return DoReadAt(APos, ADst, static_cast<size_t>(std::min<uint64_t>(AN, size - APos)));
 }
 
-void TInfoSource::Fill(uint64_t APos) {
+void TInfoSource::Fill(uint64_t APos, size_t ALength) {
   if (buf_.empty()) buf_.resize(kReadAhead);
   bufLen_ = 0;
   bufPos_ = APos;
-  bufLen_ = RawRead(APos, buf_.data(), buf_.size());
+  bufLen_ = RawRead(APos, buf_.data(), std::min(ALength, buf_.size()));
 }
 
 size_t TInfoSource::ReadAt(uint64_t APos, void* ADst, size_t AN) {
@@ -80,7 +80,11 @@ size_t TInfoSource::ReadAt(uint64_t APos, void* ADst, size_t AN) {
   AN = static_cast<size_t>(std::min<uint64_t>(AN, size - APos));
   if (AN == 0) return 0;
   // Served from the read-ahead bytes when they hold the whole range.
-  if (APos >= bufPos_ && APos - bufPos_ <= bufLen_ && AN <= bufLen_ - (APos - bufPos_)) {
+  const auto buffered = [&] {
+    return APos >= bufPos_ && APos - bufPos_ <= bufLen_ && AN <= bufLen_ - (APos - bufPos_);
+  };
+  if (!buffered() && AN < kReadAtWindow) Fill(APos, kReadAtWindow);
+  if (buffered()) {
     std::memcpy(ADst, buf_.data() + (APos - bufPos_), AN);
     return AN;
   }

@@ -111,7 +111,11 @@ class TInfoSource {
  private:
   // Bytes fetched ahead of small reads in sequence.
   static constexpr size_t kReadAhead = 64 * 1024;
-  void Fill(uint64_t APos);
+  // Bytes fetched from the start of a small positioned read that misses them:
+  // readers that walk boxes and objects by position then make one system read
+  // per page instead of one per field, and a far jump costs no more than before.
+  static constexpr size_t kReadAtWindow = 4 * 1024;
+  void Fill(uint64_t APos, size_t ALength = kReadAhead);
   size_t RawRead(uint64_t APos, void* ADst, size_t AN);
 
   uint64_t pos_ = 0;

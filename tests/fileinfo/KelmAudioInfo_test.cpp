@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "fileinfo/KelmAudioInfoMONKEY.h"
 #include "fileinfo/OggFixtures.h"
 
 #include "common/TempFolder.h"
@@ -203,6 +204,52 @@ TEST(AudioFacade, ContentDecidesWhenTheExtensionsReaderFails) {
   EXPECT_EQ(info.Artist(), "Singer");
   EXPECT_EQ(info.Title(), "Song");
   EXPECT_EQ(info.Duration(), 1);
+}
+
+// Monkey's Audio has no encoder to make files with: a built header and tag, read
+// through the facade and by the reader itself.
+TEST(AudioFacade, MonkeysAudioTakesTheTagAndBitsPer1024) {
+  TTempFolder folder;
+  const struct {
+    const char* name;
+    std::string items;
+    uint32_t count;
+    std::string title, track, artist, disc, comment;
+  } cases[] = {
+      {"tagged",
+       ApeItem("Title", " Song ") + ApeItem("Artist", "Band ") + ApeItem("Track", "05/12") +
+           ApeItem("DiscNumber", " 2 ") + ApeItem("Comment", "a\tb\r\nc"),
+       5, "Song", "05/12", "Band", "2", "a b c"},
+      // The track is tested before trimming: " 0" stays "0". A title of blanks is
+      // empty already as the tag's text, which drops trailing blanks.
+      {"blank title", ApeItem("Title", "   ") + ApeItem("Track", " 0"), 2, "File", "0", "", "", ""},
+      {"no title", ApeItem("Track", "0"), 1, "File", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = NewHeader(3990, 2000, 2, 44100, 73728, 11, 1000);
+    file.resize(20000, '\0');
+    file += ApeTag(c.items, c.count);
+    WriteBytes(folder / "File.ape", file);
+    TMonkeysAudioTag reader;
+    TInfoMemorySource source(file);
+    ASSERT_TRUE(reader.ReadFromSource(source));
+
+    TAudioInfo info;
+    info.RemoveLineBreaks = true;
+    ASSERT_TRUE(info.ReadFromFile(folder / "File.ape"));
+    EXPECT_EQ(info.Format(), aifAPE);
+    EXPECT_EQ(info.Title(), c.title);
+    EXPECT_EQ(info.Track(), c.track);
+    EXPECT_EQ(info.Artist(), c.artist);
+    EXPECT_EQ(info.DiscNumber(), c.disc);
+    EXPECT_EQ(info.Comment(), c.comment);
+    EXPECT_EQ(info.BitRate(), RoundHalfEvenToInt32(static_cast<double>(reader.Bitrate) / 1024));
+    EXPECT_DOUBLE_EQ(info.DurationExact(), reader.Duration);
+    EXPECT_EQ(info.Duration(), 17);
+    EXPECT_EQ(info.SampleRate(), 44100);
+    EXPECT_EQ(info.Channels(), aicStereo);
+  }
 }
 
 TEST(AudioFacade, FailuresAndAborts) {

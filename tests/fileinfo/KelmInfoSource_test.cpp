@@ -143,6 +143,36 @@ TEST(InfoSource, ReadAheadGivesTheSourceBytes) {
   }
 }
 
+// Box and object walkers read a few bytes at many positions: those within a page
+// of a miss come from one read of the underlying file.
+TEST(InfoSource, SmallPositionedReadsShareOneUnderlyingRead) {
+  class TCounting : public TInfoMemorySource {
+   public:
+    using TInfoMemorySource::TInfoMemorySource;
+    int reads = 0;
+
+   protected:
+    size_t DoReadAt(uint64_t APos, void* ADst, size_t AN) override {
+      ++reads;
+      return TInfoMemorySource::DoReadAt(APos, ADst, AN);
+    }
+  };
+  const std::string bytes = Pattern(100000);
+  TCounting src(bytes);
+  char field[16];
+  for (uint64_t pos : {40000u, 40008u, 40100u, 41000u, 43000u}) {
+    ASSERT_EQ(src.ReadAt(pos, field, sizeof field), sizeof field);
+    EXPECT_EQ(std::string(field, sizeof field), bytes.substr(pos, sizeof field));
+  }
+  EXPECT_EQ(src.reads, 1);
+  // A jump away and a read past the window each cost one more; the end stays short.
+  ASSERT_EQ(src.ReadAt(99990, field, sizeof field), 10u);
+  EXPECT_EQ(std::string(field, 10), bytes.substr(99990));
+  ASSERT_EQ(src.ReadAt(40000 + 4090, field, sizeof field), sizeof field);
+  EXPECT_EQ(std::string(field, sizeof field), bytes.substr(44090, sizeof field));
+  EXPECT_EQ(src.reads, 3);
+}
+
 TEST(InfoSource, CappedReadsRefuseSizesBeyondTheBytesOrTheCap) {
   TInfoMemorySource small(std::string(100, 'x'));
   small.Seek(40);
