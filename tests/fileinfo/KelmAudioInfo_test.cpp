@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <new>
@@ -267,6 +268,17 @@ TEST(AudioFacade, FailuresAndAborts) {
   EXPECT_FALSE(info.ReadFromSource(other, "/x/a.wma"));
   EXPECT_EQ(info.Error(), "Error [Exception]: disk on fire");
 
+  class TOutOfMemory : public TInfoSource {
+   public:
+    uint64_t Size() const override { return 4096; }
+
+   protected:
+    size_t DoReadAt(uint64_t, void*, size_t) override { throw std::bad_alloc(); }
+  } outOfMemory;
+  EXPECT_FALSE(info.ReadFromSource(outOfMemory, "/x/a.ogg"));
+  EXPECT_EQ(info.Error(), "Error [EOutOfMemory]: Out of memory");
+  EXPECT_EQ(info.Album(), info.Error());
+
   std::atomic<bool> abort{true};
   TInfoMemorySource memory(Flac({"TITLE=Song"}));
   info.SetAbortFlag(&abort);
@@ -274,6 +286,19 @@ TEST(AudioFacade, FailuresAndAborts) {
   EXPECT_TRUE(info.Aborted());
   EXPECT_EQ(info.Error(), "");
   EXPECT_EQ(info.Title(), "");
+}
+
+// A file that exists but cannot be opened is a failure, not a missing file.
+TEST(AudioFacade, UnopenableFileIsAnError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens a file of mode 000";
+  TTempFolder folder;
+  WriteBytes(folder / "Locked - Out.mp3", std::string(100, 'x'));
+  ASSERT_EQ(::chmod((folder / "Locked - Out.mp3").c_str(), 0), 0);
+  TAudioInfo locked;
+  EXPECT_FALSE(locked.ReadFromFile(folder / "Locked - Out.mp3"));
+  EXPECT_TRUE(locked.Error().starts_with("Error [EFOpenError]: ")) << locked.Error();
+  EXPECT_EQ(locked.Artist(), locked.Error());
+  EXPECT_EQ(locked.Title(), locked.Error());
 }
 
 TEST(AudioFacade, TextFunctionsAndTables) {
