@@ -305,6 +305,44 @@ TEST_F(OutputCommandsTest, AutomaticImageSizeIsTheTextAndTheMargins) {
   EXPECT_EQ(written.height(), 20 + fm.height() + 20);
 }
 
+// The first row that is not background, from the top.
+int32_t FirstInkRow(const QImage& AImage) {
+  for (int32_t y = 0; y < AImage.height(); ++y)
+    for (int32_t x = 0; x < AImage.width(); ++x)
+      if (AImage.pixel(x, y) != AImage.pixel(0, 0)) return y;
+  return -1;
+}
+
+TEST_F(OutputCommandsTest, AFixedHeightPlacesTheBlockWithinTheMargins) {
+  QImage picture(1, 1, QImage::Format_RGB32);
+  picture.setDotsPerMeterX(3780);
+  picture.setDotsPerMeterY(3780);
+  QFont font("DejaVu Serif");
+  font.setPointSize(16);
+  const int32_t block = QFontMetrics(font, &picture).height();
+  // Unequal margins: centred is halfway between them, not shifted by their difference.
+  const std::pair<const char*, int32_t> kCases[] = {
+      {"top", 60}, {"center", 60 + (300 - 60 - 10 - block) / 2}, {"bottom", 300 - 10 - block}};
+  int32_t inkBelowTop = -1;
+  for (const auto& [alignment, lineTop] : kCases) {
+    prog.reset();
+    Make(std::string("[export_image]\nfixed_width=400\nfixed_height=300\nmargin_top=60\n"
+                     "margin_bottom=10\nalignment_vertical=") + alignment + "\n");
+    prog->cb_showfooter->setChecked(false);
+    prog->cb_openfileaftercreation->setChecked(false);
+    prog->FontManager().SetFilter("serif");
+    prog->RefreshFontListItemCount();
+    AnswerDialogs();
+    const std::string name = std::string(alignment) + ".png";
+    SaveAs(name);
+    prog->RunOutput(12);
+    const int32_t ink = FirstInkRow(QImage(QString::fromStdString(Out(name))));
+    ASSERT_GE(ink, 0) << alignment;
+    if (inkBelowTop < 0) inkBelowTop = ink - lineTop;  // the glyphs' own space above the ink
+    EXPECT_EQ(ink - inkBelowTop, lineTop) << alignment;
+  }
+}
+
 TEST_F(OutputCommandsTest, MoreFontsThanAnImageHoldsGiveNumberedFilesAfterTheHint) {
   Make("[export_image]\nmax_per_page=2\n");
   prog->cb_openfileaftercreation->setChecked(false);
