@@ -65,6 +65,7 @@ TOutputParts TOutputCommands::ReadParts() const {
 
 void TOutputCommands::RunOutput(int32_t ACode) {
   try {
+    CompleteVisibleList();
     Dispatch(ACode, ReadParts());
   } catch (const std::exception& e) {
     ShowError(e.what());
@@ -101,6 +102,7 @@ TStrArray TOutputCommands::ExportAsItems() const {
 
 void TOutputCommands::ExportAs() {
   try {
+    CompleteVisibleList();
     if (NoEntries()) return;
     static const int32_t kCodes[] = {1, 10, 11, 12, 22, 21, 20, 23};
     const TStrArray items = ExportAsItems();
@@ -123,6 +125,16 @@ void TOutputCommands::ExportAs() {
 }
 
 // ---- Shared steps ----
+
+void TOutputCommands::CompleteVisibleList() {
+  TFontManager& fm = FProg.FontManager();
+  if (!fm.Measuring()) return;
+  // A class filter still waiting for measurements leaves out the fonts not
+  // measured yet: the output waits for them instead of missing them.
+  fm.MeasureAll();
+  fm.ApplyFilter();
+  FProg.RefreshFontListItemCount();
+}
 
 bool TOutputCommands::NoEntries() const {
   if (FProg.FontManager().StyleFontCountVisible() > 0) return false;

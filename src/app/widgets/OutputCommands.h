@@ -38,6 +38,8 @@ class TOutputCommands {
  private:
   TOutputParts ReadParts() const;
   void Dispatch(int32_t ACode, const TOutputParts& AParts);
+  // Lets a filter that waits for measurements finish before the list is read.
+  void CompleteVisibleList();
   // Shows the message and returns True when the list is empty.
   bool NoEntries() const;
   // The chosen path, or "" when cancelled; remembers the folder.

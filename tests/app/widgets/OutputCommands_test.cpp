@@ -241,6 +241,40 @@ TEST_F(OutputCommandsTest, HtmlEscapesFontNamesAndTextsOnceInBothLayouts) {
   }
 }
 
+TEST_F(OutputCommandsTest, AnOutputWaitsForTheFontsAClassFilterIsStillMeasuring) {
+  // Measured in the background, as installed fonts are: with a class switched
+  // off, a font is left out of the list until its values arrive.
+  WriteStartFile("[fontstyle_filter]\nfontclass_serif=0\n");
+  auto catalogue = std::make_unique<TFontManager>();
+  catalogue->LoadFontNames(kFive);
+  prog = std::make_unique<Tprog>(std::move(catalogue));
+  prog->cb_text_header->SetTextRaw("%name%");
+  prog->cb_showfooter->setChecked(false);
+  prog->cb_openfileaftercreation->setChecked(false);
+  ASSERT_TRUE(prog->FontManager().Measuring());
+  AnswerDialogs();
+  SaveAs("fonts.html");
+  prog->RunOutput(23);
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+
+  TFontManager all;
+  all.LoadFontNames(kFive);
+  all.SetShowFontClassSerifFonts(false);
+  all.MeasureAll();
+  all.ApplyFilter();
+  std::vector<std::string> expected = {"rows=0 cells=0"};
+  for (int32_t i = 0; i < all.FontCountVisible(); ++i) {
+    TFMFontRec rec;
+    all.GetVisibleFontRec(rec, i);
+    expected.push_back("pfont|font-family:\"" + rec.Name + "\"|" + rec.Name);
+  }
+  ASSERT_GT(expected.size(), 1u);
+  ASSERT_LT(expected.size(), kFive.size() + 1);  // a serif font is left out
+  EXPECT_EQ(HtmlParagraphs(Out("fonts.html")), expected);
+  EXPECT_FALSE(prog->FontManager().Measuring());
+  EXPECT_EQ(prog->FontListBox->Count(), all.FontCountVisible());
+}
+
 TEST_F(OutputCommandsTest, AFailedWriteKeepsTheOldFileShowsTheErrorAndOpensNothing) {
   Make();
   const std::string old = Out("fonts.docx");
