@@ -226,8 +226,10 @@ bool TImageInfo::Dispatch(TInfoSource& ASource, std::string_view AExtension) {
       {"DIP", &TImageInfo::ReadBMP},      {"CUR", &TImageInfo::ReadICO},
       {"BMP", &TImageInfo::ReadBMP},      {"AVIF", &TImageInfo::ReadHEIF}};
   bool ok = false;
+  TReader byExtension = nullptr;
   for (const auto& [ext, reader] : kByExtension) {
     if (ext == AExtension) {
+      byExtension = reader;
       ok = ReadWith(reader, ASource);
       break;
     }
@@ -262,7 +264,9 @@ bool TImageInfo::Dispatch(TInfoSource& ASource, std::string_view AExtension) {
       case iifHEIF: reader = &TImageInfo::ReadHEIF; break;
       case iifUnknow: break;
     }
-    ok = reader != nullptr && ReadWith(reader, ASource);
+    // A reader that has failed on these bytes fails again; a second run would
+    // only add its counts to those of the first.
+    ok = reader != nullptr && reader != byExtension && ReadWith(reader, ASource);
   }
   if (Width >= 1 && Height >= 1) {
     AspectRatioFactor = static_cast<double>(std::max(Width, Height)) / std::min(Width, Height);

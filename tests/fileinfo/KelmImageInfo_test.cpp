@@ -165,6 +165,35 @@ TEST(ImageInfo, ReadsFilesAndReportsFailures) {
   EXPECT_EQ(info.Error, "");
 }
 
+// Counts the bytes the readers take from the memory.
+class TCountingSource : public TInfoMemorySource {
+ public:
+  using TInfoMemorySource::TInfoMemorySource;
+  uint64_t BytesRead = 0;
+
+ protected:
+  size_t DoReadAt(uint64_t APos, void* ADst, size_t AN) override {
+    const size_t n = TInfoMemorySource::DoReadAt(APos, ADst, AN);
+    BytesRead += n;
+    return n;
+  }
+};
+
+TEST(ImageInfo, TheDetectionSkipsTheReaderTheExtensionChose) {
+  // A JPEG of comment segments to its end without a frame: the JPEG reader
+  // walks all of it and fails, and the first bytes say JPEG again.
+  std::string file = kSOI;
+  while (file.size() < (1u << 20)) file += "\xFF\xFE" + BE16(60000) + std::string(59998, 'c');
+  TCountingSource alone(file);
+  EXPECT_FALSE(TImageInfo().ReadJPEG(alone));
+  TCountingSource named(file);
+  TImageInfo info;
+  EXPECT_FALSE(info.ReadFromStream(named, "jpg"));
+  EXPECT_EQ(info.Format, iifUnknow);
+  // One walk and the detection's few bytes, not two walks.
+  EXPECT_LT(named.BytesRead, alone.BytesRead * 3 / 2);
+}
+
 TEST(ImageInfo, AspectRatio) {
   const struct {
     uint32_t w, h;
@@ -798,10 +827,15 @@ TEST(ImageInfo, Heif) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // The reader alone: after a False the detection would run it a second time.
+    // The reader alone, and through the facade by the extension, where the
+    // detection must not run it once more after a False and add to its counts.
     TInfoMemorySource source(c.file);
+    TImageInfo alone;
+    EXPECT_EQ(alone.ReadHEIF(source), c.ok);
+    ExpectResults(alone, c.format, c.width, c.height, c.depth, 0, c.count, 0);
+    TInfoMemorySource named(c.file);
     TImageInfo info;
-    EXPECT_EQ(info.ReadHEIF(source), c.ok);
+    EXPECT_EQ(info.ReadFromStream(named, "heic"), c.ok);
     ExpectResults(info, c.format, c.width, c.height, c.depth, 0, c.count, 0);
   }
   // Detection alone picks the reader for a file without extension.
