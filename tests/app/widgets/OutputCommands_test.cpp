@@ -241,6 +241,41 @@ TEST_F(OutputCommandsTest, HtmlEscapesFontNamesAndTextsOnceInBothLayouts) {
   }
 }
 
+TEST_F(OutputCommandsTest, HtmlStylesComeFromTheHtmlRows) {
+  // The defaults leave 1.5 cm below each footer paragraph; changed rows show.
+  struct TCase {
+    const char* Name;
+    const char* Start;
+    const char* Rules[3];  // the page, the header paragraphs, the footer paragraphs
+  };
+  const TCase kCases[] = {
+      {"defaults.html",
+       "",
+       {"background-color:#FFFFFF;}",
+        ".pfont{font-family:\"Times New Roman\";font-size:16pt;color:#000000;text-align:left;}",
+        ".ptext{font-family:\"DejaVu Sans\";font-size:12pt;color:#808080;text-align:left;"
+        "padding-bottom:1.5cm;}"}},
+      {"changed.html",
+       "[export_html]\nlinespacing_font=0.25\nlinespacing_text=0\ncolor_font=#112233\n"
+       "fontsize_text=9\npage_color=#EEEEFF\nalignment_text=center\n",
+       {"background-color:#EEEEFF;}",
+        ".pfont{font-family:\"Times New Roman\";font-size:16pt;color:#112233;text-align:left;"
+        "padding-bottom:0.25cm;}",
+        ".ptext{font-family:\"DejaVu Sans\";font-size:9pt;color:#808080;text-align:center;}"}},
+  };
+  for (const TCase& c : kCases) {
+    prog.reset();
+    Make(c.Start);
+    prog->cb_openfileaftercreation->setChecked(false);
+    AnswerDialogs();
+    SaveAs(c.Name);
+    prog->RunOutput(23);
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    const std::string html = ReadBytes(Out(c.Name));
+    for (const char* rule : c.Rules) EXPECT_TRUE(Contains(html, rule)) << rule << "\n" << html;
+  }
+}
+
 TEST_F(OutputCommandsTest, AnOutputWaitsForTheFontsAClassFilterIsStillMeasuring) {
   // Measured in the background, as installed fonts are: with a class switched
   // off, a font is left out of the list until its values arrive.
