@@ -279,6 +279,7 @@ bool TZorvProgObj::Init() {
 
   HandToSettings();
   FSettings->LoadStartSettings();
+  FSettings->BuildContainers();
   if (SplashScreenAutoShow) ShowSplashScreen();
   HandToInfoDialog();
 
@@ -443,6 +444,7 @@ void TZorvProgObj::SetTitle() {
 
 void TZorvProgObj::ApplyLanguage(int32_t ALanguage) {
   FLanguage = ALanguage;
+  FSettings->SetContainerLinkReference(GetLinkReference("w"), kMakerDomainWord);
   FSettings->SetLanguage(ALanguage);
   FSettings->ApplyLanguageToControls(ALanguage);
   FSettings->ProgURLRef = GetLinkReference("e");

@@ -107,6 +107,21 @@ class TEventTap : public QObject {
   std::function<void(QObject*, QEvent*)> FOnEvent;
 };
 
+// A settings container as the settings object sees it: reports its building
+// and the link reference it is handed.
+class TContainerProbe : public TSettingsBoundControl {
+ public:
+  TContainerProbe(TStrArray* AEvents, TStrArray* ALinks) : FEvents(AEvents), FLinks(ALinks) {}
+  void Build() override { FEvents->push_back("build"); }
+  void SetLinkReference(const std::string& AReference, const std::string& AURLPart) override {
+    FLinks->push_back(AReference + " " + AURLPart);
+  }
+
+ private:
+  TStrArray* FEvents;
+  TStrArray* FLinks;
+};
+
 int PictureWidth(const TSplashScreen& ASplash) {
   return ASplash.PictureControl()->pixmap().width();
 }
@@ -201,14 +216,18 @@ TEST_F(ZorvProgObjTest, StartUpRunsInOrderAndLoadsCommandLineSettingsTwice) {
   SP->ImgSplashScreenEN = QImage(4, 4, QImage::Format_RGB32);
   SP->SettingsTabContextMenu = true;
   SP->SettingsTabAutoStart = true;
+  TStrArray links;
+  SP->Settings().RegisterControl(std::make_unique<TContainerProbe>(&events, &links), sctContainer,
+                                 "", "", 0, "");
 
   EXPECT_TRUE(SP->Init());
   // The language is decided before the start file is read; loads raise the
-  // geometry first; the command line's file is read a second time after the
-  // splash screen; OnLanguageChange is never raised by the start.
-  EXPECT_EQ(events,
-            (TStrArray{"size:windowsize:11", "load:lang1", "size:windowsize:12", "load:lang1",
-                       "splash:2500:menus0", "size:windowsize:12", "load:lang1"}));
+  // geometry first; containers are built once the start settings are in; the
+  // command line's file is read a second time after the splash screen;
+  // OnLanguageChange is never raised by the start.
+  EXPECT_EQ(events, (TStrArray{"size:windowsize:11", "load:lang1", "size:windowsize:12",
+                               "load:lang1", "build", "splash:2500:menus0", "size:windowsize:12",
+                               "load:lang1"}));
   EXPECT_TRUE(SP->Initialized());
   EXPECT_TRUE(SP->Settings().ProgObjInitialized);
   EXPECT_EQ(Window->pos().y(), 12);
@@ -221,6 +240,11 @@ TEST_F(ZorvProgObjTest, StartUpRunsInOrderAndLoadsCommandLineSettingsTwice) {
   EXPECT_EQ(SP->Settings().StartFileName(), "start.qns");
   EXPECT_EQ(SP->Settings().ProgURLRef, "&rf=qnelde230613");
   EXPECT_EQ(Window->windowTitle(), "Quendel");
+  // Containers get the link reference with every language applied.
+  ASSERT_FALSE(links.empty());
+  EXPECT_EQ(links.back(), "&rf=qnwlde230613 orvello");
+  SP->ApplyLanguage(LangNumFR);
+  EXPECT_EQ(links.back(), "&rf=qnwlfr230613 orvello");
 }
 
 TEST_F(ZorvProgObjTest, StartLanguageFromLangCfgOrTheLocale) {
