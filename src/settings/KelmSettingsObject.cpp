@@ -516,7 +516,9 @@ bool TSettingsObj::SaveToFile(int32_t ALocation, const std::string& AFileName, b
 
 // ==== Reading
 
-bool TSettingsObj::ReadSettingsFile(TConfigSaver& ADocument, const std::string& AFileName) const {
+bool TSettingsObj::ReadSettingsFile(TConfigSaver& ADocument, const std::string& AFileName,
+                                    bool& AFound, std::string& APath) const {
+  AFound = false;
   // The name as passed, then both folders, then the same with the extension.
   const std::string withExt = AFileName + "." + FProgFileExtSettings;
   const std::string candidates[] = {
@@ -530,6 +532,8 @@ bool TSettingsObj::ReadSettingsFile(TConfigSaver& ADocument, const std::string& 
     if (AFileName.empty()) break;
     int64_t size = 0;
     if (!IsRegularFile(path, size)) continue;
+    AFound = true;
+    APath = path;
     // Settings are small; a huge file is refused unread.
     if (size > kMaxSettingsFileSize) return false;
     try {
@@ -646,7 +650,9 @@ void TSettingsObj::LoadRows(const TConfigSaver& ADocument, int32_t ATab,
 
 bool TSettingsObj::LoadFromFile(const std::string& AFileName, bool AShowMessage) {
   TConfigSaver doc;
-  const bool ok = ReadSettingsFile(doc, AFileName);
+  bool found = false;
+  std::string path;
+  const bool ok = ReadSettingsFile(doc, AFileName, found, path);
   if (ok) {
     LoadControls(doc, !ProgObjInitialized);
     for (int32_t t = 0; t < CustomTabCount(); ++t)
@@ -670,6 +676,9 @@ bool TSettingsObj::LoadFromFile(const std::string& AFileName, bool AShowMessage)
   if (AShowMessage) {
     if (ok)
       ShowMessage(1, LanguageText(185), smsInformation);
+    else if (found)
+      // "Not found" would be wrong for a file that is there but unreadable.
+      ShowMessage(7, LanguageText(153) + ": " + path, smsError);
     else
       ShowMessage(7, LanguageText(AFileName == FStartFileName ? 810 : 158), smsError);
   }
@@ -822,7 +831,7 @@ void TSettingsObj::SaveButtonClick(const std::string& AButtonName) {
     if (!FDialogs) return;
     const std::string name = FDialogs->InputText(LanguageText(806), LanguageText(807),
                                                  LanguageText(203), LanguageText(199), "");
-    if (name != NoValueMarker) SaveProfile(name);
+    if (name != NoValueMarker && !name.empty()) SaveProfile(name);
   } else if (AButtonName == "bt_save_save_file") {
     if (!FDialogs) return;
     const std::string path = FDialogs->SaveFileName(LanguageText(567), LanguageText(11),

@@ -457,7 +457,10 @@ class TSettingsObj {
   void SaveRows(TConfigSaver& ADocument, int32_t ATab, const std::string& ASection) const;
   void LoadControls(TConfigSaver& ADocument, bool AFirstLoad);
   void LoadRows(const TConfigSaver& ADocument, int32_t ATab, const std::string& ASection);
-  bool ReadSettingsFile(TConfigSaver& ADocument, const std::string& AFileName) const;
+  // True when a file was read. False with AFound set: a file of that name was
+  // found and could not be read (APath names it); without: none was found.
+  bool ReadSettingsFile(TConfigSaver& ADocument, const std::string& AFileName, bool& AFound,
+                        std::string& APath) const;
   // "Prog Settings": the caption of the settings files in the file dialogs.
   std::string FileDialogCaption() const;
 

@@ -714,14 +714,16 @@ TEST_F(SettingsFiles, UntrustedFilesLoadWhatTheyCanAndHugeOnesAreRefusedUnread) 
   ASSERT_TRUE(so->LoadFromFile("odd.qns", false));
   EXPECT_EQ(so->GetValueColor(color, 0x010203), 0x010203u);
 
-  // Over 16 MiB: refused without reading, nothing changes.
+  // Over 16 MiB: refused without reading, nothing changes, and the message
+  // says that the file found could not be loaded, not that none was found.
   WriteBytes("huge.qns", "[main]\nplain=huge\n");
   std::filesystem::resize_file("huge.qns", kMaxSettingsFileSize + 1);
   so->Rows()[static_cast<size_t>(plain)].ValueStr = "before";
   EXPECT_FALSE(so->LoadFromFile("huge.qns", true));
   EXPECT_EQ(so->GetValueStr(plain, ""), "before");
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0].Text, LanguageText(158));
+  EXPECT_EQ(Messages[0].Caption, LanguageText(7));
+  EXPECT_EQ(Messages[0].Text, LanguageText(153) + ": huge.qns");
   std::filesystem::resize_file("huge.qns", kMaxSettingsFileSize);
   EXPECT_TRUE(so->LoadFromFile("huge.qns", false));
   EXPECT_EQ(so->GetValueStr(plain, ""), "huge");
@@ -860,7 +862,7 @@ TEST_F(SettingsFiles, ProfilesAreSavedListedLoadedAndUnsafeNamesRefused) {
   EXPECT_EQ(files[3].substr(files[3].size() - 9), "/work.qns");
 
   // Unsafe names: refused with a message, nothing written anywhere, the event stays quiet.
-  for (const char* name : {"", ".", "..", "../x", "/tmp/x", "a\\b", "sub/dir"}) {
+  for (const char* name : {".", "..", "../x", "/tmp/x", "a\\b", "sub/dir"}) {
     Messages.clear();
     Answers.push_back(name);
     so->SaveButtonClick("bt_save_save_profile");
@@ -871,10 +873,13 @@ TEST_F(SettingsFiles, ProfilesAreSavedListedLoadedAndUnsafeNamesRefused) {
   EXPECT_FALSE(std::filesystem::exists(Root / "config/Orvello/x.qns"));
   EXPECT_FALSE(std::filesystem::exists(UserFolder() + ".qns"));
   EXPECT_EQ(profileChanges, 4);
-  // Cancelled: nothing at all.
+  // Cancelled or answered with no name: nothing at all.
   Messages.clear();
   so->SaveButtonClick("bt_save_save_profile");
+  Answers.push_back("");
+  so->SaveButtonClick("bt_save_save_profile");
   EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(profileChanges, 4);
 
   // Loading a chosen profile; the program folder comes first.
   Answers.push_back("work");
