@@ -20,7 +20,12 @@ std::string ActionListFileText(const std::string& AFileName) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(AFileName, ec);
   if (ec || size > static_cast<uint64_t>(kMaxActionListFileSize)) return {};
-  return LoadTextFile(AFileName);
+  try {
+    return LoadTextFile(AFileName);
+  } catch (const std::system_error&) {
+    // An unreadable file counts as a missing one.
+    return {};
+  }
 }
 
 bool IsExistingFile(const std::string& APath) {

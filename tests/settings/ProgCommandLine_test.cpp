@@ -90,6 +90,10 @@ TEST_F(TempFolderTest, CommandLineIsSortedInOrder) {
   const std::string big = Write("big.txt", "x");
   std::filesystem::resize_file(big, kMaxActionListFileSize + 1);
   EXPECT_EQ(Sort({"al=" + big}).ActionList, "");
+  // One that is there but cannot be read adds nothing; the start goes on.
+  // (This kernel file refuses reading even to root.)
+  if (std::filesystem::exists("/proc/self/clear_refs"))
+    EXPECT_EQ(Sort({"al=/proc/self/clear_refs", "a=after"}).ActionList, "after\n");
 
   // The last settings file decides.
   EXPECT_FALSE(Sort({"a.qns", "b.qns"}, false).SettingsLoaded);
