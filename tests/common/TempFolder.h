@@ -56,18 +56,24 @@ inline unsigned FileMode(const std::string& APath) {
 
 // Runs AAction while no file may grow beyond ALimit bytes (SIGXFSZ ignored), so that
 // writing fails half-way as on a full disk, also for root; returns what AAction returns.
+// The limit goes back also when AAction throws: later tests of the process and the
+// programs they start would otherwise inherit it.
 template <typename F>
 auto WithFileSizeLimit(rlim_t ALimit, F AAction) {
-  struct rlimit old {};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
+  struct TRestore {
+    struct rlimit old {};
+    void (*oldHandler)(int) = nullptr;
+    ~TRestore() {
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, oldHandler);
+    }
+  } restore;
+  ::getrlimit(RLIMIT_FSIZE, &restore.old);
+  restore.oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = restore.old;
   small.rlim_cur = ALimit;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  const auto result = AAction();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  return result;
+  return AAction();
 }
 
 // A fresh folder per test.
