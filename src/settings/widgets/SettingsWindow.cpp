@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -112,7 +113,10 @@ std::string LinkForLanguage(int32_t ALanguage, const std::string& AEnglish,
   }
 }
 
-TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Window) {
+// Only the close button: the window neither minimises nor maximises.
+TSOWindow::TSOWindow(QWidget* AParent)
+    : QWidget(AParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 5, 5, 5);
@@ -181,11 +185,19 @@ static int32_t TagOf(QObject* AControl) {
 }
 
 void TSettingsWindow::ShowDialog(int32_t ATab) {
-  if (!FWindow) Build();
+  const bool built = !FWindow;
+  if (built) Build();
   if (QWidget* page = Page(ATab)) FWindow->PageControl->setCurrentWidget(page);
   FWindow->show();
   FWindow->raise();
   FSettings.SetLanguage(FSettings.Language());
+  // A new window opens in the middle of the screen, at the height its page needed.
+  if (built && FWindow)
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = FWindow->frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      FWindow->move(frame.topLeft());
+    }
 }
 
 void TSettingsWindow::Build() {

@@ -613,7 +613,7 @@ QAction* TZorvProgObj::AddMenuItem(QMenu* AMenu, const std::string& AName, int32
 QAction* TZorvProgObj::AddDivider(QMenu* AMenu, const std::string& AName) {
   QAction* divider = AMenu->addSeparator();
   divider->setObjectName(ToQString(AName));
-  divider->setText(QStringLiteral("-"));
+  // No text: Qt would draw it inside the divider line.
   return divider;
 }
 

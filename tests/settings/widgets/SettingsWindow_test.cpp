@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdlib>
@@ -115,6 +117,12 @@ TEST_F(SettingsWindowTest, BuildsThePagesAndNamedControlsOnce) {
   EXPECT_EQ(FromQString(window->PageControl->tabText(0)), LanguageText(13));
   EXPECT_EQ(FromQString(window->PageControl->tabText(3)), LanguageText(203));
   EXPECT_FALSE(window->isModal());
+  // Centred on the screen, with a close button only.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 1);
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(window->windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
   struct TCase {
     int32_t Row;

@@ -373,8 +373,11 @@ TEST_F(ZorvProgObjTest, StandardMenusWithDividersAndProfiles) {
                        "m_info10", "m_info11", "m_info12", "m_info13", "m_info14", "m_info15",
                        "m_info17"}));
   EXPECT_EQ(Menu("m_software")->actions().size(), 23);
-  EXPECT_TRUE(Item("m_software20")->isSeparator());
-  EXPECT_TRUE(Item("m_info6")->isSeparator());
+  // Dividers are plain lines: a text would be drawn inside them.
+  for (const char* divider : {"m_software20", "m_info6", "m_settings_divider1"}) {
+    EXPECT_TRUE(Item(divider)->isSeparator()) << divider;
+    EXPECT_TRUE(Item(divider)->text().isEmpty()) << divider;
+  }
 
   EXPECT_EQ(FromQString(Menu("m_info")->title()), "Info && Help");
   EXPECT_EQ(FromQString(Item("m_settings_tab1")->text()), LanguageText(13));
