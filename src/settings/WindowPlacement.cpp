@@ -45,7 +45,9 @@ TStoredPlacement ReadWindowPlacement(const TDocINI& ADocument, const TScreenInfo
   const auto position = [&](const char* AKey, int32_t AScreenExtent) -> std::optional<int32_t> {
     int32_t v = 0;
     if (!ADocument.TryReadInteger(kWindowSizeSection, AKey, v)) return std::nullopt;
-    if (AScreen.MonitorCount > 1 || int64_t{v} + 50 < AScreenExtent) return v;
+    // On one monitor the corner stays within reach: not within 50 pixels of
+    // the right or bottom edge, nor more than 50 beyond the left or top edge.
+    if (AScreen.MonitorCount > 1 || (int64_t{v} + 50 < AScreenExtent && int64_t{v} > -50)) return v;
     return std::nullopt;
   };
   const auto size = [&](const char* AKey) -> std::optional<int32_t> {

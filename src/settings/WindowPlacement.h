@@ -50,7 +50,9 @@ struct TStoredPlacement {
 
 // Maximised when "maximized" is "1" (nothing else is read then). Otherwise a
 // whole-number "top" or "left" is taken on several monitors, or when it lies
-// more than 50 pixels inside the screen's height or width; "width" and
-// "height" are scaled by ScaleStoredSize, and sizes below 1 are dropped.
+// more than 50 pixels inside the screen's height or width and less than 50
+// beyond its top or left edge (a window out of reach is not restored);
+// "width" and "height" are scaled by ScaleStoredSize, and sizes below 1 are
+// dropped.
 TStoredPlacement ReadWindowPlacement(const TDocINI& ADocument, const TScreenInfo& AScreen,
                                      bool AInitialized, int32_t APixelsPerInch);

@@ -101,6 +101,15 @@ TEST(WindowPlacement, ReadKeysAreCheckedOneByOne) {
   p = read("[windowsize]\ntop=2147483647\nleft=-40\n", one);
   EXPECT_FALSE(p.Top);
   EXPECT_EQ(p.Left, -40);
+  // Far beyond the top or left edge the window would be out of reach.
+  p = read("[windowsize]\ntop=-50\nleft=-49\n", one);
+  EXPECT_FALSE(p.Top);
+  EXPECT_EQ(p.Left, -49);
+  p = read("[windowsize]\ntop=-5000\nleft=-2147483648\n", one);
+  EXPECT_FALSE(p.Any());
+  p = read("[windowsize]\ntop=-5000\nleft=-1920\n", two);
+  EXPECT_EQ(p.Top, -5000);
+  EXPECT_EQ(p.Left, -1920);
 
   // Unreadable values are skipped, the rest is applied.
   p = read("[windowsize]\nmaximized=yes\ntop=abc\nleft=7\nwidth=1e3\nheight=500\n", one);
