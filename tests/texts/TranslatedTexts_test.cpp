@@ -554,6 +554,37 @@ TEST(TranslatedTexts, StyleRulesHoldWithoutException) {
   }
 }
 
+// Japanese, Chinese and Korean nouns have no plural: an entry and the next one
+// holding its English plural ("Page", "Pages") read alike wherever the
+// language sets both.
+TEST(TranslatedTexts, SingularAndPluralNeighboursShareOneText) {
+  const TTextTableLanguage& english = Table("EN");
+  const auto isPluralOf = [](std::string_view APlural, std::string_view ASingular) {
+    const auto is = [&](std::string_view AStem, std::string_view AEnding) {
+      return APlural.size() == AStem.size() + AEnding.size() &&
+             APlural.substr(0, AStem.size()) == AStem && APlural.substr(AStem.size()) == AEnding;
+    };
+    return is(ASingular, "s") || is(ASingular, "es") ||
+           (ASingular.ends_with('y') && is(ASingular.substr(0, ASingular.size() - 1), "ies"));
+  };
+  for (const auto& [code, pairs] :
+       {std::pair{"JA", size_t{46}}, std::pair{"ZHSIMP", size_t{48}}, std::pair{"KO", size_t{10}}}) {
+    const TTextTableLanguage& table = Table(code);
+    size_t found = 0;
+    std::set<int32_t> differing;
+    for (const TTextTableEntry& e : english.Texts()) {
+      if (!isPluralOf(textchecks::TextOf(english, e.Entry + 1), e.Text)) continue;
+      const std::string_view singular = textchecks::TextOf(table, e.Entry);
+      const std::string_view plural = textchecks::TextOf(table, e.Entry + 1);
+      if (singular.empty() || plural.empty()) continue;
+      ++found;
+      if (singular != plural) differing.insert(e.Entry);
+    }
+    EXPECT_EQ(found, pairs) << code;
+    EXPECT_EQ(List(differing), "none") << code;
+  }
+}
+
 // Callers fill placeholders by name; what the user then sees carries no
 // placeholder and the value where the language puts it.
 TEST_F(TranslatedTextsTest, FilledPlaceholdersLeaveNoMarkup) {
