@@ -218,6 +218,8 @@ TEST_F(LangTextsTest, LineBreakCaptions) {
       {9, "TAB - Horizontal Tab (U+0009)", "TAB - Horizontal Tab (U+0009)"},
       {10, "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)",
        "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)"},
+      {11, "VT - Vertical Tab (U+000B)", "VT - Vertical Tab (U+000B)"},
+      {12, "FF - Unicode Form Feed (U+000C)", "FF - Unicode Form Feed (U+000C)"},
       {13, "CR - Classic Mac OS, Apple II, Commodore (U+000D)",
        "CR - Classic Mac OS, Apple II, Commodore (U+000D)"},
       {21, "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)",
