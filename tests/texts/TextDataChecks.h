@@ -52,9 +52,9 @@ inline bool IsBidiControl(char32_t c) {
          (c >= 0x2066 && c <= 0x2069);
 }
 
-// Every placeholder-like token: "<" 1 to 4 letters or digits ">", and "%" letters "%".
-// Sorted, so that only their form and number count, not their order.
-inline std::vector<std::string> Placeholders(std::string_view s) {
+// Every placeholder-like token in the order of the text: "<" 1 to 4 letters or
+// digits ">", and "%" letters "%".
+inline std::vector<std::string> PlaceholdersInOrder(std::string_view s) {
   std::vector<std::string> out;
   auto isAlnum = [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -72,6 +72,12 @@ inline std::vector<std::string> Placeholders(std::string_view s) {
       i = j;
     }
   }
+  return out;
+}
+
+// Sorted, so that only their form and number count, not their order.
+inline std::vector<std::string> Placeholders(std::string_view s) {
+  std::vector<std::string> out = PlaceholdersInOrder(s);
   std::sort(out.begin(), out.end());
   return out;
 }

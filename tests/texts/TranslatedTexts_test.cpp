@@ -554,6 +554,22 @@ TEST(TranslatedTexts, StyleRulesHoldWithoutException) {
   }
 }
 
+// These languages move a placeholder within its sentence but never past
+// another one: callers such as the page-number line need "<X>" before "<Y>".
+TEST(TranslatedTexts, PlaceholdersKeepTheirEnglishOrder) {
+  const TTextTableLanguage& english = Table("EN");
+  for (std::string_view code : {"FR", "DA", "KO", "PTBR", "IT", "NL", "JA"}) {
+    std::set<int32_t> reordered;
+    for (const TTextTableEntry& e : Table(code).Texts()) {
+      if (textchecks::PlaceholdersInOrder(e.Text) !=
+          textchecks::PlaceholdersInOrder(textchecks::TextOf(english, e.Entry))) {
+        reordered.insert(e.Entry);
+      }
+    }
+    EXPECT_EQ(List(reordered), "none") << code;
+  }
+}
+
 // Japanese, Chinese and Korean nouns have no plural: an entry and the next one
 // holding its English plural ("Page", "Pages") read alike wherever the
 // language sets both.
