@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <utility>
 
 #include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
@@ -100,6 +101,17 @@ std::string AdaptTextToLanguage(const std::string& AText, int32_t ALanguage,
   if (s.find('<') != std::string::npos)
     s = ::CharsToPlaceholders(::PlaceholdersToChars(s, AOptions), ALanguage, AOptions);
   return s;
+}
+
+TComboPickWatch::TComboPickWatch(QComboBox* ABox, std::function<void(int AIndex)> AOnChange)
+    : QObject(ABox) {
+  connect(ABox, &QComboBox::currentIndexChanged, this, [this] { FMoved = true; });
+  connect(ABox, &QComboBox::editTextChanged, this, [this, ABox] {
+    if (!ABox->lineEdit() || !ABox->lineEdit()->isModified()) FMoved = true;
+  });
+  connect(ABox, &QComboBox::activated, this, [this, AOnChange](int AIndex) {
+    if (std::exchange(FMoved, false) && AIndex >= 0) AOnChange(AIndex);
+  });
 }
 
 TTextComboBox::TTextComboBox(QWidget* AParent) : QComboBox(AParent) {

@@ -32,6 +32,17 @@ std::string AdaptTextToLanguage(const std::string& AText, int32_t ALanguage,
                                 const TTextPlaceholderOptions& AOptions,
                                 const std::string& ALocaleDecimalSeparator);
 
+// Qt reports every pick from a list, also a pick of the item already shown;
+// only a pick that moves the current item or changes the shown text is a
+// change. Typing is not watched here: the boxes report it on their own.
+class TComboPickWatch : public QObject {
+ public:
+  TComboPickWatch(QComboBox* ABox, std::function<void(int AIndex)> AOnChange);
+
+ private:
+  bool FMoved = false;
+};
+
 class TTextComboBox;
 using TTextComboBoxChangeNotification = std::function<void(
     TTextComboBox* Sender, const std::string& ATextRaw, const std::string& ATextReplaced)>;

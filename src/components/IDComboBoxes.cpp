@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "components/ComboBoxes.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
 #include "foundation/TextCharUtils.h"
@@ -543,7 +544,7 @@ constexpr const char* kTextItems[] = {"TXT", "LOG", "DAT"};
 }  // namespace
 
 TFileFormatComboBox::TFileFormatComboBox(QWidget* AParent) : QComboBox(AParent) {
-  connect(this, &QComboBox::activated, this, [this]() {
+  new TComboPickWatch(this, [this](int) {
     if (OnChange) OnChange(this);
   });
   Fill();

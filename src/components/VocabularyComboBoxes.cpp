@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "components/ComboBoxes.h"
 #include "foundation/KelmTextFiles.h"
 #include "texts/KelmLangTexts.h"
 
@@ -15,9 +16,7 @@ QString Q(const std::string& s) {
 // ---- shared part ----
 
 TValueComboBox::TValueComboBox(QWidget* AParent) : QComboBox(AParent) {
-  connect(this, &QComboBox::activated, this, [this](int AIndex) {
-    if (AIndex >= 0) UserChange(AIndex);
-  });
+  new TComboPickWatch(this, [this](int AIndex) { UserChange(AIndex); });
 }
 
 int32_t TValueComboBox::IndexOfValue(int32_t AValue) const {

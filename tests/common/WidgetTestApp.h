@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -44,6 +46,16 @@ inline void ClickButton(QDialog& ADialog, const char* AName) {
   auto* button = ADialog.findChild<QAbstractButton*>(QString::fromLatin1(AName));
   ASSERT_NE(button, nullptr) << AName;
   QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A pick from the opened list of a combo box, as a person makes it with the
+// mouse; Qt reports it also when the item was shown already.
+inline void PickFromList(QComboBox& ABox, int AIndex) {
+  ABox.showPopup();
+  QAbstractItemView* view = ABox.view();
+  const QRect r = view->visualRect(ABox.model()->index(AIndex, ABox.modelColumn()));
+  // Near the item's left end: the freshly opened list may be narrower than its items.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 2, r.center().y()));
 }
 
 // With QUENDEL_SCREENSHOT_DIR set, saves a picture of the widget there as

@@ -551,6 +551,20 @@ TEST_F(IDComboBoxTest, FileFormatRaisesOnChangeOnlyForTheUser) {
   QTest::keyClick(&box, Qt::Key_Down);
   QTest::keyClicks(box.lineEdit(), "x");
   EXPECT_EQ(changes, 2);
+
+  // A pick of the item already shown changes nothing, unless it replaces typed text.
+  box.show();
+  widget_test::PickFromList(box, box.currentIndex());
+  EXPECT_EQ(box.Extension(), "LOG");
+  EXPECT_EQ(changes, 3);
+  widget_test::PickFromList(box, box.currentIndex());
+  EXPECT_EQ(changes, 3);
+  box.SetProfile(ffpImgDefNew);
+  widget_test::PickFromList(box, 0);
+  EXPECT_EQ(changes, 3);
+  widget_test::PickFromList(box, 2);
+  EXPECT_EQ(box.Extension(), "BMP");
+  EXPECT_EQ(changes, 4);
 }
 
 }  // namespace

@@ -237,4 +237,41 @@ TEST_F(VocabularyComboBoxesTest, LineBreakList) {
   EXPECT_EQ(breaks.LineBreakAsIsoString(), "lf");
 }
 
+TEST_F(VocabularyComboBoxesTest, PickingTheShownItemAgainIsNoChange) {
+  TAlignmentComboBox align;
+  TAlignmentVerticalComboBox vertical;
+  TSizeTypeComboBox size;
+  TFontStyleComboBox style;
+  TNumberComboBox numbers;
+  TCodePageComboBox codes;
+  TLineBreakComboBox breaks;
+  int changes = 0;
+  for (TValueComboBox* box :
+       std::initializer_list<TValueComboBox*>{&align, &vertical, &size, &style, &numbers, &codes,
+                                              &breaks}) {
+    box->show();
+    changes = 0;
+    box->OnChange = [&](TValueComboBox*) { ++changes; };
+    const int shown = box->currentIndex();
+    const int other = shown == 1 ? 2 : 1;
+    widget_test::PickFromList(*box, shown);
+    EXPECT_EQ(changes, 0) << box->metaObject()->className();
+    widget_test::PickFromList(*box, other);
+    EXPECT_EQ(changes, 1) << box->metaObject()->className();
+    EXPECT_EQ(box->currentIndex(), other);
+    widget_test::PickFromList(*box, other);
+    EXPECT_EQ(changes, 1) << box->metaObject()->className();
+  }
+  EXPECT_EQ(align.Alignment(), taRightJustify);
+
+  // Typed text is replaced by a pick of the shown item: that is a change.
+  numbers.SetAllowEditing(true);
+  numbers.lineEdit()->clear();
+  changes = 0;
+  QTest::keyClicks(numbers.lineEdit(), "7");
+  widget_test::PickFromList(numbers, numbers.currentIndex());
+  EXPECT_EQ(numbers.Value(), 1);
+  EXPECT_EQ(changes, 2);
+}
+
 }  // namespace
