@@ -118,6 +118,9 @@ TSOWindow::TSOWindow(QWidget* AParent)
     : QWidget(AParent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // It belongs to the main window: closing that one ends the program, also
+  // while this one is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 5, 5, 5);
   PageControl = new QTabWidget(this);
@@ -911,7 +914,7 @@ void TSettingsWindow::LayoutLanguagePage(TControlArranger& A) {
     const int32_t breakHeight = A.LastHeight;
     A.CurrentTop = buttons[0]->y() - buttons[0]->height() - A.SpacingVertical;
     A.LastHeight = buttons[0]->height();
-    A.CurrentLeft = A.OriginLeft + LanguageSecondColumnLeft(ColumnDpi);
+    A.CurrentLeft = LanguageSecondColumnLeft(ColumnDpi);
     for (int32_t k = first; k < n; ++k) A.AddBelow(buttons[k]);
     A.ReturnToLeft();
     A.CurrentTop = breakTop;

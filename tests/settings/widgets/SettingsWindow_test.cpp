@@ -123,6 +123,8 @@ TEST_F(SettingsWindowTest, BuildsThePagesAndNamedControlsOnce) {
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(window->windowFlags() &
                (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  // Closing the main window ends the program also while this one is open.
+  EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
 
   struct TCase {
     int32_t Row;
@@ -279,11 +281,13 @@ TEST_F(SettingsWindowTest, StoragePageOptionsFollowTheSelectedButton) {
 
 TEST_F(SettingsWindowTest, LanguagePageSwitchesAndMirrors) {
   S.ShowDialog(kSettingsLanguagePage);
-  // Fifteen languages: eight in the first column, seven in the second.
+  // Fifteen languages: eight at the page's origin, seven in the second column,
+  // which starts at 200 pixels of the page.
   int left = 0, right = 0;
   for (QRadioButton* rb : W->Window()->findChildren<QRadioButton*>()) {
     if (!rb->objectName().startsWith("rb_language_")) continue;
-    (rb->x() < S.ControlArrangementStartPositionLeft + 200 ? left : right)++;
+    if (rb->x() == S.ControlArrangementStartPositionLeft) ++left;
+    if (rb->x() == 200) ++right;
   }
   EXPECT_EQ(left, 8);
   EXPECT_EQ(right, 7);
