@@ -162,6 +162,8 @@ int32_t InfoDialogFitSize(int32_t ASize, int32_t AScreen, int32_t ADpi) {
 TInfoDialogWindow::TInfoDialogWindow() : QWidget(nullptr, Qt::Window) {
   setObjectName(QStringLiteral("InfoDialog"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // Closing the main window ends the program also while this one is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   // Only the system menu: no minimise or maximise.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);

@@ -137,6 +137,8 @@ TEST_F(InfoDialogTest, OpensOnTheAskedTabAndSwitchesWhileOpen) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->isModal());
+  // It does not keep the program running once the main window is closed.
+  EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose));
   EXPECT_EQ(Current(), "tab5003");
   const QSize screen = QGuiApplication::primaryScreen()->size();
   EXPECT_EQ(w->size(), QSize(std::max(660, InfoDialogFitSize(730, screen.width(), 96)),
