@@ -836,11 +836,13 @@ void TSettingsWindow::ApplyLanguage(int32_t ALanguage) {
   if (active == kSettingsStoragePage && FSettings.TabSaveSettings) LayoutStoragePage(arranger);
   if (active >= 0 && active < FSettings.CustomTabCount()) LayoutTab(active, arranger);
   if (page && direction == Qt::RightToLeft) FlipPage(page);
-  // The window only grows.
-  const int32_t next = arranger.GetNextTop();
-  const int32_t pageOffset = FWindow->height() - pc->currentWidget()->height();
-  if (next + 45 + pageOffset > FWindow->height())
-    FWindow->resize(FWindow->width(), next + arranger.SectionSpacingVertical + 45 + pageOffset);
+  // The window only grows; one without any page has nothing to grow for.
+  if (page) {
+    const int32_t next = arranger.GetNextTop();
+    const int32_t pageOffset = FWindow->height() - page->height();
+    if (next + 45 + pageOffset > FWindow->height())
+      FWindow->resize(FWindow->width(), next + arranger.SectionSpacingVertical + 45 + pageOffset);
+  }
   FInLayout = false;
 }
 

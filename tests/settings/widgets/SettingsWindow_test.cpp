@@ -497,3 +497,14 @@ TEST(SettingsWindowLayout, ARowBesideALongCaptionMovesClearOfIt) {
   EXPECT_GT(S.Row(colour)->CaptionControl->x(), colourEdit->x());
   window->Window()->close();
 }
+
+TEST(SettingsWindowLayout, AWindowWithoutAnyPageOpens) {
+  widget_test::EnsureApp();
+  TSettingsObj s;
+  s.TabLanguage = false;
+  s.TabSaveSettings = false;
+  s.SetWindowHook(std::make_unique<TSettingsWindow>(s));
+  s.ShowDialog(0);
+  ASSERT_TRUE(s.WindowExists());
+  EXPECT_EQ(static_cast<TSettingsWindow*>(s.WindowHook())->Window()->PageControl->count(), 0);
+}
