@@ -1,5 +1,6 @@
 #include "components/WrappingButtons.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 
 #include "foundation/ColorTextUtils.h"
@@ -74,6 +75,13 @@ void TWordWrapButton<TBase>::resizeEvent(QResizeEvent* AEvent) {
   FLastWidth = this->width();
   FLastHeight = this->height();
   if (widthChanged) Rewrap();
+}
+
+template <typename TBase>
+void TWordWrapButton<TBase>::changeEvent(QEvent* AEvent) {
+  TBase::changeEvent(AEvent);
+  // Another font measures the words anew.
+  if (AEvent->type() == QEvent::FontChange) Rewrap();
 }
 
 template class TWordWrapButton<QCheckBox>;

@@ -35,6 +35,7 @@ class TWordWrapButton : public TBase {
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
 
  private:
   void Rewrap();

@@ -91,6 +91,20 @@ TEST_F(WrappingButtonsTest, ThreeLinesAskForThreeTextHeightsAndSix) {
   box.SetCaption("fits");
   EXPECT_EQ(box.text(), "fits");
   EXPECT_EQ(box.sizeHint().height(), QCheckBox("fits").sizeHint().height());
+
+  // Another font wraps the caption anew: a smaller one joins the lines, the
+  // former one breaks them again.
+  box.SetCaption(word + " " + word);
+  EXPECT_EQ(box.text().count('\n'), 1);
+  const QFont normal = box.font();
+  QFont small = normal;
+  small.setPointSizeF(normal.pointSizeF() / 3);
+  box.setFont(small);
+  EXPECT_EQ(box.text().count('\n'), 0);
+  EXPECT_EQ(box.sizeHint().height(), box.QCheckBox::sizeHint().height());
+  box.setFont(normal);
+  EXPECT_EQ(box.text().count('\n'), 1);
+  EXPECT_EQ(box.sizeHint().height(), 2 * metrics.height() + 4);
 }
 
 }  // namespace
