@@ -1406,7 +1406,10 @@ void TVirtualListView::mousePressEvent(QMouseEvent* AEvent) {
   QTreeView::mousePressEvent(AEvent);
   if (!FCheckboxes) return;
   const QPoint p = AEvent->position().toPoint();
-  if (p.x() >= 18 && !CheckboxViaRow) return;
+  // The boxes stand at the start of a line: its right edge when right to left.
+  const int fromStart =
+      layoutDirection() == Qt::RightToLeft ? viewport()->width() - 1 - p.x() : p.x();
+  if (fromStart >= 18 && !CheckboxViaRow) return;
   const QModelIndex index = indexAt(p);
   if (!index.isValid()) return;
   const int32_t r = GetRowIndex(index.row());

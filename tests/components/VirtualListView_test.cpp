@@ -647,6 +647,16 @@ TEST_F(VirtualListViewTest, PressesToggleEnabledRowsOnly) {
   EXPECT_EQ(checks, (std::vector<std::string>{"0on0#1", "2on2#3"}));
   const QPixmap on = list.Model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
   EXPECT_EQ(on.toImage(), list.CheckBoxImages()[1].toImage());
+
+  // Right to left the boxes stand at the right edge, and so does the area a press hits.
+  list.CheckboxViaRow = false;
+  list.setLayoutDirection(Qt::RightToLeft);
+  widget_test::SaveScreenshot(list, "virtual_list_check_boxes_rtl");
+  press(2, 5);
+  EXPECT_TRUE(list.VirtualItems[2].Checked);
+  press(2, list.viewport()->width() - 5);
+  EXPECT_FALSE(list.VirtualItems[2].Checked);
+  EXPECT_EQ(checks.back(), "2off2#3");
 }
 
 TEST_F(VirtualListViewTest, CopyAndPasteAreTheOwnersAndAutoSizeSpreadsWidths) {
