@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "foundation/ColorTextUtils.h"
 #include "foundation/QStringConv.h"
@@ -36,7 +38,15 @@ template <typename TBase>
 void TWordWrapButton<TBase>::SetWordWrap(bool AValue) {
   if (AValue == FWordWrap) return;
   FWordWrap = AValue;
+  ApplySizePolicy();
   Rewrap();
+}
+
+template <typename TBase>
+void TWordWrapButton<TBase>::ApplySizePolicy() {
+  QSizePolicy policy = this->sizePolicy();
+  policy.setHorizontalPolicy(FWordWrap ? QSizePolicy::Preferred : QSizePolicy::Minimum);
+  this->setSizePolicy(policy);
 }
 
 template <typename TBase>
@@ -64,6 +74,23 @@ QSize TWordWrapButton<TBase>::sizeHint() const {
     const int h = QFontMetrics(this->font()).height();
     size.setHeight(FLines * h + 2 * FLines);
   }
+  return size;
+}
+
+template <typename TBase>
+QSize TWordWrapButton<TBase>::minimumSizeHint() const {
+  QSize size = sizeHint();
+  if (!FWordWrap || FCaption.empty()) return size;
+  const QFontMetrics metrics(this->font());
+  int32_t widestLine = 0;
+  for (const QString& line : this->text().split(QLatin1Char('\n')))
+    widestLine = std::max(widestLine, static_cast<int32_t>(metrics.horizontalAdvance(line)));
+  int32_t widestWord = 0;
+  for (const QString& word : this->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+    widestWord = std::max(widestWord, static_cast<int32_t>(metrics.horizontalAdvance(word)));
+  // The box and its spacing: what the base class adds to the text.
+  const int32_t box = TBase::sizeHint().width() - widestLine;
+  size.setWidth(std::min(size.width(), box + widestWord));
   return size;
 }
 

@@ -22,7 +22,7 @@ std::string WrapCaptionToWidth(const std::string& ACaption, int32_t AAvailable,
 template <typename TBase>
 class TWordWrapButton : public TBase {
  public:
-  explicit TWordWrapButton(QWidget* AParent = nullptr) : TBase(AParent) {}
+  explicit TWordWrapButton(QWidget* AParent = nullptr) : TBase(AParent) { ApplySizePolicy(); }
 
   // The caption as the caller set it; what is shown may carry line feeds.
   std::string Caption() const { return FCaption; }
@@ -31,7 +31,9 @@ class TWordWrapButton : public TBase {
   void SetWordWrap(bool AValue);
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // While wrapping, as narrow as the longest word: a narrower control wraps
+  // into more lines instead of holding its window at the width of one line.
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -39,6 +41,8 @@ class TWordWrapButton : public TBase {
 
  private:
   void Rewrap();
+  // Wrapping, the control may be made narrower than its caption.
+  void ApplySizePolicy();
 
   std::string FCaption;
   bool FWordWrap = true;

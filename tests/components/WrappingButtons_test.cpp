@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "common/WidgetTestApp.h"
@@ -105,6 +107,40 @@ TEST_F(WrappingButtonsTest, ThreeLinesAskForThreeTextHeightsAndSix) {
   box.setFont(normal);
   EXPECT_EQ(box.text().count('\n'), 1);
   EXPECT_EQ(box.sizeHint().height(), 2 * metrics.height() + 4);
+}
+
+TEST_F(WrappingButtonsTest, AWindowWithAWrappedCaptionCanBeNarrowedAndWrapsIntoMoreLines) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* box = new TCheckBoxML(&window);
+  auto* radio = new TRadioButtonML(&window);
+  layout->addWidget(box);
+  layout->addWidget(radio);
+  const std::string caption =
+      "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda my ny xi omikron pi";
+  box->SetCaption(caption);
+  radio->SetCaption(caption);
+  window.resize(600, 200);
+  window.show();
+  QApplication::processEvents();
+  const auto lines = [](QAbstractButton* AButton) { return AButton->text().count('\n') + 1; };
+  const auto wideLines = lines(box);
+  EXPECT_EQ(lines(radio), wideLines);
+
+  window.resize(250, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(window.width(), 250);
+  for (QAbstractButton* button :
+       {static_cast<QAbstractButton*>(box), static_cast<QAbstractButton*>(radio)}) {
+    EXPECT_LT(button->width(), 250);
+    EXPECT_GT(lines(button), wideLines);
+    EXPECT_GE(button->height(), lines(button) * QFontMetrics(button->font()).height());
+  }
+  widget_test::SaveScreenshot(window, "wrapping_buttons_narrowed");
+
+  window.resize(600, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(lines(box), wideLines);
 }
 
 }  // namespace
