@@ -1440,7 +1440,8 @@ void TVirtualListView::keyPressEvent(QKeyEvent* AEvent) {
         break;
     }
   }
-  if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && AllowDelKey) {
+  if (AEvent->key() == Qt::Key_Delete &&
+      (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && AllowDelKey) {
     DeleteSelectedItems();
     AEvent->accept();
     return;

@@ -880,7 +880,7 @@ TEST_F(VirtualListViewTest, HeaderClicksSortDelDeletesAndOnlyOwnDropsAreTaken) {
   EXPECT_EQ(deleted, 0);
   list.SetMultiSelect(true);
   list.setCurrentIndex(list.Model()->index(1, 0));
-  QTest::keyClick(&list, Qt::Key_Delete);
+  QTest::keyClick(&list, Qt::Key_Delete, Qt::KeypadModifier);  // the keypad's Del too
   EXPECT_EQ(Names(list), "c,b,");
   list.DeleteUnselectedItems();  // nothing selected after deleting: all go
   EXPECT_EQ(list.GetItemCount(), 0);
