@@ -116,6 +116,8 @@ TComboPickWatch::TComboPickWatch(QComboBox* ABox, std::function<void(int AIndex)
 
 TTextComboBox::TTextComboBox(QWidget* AParent) : QComboBox(AParent) {
   setEditable(true);
+  // Enter keeps the text in the box; the offered texts stay the caller's.
+  setInsertPolicy(QComboBox::NoInsert);
   connect(this, &QComboBox::editTextChanged, this, [this]() {
     if (OnSelectionChange) OnSelectionChange(this, TextRaw(), GetTextReplaced());
     if (OnChange) OnChange(this);

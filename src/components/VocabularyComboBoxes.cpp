@@ -253,6 +253,8 @@ void TNumberComboBox::SetAllowEditing(bool AValue) {
   const QSignalBlocker blocker(this);
   const int32_t index = currentIndex();
   setEditable(AValue);
+  // Enter takes a typed number without adding it to the offered ones.
+  setInsertPolicy(QComboBox::NoInsert);
   setCurrentIndex(index);
 }
 

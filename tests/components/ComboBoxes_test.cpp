@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTest>
 
 #include "common/WidgetTestApp.h"
 
@@ -92,6 +93,14 @@ TEST(TextComboBox, TextsLanguageAndChangeNotification) {
   EXPECT_EQ(box.itemText(0).toStdString(), "x<leerzeichen>y") << box.count();
   box.SetLanguage(0);
   EXPECT_EQ(box.TextRaw(), "%name%<linebreak>Example");
+
+  // Enter keeps the typed text in the box without adding it to the offered texts.
+  box.show();
+  box.lineEdit()->clear();
+  QTest::keyClicks(box.lineEdit(), "typed");
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(box.count(), 1);
+  EXPECT_EQ(box.TextRaw(), "typed");
 
   // A change of reading direction leaves no text selected.
   box.lineEdit()->selectAll();

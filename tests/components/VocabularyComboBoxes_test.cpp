@@ -167,6 +167,13 @@ TEST_F(VocabularyComboBoxesTest, NumberList) {
   EXPECT_EQ(changes, 2);
   numbers.setEditText("5");  // by code: silent
   EXPECT_EQ(changes, 2);
+  // Enter keeps a typed number out of the offered ones.
+  const int offered = numbers.count();
+  numbers.lineEdit()->clear();
+  QTest::keyClicks(numbers.lineEdit(), "123");
+  QTest::keyClick(numbers.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(numbers.count(), offered);
+  EXPECT_EQ(numbers.Value(), 123);
 }
 
 TEST_F(VocabularyComboBoxesTest, CodePageList) {
