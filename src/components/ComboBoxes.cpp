@@ -116,8 +116,10 @@ TComboPickWatch::TComboPickWatch(QComboBox* ABox, std::function<void(int AIndex)
 
 TTextComboBox::TTextComboBox(QWidget* AParent) : QComboBox(AParent) {
   setEditable(true);
-  // Enter keeps the text in the box; the offered texts stay the caller's.
+  // Enter keeps the text in the box; the offered texts stay the caller's, and
+  // are not completed into what the user types.
   setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);
   connect(this, &QComboBox::editTextChanged, this, [this]() {
     if (OnSelectionChange) OnSelectionChange(this, TextRaw(), GetTextReplaced());
     if (OnChange) OnChange(this);

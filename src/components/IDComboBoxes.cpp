@@ -229,8 +229,10 @@ int32_t TIDComboBox::SelectFirstItem() {
 void TIDComboBox::SetAllowEditing(bool AValue) {
   const QSignalBlocker blocker(this);
   setEditable(AValue);
-  // Enter must not add the typed text as an item without a record.
+  // Enter must not add the typed text as an item without a record, nor
+  // complete it to the caption of one.
   setInsertPolicy(QComboBox::NoInsert);
+  if (AValue) setCompleter(nullptr);
 }
 
 void TIDComboBox::SetSorted(bool AValue) {
@@ -554,6 +556,7 @@ void TFileFormatComboBox::SetEditableStyle(bool AEditable) {
   if (isEditable() == AEditable) return;
   setEditable(AEditable);
   setInsertPolicy(QComboBox::NoInsert);
+  if (AEditable) setCompleter(nullptr);  // a typed extension stays as typed
   if (AEditable)
     connect(lineEdit(), &QLineEdit::textEdited, this, [this]() {
       if (OnChange) OnChange(this);

@@ -253,8 +253,10 @@ void TNumberComboBox::SetAllowEditing(bool AValue) {
   const QSignalBlocker blocker(this);
   const int32_t index = currentIndex();
   setEditable(AValue);
-  // Enter takes a typed number without adding it to the offered ones.
+  // Enter takes a typed number without adding it to the offered ones, and a
+  // typed digit is not completed to an offered number.
   setInsertPolicy(QComboBox::NoInsert);
+  if (AValue) setCompleter(nullptr);
   setCurrentIndex(index);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -94,13 +96,22 @@ TEST(TextComboBox, TextsLanguageAndChangeNotification) {
   box.SetLanguage(0);
   EXPECT_EQ(box.TextRaw(), "%name%<linebreak>Example");
 
-  // Enter keeps the typed text in the box without adding it to the offered texts.
+  // Enter keeps the typed text in the box without adding it to the offered texts,
+  // and the start of an offered text is not completed to it.
   box.show();
   box.lineEdit()->clear();
   QTest::keyClicks(box.lineEdit(), "typed");
   QTest::keyClick(box.lineEdit(), Qt::Key_Return);
   EXPECT_EQ(box.count(), 1);
   EXPECT_EQ(box.TextRaw(), "typed");
+  box.lineEdit()->clear();
+  QFocusEvent focusIn(QEvent::FocusIn);  // as when the user clicks into the box
+  QApplication::sendEvent(box.lineEdit(), &focusIn);
+  QTest::keyClicks(box.lineEdit(), "x");
+  EXPECT_EQ(box.TextRaw(), "x");
+  EXPECT_EQ(seen.back().first, "x");
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(box.TextRaw(), "x");
 
   // A change of reading direction leaves no text selected.
   box.lineEdit()->selectAll();

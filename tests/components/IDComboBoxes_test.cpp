@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
@@ -228,6 +230,15 @@ TEST_F(IDComboBoxTest, TypedTextChangesNoIdAndAddsNoItem) {
   EXPECT_EQ(box.count(), 3);
   EXPECT_EQ(box.SelectedIntId(), 3);
   EXPECT_TRUE(log.Events.empty());
+
+  // Nor is a typed letter completed to a caption.
+  box.AddItem("delta", "idd", 4);
+  box.show();
+  box.lineEdit()->clear();
+  QFocusEvent focusIn(QEvent::FocusIn);  // as when the user clicks into the box
+  QApplication::sendEvent(box.lineEdit(), &focusIn);
+  QTest::keyClicks(box.lineEdit(), "d");
+  EXPECT_EQ(box.currentText(), "d");
 }
 
 TEST_F(IDComboBoxTest, ClearItemsResetsTheIds) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -167,13 +169,22 @@ TEST_F(VocabularyComboBoxesTest, NumberList) {
   EXPECT_EQ(changes, 2);
   numbers.setEditText("5");  // by code: silent
   EXPECT_EQ(changes, 2);
-  // Enter keeps a typed number out of the offered ones.
+  // Enter keeps a typed number out of the offered ones, and a typed digit is
+  // not completed to an offered number.
   const int offered = numbers.count();
   numbers.lineEdit()->clear();
   QTest::keyClicks(numbers.lineEdit(), "123");
   QTest::keyClick(numbers.lineEdit(), Qt::Key_Return);
   EXPECT_EQ(numbers.count(), offered);
   EXPECT_EQ(numbers.Value(), 123);
+  numbers.SetValueMax(20);  // offers 10 to 20
+  numbers.SetValueMin(10);
+  numbers.lineEdit()->clear();
+  QFocusEvent focusIn(QEvent::FocusIn);  // as when the user clicks into the box
+  QApplication::sendEvent(numbers.lineEdit(), &focusIn);
+  QTest::keyClicks(numbers.lineEdit(), "1");
+  EXPECT_EQ(numbers.currentText(), "1");
+  EXPECT_EQ(numbers.Value(), 1);
 }
 
 TEST_F(VocabularyComboBoxesTest, CodePageList) {
