@@ -35,6 +35,16 @@ function(quendel_tests lib)
   endif()
   add_executable(${lib}_tests ${sources})
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  # The libraries under test keep their optimisation; the tests' own code is not hot, and
+  # compiling it unoptimised, on a precompiled gtest (and Qt for widget tests), is most of
+  # the build's time saved.
+  target_compile_options(${lib}_tests PRIVATE -O0)
+  set(pch <gtest/gtest.h> <gmock/gmock.h> <filesystem> <functional> <map> <memory> <string>
+      <vector>)
+  if(Qt6::Test IN_LIST ARG_DEPS)
+    list(APPEND pch <QtWidgets> <QTest>)
+  endif()
+  target_precompile_headers(${lib}_tests PRIVATE ${pch})
   target_include_directories(${lib}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${lib}_tests PRIVATE
     QUENDEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
@@ -51,6 +61,7 @@ function(quendel_fuzz_folder lib)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
+    set_target_properties(fuzz_${name} PROPERTIES AUTOMOC OFF)
     target_link_libraries(fuzz_${name} PRIVATE ${lib} ${ARGN})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/work/${name})

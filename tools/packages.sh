@@ -1,7 +1,7 @@
 # Installs the Debian packages that the build and the tests need, only those missing.
 # Sourced by ./run and ./test.
 quendel_packages=(
-  cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libzip-dev zlib1g-dev libfontconfig-dev libfreetype-dev
   python3 python3-fonttools unzip fontconfig fonts-dejavu-core fonts-liberation2
