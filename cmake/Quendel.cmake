@@ -51,6 +51,10 @@ function(quendel_tests lib)
     QUENDEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  # One fixture maker at a time per judge suite (see the template).
+  set(locks ${CMAKE_CURRENT_BINARY_DIR}/${lib}_tests_locks.cmake)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/JudgeSuiteLocks.cmake.in ${locks} @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks})
 endfunction()
 
 # quendel_fuzz_folder(<library>): every fuzz/<library>/<name>.cpp becomes the

@@ -83,7 +83,8 @@ struct TMadeFile {
 // A suite whose files are made once and judged once, shared by all its test processes
 // through the fixture cache (common/FixtureCache.h); each test then skips with the
 // reason, or finds one judged line per case.
-// ACases gives the suite's cases, one judged line each.
+// ACases gives the suite's cases, one judged line each. Name a suite "...Judges":
+// ctest then runs its tests one at a time (cmake/JudgeSuiteLocks.cmake.in).
 template <auto ACases>
 class TJudgeSuite : public ::testing::Test {
  protected:
