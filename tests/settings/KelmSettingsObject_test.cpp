@@ -862,7 +862,10 @@ TEST_F(SettingsFiles, ProfilesAreSavedListedLoadedAndUnsafeNamesRefused) {
   EXPECT_EQ(files[3].substr(files[3].size() - 9), "/work.qns");
 
   // Unsafe names: refused with a message, nothing written anywhere, the event stays quiet.
-  for (const char* name : {".", "..", "../x", "/tmp/x", "a\\b", "sub/dir"}) {
+  // The absolute name lies in the test's own folder, so a fault would write nothing elsewhere.
+  const std::string absolute = Root / "elsewhere/x";
+  for (const std::string& name : {std::string("."), std::string(".."), std::string("../x"),
+                                   absolute, std::string("a\\b"), std::string("sub/dir")}) {
     Messages.clear();
     Answers.push_back(name);
     so->SaveButtonClick("bt_save_save_profile");
@@ -871,6 +874,7 @@ TEST_F(SettingsFiles, ProfilesAreSavedListedLoadedAndUnsafeNamesRefused) {
     EXPECT_NE(Messages[0].Text.find(LanguageText(151)), std::string::npos) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(Root / "config/Orvello/x.qns"));
+  EXPECT_FALSE(std::filesystem::exists(absolute + ".qns"));
   EXPECT_FALSE(std::filesystem::exists(UserFolder() + ".qns"));
   EXPECT_EQ(profileChanges, 4);
   // Cancelled or answered with no name: nothing at all.
