@@ -146,8 +146,9 @@ constexpr TExtensionReader kExtensionReaders[] = {
     {"AC3", arAC3},      {"AAC", arAAC},
 };
 
-TAudioReader ReaderOfExtension(const std::string& AFileName) {
-  const std::string ext = ASCIIUpperCase(ExtractFileExtNoDot(AFileName));
+// AExt without its dot, in any letter case.
+TAudioReader ReaderOfExtension(const std::string& AExt) {
+  const std::string ext = ASCIIUpperCase(AExt);
   for (const TExtensionReader& r : kExtensionReaders) {
     if (r.Ext == ext) return r.Reader;
   }
@@ -239,11 +240,7 @@ TAudioInfoFormat DetectAudioFormat(const std::string& AFileName) {
 }
 
 bool AudioReaderTakesExtension(const std::string& AExt) {
-  const std::string ext = ASCIIUpperCase(AExt);
-  for (const TExtensionReader& r : kExtensionReaders) {
-    if (r.Ext == ext) return true;
-  }
-  return false;
+  return ReaderOfExtension(AExt) != arNone;
 }
 
 std::string AudioChannelsToStr(TAudioInfoChannels AChannels) {
@@ -310,10 +307,12 @@ bool TAudioInfo::Guarded(TInfoSource* ASource, const std::string& AFileName) {
       ASource = file.get();
     }
     ASource->SetAbortFlag(FAbortFlag);
-    const TAudioReader first = ReaderOfExtension(AFileName);
+    const TAudioReader first = ReaderOfExtension(ExtractFileExtNoDot(AFileName));
     result = first == arNone ? ReadFromFileName(AFileName) : RunReader(first, *ASource, AFileName);
     if (!result) {
-      result = RunReader(ReaderOfFormat(DetectAudioFormat(*ASource)), *ASource, AFileName);
+      // A reader that has failed on these bytes fails again: no second run.
+      const TAudioReader byContent = ReaderOfFormat(DetectAudioFormat(*ASource));
+      if (byContent != first) result = RunReader(byContent, *ASource, AFileName);
     }
     CleanTexts();
     FTrackNumber = FirstDigitRun(FTrack);
