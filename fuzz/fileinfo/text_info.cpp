@@ -1,5 +1,5 @@
 // Text-file information over any bytes, read in blocks of a size the first
-// byte picks: the streamed results must equal the Part's whole-text reading
+// byte picks: the streamed results must equal a whole-text reading
 // (detect, decode all, then count) computed here.
 #include <cstddef>
 #include <cstdint>
