@@ -24,10 +24,14 @@ constexpr size_t kTextSize = 100'000'000;
 constexpr int kSmallFiles = 1000;
 constexpr int kStatFiles = 100'000;
 
+// Every path handed out, so that the end removes only what the run made.
+std::vector<std::string> gMade;
+
 std::string TempPath(const std::string& AName) {
-  return (std::filesystem::temp_directory_path() /
-          ("quendel_bench_" + AName + "_" + std::to_string(::getpid())))
-      .string();
+  gMade.push_back((std::filesystem::temp_directory_path() /
+                   ("quendel_bench_" + AName + "_" + std::to_string(::getpid())))
+                      .string());
+  return gMade.back();
 }
 
 // About 100 MB of the text written in the code page.
@@ -184,9 +188,7 @@ BENCHMARK(BM_PythonStat100k)->UseManualTime()->Iterations(1)->Unit(benchmark::kM
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  for (const std::string& p : {ASCIIFile(), UTF8File(), UTF16File(), BinaryFile()})
-    std::filesystem::remove(p);
-  std::filesystem::remove_all(SmallFolder());
-  std::filesystem::remove_all(StatFolder());
+  // Calling the makers here would make the files a filtered run never used.
+  for (const std::string& p : gMade) std::filesystem::remove_all(p);
   return 0;
 }
