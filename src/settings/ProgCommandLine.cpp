@@ -16,18 +16,6 @@ bool IsNumberedKey(const std::string& AKey, const char* ABase) {
   return StartsWith(AKey, ABase) && (AKey == ABase || RemoveDigits(AKey) == ABase);
 }
 
-std::string ActionListFileText(const std::string& AFileName) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(AFileName, ec);
-  if (ec || size > static_cast<uint64_t>(kMaxActionListFileSize)) return {};
-  try {
-    return LoadTextFile(AFileName);
-  } catch (const std::system_error&) {
-    // An unreadable file counts as a missing one.
-    return {};
-  }
-}
-
 bool IsExistingFile(const std::string& APath) {
   std::error_code ec;
   return std::filesystem::exists(APath, ec);
@@ -39,6 +27,18 @@ std::string KeepRule(const std::string& AValue) {
 }
 
 }  // namespace
+
+std::string ActionListFileText(const std::string& AFileName) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(AFileName, ec);
+  if (ec || size > static_cast<uint64_t>(kMaxActionListFileSize)) return {};
+  try {
+    return LoadTextFile(AFileName);
+  } catch (const std::system_error&) {
+    // An unreadable file counts as a missing one.
+    return {};
+  }
+}
 
 TKeyValueArrayObj BatchDefaults() {
   TKeyValueArrayObj d;

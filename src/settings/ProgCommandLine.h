@@ -16,6 +16,10 @@ TKeyValueArrayObj BatchDefaults();
 // An action-list file ("al" pairs) above this size adds nothing.
 inline constexpr int64_t kMaxActionListFileSize = 16 * 1024 * 1024;
 
+// The text of an action-list file; "" when it is missing, unreadable or
+// larger than kMaxActionListFileSize.
+std::string ActionListFileText(const std::string& AFileName);
+
 struct TCommandLine {
   TStrArray Files;
   TStrArray Folders;  // without trailing path delimiter

@@ -40,6 +40,7 @@
 #include "foundation/KelmDocINI.h"
 #include "foundation/KelmFileFinderObjects.h"
 #include "foundation/KelmTextFiles.h"
+#include "settings/ProgCommandLine.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "settings/actionlists/ActionListFiles.h"
 #include "settings/actionlists/widgets/ActionListViewRows.h"
@@ -1282,7 +1283,7 @@ bool TSettingsContainer::ShowActionList(int32_t AControlID, int32_t AKind,
       text = w->DefaultListText;
       break;
     case 3:
-      text = LoadTextFile(file);
+      text = ActionListFileText(file);
       break;
     case 6:
       text = S(w->TextEditor->toPlainText());
