@@ -47,7 +47,7 @@ void Tprog::CreateProgramObject() {
   // The settings window's "Send To" button opens the context-menu window.
   if (auto* window = dynamic_cast<TSettingsWindow*>(SP->Settings().WindowHook())) {
     window->Services().ShowContextMenuDialog = [this] {
-      const std::string target = QCoreApplication::applicationFilePath().toStdString();
+      const std::string target = FromQString(QCoreApplication::applicationFilePath());
       ShowSystemIntegrationContextMenuDialog(SP->ProgName(), SP->ProgName(), SP->ProgName(),
                                              target);
     };

@@ -10,6 +10,7 @@
 #include "components/ButtonsAndEdits.h"
 #include "components/Labels.h"
 #include "components/Panels.h"
+#include "foundation/QStringConv.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
 #include "foundation/widgets/SaveDialogs.h"
@@ -18,7 +19,7 @@
 namespace {
 
 QString Q(const std::string& AText) {
-  return QString::fromStdString(AText);
+  return ToQString(AText);
 }
 const std::string& T(int32_t AEntry) {
   return LanguageText(AEntry);

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 
 #include "components/VirtualListView.h"
+#include "foundation/QStringConv.h"
 
 namespace {
 
@@ -122,11 +123,11 @@ bool RetextActionListScopes(TVirtualListView& AList, const TActionListObj& AMode
 void CopyActionRowsToClipboard(const TVirtualListView& AList, const TActionListObj* AModel) {
   std::string text;
   ActionListRowsToText(text, AList, AModel, true);
-  if (!Trim(text).empty()) QApplication::clipboard()->setText(QString::fromStdString(text));
+  if (!Trim(text).empty()) QApplication::clipboard()->setText(ToQString(text));
 }
 
 bool PasteActionRowsFromClipboard(TVirtualListView& AList, TActionListObj& AModel) {
   const int32_t before = AList.GetItemCount();
-  ActionListTextToRows(AList, AModel, QApplication::clipboard()->text().toStdString(), false);
+  ActionListTextToRows(AList, AModel, FromQString(QApplication::clipboard()->text()), false);
   return AList.GetItemCount() != before;
 }
