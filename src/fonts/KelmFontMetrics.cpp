@@ -120,6 +120,22 @@ struct TFaceCloser {
 };
 using TFacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, TFaceCloser>;
 
+// 50 points at 96 dpi, as Qt rounds it.
+constexpr int32_t kFilePixelSize = 67;
+
+// The first face of AFile set to kFilePixelSize; none when it is not a
+// scalable font.
+TFacePtr OpenSizedFace(const std::string& AFile) {
+  FT_Library lib = ThreadFreeType();
+  FT_Face raw = nullptr;
+  if (!lib || FT_New_Face(lib, AFile.c_str(), 0, &raw) != 0) return nullptr;
+  TFacePtr face(raw);
+  if (!FT_IS_SCALABLE(raw) || raw->units_per_EM == 0 ||
+      FT_Set_Char_Size(raw, kFilePixelSize * 64, kFilePixelSize * 64, 0, 0) != 0)
+    return nullptr;
+  return face;
+}
+
 // Qt's fixed-point numbers: 26.6, made from a real by truncation.
 int32_t FixedFromReal(double AValue) {
   return static_cast<int32_t>(AValue * 64.0);
@@ -225,14 +241,9 @@ QPainterPath OutlinePath(const FT_Outline& AOutline, double AX, double AY) {
 
 std::optional<TFontMetricsRec> MeasureFontFileMetricsFT(const std::string& AFile,
                                                         bool ADesignMetrics) {
-  constexpr int32_t kPixelSize = 67;  // 50 points at 96 dpi, as Qt rounds it
-  FT_Library lib = ThreadFreeType();
-  if (!lib) return std::nullopt;
-  FT_Face raw = nullptr;
-  if (FT_New_Face(lib, AFile.c_str(), 0, &raw) != 0) return std::nullopt;
-  const TFacePtr face(raw);
-  if (!FT_IS_SCALABLE(raw) || raw->units_per_EM == 0) return std::nullopt;
-  if (FT_Set_Char_Size(raw, kPixelSize * 64, kPixelSize * 64, 0, 0) != 0) return std::nullopt;
+  const TFacePtr face = OpenSizedFace(AFile);
+  if (!face) return std::nullopt;
+  FT_Face raw = face.get();
   FT_UInt glyphs[4];
   const char chars[4] = {'D', 'i', 'W', 'g'};
   for (int k = 0; k < 4; ++k) {
@@ -241,7 +252,7 @@ std::optional<TFontMetricsRec> MeasureFontFileMetricsFT(const std::string& AFile
     if (glyphs[k] == 0) return std::nullopt;
   }
   int32_t ascent26 = 0, descent26 = 0;
-  HeightMetrics(raw, kPixelSize, ADesignMetrics, ascent26, descent26);
+  HeightMetrics(raw, kFilePixelSize, ADesignMetrics, ascent26, descent26);
   const int32_t ascent = RoundFixed(ascent26);
   const int32_t h = ascent + RoundFixed(descent26);
   int32_t advances[4];
@@ -269,17 +280,13 @@ std::optional<TFontMetricsRec> MeasureFontFileMetricsFT(const std::string& AFile
 std::optional<bool> FindDesignMetricsMode(const TStrArray& AFiles) {
   // Qt's ascent tells: a fraction of a pixel only with the lighter styles.
   for (size_t i = 0; i < AFiles.size() && i < 8; ++i) {
-    const QRawFont raw(ToQString(AFiles[i]), 67);
-    FT_Face face = nullptr;
-    if (!raw.isValid() || !ThreadFreeType() ||
-        FT_New_Face(ThreadFreeType(), AFiles[i].c_str(), 0, &face) != 0)
-      continue;
-    const TFacePtr owner(face);
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
-        FT_Set_Char_Size(face, 67 * 64, 67 * 64, 0, 0) != 0)
-      continue;
+    const QRawFont raw(ToQString(AFiles[i]), kFilePixelSize);
+    if (!raw.isValid()) continue;
+    const TFacePtr owner = OpenSizedFace(AFiles[i]);
+    if (!owner) continue;
+    FT_Face face = owner.get();
     int32_t ascent = 0, descent = 0;
-    HeightMetrics(face, 67, true, ascent, descent);
+    HeightMetrics(face, kFilePixelSize, true, ascent, descent);
     if (ascent % 64 == 0) continue;  // whole either way: no answer here
     // Qt keeps the ascent in 26.6 fixed point: times 64 it is a whole number.
     const int32_t qt = static_cast<int32_t>(std::nearbyint(raw.ascent() * 64));
