@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/KelmTextFiles.h"
+#include "settings/actionlists/ActionListFiles.h"
 
 namespace {
 
@@ -27,18 +27,6 @@ std::string KeepRule(const std::string& AValue) {
 }
 
 }  // namespace
-
-std::string ActionListFileText(const std::string& AFileName) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(AFileName, ec);
-  if (ec || size > static_cast<uint64_t>(kMaxActionListFileSize)) return {};
-  try {
-    return LoadTextFile(AFileName);
-  } catch (const std::system_error&) {
-    // An unreadable file counts as a missing one.
-    return {};
-  }
-}
 
 TKeyValueArrayObj BatchDefaults() {
   TKeyValueArrayObj d;

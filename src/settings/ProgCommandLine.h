@@ -13,12 +13,6 @@
 // The defaults of the batch pairs, fifteen in a fixed order.
 TKeyValueArrayObj BatchDefaults();
 
-// An action-list file ("al" pairs) above this size adds nothing.
-inline constexpr int64_t kMaxActionListFileSize = 16 * 1024 * 1024;
-
-// The text of an action-list file; "" when it is missing, unreadable or
-// larger than kMaxActionListFileSize.
-std::string ActionListFileText(const std::string& AFileName);
 
 struct TCommandLine {
   TStrArray Files;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/TempFolder.h"
+#include "settings/actionlists/ActionListFiles.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "settings/actionlists/ActionListFiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "foundation/KelmBasic.h"
+#include "foundation/KelmTextFiles.h"
 
 namespace {
 
@@ -44,4 +48,16 @@ std::string ActionListFileID(const std::string& AFileName, const std::string& AF
 
 std::string ActionListChoiceCaption(const std::string& AID, const std::string& AExtension) {
   return ReplaceAll(AID, "." + AExtension, "");
+}
+
+std::string ActionListFileText(const std::string& AFileName) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(AFileName, ec);
+  if (ec || size > static_cast<uint64_t>(kMaxActionListFileSize)) return {};
+  try {
+    return LoadTextFile(AFileName);
+  } catch (const std::system_error&) {
+    // An unreadable file counts as a missing one.
+    return {};
+  }
 }

@@ -2,7 +2,15 @@
 // the choice of lists: plain path arithmetic, tested without windows.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// An action-list file above this size is read as empty.
+inline constexpr int64_t kMaxActionListFileSize = 16 * 1024 * 1024;
+
+// The text of an action-list file; "" when it is missing, unreadable or
+// larger than kMaxActionListFileSize.
+std::string ActionListFileText(const std::string& AFileName);
 
 // The list's name as the name edit shows it: the file name without its folder
 // and without the list extension only ("my.list.al" gives "my.list").

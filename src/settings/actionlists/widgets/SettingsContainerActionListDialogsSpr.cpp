@@ -939,7 +939,7 @@ bool TSettingsContainerActionListEditorSpr::LoadFromFile(const std::string& AFil
   FListView->ClearItems();
   FActionListFile = AFileName;
   if (!PathIsFile(AFileName)) return false;
-  LoadText(LoadTextFile(AFileName));
+  LoadText(ActionListFileText(AFileName));
   return true;
 }
 
