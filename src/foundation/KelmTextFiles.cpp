@@ -129,18 +129,20 @@ const TUpperHalf* SingleByteTable(int32_t ACodePage) {
   }
 }
 
+// Eight bytes all below 128: runs of them are passed a word at a time.
+bool SevenBitWord(const char* AData) {
+  uint64_t v = 0;
+  std::memcpy(&v, AData, 8);
+  return (v & 0x8080808080808080ULL) == 0;
+}
+
 // Undefined bytes read as the code point of their value.
 void AppendSingleByte(std::string& AOut, std::string_view ABytes, const TUpperHalf& ATable) {
   size_t pos = 0;
   while (pos < ABytes.size()) {
     // Runs below 128 are copied at once.
     size_t end = pos;
-    while (end + 8 <= ABytes.size()) {
-      uint64_t v = 0;
-      std::memcpy(&v, ABytes.data() + end, 8);
-      if (v & 0x8080808080808080ULL) break;
-      end += 8;
-    }
+    while (end + 8 <= ABytes.size() && SevenBitWord(ABytes.data() + end)) end += 8;
     while (end < ABytes.size() && static_cast<unsigned char>(ABytes[end]) < 0x80) ++end;
     AOut.append(ABytes.substr(pos, end - pos));
     if (end == ABytes.size()) break;
@@ -456,13 +458,9 @@ struct TUTF8Walk {
       const auto c = static_cast<unsigned char>(ABlock[i]);
       if (Failed) return;
       // Runs below 128 between sequences pass a word at a time.
-      if (Need == 0 && c < 0x80 && i + 8 <= ABlock.size()) {
-        uint64_t v = 0;
-        std::memcpy(&v, ABlock.data() + i, 8);
-        if ((v & 0x8080808080808080ULL) == 0) {
-          i += 7;
-          continue;
-        }
+      if (Need == 0 && c < 0x80 && i + 8 <= ABlock.size() && SevenBitWord(ABlock.data() + i)) {
+        i += 7;
+        continue;
       }
       if (Need > 0) {
         if (c < 0x80 || c > 0xBF) {
