@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "foundation/KelmFileAndDirFuncs.h"
+#include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
 
 namespace fs = std::filesystem;
@@ -16,15 +17,6 @@ std::string ExpandFileName(const std::string& APath) {
   const fs::path absolute = fs::absolute(APath, ec);
   return (ec ? fs::path(APath) : absolute).lexically_normal().string();
 }
-
-namespace {
-
-bool FolderExists(const std::string& APath) {
-  std::error_code ec;
-  return !APath.empty() && fs::is_directory(APath, ec);
-}
-
-}  // namespace
 
 TDirTreeView::TDirTreeView(QWidget* AParent)
     : QTreeWidget(AParent), FIcons(std::make_unique<TSysIconsImageList>()) {
@@ -139,8 +131,8 @@ void TDirTreeView::SetPath(const std::string& AValue) {
   if (base.size() > 1) base.pop_back();
   std::string target = AValue;
   if (!target.empty() && target[0] != '/')
-    target = FolderExists(GetRootPath() + target) ? GetRootPath() + target : ExpandFileName(target);
-  if (!FolderExists(target)) return;
+    target = PathIsFolder(GetRootPath() + target) ? GetRootPath() + target : ExpandFileName(target);
+  if (!PathIsFolder(target)) return;
   const fs::path relative = fs::path(target).lexically_normal().lexically_relative(base);
   const std::string rel = relative.string();
   if (rel.empty() || rel.rfind("..", 0) == 0) return;
