@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,7 +90,8 @@ inline TEntry Shared(const std::string& ASuite,
 
   const int lock = ::open((entry.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   EXPECT_GE(lock, 0) << "cannot open the lock of " << entry;
-  while (lock >= 0 && ::flock(lock, LOCK_EX) != 0) {
+  // Only a signal retries: any other failure would spin for ever.
+  while (lock >= 0 && ::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
   }
   TEntry result{entry.string(), {}, false};
   if (std::filesystem::exists(done) && ReadText(done) == stamp) {
