@@ -1,0 +1,428 @@
+// The file list view's state and every operation on it that needs no widget:
+// options, items, the per-kind information slots, the column set and the
+// texts. The widget view (filelistview/widgets/) derives from it and answers
+// the few hooks through which the state reaches the list control.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filelistview/KelmFileListViewTypes.h"
+#include "foundation/KelmFileFilterObjects.h"
+#include "foundation/KelmHashTables.h"
+
+class TFileListView;
+
+// ---- Pure rules of construction
+
+// A date-time format in Qt's letters ("d", "M", "yy", "H", "m", "ss", "AP")
+// in the pattern letters of DateFormat ("d", "m", "yy", "h", "n", "ss",
+// "ampm"); quoted literals are kept, Qt's time-zone letter is dropped.
+std::string QtFormatToDateFormatLetters(const std::string& AQtFormat);
+// DateFormat from the system's short date and long time formats, both in Qt's
+// letters: lower-cased, joined by a blank, then "dd", "mm" and "yyyy" forced.
+std::string DefaultDateFormat(const std::string& AQtShortDate, const std::string& AQtLongTime);
+// The program folder, or AHome when the program folder lies under "/usr/bin/".
+std::string DefaultLastFolder(const std::string& AProgramFolder, const std::string& AHome);
+// Artist and title guessed from a file name for the audio placeholder: split
+// at the first " - ", except that an integer left part ("07 - Song") leaves
+// no artist and the whole name as title.
+void GuessArtistTitle(const std::string& AFileName, std::string& AArtist, std::string& ATitle);
+// The extensions (upper case, exact) the audio and video readers take.
+bool IsFileListAudioExtension(const std::string& ATypeStr);
+bool IsFileListVideoExtension(const std::string& ATypeStr);
+// Proportional column widths: each width / (sum / (AControlWidth - 25)),
+// rounded down. Empty (leave the widths) when there is no room or the sum is
+// not positive.
+std::vector<int32_t> FileListAutoSizeWidths(const std::vector<int32_t>& AWidths,
+                                            int32_t AControlWidth);
+// The category text of a column kind before a language names them.
+std::string DefaultColumnCategoryName(TFileListViewColumnType AColumnType);
+
+// ---- Events; Sender is the view (nullptr for a bare state). Rows are list rows.
+
+using TFileListViewNotifyProc = std::function<void(TFileListView* Sender)>;
+using TFileListViewCanAddProc =
+    std::function<void(TFileListView* Sender, const std::string& AFileName,
+                       int32_t AExpectedIndex, bool AIsFolder, bool& ACanAdd)>;
+using TFileListViewAddingDoneProc =
+    std::function<void(TFileListView* Sender, const TIntArray& ARecentlyAddedItems)>;
+using TFileListViewFetchCustomColumnContentProc = std::function<void(
+    TFileListView* Sender, int32_t AIndex, const std::string& AFileName, int32_t& AID,
+    TStrArray& ACustomStrColumns, TInt64Array& ACustomIntColumns)>;
+using TFileListViewFetchDynamicColumnContentProc =
+    std::function<void(TFileListView* Sender, int32_t AIndex, int32_t AFetchID,
+                       const std::string& AFileName, int32_t& AID, std::string& AContent)>;
+using TFileListViewDeleteItemProc = std::function<void(
+    TFileListView* Sender, int32_t AItem, int32_t AIndex, int32_t AID, bool& ACanDelete)>;
+struct TFileListViewReadingOutStatusInfoRec {
+  std::string Caption;
+  int32_t FileCurrent = 0;
+  int32_t FileCount = 0;
+};
+using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
+using TFileListViewReadingOutStatusProc =
+    std::function<void(TFileListView* Sender, int32_t AFileCurrent, int32_t AFileCount,
+                       const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr)>;
+using TFileListViewSelectItemProc =
+    std::function<void(TFileListView* Sender, int32_t AItem, bool ASelected, int32_t AIndex,
+                       int32_t AID, const std::string& AFileName)>;
+using TFileListViewCheckItemProc =
+    std::function<void(TFileListView* Sender, int32_t AItem, bool AChecked, int32_t AIndex,
+                       int32_t AID, const std::string& AFileName)>;
+using TFileListViewDblClickItemProc = std::function<void(
+    TFileListView* Sender, int32_t AItem, int32_t AIndex, int32_t AID, const std::string& AFileName)>;
+using TFileListViewPopUpClickProc =
+    std::function<void(TFileListView* Sender, int32_t APopUpItemID, int32_t AItem, int32_t AIndex,
+                       int32_t AID, const std::string& AFileName)>;
+using TFileListViewFilterChangeProc =
+    std::function<void(TFileListView* Sender, int32_t ANumberOfFilters)>;
+
+// The icon of a path in the view's icon list; -1 for none.
+using TFileListViewIconIndexFunc =
+    std::function<int32_t(const std::string& APath, bool AIsFolder)>;
+
+// One read per kind: fills the record's fields from the file (the copy of the
+// information class's results). The slot operations set FileName and Read.
+template <class TInfo>
+using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo)>;
+struct TFileListViewReadFuncs {
+  TFileListViewReadFunc<TFileListViewAudioInfo> Audio;
+  TFileListViewReadFunc<TFileListViewVideoInfo> Video;
+  TFileListViewReadFunc<TFileListViewImageInfo> Image;
+  TFileListViewReadFunc<TFileListViewDocumentInfo> Document;
+  TFileListViewReadFunc<TFileListViewAttributeInfo> Attribute;
+  TFileListViewReadFunc<TFileListViewTextInfo> Text;
+  TFileListViewReadFunc<TFileListViewVolumeInfo> Volume;
+};
+
+// The eight background readers, in the order of their flags.
+enum TFileListViewReaderKind : int32_t {
+  flvReaderAudio,
+  flvReaderVideo,
+  flvReaderImage,
+  flvReaderText,
+  flvReaderDocument,
+  flvReaderAttributes,
+  flvReaderVolume,
+  flvReaderCheckSums
+};
+constexpr int32_t FileListReaderKindCount = 8;
+
+struct TFileListViewReaderState {
+  bool Running = false;  // started, its done call has not run yet
+  bool Restart = false;  // its starter was called while it ran
+  bool Abort = false;    // items were removed while it ran
+  int32_t FileCurrent = 0;
+  int32_t FileCount = 0;
+  // Advanced whenever the list is emptied; a batch of an older one is dropped.
+  uint32_t Generation = 0;
+};
+
+// The nine reading switches, in the order UpdateReadOutFlags assigns them.
+struct TFileListViewReadOutFlags {
+  bool Attributes = false;
+  bool TextInfo = false;
+  bool ImageInfo = false;
+  bool AudioInfo = false;
+  bool VideoInfo = false;
+  bool DocumentInfo = false;
+  bool FolderInfo = false;
+  bool CheckSums = false;
+  bool VolumeInfo = false;
+};
+
+class TFileListViewState {
+ public:
+  TFileListViewState();
+  virtual ~TFileListViewState() = default;
+  TFileListViewState(const TFileListViewState&) = delete;
+  TFileListViewState& operator=(const TFileListViewState&) = delete;
+
+  // ---- Behaviour switches
+  bool AddFiles = true;
+  bool AddFolders = false;
+  bool AddFilesFromFolders = true;
+  bool SearchSubDirectories = true;
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool AddOnlyTextFilesDefault = false;
+  bool ApplyFilterForSingleFiles = false;
+  bool AllowDublicates = true;
+  bool SaveBaseDir = false;
+  bool AllowSortingColumnHeaders = true;
+  bool AllowDelKey = true;
+  bool AllowColumnCustomization = false;
+  bool AllowFileListExport = true;
+  bool AllowFileListImport = true;
+  std::string FileListExportExt = "filelist";
+  bool CollectFilesRemoved = false;
+  bool AutoItemIDs = false;
+  bool AutoItemIDResetOnDeletion = false;
+  TFileListViewColumnType AutoSortColumn = flvColNone;
+  TSortingOrderType AutoSortOrder = soAscending;
+  bool SortStable = true;
+  bool NextSortAscending = true;
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+  bool OpenFileOnDoubleClick = true;
+  bool UseThreads = true;
+  int32_t FileLimit() const { return FFileLimit; }
+  // A positive limit below the item count cuts the list to that many items.
+  void SetFileLimit(int32_t AValue);
+  bool FilterOn() const { return FFilterOn; }
+
+  // ---- Display switches
+  bool ShowFileIcons() const { return FShowFileIcons; }
+  virtual void SetShowFileIcons(bool AValue) { FShowFileIcons = AValue; }
+  bool AllowItemRearranging() const { return FAllowItemRearranging; }
+  virtual void SetAllowItemRearranging(bool AValue) { FAllowItemRearranging = AValue; }
+  bool Checkboxes() const { return FCheckboxes; }
+  virtual void SetCheckboxes(bool AValue) { FCheckboxes = AValue; }
+  bool ShowFileSearchProgressDialog = true;
+  bool ShowStandardPopUpMenu = false;
+  bool ShowPopUpMenuFileAddingOptions = true;
+  bool ShowPopUpMenuOpenFile = true;
+  bool ShowPopUpMenuRemoveBinaryFiles = false;
+  bool ShowFilterOptOnlyTextFiles = false;
+  bool ShowFilterFileType = false;
+  bool ColumnAutoSize() const { return FColumnAutoSize; }
+  // A change scales the shown widths at once (or gives them back).
+  void SetColumnAutoSize(bool AValue);
+  TSizeType FileSizeType = sizeTypeBestUnit;
+  int32_t FileSizeDecimalPlaces = 3;
+  bool FileSizeIncludeUnit = true;
+  std::string DateFormat;  // pattern letters, see QtFormatToDateFormatLetters
+  TFileListViewColumnTypeIndexRecArr ExportColumns;
+
+  // ---- Reading switches; switching one on starts its reader over all items.
+  bool ReadOutAudioInfo() const { return FReadOut.AudioInfo; }
+  bool ReadOutVideoInfo() const { return FReadOut.VideoInfo; }
+  bool ReadOutImageInfo() const { return FReadOut.ImageInfo; }
+  bool ReadOutDocumentInfo() const { return FReadOut.DocumentInfo; }
+  bool ReadOutTextInfo() const { return FReadOut.TextInfo; }
+  bool ReadOutAttributes() const { return FReadOut.Attributes; }
+  bool ReadOutCheckSums() const { return FReadOut.CheckSums; }
+  bool ReadOutVolumeInfo() const { return FReadOut.VolumeInfo; }
+  bool ReadOutFolderInfo() const { return FReadOut.FolderInfo; }
+  void SetReadOutAudioInfo(bool AValue);
+  void SetReadOutVideoInfo(bool AValue);
+  void SetReadOutImageInfo(bool AValue);
+  void SetReadOutDocumentInfo(bool AValue);
+  void SetReadOutTextInfo(bool AValue);
+  void SetReadOutAttributes(bool AValue);
+  void SetReadOutCheckSums(bool AValue);
+  // These two act on every True, changed or not.
+  void SetReadOutVolumeInfo(bool AValue);
+  void SetReadOutFolderInfo(bool AValue);
+  bool ReadOutDates = false;
+  // The switches as form data left them (all off for a view made in code):
+  // the floor of UpdateReadOutFlags.
+  TFileListViewReadOutFlags ReadOutAsLoaded;
+  // Each switch on when it was loaded on or a shown column needs its kind.
+  void UpdateReadOutFlags();
+
+  // ---- Items and their information
+  TFileListViewItems Items;
+  TFileListViewAudioInfos AudioInfos;
+  TFileListViewVideoInfos VideoInfos;
+  TFileListViewImageInfos ImageInfos;
+  TFileListViewDocumentInfos DocumentInfos;
+  TFileListViewAttributeInfos AttributeInfos;
+  TFileListViewTextInfos TextInfos;
+  TFileListViewVolumeInfos VolumeInfos;
+  TFileListViewFolderInfos FolderInfos;
+  TFileListViewCheckSumInfos CheckSumInfos;
+  int32_t ItemCount() const { return static_cast<int32_t>(Items.size()); }
+
+  int32_t NextItemID = 1;
+  TIntArray RecentlyAdded;
+  TIntArray FilteredIndices;  // the shown item indices while FilterOn
+  TStrArray RemovedFiles;
+  TBloomFilter DuplicateFilter{4027};
+  int32_t DuplicateFilterLimit = 3500;
+  TFileExtensionFilterObj FileExtensionFilter{"", "", ""};
+  TFileNameFilterObj FileNameFilter{"", false, true};
+  bool AddingBatch = false;
+  bool SearchingFolder = false;
+  std::string CurrentBaseDir;
+  std::string LastFolder;
+  int32_t LastSelectedIndex = -1;
+
+  // Where items get their icons; the widget view answers from its icon list.
+  TFileListViewIconIndexFunc IconIndexFunc;
+  int32_t IconIndexOf(const std::string& APath, bool AIsFolder) const {
+    return IconIndexFunc ? IconIndexFunc(APath, AIsFolder) : -1;
+  }
+
+  // ---- Information slots. Each takes the file name and a slot (-1, or any
+  // index outside the array, for a new one) and returns the slot used. With the
+  // kind's reading on and UseThreads off the file is read at once through
+  // ReadFuncs; otherwise the slot gets a placeholder.
+  TFileListViewReadFuncs ReadFuncs;
+  int32_t AddAudioInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddVideoInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddImageInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddDocumentInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddAttributeInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddTextInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddVolumeInfo(const std::string& AFileName, int32_t AIndex);
+  int32_t AddFolderInfo(int32_t AFilesTotal, int32_t AFilesTop, int32_t AFoldersTotal,
+                        int32_t AFoldersTop, int32_t ADepth);
+  // The slots a new item gets by its FileType and TypeStr and the switches.
+  void CreateInfoSlots(TFileListViewItem& AItem);
+  // Folder items still pending (-2) get their content totals now, hidden
+  // entries not counted; a folder that cannot be read stays pending.
+  void ReadFolderContentInfos();
+
+  // ---- Readers
+  std::array<TFileListViewReaderState, FileListReaderKindCount> Readers;
+  // No reader runs.
+  bool IsReadingOutDone() const;
+
+  // ---- Update bracket and row count
+  bool Updating() const { return FUpdating; }
+  // Holds painting, the row count and the readers until EndUpdate.
+  void BeginUpdate();
+  void EndUpdate();
+  // The list's row count from the items (or FilteredIndices while FilterOn),
+  // then a repaint. An empty list also empties the information arrays.
+  void UpdateItemCount();
+  // The rows the list shows.
+  int32_t RowCount() const;
+  // The item a row shows (through FilteredIndices while FilterOn); -1 for none.
+  int32_t ItemOfRow(int32_t ARow) const;
+  // Empties the items and the column set (the infos stay).
+  void ClearItemsAndColumns();
+
+  // ---- Columns
+  TFileListViewColumnInfos ColumnInfos;
+  TIntArray VisibleColumns;  // info indices of the shown columns, left to right
+  TIntArray ColumnOrder;     // info indices of the offered columns, in dialog order
+  TFileListViewColumnKindCaptions ColumnKindCaptions;
+  // While set UpdateColumns does nothing (a language is being applied).
+  bool ColumnUpdatesSuspended = false;
+  int32_t CustomStrColumnCount() const { return FCustomStrColumnCount; }
+  int32_t CustomIntColumnCount() const { return FCustomIntColumnCount; }
+  // Raise every item's custom arrays to ACount; 0 empties them; never shrinks otherwise.
+  void SetCustomStrColumnCount(int32_t ACount);
+  void SetCustomIntColumnCount(int32_t ACount);
+
+  int32_t AddColumn(TFileListViewColumnType AColumnType, bool AVisible);
+  int32_t AddColumnEx(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                      const std::string& ACaption, int32_t AWidth, int32_t AID,
+                      TAlignment AAlignment, TFileListViewEditType AEditType,
+                      TFileListViewFormatType AFormatType, const TStrArray& ADropDownItems,
+                      bool AOffered, bool AVisible);
+  int32_t SetColumnInfo(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                        const std::string& ACaption, int32_t AWidth, int32_t AID,
+                        TAlignment AAlignment, TFileListViewEditType AEditType,
+                        TFileListViewFormatType AFormatType, const TStrArray& ADropDownItems,
+                        bool AOffered, bool AVisible);
+  bool SetColumnInfoData(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AID,
+                         TAlignment AAlignment, TFileListViewEditType AEditType,
+                         TFileListViewFormatType AFormatType, const TStrArray& ADropDownItems,
+                         bool AOffered, bool AVisible);
+  int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ACreate);
+  int32_t GetColumnInfoDefaults(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                                std::string& ACaption, int32_t& AWidth, int32_t& AID,
+                                TAlignment& AAlignment, TFileListViewEditType& AEditType,
+                                TFileListViewFormatType& AFormatType) const;
+  void SetVisibleColumns(TFileListViewColumnType AType1,
+                         TFileListViewColumnType AType2 = flvColNone,
+                         TFileListViewColumnType AType3 = flvColNone,
+                         TFileListViewColumnType AType4 = flvColNone,
+                         TFileListViewColumnType AType5 = flvColNone,
+                         TFileListViewColumnType AType6 = flvColNone,
+                         TFileListViewColumnType AType7 = flvColNone,
+                         TFileListViewColumnType AType8 = flvColNone,
+                         TFileListViewColumnType AType9 = flvColNone);
+  void SetVisibleColumnTypes(const std::vector<TFileListViewColumnType>& ATypes);
+  bool IsColumnVisible(TFileListViewColumnType AColumnType) const;
+  bool GetVisibleColumnType(int32_t APosition, TFileListViewColumnType& AColumnType,
+                            int32_t& ASubIndex) const;
+  // The info of a shown position, nullptr beyond the shown columns.
+  const TFileListViewColumnInfo* VisibleColumnInfo(int32_t APosition) const;
+  void GetColumnVisInfo(TFileListViewColumnVisInfoArray& AInfo) const;
+  void GetDefaultColumnVisInfo(TFileListViewColumnVisInfoArray& AInfo) const;
+  void SetColumnVisInfo(const TFileListViewColumnVisInfoArray& AInfo, bool AUpdateColumns,
+                        bool AUpdateReaders);
+  // Brings the list control's columns in line with VisibleColumns.
+  void UpdateColumns(bool ACaptions, bool AWidths, bool AColumnSet);
+  void SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption);
+
+  // The list control's columns as the state sees them.
+  virtual int32_t ListColumnCount() const { return static_cast<int32_t>(FListColumnWidths.size()); }
+  virtual int32_t ListColumnWidth(int32_t APosition) const;
+  // The control's width in pixels (what auto-size spreads the widths over).
+  virtual int32_t ControlWidth() const { return FControlWidth; }
+
+  // ---- Settings
+  // Filters, search options and widths back to their defaults.
+  void ResetSettings();
+
+  // ---- Texts
+  TFileListViewStrRes StrRes;
+  TStrArray StatusTexts;
+  std::function<std::string(TFileListViewColumnType AColumnType)> ColumnCategoryNameFunc =
+      DefaultColumnCategoryName;
+
+  // ---- Events
+  TFileListViewCanAddProc OnCanAdd;
+  TFileListViewAddingDoneProc OnAddingDone;
+  TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
+  TFileListViewFetchDynamicColumnContentProc OnFetchDynamicColumnContent;
+  TFileListViewDeleteItemProc OnDeleteItem;
+  TFileListViewNotifyProc OnDeletionDone;
+  TFileListViewReadingOutStatusProc OnReadingOutStatus;
+  TFileListViewNotifyProc OnReadingOutDone;
+  TFileListViewSelectItemProc OnSelectFileListItem;
+  TFileListViewCheckItemProc OnCheckItem;
+  TFileListViewDblClickItemProc OnDblClickItem;
+  TFileListViewPopUpClickProc OnPopUpClick;
+  TFileListViewFilterChangeProc OnFilterChange;
+  TFileListViewNotifyProc OnCellChangeDone;
+  TFileListViewNotifyProc OnSortingDone;
+  TFileListViewNotifyProc OnRearrangingDone;
+
+ protected:
+  // ---- Hooks of the list control; the plain state keeps widths of its own.
+  // Appends or removes columns at the end until there are ACount.
+  virtual void SetListColumnCount(int32_t ACount);
+  virtual void SetListColumnWidth(int32_t APosition, int32_t AWidth);
+  // Captions and alignments are read from the infos; this tells the control.
+  virtual void ListColumnTextsChanged() {}
+  // The list items' update bracket: painting only.
+  virtual void BeginListUpdate() {}
+  virtual void EndListUpdate() {}
+  // The control shows ARows rows (inserting or removing the difference).
+  virtual void SetListRowCount(int32_t /*ARows*/) {}
+  virtual void Repaint() {}
+  // Starts the reader of a kind (all items or only the unread ones at the end);
+  // the readers come with their own unit.
+  virtual void StartReader(TFileListViewReaderKind /*AKind*/, bool /*AFromFirstItem*/) {}
+  // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
+  virtual void StartReaders() {}
+
+  TFileListView* FSender = nullptr;
+  int32_t FControlWidth = 0;  // the plain state's stand-in control width
+  bool FUpdating = false;
+  bool FFilterOn = false;
+
+ private:
+  // Empties every information array and advances the readers' generations.
+  void ClearInfoArrays();
+  void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
+
+  TFileListViewReadOutFlags FReadOut;
+  int32_t FFileLimit = 0;
+  bool FShowFileIcons = true;
+  bool FAllowItemRearranging = true;
+  bool FCheckboxes = false;
+  bool FColumnAutoSize = false;
+  int32_t FCustomStrColumnCount = 0;
+  int32_t FCustomIntColumnCount = 0;
+  std::vector<int32_t> FListColumnWidths;
+};
