@@ -442,6 +442,41 @@ int32_t TFileListViewState::ItemOfRow(int32_t ARow) const {
   return item >= 0 && Sz(item) < Items.size() ? item : -1;
 }
 
+std::string TFileListViewState::CellText(int32_t AItem, int32_t APosition) const {
+  const TFileListViewColumnInfo* column = VisibleColumnInfo(APosition);
+  if (!column || AItem < 0 || Sz(AItem) >= Items.size()) return {};
+  const TFileListViewItem& item = Items[Sz(AItem)];
+  switch (column->ColumnType) {
+    case flvColName:
+      return item.Name;
+    case flvColExt:
+      return item.TypeStr;
+    case flvColType:
+      return item.FileType >= 0 && item.FileType < FileListFileTypeCount
+                 ? StrRes.FileTypeNames[Sz(item.FileType)]
+                 : std::string();
+    case flvColPath:
+      return item.FileName;
+    case flvColNumbering:
+      return std::to_string(AItem + 1);
+    case flvColPathLength:
+      return std::to_string(item.PathLength);
+    case flvColFolderLevel:
+      return std::to_string(item.FolderLevel);
+    case flvColAttributeHidden:
+      return item.Hidden ? StrRes.StrYes : StrRes.StrNo;
+    case flvColStatus:
+      return item.Status >= 0 && Sz(item.Status) < StatusTexts.size() ? StatusTexts[Sz(item.Status)]
+                                                                      : "?";
+    case flvColCustomStr:
+      return column->SubIndex >= 0 && Sz(column->SubIndex) < item.CustomStrColumns.size()
+                 ? item.CustomStrColumns[Sz(column->SubIndex)]
+                 : std::string();
+    default:
+      return {};
+  }
+}
+
 void TFileListViewState::ClearInfoArrays() {
   AudioInfos.clear();
   CheckSumInfos.clear();

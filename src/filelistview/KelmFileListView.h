@@ -294,6 +294,9 @@ class TFileListViewState {
   int32_t RowCount() const;
   // The item a row shows (through FilteredIndices while FilterOn); -1 for none.
   int32_t ItemOfRow(int32_t ARow) const;
+  // The text of an item's cell in a shown column. Kinds that need the value
+  // formats (sizes, dates, durations, reader results) are empty so far.
+  std::string CellText(int32_t AItem, int32_t APosition) const;
   // Empties the items and the column set (the infos stay).
   void ClearItemsAndColumns();
 

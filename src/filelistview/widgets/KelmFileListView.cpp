@@ -1,0 +1,205 @@
+#include "filelistview/widgets/KelmFileListView.h"
+
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "components/KelmSysIcons.h"
+#include "components/VirtualListView.h"
+#include "foundation/QStringConv.h"
+
+namespace {
+
+Qt::Alignment ToQtAlignment(TAlignment AAlignment) {
+  const Qt::Alignment h = AAlignment == taRightJustify ? Qt::AlignRight
+                          : AAlignment == taCenter     ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
+  return h | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+// ==== The model
+
+TFileListModel::TFileListModel(TFileListView* AView) : QAbstractTableModel(AView), FView(AView) {}
+
+int TFileListModel::rowCount(const QModelIndex& AParent) const {
+  return AParent.isValid() ? 0 : FRows;
+}
+
+int TFileListModel::columnCount(const QModelIndex& AParent) const {
+  return AParent.isValid() ? 0 : FColumns;
+}
+
+QVariant TFileListModel::data(const QModelIndex& AIndex, int ARole) const {
+  if (!AIndex.isValid() || !FView) return {};
+  return FView->RowData(AIndex.row(), AIndex.column(), ARole);
+}
+
+QVariant TFileListModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
+  if (AOrientation != Qt::Horizontal || !FView) return {};
+  const TFileListViewColumnInfo* column = FView->VisibleColumnInfo(ASection);
+  if (!column) return {};
+  if (ARole == Qt::DisplayRole) return ToQString(column->Caption);
+  if (ARole == Qt::TextAlignmentRole) return QVariant::fromValue(ToQtAlignment(column->Alignment));
+  return {};
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& AIndex) const {
+  if (!AIndex.isValid()) return Qt::ItemIsDropEnabled;
+  // Check marks are pictures, editing is the view's own: neither goes through Qt.
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+void TFileListModel::SetRows(int32_t ACount) {
+  // The difference only, never a reset: selection, current row and scroll position stay.
+  if (ACount > FRows) {
+    beginInsertRows({}, FRows, ACount - 1);
+    FRows = ACount;
+    endInsertRows();
+  } else if (ACount < FRows) {
+    beginRemoveRows({}, ACount, FRows - 1);
+    FRows = ACount;
+    endRemoveRows();
+  }
+}
+
+void TFileListModel::SetColumns(int32_t ACount) {
+  if (ACount > FColumns) {
+    beginInsertColumns({}, FColumns, ACount - 1);
+    FColumns = ACount;
+    endInsertColumns();
+  } else if (ACount < FColumns) {
+    beginRemoveColumns({}, ACount, FColumns - 1);
+    FColumns = ACount;
+    endRemoveColumns();
+  }
+}
+
+void TFileListModel::CellsChanged() {
+  if (FRows > 0 && FColumns > 0) emit dataChanged(index(0, 0), index(FRows - 1, FColumns - 1));
+}
+
+void TFileListModel::HeaderChanged() {
+  if (FColumns > 0) emit headerDataChanged(Qt::Horizontal, 0, FColumns - 1);
+}
+
+// ==== The view
+
+TFileListView::TFileListView(QWidget* AParent)
+    : QTreeView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()) {
+  FSender = this;
+  EnsureIconThemeSearchPath();
+  IconIndexFunc = [this](const std::string& APath, bool AIsFolder) {
+    return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
+  };
+  FModel = new TFileListModel(this);
+  // The state built its default columns before the header existed.
+  FModel->FColumns = TFileListViewState::ListColumnCount();
+  setModel(FModel);
+  // Proportional widths may be narrower than the style's smallest section.
+  header()->setMinimumSectionSize(0);
+  for (int32_t p = 0; p < FModel->FColumns; ++p)
+    header()->resizeSection(p, TFileListViewState::ListColumnWidth(p));
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setItemsExpandable(false);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  setAllColumnsShowFocus(true);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  SetShowFileIcons(ShowFileIcons());
+  SetAllowItemRearranging(AllowItemRearranging());
+}
+
+TFileListView::~TFileListView() {
+  // Nothing may ask the state for cells while Qt takes the view apart.
+  FModel->FView = nullptr;
+}
+
+void TFileListView::SetShowFileIcons(bool AValue) {
+  TFileListViewState::SetShowFileIcons(AValue);
+  if (AValue) setIconSize(QSize(FSysIcons->IconSize(), FSysIcons->IconSize()));
+  Repaint();
+}
+
+void TFileListView::SetCheckboxes(bool AValue) {
+  TFileListViewState::SetCheckboxes(AValue);
+  FCheckBoxImages.clear();
+  if (AValue) {
+    FillCheckBoxImageList(FCheckBoxImages, style());
+    setIconSize(FCheckBoxImages[0].size());
+  } else if (ShowFileIcons()) {
+    setIconSize(QSize(FSysIcons->IconSize(), FSysIcons->IconSize()));
+  }
+  Repaint();
+}
+
+void TFileListView::SetAllowItemRearranging(bool AValue) {
+  TFileListViewState::SetAllowItemRearranging(AValue);
+  setDragEnabled(AValue);
+}
+
+bool TFileListView::MultiSelect() const {
+  return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void TFileListView::SetMultiSelect(bool AValue) {
+  setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection
+                          : QAbstractItemView::SingleSelection);
+}
+
+int32_t TFileListView::ListColumnCount() const { return FModel->FColumns; }
+
+int32_t TFileListView::ListColumnWidth(int32_t APosition) const {
+  return APosition >= 0 && APosition < FModel->FColumns ? header()->sectionSize(APosition) : 0;
+}
+
+void TFileListView::SetListColumnCount(int32_t ACount) { FModel->SetColumns(std::max(ACount, 0)); }
+
+void TFileListView::SetListColumnWidth(int32_t APosition, int32_t AWidth) {
+  if (APosition >= 0 && APosition < FModel->FColumns)
+    header()->resizeSection(APosition, std::max(AWidth, 0));
+}
+
+void TFileListView::ListColumnTextsChanged() { FModel->HeaderChanged(); }
+
+void TFileListView::BeginListUpdate() { viewport()->setUpdatesEnabled(false); }
+
+void TFileListView::EndListUpdate() { viewport()->setUpdatesEnabled(true); }
+
+void TFileListView::SetListRowCount(int32_t ARows) { FModel->SetRows(ARows); }
+
+void TFileListView::Repaint() {
+  FModel->CellsChanged();
+  viewport()->update();
+}
+
+void TFileListView::resizeEvent(QResizeEvent* AEvent) {
+  QTreeView::resizeEvent(AEvent);
+  if (ColumnAutoSize()) UpdateColumns(false, true, false);
+}
+
+QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) const {
+  const int32_t i = ItemOfRow(ARow);
+  if (i < 0 || !VisibleColumnInfo(APosition)) return {};
+  const TFileListViewItem& item = Items[static_cast<size_t>(i)];
+  switch (ARole) {
+    case Qt::DisplayRole:
+      return ToQString(CellText(i, APosition));
+    case Qt::DecorationRole: {
+      if (APosition != 0) return {};
+      if (Checkboxes() && FCheckBoxImages.size() >= 2) return FCheckBoxImages[item.Checked ? 1 : 0];
+      if (ShowFileIcons() && item.IconIndex >= 0 && item.IconIndex < FSysIcons->Count())
+        return FSysIcons->Pixmap(item.IconIndex);
+      return {};
+    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(ToQtAlignment(VisibleColumnInfo(APosition)->Alignment));
+    default:
+      return {};
+  }
+}

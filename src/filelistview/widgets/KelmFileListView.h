@@ -1,0 +1,83 @@
+// The file list view on screen: a QTreeView over the view's state, with a
+// table model that stores nothing and asks the state for every cell.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QTreeView>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "filelistview/KelmFileListView.h"
+
+class TSysIconsImageList;
+
+// Rows are the shown items, columns the shown columns. Only the two counts Qt
+// has been told are kept, so that a change inserts or removes the difference.
+class TFileListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit TFileListModel(TFileListView* AView);
+  int rowCount(const QModelIndex& AParent = {}) const override;
+  int columnCount(const QModelIndex& AParent = {}) const override;
+  QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+  QVariant headerData(int ASection, Qt::Orientation AOrientation,
+                      int ARole = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+  // Insert or remove rows (columns) at the end until there are ACount.
+  void SetRows(int32_t ACount);
+  void SetColumns(int32_t ACount);
+  // Every shown cell may have changed.
+  void CellsChanged();
+  void HeaderChanged();
+
+ private:
+  friend class TFileListView;
+  TFileListView* FView;
+  int32_t FRows = 0;
+  int32_t FColumns = 0;
+};
+
+class TFileListView : public QTreeView, public TFileListViewState {
+  Q_OBJECT
+
+ public:
+  explicit TFileListView(QWidget* AParent = nullptr);
+  ~TFileListView() override;
+
+  TFileListModel* Model() const { return FModel; }
+  TSysIconsImageList& SysIcons() const { return *FSysIcons; }
+  // Two pictures for the check marks: 0 unchecked, 1 checked.
+  const std::vector<QPixmap>& CheckBoxImages() const { return FCheckBoxImages; }
+
+  void SetShowFileIcons(bool AValue) override;
+  void SetCheckboxes(bool AValue) override;
+  void SetAllowItemRearranging(bool AValue) override;
+  bool MultiSelect() const;
+  void SetMultiSelect(bool AValue);
+
+  int32_t ListColumnCount() const override;
+  int32_t ListColumnWidth(int32_t APosition) const override;
+  int32_t ControlWidth() const override { return width(); }
+
+  // What the model shows of a row and column.
+  QVariant RowData(int32_t ARow, int32_t APosition, int ARole) const;
+
+ protected:
+  void SetListColumnCount(int32_t ACount) override;
+  void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
+  void ListColumnTextsChanged() override;
+  void BeginListUpdate() override;
+  void EndListUpdate() override;
+  void SetListRowCount(int32_t ARows) override;
+  void Repaint() override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+ private:
+  TFileListModel* FModel;
+  std::unique_ptr<TSysIconsImageList> FSysIcons;
+  std::vector<QPixmap> FCheckBoxImages;
+};

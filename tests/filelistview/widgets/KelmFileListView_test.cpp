@@ -1,0 +1,162 @@
+#include "filelistview/widgets/KelmFileListView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "common/WidgetTestApp.h"
+#include "components/KelmSysIcons.h"
+#include "foundation/KelmFileExtensions.h"
+#include "foundation/QStringConv.h"
+
+namespace {
+
+class FileListViewWidget : public ::testing::Test {
+ protected:
+  bool appReady = (widget_test::EnsureApp(), true);
+};
+
+// Appends an item as adding will make it, until adding lands.
+void AddFixtureItem(TFileListViewState& AState, const std::string& APath, bool AFolder = false) {
+  TFileListViewItem item;
+  item.FileName = APath;
+  item.Name = APath.substr(APath.rfind('/') + 1);
+  item.IsFolder = AFolder;
+  item.TypeStr = AFolder ? "DIR" : UTF8UpperCase(ExtractFileExtNoDot(APath));
+  item.FileType = AFolder ? FileTypeFolder : ExtensionToFileType(item.TypeStr);
+  item.IconIndex = AState.IconIndexOf(APath, AFolder);
+  AState.Items.push_back(std::move(item));
+}
+
+std::vector<std::string> HeaderCaptions(const TFileListView& AView) {
+  std::vector<std::string> captions;
+  for (int c = 0; c < AView.model()->columnCount(); ++c)
+    captions.push_back(FromQString(AView.model()->headerData(c, Qt::Horizontal).toString()));
+  return captions;
+}
+
+std::vector<int32_t> SectionWidths(const TFileListView& AView) {
+  std::vector<int32_t> widths;
+  for (int c = 0; c < AView.header()->count(); ++c) widths.push_back(AView.header()->sectionSize(c));
+  return widths;
+}
+
+TEST_F(FileListViewWidget, StartsWithTheFourDefaultColumns) {
+  TFileListView view;
+  EXPECT_EQ(HeaderCaptions(view), (std::vector<std::string>{"Name", "Date", "Size", "Path"}));
+  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{150, 135, 100, 300}));
+  EXPECT_FALSE(view.rootIsDecorated());
+  EXPECT_TRUE(view.uniformRowHeights());
+  EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(view.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignRight | Qt::AlignVCenter);
+}
+
+TEST_F(FileListViewWidget, FontFilesColumnsAndTheirProportionalWidths) {
+  TFileListView view;
+  view.ClearItemsAndColumns();
+  EXPECT_EQ(view.header()->count(), 0);
+  const std::pair<TFileListViewColumnType, bool> columns[] = {
+      {flvColCustomStr, true},       {flvColExt, true},           {flvColName, true},
+      {flvColFolder, false},         {flvColType, false},         {flvColSize, true},
+      {flvColDateModified, false},   {flvColDateAccessed, false}, {flvColDateAttrChanged, false},
+      {flvColAttributeHidden, false}, {flvColPath, true}};
+  for (const auto& [kind, shown] : columns) view.AddColumn(kind, shown);
+  EXPECT_EQ(view.ColumnOrder.size(), 11u);
+  EXPECT_EQ(HeaderCaptions(view), (std::vector<std::string>{"", "Format", "Name", "Size", "Path"}));
+  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{100, 80, 150, 100, 300}));
+
+  // 730 pixels of columns over 390 - 25: half of each, rounded down.
+  view.resize(390, 200);
+  view.show();
+  view.SetColumnAutoSize(true);
+  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{50, 40, 75, 50, 150}));
+  view.resize(171, 200);  // over 146 pixels: a fifth
+  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{20, 16, 30, 20, 60}));
+  view.resize(20, 200);  // no room: the widths stay
+  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{20, 16, 30, 20, 60}));
+  EXPECT_EQ(view.ColumnInfos[view.VisibleColumns[4]].Width, 300);
+  view.SetColumnAutoSize(false);
+  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{100, 80, 150, 100, 300}));
+
+  view.SetColumnCaption(flvColName, "Font File");
+  EXPECT_EQ(HeaderCaptions(view)[2], "Font File");
+}
+
+TEST_F(FileListViewWidget, CountChangesKeepTheModelSound) {
+  TFileListView view;
+  QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  view.SetMultiSelect(true);
+  view.BeginUpdate();
+  for (int i = 0; i < 600; ++i) AddFixtureItem(view, "/f/file" + std::to_string(i) + ".txt");
+  view.EndUpdate();
+  ASSERT_EQ(view.model()->rowCount(), 600);
+  view.selectionModel()->select(view.model()->index(3, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  for (int i = 600; i < 1000; ++i) AddFixtureItem(view, "/f/file" + std::to_string(i) + ".txt");
+  view.UpdateItemCount();
+  EXPECT_EQ(view.model()->rowCount(), 1000);
+  // More rows keep the selection: the count change is no reset.
+  EXPECT_TRUE(view.selectionModel()->isRowSelected(3, {}));
+
+  // Every second item goes.
+  TFileListViewItems kept;
+  for (size_t i = 0; i < view.Items.size(); i += 2) kept.push_back(view.Items[i]);
+  view.Items = kept;
+  view.UpdateItemCount();
+  EXPECT_EQ(view.model()->rowCount(), 500);
+  EXPECT_EQ(view.model()->data(view.model()->index(1, 0)).toString(), "file2.txt");
+  EXPECT_EQ(view.model()->data(view.model()->index(1, 3)).toString(), "/f/file2.txt");
+
+  view.SetVisibleColumns(flvColPath, flvColName, flvColExt);
+  EXPECT_EQ(view.model()->columnCount(), 3);
+  EXPECT_EQ(view.model()->data(view.model()->index(0, 2)).toString(), "TXT");
+  view.ClearItemsAndColumns();
+  EXPECT_EQ(view.model()->rowCount(), 0);
+  EXPECT_EQ(view.model()->columnCount(), 0);
+}
+
+TEST_F(FileListViewWidget, RowsShowFileIconsOrCheckMarks) {
+  TTempFolder temp;
+  std::filesystem::create_directory(temp / "Fonts");
+  for (const char* name : {"readme.txt", "picture.png", "Sans.ttf", "song.mp3", "paper.pdf"})
+    WriteBytes(temp / name, "x");
+
+  QMainWindow window;
+  auto* view = new TFileListView(&window);
+  window.setCentralWidget(view);
+  window.resize(760, 220);
+  AddFixtureItem(*view, temp / "Fonts", true);
+  for (const char* name : {"readme.txt", "picture.png", "Sans.ttf", "song.mp3", "paper.pdf"})
+    AddFixtureItem(*view, temp / name);
+  view->UpdateItemCount();
+  window.show();
+  widget_test::SaveScreenshot(window, "file_list_view");
+
+  const QModelIndex first = view->model()->index(0, 0);
+  EXPECT_EQ(view->model()->data(first).toString(), "Fonts");
+  EXPECT_FALSE(view->model()->data(view->model()->index(0, 1), Qt::DecorationRole).isValid());
+  if (view->Items[0].IconIndex >= 0)
+    EXPECT_EQ(view->model()->data(first, Qt::DecorationRole).value<QPixmap>().width(), 16);
+  else
+    GTEST_LOG_(INFO) << "no icon theme: rows without icons";
+
+  view->SetShowFileIcons(false);
+  EXPECT_FALSE(view->model()->data(first, Qt::DecorationRole).isValid());
+  view->Items[1].Checked = true;
+  view->SetCheckboxes(true);
+  const QPixmap unchecked = view->model()->data(first, Qt::DecorationRole).value<QPixmap>();
+  const QPixmap checked =
+      view->model()->data(view->model()->index(1, 0), Qt::DecorationRole).value<QPixmap>();
+  EXPECT_FALSE(unchecked.isNull());
+  EXPECT_NE(unchecked.toImage(), checked.toImage());
+}
+
+}  // namespace
