@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "foundation/KelmFileExtensions.h"
 
 namespace {
@@ -415,6 +416,25 @@ TEST(FileListModelReading, SwitchesStartReadersOnlyWhenTheyGoOn) {
   EXPECT_EQ(s.Started[0], std::make_pair(flvReaderAudio, true));
   EXPECT_EQ(s.Started[1].first, flvReaderVolume);
   EXPECT_EQ(s.Started[2].first, flvReaderVolume);
+}
+
+TEST(FileListModelReading, FolderSwitchReadsPendingFoldersAtOnce) {
+  TTempFolder temp;
+  std::filesystem::create_directories(temp / "top/sub");
+  WriteBytes(temp / "top/a.txt", "12345");
+  WriteBytes(temp / "top/sub/b.txt", "123");
+  TTestState s;
+  s.Items = {MakeItem(temp / "top", true), MakeItem(temp / "gone", true), MakeItem(temp / "x.txt")};
+  s.Items[0].FolderInfoIndex = s.Items[1].FolderInfoIndex = flvInfoPending;
+  s.SetReadOutFolderInfo(true);
+  ASSERT_EQ(s.Items[0].FolderInfoIndex, 0);
+  EXPECT_EQ(s.Items[0].Size, 8);
+  EXPECT_EQ(s.FolderInfos[0].FilesTotal, 2);
+  EXPECT_EQ(s.FolderInfos[0].FilesTop, 1);
+  EXPECT_EQ(s.FolderInfos[0].FoldersTotal, 1);
+  EXPECT_EQ(s.Items[1].FolderInfoIndex, flvInfoPending);  // unreadable: still pending
+  EXPECT_EQ(s.Items[2].FolderInfoIndex, flvInfoNone);
+  EXPECT_EQ(s.FolderInfos.size(), 1u);
 }
 
 // ==== Information slots
