@@ -12,7 +12,9 @@
 
 namespace {
 
-size_t Sz(int32_t AIndex) { return static_cast<size_t>(AIndex); }
+size_t Sz(int32_t AIndex) {
+  return static_cast<size_t>(AIndex);
+}
 
 // The first occurrence of AFrom becomes ATo; false when there is none.
 bool ReplaceFirst(std::string& AText, const std::string& AFrom, const std::string& ATo) {
@@ -152,9 +154,9 @@ bool IsFileListAudioExtension(const std::string& ATypeStr) {
 }
 
 bool IsFileListVideoExtension(const std::string& ATypeStr) {
-  return InList(ATypeStr, {"MP4", "AVI", "WEBM", "MKV", "OGV", "MPG", "MPEG", "WMV",
-                           "M4V", "MP4V", "FLV", "F4V", "3GP", "3GPP", "3GV", "3G2",
-                           "DIVX", "RM", "RV", "RMVB", "MOV", "QT"});
+  return InList(ATypeStr,
+                {"MP4", "AVI", "WEBM", "MKV", "OGV", "MPG",  "MPEG", "WMV", "M4V",  "MP4V", "FLV",
+                 "F4V", "3GP", "3GPP", "3GV", "3G2", "DIVX", "RM",   "RV",  "RMVB", "MOV",  "QT"});
 }
 
 std::vector<int32_t> FileListAutoSizeWidths(const std::vector<int32_t>& AWidths,
@@ -193,8 +195,8 @@ TFileListViewState::TFileListViewState() {
   std::vector<const TFileListViewColumnKindDefault*> byPosition(kinds.size());
   for (const TFileListViewColumnKindDefault& k : kinds) byPosition[Sz(k.Position)] = &k;
   for (const TFileListViewColumnKindDefault* k : byPosition)
-    SetColumnInfo(k->Kind, 0, k->Caption, k->Width, 0, k->Alignment, flvEditNone,
-                  flvFormatDefault, {}, false, false);
+    SetColumnInfo(k->Kind, 0, k->Caption, k->Width, 0, k->Alignment, flvEditNone, flvFormatDefault,
+                  {}, false, false);
   for (const TFileListViewColumnKindDefault& k : kinds)
     ColumnKindCaptions[Sz(k.Kind)] = {k.Caption, k.Alignment == taRightJustify ? 1 : 0};
 
@@ -289,16 +291,16 @@ void TFileListViewState::UpdateReadOutFlags() {
   for (int32_t i : VisibleColumns) {
     if (i < 0 || Sz(i) >= ColumnInfos.size()) continue;
     const int32_t k = ColumnInfos[Sz(i)].ColumnType;
-    need.FolderInfo |= KindIn(k, flvColFileCountDirect, flvColFolderCountAll) ||
-                       k == flvColFolderDeepness;
+    need.FolderInfo |=
+        KindIn(k, flvColFileCountDirect, flvColFolderCountAll) || k == flvColFolderDeepness;
     need.VolumeInfo |= k == flvColVolumeName;
-    need.Attributes |= KindIn(k, flvColDateModified, flvColDateAttrChanged) ||
-                       k == flvColAttributeLink;
+    need.Attributes |=
+        KindIn(k, flvColDateModified, flvColDateAttrChanged) || k == flvColAttributeLink;
     need.TextInfo |= KindIn(k, flvColTextEncoding, flvColTextFirstChars);
     need.ImageInfo |= KindIn(k, flvColImageWidth, flvColImageImgCount) ||
                       KindIn(k, flvColCombinedWidth, flvColCombinedAspectRatio);
-    need.AudioInfo |= KindIn(k, flvColAudioArtist, flvColAudioChannels) ||
-                      k == flvColCombinedDuration;
+    need.AudioInfo |=
+        KindIn(k, flvColAudioArtist, flvColAudioChannels) || k == flvColCombinedDuration;
     need.VideoInfo |= KindIn(k, flvColVideoWidth, flvColVideoBitrate) ||
                       KindIn(k, flvColCombinedWidth, flvColCombinedDuration);
     need.DocumentInfo |= KindIn(k, flvColDocumentAuthor, flvColDocumentPageCount);
@@ -373,15 +375,15 @@ int32_t TFileListViewState::AddFolderInfo(int32_t AFilesTotal, int32_t AFilesTop
 void TFileListViewState::CreateInfoSlots(TFileListViewItem& AItem) {
   const std::string& path = AItem.FileName;
   if (AItem.FileType == 3)
-    AItem.AudioInfoIndex = !FReadOut.AudioInfo                      ? flvInfoPending
+    AItem.AudioInfoIndex = !FReadOut.AudioInfo                       ? flvInfoPending
                            : IsFileListAudioExtension(AItem.TypeStr) ? AddAudioInfo(path, -1)
-                                                                    : flvInfoNone;
+                                                                     : flvInfoNone;
   else
     AItem.AudioInfoIndex = flvInfoNone;
   if (AItem.FileType == 4)
-    AItem.VideoInfoIndex = !FReadOut.VideoInfo                      ? flvInfoPending
+    AItem.VideoInfoIndex = !FReadOut.VideoInfo                       ? flvInfoPending
                            : IsFileListVideoExtension(AItem.TypeStr) ? AddVideoInfo(path, -1)
-                                                                    : flvInfoNone;
+                                                                     : flvInfoNone;
   else
     AItem.VideoInfoIndex = flvInfoNone;
   if (AItem.FileType == 2)
@@ -638,8 +640,8 @@ void TFileListViewState::SetVisibleColumns(
     TFileListViewColumnType AType7, TFileListViewColumnType AType8,
     TFileListViewColumnType AType9) {
   std::vector<TFileListViewColumnType> types;
-  for (TFileListViewColumnType t : {AType1, AType2, AType3, AType4, AType5, AType6, AType7, AType8,
-                                    AType9})
+  for (TFileListViewColumnType t :
+       {AType1, AType2, AType3, AType4, AType5, AType6, AType7, AType8, AType9})
     if (t != flvColNone) types.push_back(t);
   SetVisibleColumnTypes(types);
 }

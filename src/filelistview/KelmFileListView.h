@@ -46,13 +46,13 @@ std::string DefaultColumnCategoryName(TFileListViewColumnType AColumnType);
 
 using TFileListViewNotifyProc = std::function<void(TFileListView* Sender)>;
 using TFileListViewCanAddProc =
-    std::function<void(TFileListView* Sender, const std::string& AFileName,
-                       int32_t AExpectedIndex, bool AIsFolder, bool& ACanAdd)>;
+    std::function<void(TFileListView* Sender, const std::string& AFileName, int32_t AExpectedIndex,
+                       bool AIsFolder, bool& ACanAdd)>;
 using TFileListViewAddingDoneProc =
     std::function<void(TFileListView* Sender, const TIntArray& ARecentlyAddedItems)>;
-using TFileListViewFetchCustomColumnContentProc = std::function<void(
-    TFileListView* Sender, int32_t AIndex, const std::string& AFileName, int32_t& AID,
-    TStrArray& ACustomStrColumns, TInt64Array& ACustomIntColumns)>;
+using TFileListViewFetchCustomColumnContentProc =
+    std::function<void(TFileListView* Sender, int32_t AIndex, const std::string& AFileName,
+                       int32_t& AID, TStrArray& ACustomStrColumns, TInt64Array& ACustomIntColumns)>;
 using TFileListViewFetchDynamicColumnContentProc =
     std::function<void(TFileListView* Sender, int32_t AIndex, int32_t AFetchID,
                        const std::string& AFileName, int32_t& AID, std::string& AContent)>;
@@ -73,8 +73,9 @@ using TFileListViewSelectItemProc =
 using TFileListViewCheckItemProc =
     std::function<void(TFileListView* Sender, int32_t AItem, bool AChecked, int32_t AIndex,
                        int32_t AID, const std::string& AFileName)>;
-using TFileListViewDblClickItemProc = std::function<void(
-    TFileListView* Sender, int32_t AItem, int32_t AIndex, int32_t AID, const std::string& AFileName)>;
+using TFileListViewDblClickItemProc =
+    std::function<void(TFileListView* Sender, int32_t AItem, int32_t AIndex, int32_t AID,
+                       const std::string& AFileName)>;
 using TFileListViewPopUpClickProc =
     std::function<void(TFileListView* Sender, int32_t APopUpItemID, int32_t AItem, int32_t AIndex,
                        int32_t AID, const std::string& AFileName)>;
@@ -82,8 +83,7 @@ using TFileListViewFilterChangeProc =
     std::function<void(TFileListView* Sender, int32_t ANumberOfFilters)>;
 
 // The icon of a path in the view's icon list; -1 for none.
-using TFileListViewIconIndexFunc =
-    std::function<int32_t(const std::string& APath, bool AIsFolder)>;
+using TFileListViewIconIndexFunc = std::function<int32_t(const std::string& APath, bool AIsFolder)>;
 
 // One read per kind: fills the record's fields from the file (the copy of the
 // information class's results). The slot operations set FileName and Read.
@@ -333,15 +333,12 @@ class TFileListViewState {
                                 std::string& ACaption, int32_t& AWidth, int32_t& AID,
                                 TAlignment& AAlignment, TFileListViewEditType& AEditType,
                                 TFileListViewFormatType& AFormatType) const;
-  void SetVisibleColumns(TFileListViewColumnType AType1,
-                         TFileListViewColumnType AType2 = flvColNone,
-                         TFileListViewColumnType AType3 = flvColNone,
-                         TFileListViewColumnType AType4 = flvColNone,
-                         TFileListViewColumnType AType5 = flvColNone,
-                         TFileListViewColumnType AType6 = flvColNone,
-                         TFileListViewColumnType AType7 = flvColNone,
-                         TFileListViewColumnType AType8 = flvColNone,
-                         TFileListViewColumnType AType9 = flvColNone);
+  void SetVisibleColumns(
+      TFileListViewColumnType AType1, TFileListViewColumnType AType2 = flvColNone,
+      TFileListViewColumnType AType3 = flvColNone, TFileListViewColumnType AType4 = flvColNone,
+      TFileListViewColumnType AType5 = flvColNone, TFileListViewColumnType AType6 = flvColNone,
+      TFileListViewColumnType AType7 = flvColNone, TFileListViewColumnType AType8 = flvColNone,
+      TFileListViewColumnType AType9 = flvColNone);
   void SetVisibleColumnTypes(const std::vector<TFileListViewColumnType>& ATypes);
   bool IsColumnVisible(TFileListViewColumnType AColumnType) const;
   bool GetVisibleColumnType(int32_t APosition, TFileListViewColumnType& AColumnType,

@@ -217,16 +217,15 @@ TEST(FileListModelColumns, CustomColumnCountsGrowButNeverShrinkExceptToZero) {
                 true, false);
   EXPECT_EQ(s.CustomIntColumnCount(), 3);
   EXPECT_EQ(s.Items[0].CustomIntColumns, (TInt64Array{0, 0, 0}));
-  s.AddColumnEx(flvColCustomInt, -1, "m", 50, 0, taRightJustify, flvEditNone, flvFormatDefault,
-                {}, true, false);
+  s.AddColumnEx(flvColCustomInt, -1, "m", 50, 0, taRightJustify, flvEditNone, flvFormatDefault, {},
+                true, false);
   EXPECT_EQ(s.CustomIntColumnCount(), 4);
 }
 
 TEST(FileListModelColumns, ColumnListsKeepDefaultsAndHiddenEntries) {
   TTestState s;
   s.ClearItemsAndColumns();
-  for (TFileListViewColumnType k : {flvColName, flvColSize, flvColDate})
-    s.AddColumn(k, true);
+  for (TFileListViewColumnType k : {flvColName, flvColSize, flvColDate}) s.AddColumn(k, true);
   s.AddColumn(flvColExt, false);
   TFileListViewColumnVisInfoArray list;
   s.GetColumnVisInfo(list);
@@ -337,8 +336,8 @@ TEST(FileListModelColumns, CaptionsInfosDefaultsAndReset) {
   TAlignment alignment = taCenter;
   TFileListViewEditType edit = flvEditText;
   TFileListViewFormatType format = flvFormatFileDate;
-  EXPECT_EQ(s.GetColumnInfoDefaults(flvColCustomStr, 0, caption, width, id, alignment, edit, format),
-            -1);
+  EXPECT_EQ(
+      s.GetColumnInfoDefaults(flvColCustomStr, 0, caption, width, id, alignment, edit, format), -1);
   EXPECT_EQ(width, 100);
   EXPECT_EQ(id, 0);
   EXPECT_EQ(s.SetColumnInfoData(-1, "x", 1, 0, taLeftJustify, flvEditNone, flvFormatDefault, {},
@@ -477,16 +476,11 @@ TEST(FileListModelSlots, WhichKindsAFileGets) {
     bool ReadingOn;
     int32_t Audio, Video, Image, Document, Text;
   } cases[] = {
-      {"/a/song.mid", true, -1, -1, -1, -1, 0},
-      {"/a/song.mid", false, -2, -1, -1, -1, -1},
-      {"/a/song.mp3", false, -2, -1, -1, -1, -1},
-      {"/a/song.oga", true, 0, -1, -1, -1, 0},
-      {"/a/film.mkv", true, -1, 0, -1, -1, 0},
-      {"/a/film.mkv", false, -1, -2, -1, -1, -1},
-      {"/a/pic.png", false, -1, -1, -2, -1, -1},
-      {"/a/pic.png", true, -1, -1, 0, -1, 0},
-      {"/a/doc.pdf", true, -1, -1, -1, 0, 0},
-      {"/a/page.html", false, -1, -1, -1, -2, -1},
+      {"/a/song.mid", true, -1, -1, -1, -1, 0},    {"/a/song.mid", false, -2, -1, -1, -1, -1},
+      {"/a/song.mp3", false, -2, -1, -1, -1, -1},  {"/a/song.oga", true, 0, -1, -1, -1, 0},
+      {"/a/film.mkv", true, -1, 0, -1, -1, 0},     {"/a/film.mkv", false, -1, -2, -1, -1, -1},
+      {"/a/pic.png", false, -1, -1, -2, -1, -1},   {"/a/pic.png", true, -1, -1, 0, -1, 0},
+      {"/a/doc.pdf", true, -1, -1, -1, 0, 0},      {"/a/page.html", false, -1, -1, -1, -2, -1},
       {"/a/notes.txt", false, -1, -1, -1, -1, -1},
   };
   for (const Case& c : cases) {

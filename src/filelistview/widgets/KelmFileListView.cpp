@@ -152,26 +152,38 @@ void TFileListView::SetMultiSelect(bool AValue) {
                           : QAbstractItemView::SingleSelection);
 }
 
-int32_t TFileListView::ListColumnCount() const { return FModel->FColumns; }
+int32_t TFileListView::ListColumnCount() const {
+  return FModel->FColumns;
+}
 
 int32_t TFileListView::ListColumnWidth(int32_t APosition) const {
   return APosition >= 0 && APosition < FModel->FColumns ? header()->sectionSize(APosition) : 0;
 }
 
-void TFileListView::SetListColumnCount(int32_t ACount) { FModel->SetColumns(std::max(ACount, 0)); }
+void TFileListView::SetListColumnCount(int32_t ACount) {
+  FModel->SetColumns(std::max(ACount, 0));
+}
 
 void TFileListView::SetListColumnWidth(int32_t APosition, int32_t AWidth) {
   if (APosition >= 0 && APosition < FModel->FColumns)
     header()->resizeSection(APosition, std::max(AWidth, 0));
 }
 
-void TFileListView::ListColumnTextsChanged() { FModel->HeaderChanged(); }
+void TFileListView::ListColumnTextsChanged() {
+  FModel->HeaderChanged();
+}
 
-void TFileListView::BeginListUpdate() { viewport()->setUpdatesEnabled(false); }
+void TFileListView::BeginListUpdate() {
+  viewport()->setUpdatesEnabled(false);
+}
 
-void TFileListView::EndListUpdate() { viewport()->setUpdatesEnabled(true); }
+void TFileListView::EndListUpdate() {
+  viewport()->setUpdatesEnabled(true);
+}
 
-void TFileListView::SetListRowCount(int32_t ARows) { FModel->SetRows(ARows); }
+void TFileListView::SetListRowCount(int32_t ARows) {
+  FModel->SetRows(ARows);
+}
 
 void TFileListView::Repaint() {
   FModel->CellsChanged();

@@ -43,7 +43,8 @@ std::vector<std::string> HeaderCaptions(const TFileListView& AView) {
 
 std::vector<int32_t> SectionWidths(const TFileListView& AView) {
   std::vector<int32_t> widths;
-  for (int c = 0; c < AView.header()->count(); ++c) widths.push_back(AView.header()->sectionSize(c));
+  for (int c = 0; c < AView.header()->count(); ++c)
+    widths.push_back(AView.header()->sectionSize(c));
   return widths;
 }
 
@@ -55,8 +56,9 @@ TEST_F(FileListViewWidget, StartsWithTheFourDefaultColumns) {
   EXPECT_TRUE(view.uniformRowHeights());
   EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_EQ(view.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
-            Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(
+      view.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+      Qt::AlignRight | Qt::AlignVCenter);
 }
 
 TEST_F(FileListViewWidget, FontFilesColumnsAndTheirProportionalWidths) {
@@ -64,9 +66,9 @@ TEST_F(FileListViewWidget, FontFilesColumnsAndTheirProportionalWidths) {
   view.ClearItemsAndColumns();
   EXPECT_EQ(view.header()->count(), 0);
   const std::pair<TFileListViewColumnType, bool> columns[] = {
-      {flvColCustomStr, true},       {flvColExt, true},           {flvColName, true},
-      {flvColFolder, false},         {flvColType, false},         {flvColSize, true},
-      {flvColDateModified, false},   {flvColDateAccessed, false}, {flvColDateAttrChanged, false},
+      {flvColCustomStr, true},        {flvColExt, true},           {flvColName, true},
+      {flvColFolder, false},          {flvColType, false},         {flvColSize, true},
+      {flvColDateModified, false},    {flvColDateAccessed, false}, {flvColDateAttrChanged, false},
       {flvColAttributeHidden, false}, {flvColPath, true}};
   for (const auto& [kind, shown] : columns) view.AddColumn(kind, shown);
   EXPECT_EQ(view.ColumnOrder.size(), 11u);
@@ -92,7 +94,8 @@ TEST_F(FileListViewWidget, FontFilesColumnsAndTheirProportionalWidths) {
 
 TEST_F(FileListViewWidget, CountChangesKeepTheModelSound) {
   TFileListView view;
-  QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(view.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   view.SetMultiSelect(true);
   view.BeginUpdate();
   for (int i = 0; i < 600; ++i) AddFixtureItem(view, "/f/file" + std::to_string(i) + ".txt");
