@@ -49,21 +49,7 @@ std::string FormatVirtualListPercent(int64_t AValue) {
 }
 
 std::string FormatVirtualListFileDate(int64_t AUnixTime) {
-  // QDateTime holds about +-292 million years; beyond that, or where the
-  // seconds would overflow its milliseconds, the number is shown as it is.
-  constexpr int64_t kLimit = int64_t{9'000'000'000'000};
-  if (AUnixTime > kLimit || AUnixTime < -kLimit) return Dec(AUnixTime);
-  const QDateTime t = QDateTime::fromSecsSinceEpoch(AUnixTime);
-  if (!t.isValid()) return Dec(AUnixTime);
-  const QLocale locale;
-  QString text = locale.toString(t.date(), QLocale::ShortFormat);
-  if (t.time() != QTime(0, 0)) {
-    // The long time without the zone name that Qt's long format appends.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    text += QLatin1Char(' ') + locale.toString(t.time(), format.trimmed());
-  }
-  return FromQString(text);
+  return FormatFileDateDefault(AUnixTime);
 }
 
 std::string FormatVirtualListInt(int64_t AValue, TVirtualListViewFormatType AFormat,

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <system_error>
 
+#include <QDateTime>
+#include <QLocale>
+
 #include "foundation/QStringConv.h"
 
 // ==== Arrays, splitting, enumerations, search and sort, text utilities, numbers ====
@@ -687,6 +690,10 @@ std::string CollapseWhitespace(std::string_view text) {
   return out;
 }
 
+std::string CompactWhitespace(std::string_view text) {
+  return CollapseWhitespace(text);
+}
+
 std::string RemoveDigits(std::string_view text) {
   std::string out;
   for (char c : text)
@@ -1132,9 +1139,7 @@ double EncodeTime(int64_t h, int64_t n, int64_t s) {
   return static_cast<double>(h * 3600 + n * 60 + s) / 86400.0;
 }
 
-struct TDateParts {
-  int64_t Year, Month, Day, Hour, Minute, Second, Milli;
-};
+using TDateParts = TDateTimeParts;
 
 // False for values outside the years 1 to 9999. The fraction is rounded to
 // whole milliseconds first so that 09:05:00 does not come out as 09:04:59.
@@ -1152,6 +1157,8 @@ bool DecodeDateTime(double AValue, TDateParts& AParts) {
   AParts.Minute = ms / 60000 % 60;
   AParts.Second = ms / 1000 % 60;
   AParts.Milli = ms % 1000;
+  // Day 0, 1899-12-30, was a Saturday.
+  AParts.DayOfWeek = static_cast<int32_t>(((static_cast<int64_t>(day) + 6) % 7 + 7) % 7);
   return true;
 }
 
@@ -1322,6 +1329,28 @@ std::string HMS(uint64_t ASeconds, const std::string& ASeparator, bool AShort) {
 }
 
 }  // namespace
+
+bool DecodeDateTimeParts(double ADateTime, TDateTimeParts& AParts) {
+  return DecodeDateTime(ADateTime, AParts);
+}
+
+std::string FormatFileDateDefault(int64_t AUnixTime) {
+  // QDateTime holds about +-292 million years; beyond that, or where the
+  // seconds would overflow its milliseconds, the number is shown as it is.
+  constexpr int64_t kLimit = int64_t{9'000'000'000'000};
+  if (AUnixTime > kLimit || AUnixTime < -kLimit) return std::to_string(AUnixTime);
+  const QDateTime t = QDateTime::fromSecsSinceEpoch(AUnixTime);
+  if (!t.isValid()) return std::to_string(AUnixTime);
+  const QLocale locale;
+  QString text = locale.toString(t.date(), QLocale::ShortFormat);
+  if (t.time() != QTime(0, 0)) {
+    // The long time without the zone name that Qt's long format appends.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    text += QLatin1Char(' ') + locale.toString(t.time(), format.trimmed());
+  }
+  return FromQString(text);
+}
 
 double UnixTimeToDateTime(int64_t AUnixTime) {
   const time_t t = static_cast<time_t>(AUnixTime);
@@ -1504,6 +1533,17 @@ std::string WithoutTrailingDelimiter(std::string APath) {
   return APath;
 }
 
+// Piece AIndex of the folder text split at "/", counted from the end when negative (-1 the
+// last); AFirstFromEnd says whether the count from the end reaches piece 0.
+std::string FolderPiece(const std::string& AFolder, int32_t AIndex, bool AFirstFromEnd) {
+  TStrArray parts;
+  SplitText(parts, "/", AFolder);
+  const int64_t n = static_cast<int64_t>(parts.size());
+  const int64_t i = AIndex >= 0 ? AIndex : n + AIndex;
+  if (i < 0 || i >= n || (AIndex < 0 && i == 0 && !AFirstFromEnd)) return std::string();
+  return parts[static_cast<size_t>(i)];
+}
+
 // Folded for comparing extensions: dots dropped, A to Z in lower case.
 std::string ExtKey(const std::string& AExt) {
   std::string key;
@@ -1573,12 +1613,15 @@ std::string PathComponent(const std::string& APath, int32_t AIndex) {
   const size_t p = path.find_last_of("/\\");
   const std::string folder =
       WithoutTrailingDelimiter(p == std::string::npos ? std::string() : path.substr(0, p + 1));
-  TStrArray parts;
-  SplitText(parts, "/", folder);
-  const int64_t n = static_cast<int64_t>(parts.size());
   // Counted from the end, the first part is out of reach: -AIndex must stay below n.
-  const int64_t i = AIndex >= 0 ? AIndex : (-static_cast<int64_t>(AIndex) < n ? n + AIndex : -1);
-  return i >= 0 && i < n ? parts[static_cast<size_t>(i)] : std::string();
+  return FolderPiece(folder, AIndex, false);
+}
+
+std::string GetPathPart(const std::string& APath, int32_t AIndex) {
+  const size_t p = APath.rfind('/');
+  std::string folder = p == std::string::npos ? std::string() : APath.substr(0, p);
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return FolderPiece(folder, AIndex, true);
 }
 
 // A symbolic link to a folder counts as a folder, as it does for the user.

@@ -220,6 +220,9 @@ bool SplitRange(std::string_view text, std::string_view separator, int32_t& min,
 // Text filters and counts.
 std::string RemoveDoubleSpaces(std::string_view text);
 std::string CollapseWhitespace(std::string_view text);
+// The file list view's name for CollapseWhitespace: runs of tab, LF, CR and blank become
+// one blank, those at the start are dropped.
+std::string CompactWhitespace(std::string_view text);
 std::string RemoveDigits(std::string_view text);
 std::string FilterAlphaNum(std::string_view text, bool keepDigits, bool keepUpper, bool keepLower,
                            bool toUpper);
@@ -291,6 +294,19 @@ int32_t GreatestCommonDivisor(int32_t a, int32_t b);
 // fraction; the value is the sum of both, so days before the epoch are negative
 // and decoding floors. 0 stands for no date.
 
+// The parts of a date-time value, the fraction rounded to whole milliseconds; DayOfWeek
+// counts from 0 for Sunday. False for values outside the years 1 to 9999.
+struct TDateTimeParts {
+  int64_t Year, Month, Day, Hour, Minute, Second, Milli;
+  int32_t DayOfWeek;
+};
+bool DecodeDateTimeParts(double ADateTime, TDateTimeParts& AParts);
+
+// The platform's default text of a file time (seconds since 1970-01-01 UTC, all 64 bits):
+// the locale's short date, then its long time without the zone unless it is midnight.
+// Beyond what a date can hold, the number itself.
+std::string FormatFileDateDefault(int64_t AUnixTime);
+
 // Whole seconds since 1970-01-01 UTC as the local date-time of that moment
 // (the zone's offset at that moment); 0 when the system cannot convert it.
 double UnixTimeToDateTime(int64_t AUnixTime);
@@ -328,6 +344,11 @@ bool SplitFolderNameExt(const std::string& APath, std::string& AFolder, std::str
                         std::string& AExt);
 int32_t PathDepth(const std::string& APath);
 std::string PathComponent(const std::string& APath, int32_t AIndex);
+// Piece AIndex of the folder part of APath (all before its last "/") split at "/": from
+// the start for 0 and up (piece 0 is the empty text before a leading "/"), from the end
+// for -1 and down (-1 the innermost folder); the empty text out of range. Unlike
+// PathComponent a trailing "/" is not dropped first, and -n reaches piece 0.
+std::string GetPathPart(const std::string& APath, int32_t AIndex);
 bool IsFolder(const std::string& APath);
 void InvalidFileNameChars(TStrArray& AArr);
 std::string InvalidFileNameCharsText(const std::string& ASeparator);

@@ -3,6 +3,8 @@
 #include "foundation/KelmRegExprA.h"
 #include "foundation/KelmRegExprW.h"
 
+#include <memory>
+
 // ==== Regular-expression facade ====
 
 namespace {
@@ -49,12 +51,18 @@ typename Engine::TText ReplaceAllWith(const typename Engine::TText& input,
   return result;
 }
 
+// The engine set up and compiled once; null when the pattern does not compile.
 template <typename Engine>
-bool MatchesWholeWith(const typename Engine::TText& text, const typename Engine::TText& pattern,
-                      bool matchCase) {
-  Engine re;
-  re.SetExpression(pattern);
-  re.SetModifier(1, !matchCase);
+std::unique_ptr<Engine> CompiledEngine(const typename Engine::TText& pattern, bool matchCase) {
+  auto re = std::make_unique<Engine>();
+  re->SetExpression(pattern);
+  re->SetModifier(1, !matchCase);
+  if (!re->Compile()) re.reset();
+  return re;
+}
+
+template <typename Engine>
+bool MatchesWholeWith(Engine& re, const typename Engine::TText& text) {
   return re.Exec(text) && re.GetMatchPos(0) == 1 &&
          static_cast<size_t>(re.GetMatchLen(0)) == text.size();
 }
@@ -79,11 +87,29 @@ std::string RegExprReplaceAll(const std::string& input, const std::string& patte
 }
 
 bool RegExprMatchesWhole(const std::string& text, const std::string& pattern, bool matchCase) {
-  if (NeedsWideRegExpr(pattern) || HasByteAbove127(text)) {
-    return MatchesWholeWith<TRegExprW>(UTF8ToRegExprText(text), UTF8ToRegExprText(pattern),
-                                       matchCase);
+  return TRegExprWholeMatch(pattern, matchCase).Matches(text);
+}
+
+TRegExprWholeMatch::TRegExprWholeMatch(const std::string& pattern, bool matchCase)
+    : pattern_(pattern), matchCase_(matchCase), wideOnly_(NeedsWideRegExpr(pattern)) {}
+
+TRegExprWholeMatch::~TRegExprWholeMatch() = default;
+TRegExprWholeMatch::TRegExprWholeMatch(TRegExprWholeMatch&&) noexcept = default;
+TRegExprWholeMatch& TRegExprWholeMatch::operator=(TRegExprWholeMatch&&) noexcept = default;
+
+bool TRegExprWholeMatch::Matches(const std::string& text) {
+  if (wideOnly_ || HasByteAbove127(text)) {
+    if (!wide_ && !wideFailed_) {
+      wide_ = CompiledEngine<TRegExprW>(UTF8ToRegExprText(pattern_), matchCase_);
+      wideFailed_ = !wide_;
+    }
+    return wide_ && MatchesWholeWith(*wide_, UTF8ToRegExprText(text));
   }
-  return MatchesWholeWith<TRegExprA>(text, pattern, matchCase);
+  if (!narrow_ && !narrowFailed_) {
+    narrow_ = CompiledEngine<TRegExprA>(pattern_, matchCase_);
+    narrowFailed_ = !narrow_;
+  }
+  return narrow_ && MatchesWholeWith(*narrow_, text);
 }
 
 // ==== end of regular-expression facade ====

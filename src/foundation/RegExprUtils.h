@@ -1,8 +1,12 @@
 // Replace-all and whole-text match over the 8-bit and UTF-16 expression engines.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+class TRegExprA;
+class TRegExprW;
 
 // ==== Regular-expression facade ====
 
@@ -18,7 +22,30 @@ std::string RegExprReplaceAll(const std::string& input, const std::string& patte
                               const std::string& replacement);
 
 // True when the first match of pattern in text is the whole text; case is ignored unless
-// matchCase.
+// matchCase. Compiles the pattern at every call; TRegExprWholeMatch keeps it.
 bool RegExprMatchesWhole(const std::string& text, const std::string& pattern, bool matchCase);
+
+// RegExprMatchesWhole with the pattern compiled once for many texts. Each engine is
+// compiled on its first use: the UTF-16 one for a pattern that needs it or a text holding
+// a byte from 128 up, else the 8-bit one. A pattern that does not compile matches nothing.
+// Not for use by two threads at once (the engines keep their match state).
+class TRegExprWholeMatch {
+ public:
+  TRegExprWholeMatch(const std::string& pattern, bool matchCase);
+  ~TRegExprWholeMatch();
+  TRegExprWholeMatch(TRegExprWholeMatch&&) noexcept;
+  TRegExprWholeMatch& operator=(TRegExprWholeMatch&&) noexcept;
+
+  bool Matches(const std::string& text);
+
+ private:
+  std::string pattern_;
+  bool matchCase_;
+  bool wideOnly_;
+  std::unique_ptr<TRegExprA> narrow_;
+  std::unique_ptr<TRegExprW> wide_;
+  bool narrowFailed_ = false;
+  bool wideFailed_ = false;
+};
 
 // ==== end of regular-expression facade ====

@@ -104,33 +104,40 @@ TEST(Paths, Depth) {
   EXPECT_EQ(PathDepth("\\a\\b\\c"), 0);  // only "/" counts
 }
 
-TEST(Paths, Component) {
+// PathComponent and the file list's GetPathPart side by side: GetPathPart drops no
+// trailing "/" first, and counted from the end it reaches the first piece.
+TEST(Paths, ComponentAndPathPart) {
   struct Case {
     const char* path;
     int32_t index;
+    const char* component;
     const char* part;
   };
   const Case cases[] = {
-      {"/home/user/docs/file.txt", 0, ""},
-      {"/home/user/docs/file.txt", 1, "home"},
-      {"/home/user/docs/file.txt", 3, "docs"},
-      {"/home/user/docs/file.txt", 4, ""},
-      {"/home/user/docs/file.txt", -1, "docs"},
-      {"/home/user/docs/file.txt", -3, "home"},
-      {"/home/user/docs/file.txt", -4, ""},
-      {"/home/user/docs/", -1, "user"},  // a folder path: the name of its parent
-      {"a/b/c/file", -2, "b"},
-      {"a/b/c/file", -3, ""},  // counted from the end the first part is out of reach
-      {"a/b/c/file", 0, "a"},
-      {"C:\\x\\y\\file", 0, "C:\\x\\y"},  // the folder is split at "/" only
-      {"file", 0, ""},
-      {"file", -1, ""},
-      {"/home/user/docs/file.txt", INT32_MIN, ""},
-      {"/home/user/docs/file.txt", INT32_MAX, ""},
-      {"", 0, ""},
+      {"/home/user/docs/file.txt", 0, "", ""},
+      {"/home/user/docs/file.txt", 1, "home", "home"},
+      {"/home/user/docs/file.txt", 3, "docs", "docs"},
+      {"/home/user/docs/file.txt", 4, "", ""},
+      {"/home/user/docs/file.txt", -1, "docs", "docs"},
+      {"/home/user/docs/file.txt", -3, "home", "home"},
+      {"/home/user/docs/file.txt", -4, "", ""},
+      {"/home/user/docs/", -1, "user", "docs"},  // a folder path: its parent, or itself
+      {"/a//b", -1, "", "a"},                    // one trailing delimiter of the folder dropped
+      {"a/b/c/file", -2, "b", "b"},
+      {"a/b/c/file", -3, "", "a"},  // the first piece out of PathComponent's reach
+      {"a/b/c/file", -4, "", ""},
+      {"a/b/c/file", 0, "a", "a"},
+      {"C:\\x\\y\\file", 0, "C:\\x\\y", ""},  // only "/" splits the folder
+      {"file", 0, "", ""},
+      {"file", -1, "", ""},
+      {"/home/user/docs/file.txt", INT32_MIN, "", ""},
+      {"/home/user/docs/file.txt", INT32_MAX, "", ""},
+      {"", 0, "", ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PathComponent(c.path, c.index), c.part) << c.path << " " << c.index;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathComponent(c.path, c.index), c.component) << c.path << " " << c.index;
+    EXPECT_EQ(GetPathPart(c.path, c.index), c.part) << c.path << " " << c.index;
+  }
 }
 
 TEST(Paths, IsFolder) {

@@ -577,6 +577,7 @@ TEST(TextFilters, Table) {
   EXPECT_EQ(RemoveDoubleSpaces("  a   b\t\t c  "), " a b\t\t c ");
   EXPECT_EQ(CollapseWhitespace("\t a\n\nb "), "a b ");
   EXPECT_EQ(CollapseWhitespace(" \r\n"), "");
+  EXPECT_EQ(CompactWhitespace("\n\n  Title\t\tline\r\n"), "Title line ");
   EXPECT_EQ(RemoveDigits("a1b22é3"), "abé");
   EXPECT_EQ(FilterAlphaNum("a1-B2é_c", true, true, true, false), "a1B2c");
   EXPECT_EQ(FilterAlphaNum("a1-B2é_c", false, false, true, true), "AC");

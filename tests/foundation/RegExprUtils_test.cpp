@@ -53,3 +53,39 @@ TEST(RegExprFacade, MatchesWhole) {
   EXPECT_FALSE(RegExprMatchesWhole("ab", "a|ab", true));
   EXPECT_FALSE(RegExprMatchesWhole(std::string("a\0b", 3), "a.b", true));
 }
+
+// One compiled matcher over many texts, switching between the 8-bit and UTF-16 engines
+// as the texts need, gives what a fresh compile per text gives.
+TEST(RegExprFacade, CompiledWholeMatchServesManyTexts) {
+  struct Case {
+    const char* text;
+    bool expected;
+  };
+  TRegExprWholeMatch digits("\\d+", false);
+  const Case digitCases[] = {{"123", true}, {"12a", false},
+                             {"", false},   {"٣", false},  // an Arabic-Indic digit is no \d
+                             {"42", true},  {"4 2", false}};
+  for (const Case& c : digitCases) {
+    EXPECT_EQ(digits.Matches(c.text), c.expected) << c.text;
+    EXPECT_EQ(RegExprMatchesWhole(c.text, "\\d+", false), c.expected) << c.text;
+  }
+  // Case is ignored without changing the pattern: \w stays a word class.
+  TRegExprWholeMatch words("straSSe\\w*", false);
+  EXPECT_TRUE(words.Matches("STRASSE1"));
+  EXPECT_TRUE(words.Matches("Strassen"));
+  EXPECT_FALSE(words.Matches("Strasse-"));
+  TRegExprWholeMatch wide("Gr..e", true);  // a wide text under a narrow pattern
+  EXPECT_TRUE(wide.Matches("Größe"));
+  EXPECT_TRUE(wide.Matches("Grüne"));
+  EXPECT_FALSE(wide.Matches("größe"));
+  // A pattern that does not compile matches nothing, under either engine, and keeps
+  // doing so after a move.
+  TRegExprWholeMatch broken("(a", true);
+  EXPECT_FALSE(broken.Matches("(a"));
+  EXPECT_FALSE(broken.Matches("(ä"));
+  TRegExprWholeMatch moved = std::move(broken);
+  EXPECT_FALSE(moved.Matches("a"));
+  TRegExprWholeMatch empty("", true);
+  EXPECT_FALSE(empty.Matches(""));
+  EXPECT_FALSE(RegExprMatchesWhole("", "", true));
+}
