@@ -454,9 +454,7 @@ std::string TFileListViewState::CellText(int32_t AItem, int32_t APosition) const
     case flvColExt:
       return item.TypeStr;
     case flvColType:
-      return item.FileType >= 0 && item.FileType < FileListFileTypeCount
-                 ? StrRes.FileTypeNames[Sz(item.FileType)]
-                 : std::string();
+      return TypeText(item.FileType, false);
     case flvColPath:
       return item.FileName;
     case flvColNumbering:
