@@ -402,8 +402,26 @@ std::vector<int32_t> SortedOrder(const TFileListViewItems& AItems,
   return order;
 }
 
-std::string_view TextKey(const TFileListViewItem& AItem) {
-  return AItem.SortText;
+// A text key with its first eight bytes as one number, big-endian, so that
+// most comparisons end without reading the text itself (a shorter text is
+// padded with zero bytes, and equal numbers fall back to the whole text).
+struct TTextKey {
+  uint64_t Prefix;
+  std::string_view Text;
+  friend bool operator<(const TTextKey& A, const TTextKey& B) {
+    return A.Prefix != B.Prefix ? A.Prefix < B.Prefix : A.Text < B.Text;
+  }
+  friend bool operator==(const TTextKey& A, const TTextKey& B) {
+    return A.Prefix == B.Prefix && A.Text == B.Text;
+  }
+};
+
+TTextKey TextKey(const TFileListViewItem& AItem) {
+  const std::string_view text = AItem.SortText;
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i)
+    prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return {prefix, text};
 }
 int64_t IntKey(const TFileListViewItem& AItem) {
   return AItem.SortInt;
@@ -466,13 +484,24 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
                                  i < contents.size() ? contents[i] : std::string("?"));
     if (SortStable) Items[i].SortIndex = static_cast<int32_t>(i);
   }
-  const std::vector<int32_t> order = FileListSortOrder(Items, keyKind, ADescending, SortStable);
-  // Records are moved, never copied; their information indices go with them,
-  // so a running reader's results still find their slots.
-  TFileListViewItems sorted;
-  sorted.reserve(Items.size());
-  for (int32_t i : order) sorted.push_back(std::move(Items[static_cast<size_t>(i)]));
-  Items = std::move(sorted);
+  std::vector<int32_t> order = FileListSortOrder(Items, keyKind, ADescending, SortStable);
+  // Records are moved, never copied, along the cycles of the order and in
+  // place (a second array of the size of the list would cost more in fresh
+  // memory than the sort). Their information indices go with them, so a
+  // running reader's results still find their slots.
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == static_cast<int32_t>(start)) continue;
+    TFileListViewItem held = std::move(Items[start]);
+    size_t to = start;
+    for (;;) {
+      const size_t from = static_cast<size_t>(order[to]);
+      order[to] = static_cast<int32_t>(to);
+      if (from == start) break;
+      Items[to] = std::move(Items[from]);
+      to = from;
+    }
+    Items[to] = std::move(held);
+  }
   if (FFilterOn)
     ApplyFilter();
   else
