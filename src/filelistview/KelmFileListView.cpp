@@ -454,7 +454,9 @@ std::string TFileListViewState::CellText(int32_t AItem, int32_t APosition) const
     case flvColExt:
       return item.TypeStr;
     case flvColType:
-      return TypeText(item.FileType, false);
+      return item.FileType >= 0 && item.FileType < FileListFileTypeCount
+                 ? StrRes.FileTypeNames[Sz(item.FileType)]
+                 : std::string();
     case flvColPath:
       return item.FileName;
     case flvColNumbering:
