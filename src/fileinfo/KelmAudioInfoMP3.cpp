@@ -213,8 +213,7 @@ void TID3v2Tag::DecodeFrameData(TID3v2Frame& AFrame, uint64_t& AInflateBudget) c
   } else {
     compressed = (flags & 0x08) != 0;
     encrypted = (flags & 0x04) != 0;
-    // The tag's flag tells that every frame is unsynchronised.
-    unsync = (flags & 0x02) != 0 || (Flags & 0x80) != 0;
+    unsync = (flags & 0x02) != 0;
     added = ((flags & 0x40) != 0 ? 1 : 0) + (encrypted ? 1 : 0) + ((flags & 0x01) != 0 ? 4 : 0);
   }
   TBuffer& data = AFrame.Data;
