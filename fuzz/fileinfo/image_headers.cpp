@@ -16,14 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* ext = kExtensions[data[0] % std::size(kExtensions)];
   TInfoMemorySource source(data + 1, size - 1);
   TImageInfo info;
-  info.ReadFromStream(source, ext);
+  const bool read = info.ReadFromStream(source, ext);
   // Only a bitmap stores a signed width, and the text headers take signed
-  // numbers as they are written.
+  // numbers as they are written. A failed read may leave whatever size its
+  // reader had stored (an XBM height of -1 with no width), so only a
+  // successful one is held to this.
   const bool textHeader = (info.Format >= iifPBM && info.Format <= iifPFM) || info.Format == iifXBM;
-  if ((!textHeader && ((info.Width < 0 && info.Format != iifBMP) || info.Height < 0)) ||
-      info.ImageCount < 0) {
+  if (read && !textHeader && ((info.Width < 0 && info.Format != iifBMP) || info.Height < 0)) {
     std::abort();
   }
+  if (info.ImageCount < 0) std::abort();
   // A failure ends the read before the aspect ratio is worked out.
   if (info.Error.empty() && (info.Width < 1 || info.Height < 1) != info.AspectRatioStr.empty()) {
     std::abort();

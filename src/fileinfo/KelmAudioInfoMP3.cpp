@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmTextFiles.h"
 
@@ -115,12 +117,53 @@ int64_t FindTerminator(const TBuffer& AData, int64_t AFrom, int64_t AEnd, int32_
   return -1;
 }
 
+// Undoes unsynchronisation in place: the writer put a zero byte after every 0xFF that
+// could look like a sync pattern. Returns the new length.
+size_t Resynchronise(uint8_t* AData, size_t ASize) {
+  size_t w = 0;
+  for (size_t r = 0; r < ASize; ++r) {
+    AData[w++] = AData[r];
+    if (AData[r] == 0xFF && r + 1 < ASize && AData[r + 1] == 0) ++r;
+  }
+  return w;
+}
+
+// A zlib stream inflated into AOut, all of it within ABudget bytes, which shrinks by
+// what was produced. False, with AOut empty, when the stream is damaged, cut short or
+// larger than the budget.
+bool InflateWithin(const TBuffer& AIn, TBuffer& AOut, uint64_t& ABudget) {
+  AOut.clear();
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_in = const_cast<Bytef*>(AIn.data());
+  zs.avail_in = static_cast<uInt>(AIn.size());  // a frame is far below 4 GiB
+  uint8_t chunk[16 * 1024];
+  int ret = Z_OK;
+  while (ret == Z_OK) {
+    zs.next_out = chunk;
+    zs.avail_out = sizeof chunk;
+    ret = inflate(&zs, Z_NO_FLUSH);
+    const size_t produced = sizeof chunk - zs.avail_out;
+    if (produced > ABudget) {
+      ret = Z_MEM_ERROR;
+      break;
+    }
+    ABudget -= produced;
+    AOut.insert(AOut.end(), chunk, chunk + produced);
+  }
+  inflateEnd(&zs);
+  if (ret == Z_STREAM_END) return true;
+  AOut.clear();
+  return false;
+}
+
 }  // namespace
 
 void TID3v2Tag::Clear() {
   Frames.clear();
   Version = 3;
   Revision = 0;
+  Flags = 0;
   Size = 0;
   Exists = false;
 }
@@ -128,8 +171,65 @@ void TID3v2Tag::Clear() {
 int32_t TID3v2Tag::ReadFromStream(TInfoSource& AStream) {
   Clear();
   int32_t code = ReadHeader(AStream);
-  if (code == kID3Success && Exists) code = ReadFrames(AStream.Position(), AStream);
-  return code;
+  if (code != kID3Success || !Exists) return code;
+  if (Version < 4 && (Flags & 0x80) != 0) return ReadResynchronised(AStream);
+  return ReadFrames(AStream.Position(), AStream);
+}
+
+int32_t TID3v2Tag::ReadResynchronised(TInfoSource& AStream) {
+  // Before 2.4 unsynchronisation covers the whole tag, frame headers and sizes
+  // included, so the frames are walked over a copy with it undone. The copy is
+  // capped like any one item: frames past the cap end the walk as a cut tag does.
+  std::string bytes;
+  const int32_t code = Guarded([&]() -> int32_t {
+    const uint64_t length =
+        std::min({static_cast<uint64_t>(Size), AStream.Size(), 10 + kInfoMaxItemSize});
+    bytes.resize(static_cast<size_t>(length));
+    bytes.resize(AStream.ReadAt(0, bytes.data(), bytes.size()));
+    return kID3Success;
+  });
+  if (code != kID3Success) return code;
+  if (bytes.size() > 10) {
+    auto* body = reinterpret_cast<uint8_t*>(bytes.data()) + 10;
+    bytes.resize(10 + Resynchronise(body, bytes.size() - 10));
+  }
+  const int32_t size = Size;
+  TInfoMemorySource copy(std::move(bytes));
+  int32_t result = ReadHeader(copy);
+  if (result == kID3Success) result = ReadFrames(copy.Position(), copy);
+  Size = size;  // the caller finds the audio after the tag as the file holds it
+  return result;
+}
+
+void TID3v2Tag::DecodeFrameData(TID3v2Frame& AFrame, uint64_t& AInflateBudget) const {
+  if (Version < 3 || AFrame.Header.size() < 10) return;
+  const uint8_t flags = AFrame.Header[9];
+  bool compressed = false, encrypted = false, unsync = false;
+  size_t added = 0;  // bytes the flags add before the data
+  if (Version == 3) {
+    compressed = (flags & 0x80) != 0;
+    encrypted = (flags & 0x40) != 0;
+    added = (compressed ? 4 : 0) + (encrypted ? 1 : 0) + ((flags & 0x20) != 0 ? 1 : 0);
+  } else {
+    compressed = (flags & 0x08) != 0;
+    encrypted = (flags & 0x04) != 0;
+    unsync = (flags & 0x02) != 0;
+    added = ((flags & 0x40) != 0 ? 1 : 0) + (encrypted ? 1 : 0) + ((flags & 0x01) != 0 ? 4 : 0);
+  }
+  TBuffer& data = AFrame.Data;
+  if (!compressed && !encrypted && !unsync && added == 0) return;
+  // Encrypted text cannot be read; a frame too short for its own fields holds none.
+  if (encrypted || added > data.size()) {
+    data.clear();
+    return;
+  }
+  data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(added));
+  if (unsync) data.resize(Resynchronise(data.data(), data.size()));
+  if (compressed) {
+    TBuffer plain;
+    InflateWithin(data, plain, AInflateBudget);
+    data = std::move(plain);
+  }
 }
 
 int32_t TID3v2Tag::ReadHeader(TInfoSource& AStream) {
@@ -145,9 +245,9 @@ int32_t TID3v2Tag::ReadHeader(TInfoSource& AStream) {
     Exists = true;
     Version = h[3];
     Revision = h[4];
-    const uint8_t flags = h[5];
-    if (Version == 4 && (flags & 0x10) != 0) Size += 10;
-    if (Version >= 3 && (flags & 0x40) != 0) {
+    Flags = h[5];
+    if (Version == 4 && (Flags & 0x10) != 0) Size += 10;
+    if (Version >= 3 && (Flags & 0x40) != 0) {
       uint8_t e[6];
       AStream.ReadExact(e, sizeof e);
       const TByteView ext(e, sizeof e);
@@ -166,6 +266,8 @@ int32_t TID3v2Tag::ReadFrames(uint64_t AStartPos, TInfoSource& AStream) {
   const size_t idLen = Version == 2 ? 3 : 4;
   Frames.clear();
   const std::string commentID = GetFrameID(kCommentIndex);
+  // All compressed frames of one tag together inflate to no more than one item may hold.
+  uint64_t inflateBudget = kInfoMaxItemSize;
   return Guarded([&]() -> int32_t {
     if (AStream.Position() != AStartPos) AStream.Seek(AStartPos);
     while (AStream.Position() < static_cast<uint64_t>(std::max(Size, 0)) &&
@@ -188,6 +290,7 @@ int32_t TID3v2Tag::ReadFrames(uint64_t AStartPos, TInfoSource& AStream) {
           if (size > kInfoMaxItemSize) return kID3ReadError;
           frame.Data.resize(static_cast<size_t>(size));
           AStream.ReadExact(frame.Data.data(), frame.Data.size());
+          DecodeFrameData(frame, inflateBudget);
         } else {
           AStream.Skip(size);
         }

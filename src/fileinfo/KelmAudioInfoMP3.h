@@ -72,7 +72,10 @@ struct TID3v2Frame {
   std::string ID;
   int32_t Size = 0;  // the declared data size
   TBuffer Header;    // the raw frame header
-  TBuffer Data;      // kept for text and comment frames only
+  // Kept for text and comment frames only, as their readers need it: with the fields
+  // the flags add removed, unsynchronisation undone and compression inflated; empty
+  // when encrypted or not inflatable.
+  TBuffer Data;
 };
 
 class TID3v2Tag {
@@ -82,6 +85,7 @@ class TID3v2Tag {
   bool Exists = false;
   uint8_t Version = 3;
   uint8_t Revision = 0;
+  uint8_t Flags = 0;  // the header's flags byte
   // Bytes the tag occupies from the start: header, body and a footer.
   int32_t Size = 0;
   std::vector<TID3v2Frame> Frames;
@@ -123,6 +127,13 @@ class TID3v2Tag {
   static std::string ResolveGenre(const std::string& AText);
   // Every character a digit or an upper-case ASCII letter.
   static bool IsValidFrameID(std::string_view AID);
+
+ private:
+  // Header and frames of a tag unsynchronised as a whole (before version 2.4).
+  int32_t ReadResynchronised(TInfoSource& AStream);
+  // Frame data as stored to the data its text readers take, by the frame's flags;
+  // inflating draws on the tag's budget.
+  void DecodeFrameData(TID3v2Frame& AFrame, uint64_t& AInflateBudget) const;
 };
 
 // ---- MPEG audio frames ----

@@ -191,11 +191,13 @@ bool TMediaInfoASF::ReadFromSource(TInfoSource& AStream) {
   if (!read || !IsValidHeaderData(data)) return read;
   ChannelCount = static_cast<uint8_t>(data.Channels);
   AudioSampleRate = data.SampleRate;
-  Bitrate = data.ByteRate * 8 / 1000;
+  Bitrate = std::max(0, data.ByteRate * 8 / 1000);
   Height = data.VideoHeight;
   Width = data.VideoWidth;
   DurationExact = static_cast<double>(data.PlayDuration) / 10000000.0;
   if (data.Preroll != 0) DurationExact -= static_cast<double>(data.Preroll) / 1000.0;
+  // A damaged preroll longer than the play gives no duration rather than a negative one.
+  if (!(DurationExact > 0)) DurationExact = 0;
   if (data.HasAudio) {
     Title = Trim(data.Tags[tagTitle]);
     Artist = Trim(data.Tags[tagArtist]);

@@ -40,6 +40,7 @@ void TMediaInfoMP4::Clear() {
   Rotated = false;
   VideoSampleCount = 0;
   MediaDataSize = 0;
+  MediaTimeScale = 0;
 }
 
 std::string TMediaInfoMP4::GetMP4Genre(int32_t ANumber) {
@@ -120,6 +121,7 @@ void TMediaInfoMP4::ReadAtoms(TInfoSource& AStream, uint64_t AStart, uint64_t AE
     const std::string path = APath + " > " + type;
     const uint64_t content = pos + header;
     const uint64_t end = size > fileSize - pos ? fileSize : pos + size;
+    if (path == "file > moov > trak") MediaTimeScale = 0;  // each track has its own
     if (path == "file > moov" || path == "file > moov > trak" ||
         path == "file > moov > trak > mdia" || path == "file > moov > trak > mdia > minf" ||
         path == "file > moov > trak > mdia > minf > stbl" || path == "file > moov > udta") {
@@ -128,6 +130,8 @@ void TMediaInfoMP4::ReadAtoms(TInfoSource& AStream, uint64_t AStart, uint64_t AE
       ReadMovieHeader(AStream, content);
     } else if (path == "file > moov > trak > tkhd") {
       ReadTrackHeader(AStream, content);
+    } else if (path == "file > moov > trak > mdia > mdhd") {
+      ReadMediaHeader(AStream, content);
     } else if (path == "file > moov > trak > mdia > minf > stbl > stsd") {
       ReadSampleDescription(AStream, content);
     } else if (path == "file > moov > trak > mdia > minf > stbl > stsz" ||
@@ -193,6 +197,17 @@ void TMediaInfoMP4::ReadTrackHeader(TInfoSource& AStream, uint64_t AContent) {
   TrackKind = width > 0 && height > 0 ? 0 : volume > 0 ? 1 : 3;
 }
 
+void TMediaInfoMP4::ReadMediaHeader(TInfoSource& AStream, uint64_t AContent) {
+  if (!Remains(AStream, AContent, 24)) return;
+  const std::vector<uint8_t> b = BytesAt(AStream, AContent, 24);
+  const TByteView v(b.data() + 4, 20);
+  if (b[0] == 1) {
+    MediaTimeScale = v.U32BE(16);
+  } else if (b[0] == 0) {
+    MediaTimeScale = v.U32BE(8);
+  }
+}
+
 void TMediaInfoMP4::ReadSampleDescription(TInfoSource& AStream, uint64_t AContent) {
   if (!Remains(AStream, AContent, 42)) return;
   const uint64_t entry = AContent + 8;
@@ -202,7 +217,10 @@ void TMediaInfoMP4::ReadSampleDescription(TInfoSource& AStream, uint64_t AConten
   if (TrackKind == 1 || (TrackKind == 3 && mp4a)) {
     const int32_t channels = v.U16BE(24);
     const int32_t sampleSize = v.U16BE(26);
-    const int32_t rate = v.U16BE(32);
+    int32_t rate = v.U16BE(32);
+    // Rates above 65535 Hz (96 kHz and up) do not fit the entry's 16.16 field, which
+    // then holds 0; an audio track's time scale is its sample rate.
+    if (rate == 0 && MediaTimeScale <= 0x7FFFFFFF) rate = static_cast<int32_t>(MediaTimeScale);
     if (sampleSize > 0) AudioSampleRate = rate;
     if (channels > 0) AudioChannels = AudioChannelsFromCount(channels);
     TrackKind = 1;

@@ -33,6 +33,7 @@ class TMediaInfoMP4 {
   bool Rotated = false;
   uint32_t VideoSampleCount = 0;
   uint64_t MediaDataSize = 0;
+  uint32_t MediaTimeScale = 0;  // of the track being walked, from its media header
 
   // Closes the file of an earlier read and resets every result.
   void Clear();
@@ -55,6 +56,7 @@ class TMediaInfoMP4 {
                  const std::string& APath);
   void ReadMovieHeader(TInfoSource& AStream, uint64_t AContent);
   void ReadTrackHeader(TInfoSource& AStream, uint64_t AContent);
+  void ReadMediaHeader(TInfoSource& AStream, uint64_t AContent);
   void ReadSampleDescription(TInfoSource& AStream, uint64_t AContent);
   void ReadSampleSizes(TInfoSource& AStream, uint64_t AContent);
   void ReadItemList(TInfoSource& AStream, uint64_t AContent);

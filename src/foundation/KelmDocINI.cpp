@@ -134,8 +134,11 @@ std::string TDocINI::GetText() const {
 bool TDocINI::SetText(const std::string& AText) {
   if (AText.empty()) return false;
   const bool newSections = Sections.empty();
+  // Every line end splits, whatever kind the text holds most: a stray CR left by a hand
+  // edit must not turn the next save into a CRLF text that parses as one long line. The
+  // empty pieces between CR and LF fall under the short-line rule below.
   TStrArray lines;
-  SplitTextLines(lines, AText);
+  SplitAtChars(lines, "\r\n", AText);
   std::string name;
   int32_t sectionPos = -1;
   int32_t pairPos = -1;

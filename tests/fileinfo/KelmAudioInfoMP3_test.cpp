@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <random>
 
+#include "common/PythonJudge.h"
 #include "common/TempFolder.h"
 
 namespace {
@@ -327,6 +330,151 @@ TEST(ID3v2Tag, OversizedFramesEndTheReadAndKeepWhatWasRead) {
     EXPECT_EQ(tag.Frames[0].Size, static_cast<int32_t>(cover));
     EXPECT_TRUE(tag.Frames[0].Data.empty());
     EXPECT_EQ(tag.GetTitle(), "After");
+  }
+}
+
+// ---- Unsynchronised, compressed and encrypted frames ----
+
+// As a writer unsynchronises: a zero after every 0xFF that a byte from 0xE0 or a
+// zero follows, and after a final 0xFF.
+std::string Unsynchronise(const std::string& ABytes) {
+  std::string out;
+  for (size_t i = 0; i < ABytes.size(); ++i) {
+    out += ABytes[i];
+    if (static_cast<uint8_t>(ABytes[i]) != 0xFF) continue;
+    if (i + 1 == ABytes.size() || static_cast<uint8_t>(ABytes[i + 1]) >= 0xE0 || ABytes[i + 1] == 0)
+      out += '\0';
+  }
+  return out;
+}
+
+std::string Deflate(const std::string& ABytes) {
+  uLongf n = compressBound(ABytes.size());
+  std::string out(n, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &n,
+            reinterpret_cast<const Bytef*>(ABytes.data()), ABytes.size(), 9);
+  out.resize(n);
+  return out;
+}
+
+// A version 3 or 4 frame with its format flags byte; the data as given.
+std::string FlaggedFrame(int AVersion, const std::string& AID, uint8_t AFlags,
+                         const std::string& AData) {
+  const auto n = static_cast<uint32_t>(AData.size());
+  return AID + (AVersion == 4 ? SynchSafe(n) : BE32(n)) + '\0' + static_cast<char>(AFlags) + AData;
+}
+
+struct TFlaggedCase {
+  const char* name;
+  std::string tag;
+  std::string title, artist;
+};
+
+// Each tag holds a UTF-16 title whose mark and text hold 0xFF bytes, and an artist.
+const std::vector<TFlaggedCase>& FlaggedCases() {
+  // "ÿ Ω" after the mark FF FE: unsynchronisation puts a zero after each 0xFF.
+  static const std::string title = std::string("\x01\xFF\xFE\xFF\x00 \x00\xA9\x03\0\0", 11);
+  static const std::string titleText = "\xC3\xBF \xCE\xA9";
+  static const std::string artist = "\x03Quendel Sine Band \xC3\xBF";
+  static const std::string artistText = "Quendel Sine Band \xC3\xBF";
+  static const std::string v3Artist = std::string("\0Quendel Sine Band \xFF", 20);
+  const auto sizeV4 = [](const std::string& AData) {
+    return SynchSafe(static_cast<uint32_t>(AData.size()));
+  };
+  static const std::vector<TFlaggedCase> cases = {
+      // Before 2.4 the whole tag is unsynchronised, frame headers and sizes included.
+      {"2.3 unsynchronised tag",
+       Tag(3, Unsynchronise(Frame(3, "TIT2", title) + Frame(3, "TPE1", v3Artist)) +
+                  std::string(10, '\0'), 0x80),
+       titleText, artistText},
+      {"2.3 compressed frame",
+       Tag(3, Frame(3, "TIT2", title) +
+                  FlaggedFrame(3, "TPE1", 0x80, BE32(20) + Deflate(v3Artist))),
+       titleText, artistText},
+      {"2.3 encrypted frame",
+       Tag(3, Frame(3, "TIT2", title) + FlaggedFrame(3, "TPE1", 0x40, "\x80" + v3Artist)),
+       titleText, ""},
+      // 2.4 unsynchronises frame by frame; the data length indicator comes first.
+      {"2.4 unsynchronised frame",
+       Tag(4, FlaggedFrame(4, "TIT2", 0x03, sizeV4(title) + Unsynchronise(title)) +
+                  Frame(4, "TPE1", artist)),
+       titleText, artistText},
+      {"2.4 compressed frame",
+       Tag(4, Frame(4, "TIT2", title) +
+                  FlaggedFrame(4, "TPE1", 0x09, sizeV4(artist) + Deflate(artist))),
+       titleText, artistText},
+      {"2.4 compressed and unsynchronised frame",
+       Tag(4, FlaggedFrame(4, "TIT2", 0x0B, sizeV4(title) + Unsynchronise(Deflate(title))) +
+                  Frame(4, "TPE1", artist)),
+       titleText, artistText},
+      {"2.4 compressed frame that does not inflate",
+       Tag(4, Frame(4, "TIT2", title) +
+                  FlaggedFrame(4, "TPE1", 0x09, sizeV4(artist) + "not a zlib stream")),
+       titleText, ""},
+      {"2.4 compressed frame cut short",
+       Tag(4, Frame(4, "TIT2", title) +
+                  FlaggedFrame(4, "TPE1", 0x09, sizeV4(artist) + Deflate(artist).substr(0, 8))),
+       titleText, ""},
+      {"2.4 frame too short for its data length",
+       Tag(4, Frame(4, "TIT2", title) + FlaggedFrame(4, "TPE1", 0x01, std::string(2, '\0'))), titleText, ""},
+  };
+  return cases;
+}
+
+TEST(ID3v2Tag, UnsynchronisedCompressedAndEncryptedFrames) {
+  for (const TFlaggedCase& c : FlaggedCases()) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource src(c.tag + std::string(100, '\x55'));
+    TID3v2Tag tag;
+    ASSERT_EQ(tag.ReadFromStream(src), kID3Success);
+    EXPECT_EQ(tag.GetTitle(), c.title);
+    EXPECT_EQ(tag.GetArtist(), c.artist);
+    // The audio still starts where the tag ends in the file.
+    EXPECT_EQ(tag.Size, static_cast<int32_t>(c.tag.size()));
+  }
+}
+
+// mutagen, and exiftool where it is installed, read every such tag as we do.
+TEST(ID3v2Tag, UnsynchronisedAndCompressedFramesAgreeWithMutagenAndExiftool) {
+  if (!RunCommand("/usr/bin/python3 -c 'import mutagen'").ends_with("rc=0"))
+    GTEST_SKIP() << "python3-mutagen is missing";
+  TTempFolder dir;
+  std::string input;
+  for (size_t i = 0; i < FlaggedCases().size(); ++i) {
+    const std::string path = dir / ("tag" + std::to_string(i) + ".mp3");
+    WriteBytes(path, FlaggedCases()[i].tag);
+    input += python_judge::ToHex(path) + "\n";
+  }
+  // Per file: mutagen's title and artist, then exiftool's (none when it is missing),
+  // each hex text behind an "x" so an empty one shows.
+  const std::string lines = python_judge::RunPython(R"PY(
+import json, shutil, subprocess, sys
+from mutagen.id3 import ID3
+for line in sys.stdin:
+    path = bytes.fromhex(line.strip()).decode()
+    tags = ID3(path)
+    texts = [str(tags[f]) if f in tags else '' for f in ('TIT2', 'TPE1')]
+    if shutil.which('exiftool'):
+        found = json.loads(subprocess.run(['exiftool', '-j', '-Title', '-Artist', path],
+                                          check=True, capture_output=True).stdout)[0]
+        texts += [str(found.get(f, '')) for f in ('Title', 'Artist')]
+    print(' '.join('x' + t.encode().hex() for t in texts))
+)PY",
+                                                    input);
+  const std::vector<std::string> judged = python_judge::Lines(lines);
+  ASSERT_EQ(judged.size(), FlaggedCases().size());
+  for (size_t i = 0; i < judged.size(); ++i) {
+    const TFlaggedCase& c = FlaggedCases()[i];
+    SCOPED_TRACE(c.name);
+    std::istringstream fields(judged[i]);
+    std::vector<std::string> texts;
+    for (std::string field; fields >> field;) texts.push_back(python_judge::FromHex(field.substr(1)));
+    ASSERT_TRUE(texts.size() == 2 || texts.size() == 4) << judged[i];
+    for (size_t j = 0; j < texts.size(); j += 2) {
+      SCOPED_TRACE(j == 0 ? "mutagen" : "exiftool");
+      EXPECT_EQ(texts[j], c.title);
+      EXPECT_EQ(texts[j + 1], c.artist);
+    }
   }
 }
 

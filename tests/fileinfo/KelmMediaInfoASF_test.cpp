@@ -43,6 +43,29 @@ TEST(MediaInfoASF, StereoAudioDurationLessPrerollAndBitrate) {
   EXPECT_EQ(info.Width, 0);
 }
 
+TEST(MediaInfoASF, APrerollAsLongAsThePlayOrLongerGivesNoDuration) {
+  const struct {
+    uint64_t play, preroll;  // 100-ns units, milliseconds
+    double duration;
+  } cases[] = {
+      {50000000, 4999, 0.001},
+      {50000000, 5000, 0.0},
+      {50000000, 6000, 0.0},
+      {0, 1, 0.0},
+      // A damaged preroll once gave -68,719,468 s.
+      {1234567000, 68719476735u, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preroll);
+    TMediaInfoASF info;
+    ASSERT_TRUE(Read(info, File({FileProperties(c.play, c.preroll, 128000),
+                                 AudioStream(2, 44100, 16000)})));
+    EXPECT_NEAR(info.DurationExact, c.duration, 1e-9);
+    EXPECT_GE(info.DurationExact, 0.0);
+    EXPECT_EQ(info.Bitrate, 128);
+  }
+}
+
 TEST(MediaInfoASF, VideoLiftsTheBitRateLimitAndVideoAloneIsNotPlausible) {
   TMediaInfoASF info;
   ASSERT_TRUE(Read(info, File({FileProperties(50000000, 0, 2000000), VideoStream(640, 480),

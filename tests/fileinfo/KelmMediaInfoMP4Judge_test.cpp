@@ -34,6 +34,11 @@ const std::vector<TMp4Case>& Cases() {
        "ffmpeg -v error -y -f lavfi -i sine=frequency=330:duration=10:sample_rate=48000 -ac 1 "
        "-c:a aac mono.m4a",
        false},
+      // Above 65535 Hz the sample entry's rate field holds 0.
+      {"hires.m4a",
+       "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=10:sample_rate=96000 -ac 2 "
+       "-c:a aac hires.m4a",
+       false},
       {"video.mp4",
        "ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=30000/1001:duration=2 "
        "-c:v mpeg4 video.mp4",

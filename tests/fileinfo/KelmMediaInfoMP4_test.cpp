@@ -70,6 +70,42 @@ TEST(MediaInfoMP4, AudioWithItems) {
   EXPECT_EQ(mp4.Bitrate, 0);
 }
 
+// A track whose media header, of version 0 or 1, carries the time scale.
+std::string TrakWithMdhd(const std::string& ATkhd, int AVersion, uint32_t AScale,
+                         const std::string& AStbl) {
+  std::string mdhd(AVersion == 1 ? 36 : 24, '\0');
+  mdhd[0] = static_cast<char>(AVersion);
+  mdhd.replace(AVersion == 1 ? 20 : 12, 4, BE32Bytes(AScale));
+  return Atom("trak", ATkhd + Atom("mdia", Atom("mdhd", mdhd) + Atom("minf", Atom("stbl", AStbl))));
+}
+
+TEST(MediaInfoMP4, AZeroEntryRateTakesTheTrackTimeScale) {
+  const std::string audio = Tkhd(0x100, 0, 0, false);
+  const struct {
+    const char* name;
+    std::string traks;
+    int32_t rate;
+  } cases[] = {
+      {"96 kHz", TrakWithMdhd(audio, 0, 96000, AudioStsd(2, 0)), 96000},
+      {"version 1 header", TrakWithMdhd(audio, 1, 192000, AudioStsd(2, 0)), 192000},
+      {"the entry's rate first", TrakWithMdhd(audio, 0, 96000, AudioStsd(2, 44100)), 44100},
+      {"no media header", Trak(audio, AudioStsd(2, 0)), 0},
+      // The time scale of the video track before it is not the audio's.
+      {"another track's scale",
+       TrakWithMdhd(Tkhd(0, 640, 480, false), 0, 90000, VideoStsd(640, 480)) +
+           Trak(audio, AudioStsd(2, 0)),
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource src(Ftyp("M4A ") + Atom("moov", Mvhd(1000, 10000) + c.traks));
+    TMediaInfoMP4 mp4;
+    ASSERT_TRUE(mp4.ReadFromSource(src));
+    EXPECT_EQ(mp4.AudioSampleRate, c.rate);
+    EXPECT_EQ(mp4.AudioChannels, aicStereo);
+  }
+}
+
 TEST(MediaInfoMP4, VideoAndRotation) {
   const std::string stbl = VideoStsd(1920, 1080) + Atom("stsz", std::string(8, '\0') + BE32Bytes(300));
   const struct {

@@ -356,6 +356,25 @@ for path in sys.argv[1:]:
         f.write('\n'.join(out) + '\n')
 )PY";
 
+// Sections and pairs as the judge prints them: lines "S name" and "K key value" in hex.
+std::string JudgeLines(const TDocINI& ADoc) {
+  std::string out;
+  for (const TDocINISection& sec : ADoc.Sections) {
+    out += "S " + python_judge::ToHex(sec.Name) + "\n";
+    for (const TDocINIPair& pair : sec.Pairs)
+      out += "K " + python_judge::ToHex(pair.Key) + " " + python_judge::ToHex(pair.Value) + "\n";
+  }
+  return out;
+}
+
+// Runs the judge over the files; each file's reading lands beside it as file + ".py".
+void RunConfigParser(const TTempFolder& ADir, const std::string& AArgs) {
+  WriteBytes(ADir / "judge.py", kConfigParserJudge);
+  const std::string command =
+      "/usr/bin/python3 " + (ADir / "judge.py") + AArgs + " > " + (ADir / "out") + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(ADir / "out");
+}
+
 }  // namespace
 
 TEST(DocINI, ConfigParserReadsTheSameSectionsAndValues) {
@@ -388,21 +407,50 @@ TEST(DocINI, ConfigParserReadsTheSameSectionsAndValues) {
     WriteBytes(path, text);
     TDocINI doc;
     ASSERT_TRUE(doc.LoadFromFile(path));
-    std::string ours;
-    for (const TDocINISection& sec : doc.Sections) {
-      ours += "S " + python_judge::ToHex(sec.Name) + "\n";
-      for (const TDocINIPair& pair : sec.Pairs) {
-        ours += "K " + python_judge::ToHex(pair.Key) + " " + python_judge::ToHex(pair.Value) + "\n";
-      }
-    }
-    expected.emplace_back(path, ours);
+    expected.emplace_back(path, JudgeLines(doc));
     args += " " + path;
   }
-  WriteBytes(dir / "judge.py", kConfigParserJudge);
-  const std::string command =
-      "/usr/bin/python3 " + (dir / "judge.py") + args + " > " + (dir / "out") + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(dir / "out");
+  RunConfigParser(dir, args);
   for (const auto& [path, ours] : expected) {
     EXPECT_EQ(ReadBytes(path + ".py"), ours) << ReadBytes(path);
+  }
+}
+
+// A hand edit can leave a CR that is not a line end of the text's kind. Every line end
+// splits, so no save turns the text into one whose lines run together.
+TEST(DocINI, MixedLineEndsKeepEverySectionOverSaveAndLoad) {
+  const struct {
+    const char* name;
+    std::string text, clean;  // clean: the same document with LF ends only
+  } cases[] = {
+      {"CR at the end of the last value", "[output]\ngroup=x\r", "[output]\ngroup=x\n"},
+      {"CR inside a value",
+       "[a]\nk=v\n[output]\ngroup=x\ry\nname=n\n[b]\nm=1\n",
+       "[a]\nk=v\n[output]\ngroup=x\nname=n\n[b]\nm=1\n"},
+      {"one CRLF among LF ends", "[a]\nk=v\r\n[b]\nm=1\n", "[a]\nk=v\n[b]\nm=1\n"},
+      {"CR among CRLF ends", "[a]\r\nk=v\r\n[output]\r\ngroup=x\rname=n\r\n",
+       "[a]\nk=v\n[output]\ngroup=x\nname=n\n"},
+  };
+  TTempFolder dir;
+  std::string args;
+  std::vector<std::pair<std::string, std::string>> expected;  // saved file, its sections
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].name);
+    const std::string want = JudgeLines(Parse(cases[c].clean));
+    std::string path = dir / ("case" + std::to_string(c) + ".ini");
+    WriteBytes(path, cases[c].text);
+    for (int round = 1; round <= 3; ++round) {
+      TDocINI doc;
+      ASSERT_TRUE(doc.LoadFromFile(path));
+      EXPECT_EQ(JudgeLines(doc), want) << "round " << round;
+      path = dir / ("case" + std::to_string(c) + "_" + std::to_string(round) + ".ini");
+      ASSERT_TRUE(doc.SaveToFile(path));
+      expected.emplace_back(path, want);
+      args += " " + path;
+    }
+  }
+  RunConfigParser(dir, args);
+  for (const auto& [path, want] : expected) {
+    EXPECT_EQ(ReadBytes(path + ".py"), want) << path;
   }
 }

@@ -80,7 +80,7 @@ bool ActionListRowToLine(const TActionListRow& ARow, const TActionListObj& AMode
   if (type == nullptr) return false;
   std::string p1 = ARow.At(alColParam1), p2 = ARow.At(alColParam2);
   const std::string& opt = ARow.At(alColOptions);
-  if (AModel.OmitsFirstChoice(ARow.Data, p1)) {
+  if (AModel.OmitsFirstChoice(ARow.Data, p1, p2)) {
     p1 = p2;
     p2.clear();
   }

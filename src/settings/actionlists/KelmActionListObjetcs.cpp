@@ -248,12 +248,13 @@ bool TActionListObj::TypeItemTakesOptions(int32_t ATypeIndex, const std::string&
   return FindTypeItem(ATypeIndex, AName, kind, label) && kind == 3;
 }
 
-bool TActionListObj::OmitsFirstChoice(int32_t ATypeIndex, const std::string& AParam1) const {
+bool TActionListObj::OmitsFirstChoice(int32_t ATypeIndex, const std::string& AParam1,
+                                      const std::string& AParam2) const {
   if (!IsType(ATypeIndex)) return false;
   const TActionListTypeRecord& type = Types[static_cast<size_t>(ATypeIndex)];
   return type.Param1Kind == alParamChoice && type.Param2Kind != alParamNone &&
          !type.Items.empty() && (type.Options & ActionListOptionBit(alOptTypeFirstOptOmit)) != 0 &&
-         AParam1 == type.Items[0].Name;
+         AParam1 == type.Items[0].Name && IndexOfTypeItem(ATypeIndex, AParam2) < 0;
 }
 
 bool TActionListObj::TypeHasLetterOptions(int32_t ATypeIndex) const {

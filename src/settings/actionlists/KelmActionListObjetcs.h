@@ -142,8 +142,10 @@ class TActionListObj {
   bool TypeItemUsesParam2(int32_t ATypeIndex, const std::string& AName) const;
   bool TypeItemTakesOptions(int32_t ATypeIndex, const std::string& AName) const;
   // Whether the type's first choice may stand out of the text and p1 names it, so a
-  // written line leaves it out.
-  bool OmitsFirstChoice(int32_t ATypeIndex, const std::string& AParam1) const;
+  // written line leaves it out. Not when p2 is itself a choice name: reading would take
+  // it for the choice.
+  bool OmitsFirstChoice(int32_t ATypeIndex, const std::string& AParam1,
+                        const std::string& AParam2) const;
   // True when the type has any of the letter options c, r, a, w, i.
   bool TypeHasLetterOptions(int32_t ATypeIndex) const;
 

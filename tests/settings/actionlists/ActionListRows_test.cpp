@@ -68,6 +68,10 @@ TEST_F(ActionListRowsTest, EmptyPartsKeepTheirPlaces) {
       {Row(extConvert, {"convert", "All", "a", "", "-c"}), "convert \"\" \"\" -c"},
       {Row(extConvert, {"convert", "All", "b", "x", "-w"}), "convert b x -w"},
       {Row(extConvert, {"convert", "All", "c", "", ""}), "convert c"},
+      // ... but not when the parameter would be read as a choice.
+      {Row(extConvert, {"convert", "All", "a", "b", ""}), "convert a b"},
+      {Row(extConvert, {"convert", "All", "a", "c", ""}), "convert a c"},
+      {Row(extConvert, {"convert", "All", "a", "c x", ""}), "convert \"c x\""},
   };
   for (const Case& c : cases) {
     std::string line;
