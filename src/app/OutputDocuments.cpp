@@ -31,6 +31,13 @@ TOutputParts MakeOutputParts(bool AShowHeader, bool AShowFooter, const std::stri
   return parts;
 }
 
+void SetUpDocumentProperties(TBaseDocument& ADocument, const std::string& ATitle) {
+  ADocument.DocumentTitle = ATitle + " - Quendel";
+  ADocument.DocumentSubject.clear();
+  ADocument.DocumentKeywords.clear();
+  ADocument.DocumentDescription.clear();
+}
+
 void SetUpDocumentPage(TBaseDocument& ADocument, const TDocumentRows& ARows) {
   ADocument.SetPageWidth(ARows.PageWidth);
   ADocument.SetPageHeight(ARows.PageHeight);
@@ -69,7 +76,9 @@ void AddPageNumberLine(TDocumentSection& AFooter, const std::string& AText) {
 
 void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
                       const TOutputParts& AParts, int32_t ACount,
-                      const TOutputEntrySource& AEntries, const std::string& APageText) {
+                      const TOutputEntrySource& AEntries, const std::string& APageText,
+                      const std::string& ATitle) {
+  SetUpDocumentProperties(ADocument, ATitle);
   SetUpDocumentPage(ADocument, ARows);
   TDocumentStyleTable& styles = ADocument.Styles();
   const int32_t textStyle = AddTextStyle(ADocument, "StyleText", ARows.TextFont, ARows.TextSize,
@@ -99,10 +108,10 @@ void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
   }
 }
 
-
 void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutputParts& AParts,
                      int32_t ACount, const TOutputEntrySource& AEntries,
-                     const std::string& APageText) {
+                     const std::string& APageText, const std::string& ATitle) {
+  SetUpDocumentProperties(ADocument, ATitle);
   SetUpDocumentPage(ADocument, ARows);
   TDocumentStyleTable& styles = ADocument.Styles();
   const int32_t fontStyle = styles.AddStyle();
@@ -117,11 +126,11 @@ void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutp
   const int32_t textStyle = AddTextStyle(ADocument, "StyleText", ARows.TextFont, ARows.TextSize,
                                          ARows.TextSpacing, ARows.TextColor, ARows.TextAlignment);
   if (ARows.PageNumbers) {
+    SetUpPageNumberStyle(ADocument, ARows);
     std::string line = EscapeRTFText(" " + APageText);
     line = ReplaceAll(line, "<X>", "\\chpgn ");
-    line = ReplaceAll(line, "<Y>", "{\\field{\\*\\fldinst  NUMPAGES }}");
+    line = ReplaceAll(line, "<Y>", ADocument.PageCountField(ADocument.Footer().Style()));
     ADocument.Footer().AddRawText(line);
-    SetUpPageNumberStyle(ADocument, ARows);
   }
   const auto paragraph = [&](int32_t AStyle, const std::string& AWords, const std::string& AText) {
     const std::string rtf = "{\\pard\\s" + std::to_string(AStyle) +
@@ -150,7 +159,7 @@ std::string HTMLFontStyle(const std::string& AFontName, bool ABold, bool AItalic
 void FillHTMLDocument(TDocHTML& ADocument, const THTMLRows& ARows, const TOutputParts& AParts,
                       int32_t ACount, const TOutputEntrySource& AEntries,
                       const std::string& ATitle) {
-  ADocument.DocumentTitle = ATitle + " - Quendel";
+  SetUpDocumentProperties(ADocument, ATitle);
   ADocument.Page().Style().SetBackgroundColor(ARows.PageColor);
   TDocumentStyleTable& styles = ADocument.Styles();
   const int32_t fontStyle = styles.AddStyle();
@@ -178,8 +187,8 @@ void FillHTMLDocument(TDocHTML& ADocument, const THTMLRows& ARows, const TOutput
   const auto text = [](const std::string& AText) {
     return ReplaceAll(EscapeXMLText(AText), "\n", "<br>");
   };
-  const std::string fontClass = EscapeXMLText(styles.GetStyle(fontStyle).StyleName);
-  const std::string textClass = EscapeXMLText(styles.GetStyle(textStyle).StyleName);
+  const std::string fontClass = EscapeXMLText(HTMLClassName(styles.GetStyle(fontStyle).StyleName));
+  const std::string textClass = EscapeXMLText(HTMLClassName(styles.GetStyle(textStyle).StyleName));
   ADocument.Page().AddRawText("<table style=\"width:100%\">");
   const int32_t rows = (ACount + ARows.Columns - 1) / ARows.Columns;
   int32_t index = 0;

@@ -57,6 +57,9 @@ struct TDocumentRows {
   bool PageNumbers = true;
 };
 
+// The title the program gives every document it writes, ATitle followed by
+// " - Quendel", and no subject, keywords or description.
+void SetUpDocumentProperties(TBaseDocument& ADocument, const std::string& ATitle);
 // Page size, margins, columns and page colour.
 void SetUpDocumentPage(TBaseDocument& ADocument, const TDocumentRows& ARows);
 // The page footer's style: centred, in the text font, size and colour.
@@ -69,16 +72,18 @@ void AddPageNumberLine(TDocumentSection& AFooter, const std::string& AText);
 
 // Fills a DOCX or ODT document: per entry a header paragraph in a style of
 // its own ("StyleFont1", "StyleFont2" ...) kept with its footer paragraph in
-// "StyleText". APageText is the page-number text of the interface language.
+// "StyleText". APageText is the page-number text of the interface language,
+// ATitle the program's title for the document's properties.
 void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
                       const TOutputParts& AParts, int32_t ACount,
-                      const TOutputEntrySource& AEntries, const std::string& APageText);
+                      const TOutputEntrySource& AEntries, const std::string& APageText,
+                      const std::string& ATitle);
 
 // Fills an RTF document: one style "StyleFont" whose font is switched to each
 // entry's font before its paragraph, paragraphs written as RTF of their own.
 void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutputParts& AParts,
                      int32_t ACount, const TOutputEntrySource& AEntries,
-                     const std::string& APageText);
+                     const std::string& APageText, const std::string& ATitle);
 
 // The rows of the HTML export tab, fallbacks filled in.
 struct THTMLRows {

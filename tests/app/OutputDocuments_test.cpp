@@ -52,7 +52,7 @@ TEST(OutputDocumentsTest, EachHeaderHasAStyleOfItsOwnKeptWithItsFooter) {
     e.Header = "Header\n" + std::to_string(i);
     e.Footer = "Footer";
     return e;
-  }, "Page <X> of <Y>");
+  }, "Page <X> of <Y>", "Fonts");
   ASSERT_EQ(doc.Styles().Count(), before + 201);
   EXPECT_EQ(doc.Styles().GetStyle(before).StyleName, "StyleText");
   EXPECT_EQ(doc.Styles().GetStyle(before + 1).StyleName, "StyleFont1");

@@ -479,19 +479,22 @@ void TOutputCommands::WriteDocument(const std::string& AName, const std::string&
 
 void TOutputCommands::WriteDOCX(const TOutputParts& AParts) {
   WriteDocument<TDocDOCX>(ProgramText(0), "docx", [&](TDocDOCX& ADoc, int32_t ACount) {
-    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632),
+                     ProgramText(0));
   });
 }
 
 void TOutputCommands::WriteODT(const TOutputParts& AParts) {
   WriteDocument<TDocODT>(ProgramText(0), "odt", [&](TDocODT& ADoc, int32_t ACount) {
-    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632),
+                     ProgramText(0));
   });
 }
 
 void TOutputCommands::WriteRTF(const TOutputParts& AParts) {
   WriteDocument<TDocRTF>(ProgramText(0), "RTF", [&](TDocRTF& ADoc, int32_t ACount) {
-    FillRTFDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+    FillRTFDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632),
+                    ProgramText(0));
   });
 }
 

@@ -191,6 +191,61 @@ TEST_F(OutputCommandsTest, RtfAndOdtOpenInLibreOfficeWithTheSampleFonts) {
   }
 }
 
+// Title, subject, keywords and description of a DOCX (python-docx), ODT
+// (meta.xml) or RTF (the info group) file, as "title|subject|keywords|description".
+std::string DocumentProperties(const std::string& APath) {
+  const std::string script = R"PY(
+import sys, re, zipfile, xml.etree.ElementTree as ET
+path = sys.stdin.readline().strip()
+if path.endswith('.docx'):
+    import docx
+    p = docx.Document(path).core_properties
+    values = [p.title, p.subject, p.keywords, p.comments]
+elif path.endswith('.odt'):
+    meta = ET.fromstring(zipfile.ZipFile(path).read('meta.xml'))
+    ns = {'dc': 'http://purl.org/dc/elements/1.1/',
+          'meta': 'urn:oasis:names:tc:opendocument:xmlns:meta:1.0'}
+    values = [''.join(e.text or '' for e in meta.iter('{%s}%s' % (ns[q.split(':')[0]], q.split(':')[1])))
+              for q in ('dc:title', 'dc:subject', 'meta:keyword', 'dc:description')]
+else:
+    rtf = open(path, encoding='utf-8').read()
+    values = [(re.search(r'\{\\%s ([^}]*)\}' % w, rtf) or [None, ''])[1]
+              for w in ('title', 'subject', 'keywords', 'doccomm')]
+print('|'.join(v or '' for v in values))
+)PY";
+  return Trim(python_judge::RunPython(script, APath + "\n"));
+}
+
+TEST_F(OutputCommandsTest, DocumentsCarryTheProgramTitleAndTheRtfPageCountInTheFooterFont) {
+  Make("[export_document]\nfont_text=DejaVu Sans Mono\n");
+  prog->FontManager().SetFilter("serif");
+  prog->RefreshFontListItemCount();
+  ASSERT_EQ(prog->FontManager().StyleFontCountVisible(), 1);
+  prog->cb_openfileaftercreation->setChecked(false);
+  AnswerDialogs();
+  for (const auto& [code, name] :
+       {std::pair{22, "props.docx"}, std::pair{21, "props.odt"}, std::pair{20, "props.rtf"}}) {
+    SaveAs(name);
+    prog->RunOutput(code);
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    EXPECT_EQ(DocumentProperties(Out(name)), "Font List - Quendel|||") << name;
+  }
+  // The page count of the RTF footer is set like the page number beside it:
+  // LibreOffice uses only the fonts the document names for its texts.
+  const std::string pdf = office_judge::Convert(Out("props.rtf"), "pdf", "pdf", folder_ / "lo");
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_TRUE(Contains(office_judge::PdfText(pdf), "Page 1 of 1"));
+  TStrArray lines;
+  SplitLines(lines, office_judge::PdfFonts(pdf));
+  std::set<std::string> fonts;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    const std::string font = lines[i].substr(0, lines[i].find(' '));
+    if (!font.empty()) fonts.insert(font.substr(font.find('+') + 1));
+  }
+  EXPECT_EQ(fonts, (std::set<std::string>{"DejaVuSansMono", "DejaVuSerif"}))
+      << office_judge::PdfFonts(pdf);
+}
+
 // The p elements of an HTML file as python's parser reads them:
 // "class|style|text" lines, and the number of table rows and cells.
 std::vector<std::string> HtmlParagraphs(const std::string& APath) {
