@@ -1,5 +1,7 @@
 #include "app/OutputDocuments.h"
 
+#include <cmath>
+
 #include "documents/KelmDocXML.h"
 #include "foundation/KelmBasic.h"
 
@@ -29,6 +31,12 @@ TOutputParts MakeOutputParts(bool AShowHeader, bool AShowFooter, const std::stri
   parts.WriteHeader = AShowHeader && !Trim(AHeaderTemplate).empty();
   parts.WriteFooter = AShowFooter && !Trim(AFooterTemplate).empty();
   return parts;
+}
+
+int32_t BoundedColumns(long double AValue, int32_t AMaximum) {
+  const long double rounded = std::nearbyint(AValue);
+  if (!(rounded > 1)) return 1;  // NaN included
+  return rounded >= AMaximum ? AMaximum : static_cast<int32_t>(rounded);
 }
 
 void SetUpDocumentProperties(TBaseDocument& ADocument, const std::string& ATitle) {
@@ -190,14 +198,15 @@ void FillHTMLDocument(TDocHTML& ADocument, const THTMLRows& ARows, const TOutput
   const std::string fontClass = EscapeXMLText(HTMLClassName(styles.GetStyle(fontStyle).StyleName));
   const std::string textClass = EscapeXMLText(HTMLClassName(styles.GetStyle(textStyle).StyleName));
   ADocument.Page().AddRawText("<table style=\"width:100%\">");
-  const int32_t rows = (ACount + ARows.Columns - 1) / ARows.Columns;
-  int32_t index = 0;
-  for (int32_t r = 0; r < rows; ++r) {
+  const int64_t columns = ARows.Columns;
+  const int64_t rows = (ACount + columns - 1) / columns;
+  int64_t index = 0;
+  for (int64_t r = 0; r < rows; ++r) {
     std::string row = "<tr>";
-    for (int32_t c = 0; c < ARows.Columns; ++c, ++index) {
+    for (int64_t c = 0; c < columns; ++c, ++index) {
       row += "<td>";
       if (index < ACount) {
-        const TOutputEntry entry = AEntries(index);
+        const TOutputEntry entry = AEntries(static_cast<int32_t>(index));
         if (AParts.WriteHeader)
           row += "<p class=\"" + fontClass + "\" style=\"" +
                  EscapeXMLText(HTMLFontStyle(entry.FontName, entry.Bold, entry.Italic)) + "\">" +

@@ -35,6 +35,14 @@ struct TOutputParts {
 TOutputParts MakeOutputParts(bool AShowHeader, bool AShowFooter, const std::string& AHeaderTemplate,
                              const std::string& AFooterTemplate);
 
+// A column count as a setting gives it, rounded and bounded in 64 bits: 1 for
+// anything up to 1 (0 and 1 both mean one column, as does no number), at
+// most AMaximum. HTML tables take up to 100 columns; page text columns up to
+// 99, as word processors do.
+inline constexpr int32_t kMaxHTMLColumns = 100;
+inline constexpr int32_t kMaxPageColumns = 99;
+int32_t BoundedColumns(long double AValue, int32_t AMaximum);
+
 // The rows of the document export tab, fallbacks filled in.
 struct TDocumentRows {
   int32_t FontSize = 16;

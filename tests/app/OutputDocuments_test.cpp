@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "documents/KelmDocDOCX.h"
 
 namespace {
@@ -71,3 +73,12 @@ TEST(OutputDocumentsTest, EachHeaderHasAStyleOfItsOwnKeptWithItsFooter) {
 }
 
 }  // namespace
+
+TEST(OutputDocumentsTest, ColumnCountsAreBoundedWhateverTheNumber) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const std::pair<long double, int32_t> kCases[] = {
+      {std::numeric_limits<long double>::quiet_NaN(), 1}, {-inf, 1}, {0, 1}, {1.5, 2},
+      {2.5, 2}, {99, 99}, {99.5, 99}, {1e30L, 99}, {inf, 99}};
+  for (const auto& [value, expected] : kCases)
+    EXPECT_EQ(BoundedColumns(value, kMaxPageColumns), expected) << static_cast<double>(value);
+}

@@ -452,7 +452,7 @@ TDocumentRows TOutputCommands::DocumentRows() const {
   r.TextAlignment = FProg.ValueInt(91, 0);
   r.TextFont = FProg.ValueStr(92, "Arial");
   r.PageWidth = FProg.ValueFloat(94, 21);
-  r.PageColumns = FProg.ValueInt(95, 0);
+  r.PageColumns = BoundedColumns(FProg.ValueFloat(95, 0), kMaxPageColumns);
   r.PageColor = FProg.ValueColor(96, 0xFFFFFF);
   r.PageHeight = FProg.ValueFloat(97, 29.7);
   r.MarginTop = FProg.ValueFloat(99, 2);
@@ -510,7 +510,7 @@ void TOutputCommands::WriteHTML(const TOutputParts& AParts) {
   r.TextAlignment = FProg.ValueInt(114, 0);
   r.TextFont = FProg.ValueStr(115, "");
   r.PageColor = FProg.ValueColor(117, 0x808080);
-  r.Columns = FProg.ValueInt(118, 0);
+  r.Columns = BoundedColumns(FProg.ValueFloat(118, 0), kMaxHTMLColumns);
   const std::string name = UTF8LowerCase(ReplaceAll(ProgramText(0), " ", ""));
   WriteDocument<TDocHTML>(name, "HTML", [&](TDocHTML& ADoc, int32_t ACount) {
     FillHTMLDocument(ADoc, r, AParts, ACount, Entries(AParts), ProgramText(0));

@@ -296,6 +296,55 @@ TEST_F(OutputCommandsTest, HtmlEscapesFontNamesAndTextsOnceInBothLayouts) {
   }
 }
 
+// The columns each writer put into its file, as "docx odt odt-nodes rtf
+// html-rows html-cells", 0 where a writer wrote none.
+std::string WrittenColumns(const std::string& AStem) {
+  const std::string script = R"PY(
+import sys, re, zipfile, html.parser
+stem = sys.stdin.readline().strip()
+docx = re.search(r'<w:cols w:num="(\d+)"', zipfile.ZipFile(stem + '.docx').read('word/document.xml').decode())
+styles = zipfile.ZipFile(stem + '.odt').read('styles.xml').decode()
+odt = re.search(r'fo:column-count="(\d+)"', styles)
+rtf = re.search(r'\\cols(\d+)', open(stem + '.rtf', encoding='utf-8').read())
+class P(html.parser.HTMLParser):
+    rows = cells = 0
+    def handle_starttag(self, tag, attrs):
+        if tag == 'tr': self.rows += 1
+        if tag == 'td': self.cells += 1
+p = P(); p.feed(open(stem + '.html', encoding='utf-8').read()); p.close()
+num = lambda m: m.group(1) if m else '0'
+print(num(docx), num(odt), len(re.findall(r'<style:column[\s/>]', styles)), num(rtf), p.rows, p.cells)
+)PY";
+  return Trim(python_judge::RunPython(script, AStem + "\n"));
+}
+
+TEST_F(OutputCommandsTest, PageColumnsAreBoundedForEveryWriter) {
+  // Five entries. Word processors take at most 99 text columns, HTML tables
+  // 100 columns; 0 and 1 are one column, and a number typed with an exponent
+  // is bounded like any other.
+  const std::pair<const char*, const char*> kCases[] = {
+      {"0", "0 0 0 0 0 0"},         {"1", "0 0 0 0 0 0"},         {"5", "5 5 5 5 1 5"},
+      {"99", "99 99 99 99 1 99"},   {"100", "99 99 99 99 1 100"}, {"101", "99 99 99 99 1 100"},
+      {"2147483647", "99 99 99 99 1 100"}, {"1e9", "99 99 99 99 1 100"},
+      {"-3", "0 0 0 0 0 0"},        {"2.5", "2 2 2 2 3 6"}};
+  for (const auto& [value, expected] : kCases) {
+    prog.reset();
+    Make(std::string("[export_document]\npage_columns=") + value +
+         "\n[export_html]\npage_columns=" + value + "\n");
+    prog->cb_openfileaftercreation->setChecked(false);
+    AnswerDialogs();
+    const std::string stem = std::string("columns") + value;
+    for (const auto& [code, ext] : {std::pair{22, ".docx"}, std::pair{21, ".odt"},
+                                    std::pair{20, ".rtf"}, std::pair{23, ".html"}}) {
+      SaveAs(stem + ext);
+      prog->RunOutput(code);
+      ASSERT_TRUE(Messages.empty()) << value << ext << " " << Messages[0];
+      EXPECT_LT(std::filesystem::file_size(Out(stem + ext)), 100000u) << value << ext;
+    }
+    EXPECT_EQ(WrittenColumns(Out(stem)), expected) << value;
+  }
+}
+
 TEST_F(OutputCommandsTest, HtmlStylesComeFromTheHtmlRows) {
   // The defaults leave 1.5 cm below each footer paragraph; changed rows show.
   struct TCase {
