@@ -151,12 +151,15 @@ std::string TOutputCommands::AskFileName(const std::string& AName, const std::st
   return path;
 }
 
-void TOutputCommands::Finish(bool ASaved, const std::string& AFileName) const {
+void TOutputCommands::Finish(bool ASaved, const std::string& AFileName, TRunFiles& ARun) const {
   if (!ASaved) {
-    ShowFileNotCreatedError(AFileName);
+    if (!ARun.ErrorShown) ShowFileNotCreatedError(AFileName);
+    ARun.ErrorShown = true;
     return;
   }
-  if (FProg.cb_openfileaftercreation->isChecked()) OpenFileWithDefaultProgram(AFileName);
+  if (ARun.Opened || !FProg.cb_openfileaftercreation->isChecked()) return;
+  ARun.Opened = true;
+  OpenFileWithDefaultProgram(AFileName);
 }
 
 TOutputEntrySource TOutputCommands::Entries(const TOutputParts& AParts) const {
@@ -364,6 +367,7 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
   int32_t largestWidth = image.Width(), largestHeight = image.Height();
 
   int32_t onImage = 0, fileNumber = 1;
+  TRunFiles run;
   for (int32_t i = 0; i < count; ++i) {
     if (onImage == 0) {
       if (!autoHeight && verticalAlign != 0) {
@@ -429,7 +433,7 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
       if (autoWidth) image.TrimWidth();
       if (autoHeight) image.TrimHeight();
       name += kind.Extension;
-      if (ConfirmOverwrite(name, false)) Finish((image.*kind.Save)(name), name);
+      if (ConfirmOverwrite(name, false)) Finish((image.*kind.Save)(name), name, run);
       image.Clear(background, largestWidth, largestHeight);
       image.ResetPosition();
       ++fileNumber;
@@ -474,7 +478,8 @@ void TOutputCommands::WriteDocument(const std::string& AName, const std::string&
     AFill(*doc, FProg.FontManager().StyleFontCountVisible());
     saved = doc->SaveToFile(path);
   }
-  Finish(saved, path);
+  TRunFiles run;
+  Finish(saved, path, run);
 }
 
 void TOutputCommands::WriteDOCX(const TOutputParts& AParts) {

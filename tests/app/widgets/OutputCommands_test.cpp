@@ -435,6 +435,44 @@ TEST_F(OutputCommandsTest, AFailedWriteKeepsTheOldFileShowsTheErrorAndOpensNothi
   ExpectOpened(Out("fine.png") + "\n");
 }
 
+TEST_F(OutputCommandsTest, ARunOfImagesOpensOnlyItsFirstFileAndShowsOnlyItsFirstFailure) {
+  // Five entries, two an image: three files, the last one smaller.
+  Make("[export_image]\nmax_per_page=2\nhint_multiplefiles=0\n");
+  ASSERT_TRUE(prog->cb_openfileaftercreation->isChecked());
+  AnswerDialogs();
+  SaveAs("sizes.png");
+  prog->RunOutput(12);
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+  ExpectOpened(Out("sizes1.png") + "\n");
+  std::vector<uintmax_t> sizes;
+  for (const char* name : {"sizes1.png", "sizes2.png", "sizes3.png"})
+    sizes.push_back(std::filesystem::file_size(Out(name)));
+  ASSERT_LT(sizes[2], std::min(sizes[0], sizes[1]));
+
+  // Room for the last file only: the first two fail, one error is shown, and
+  // the run goes on to write and open the third.
+  SaveAs("limited.png");
+  WithFileSizeLimit((sizes[2] + std::min(sizes[0], sizes[1])) / 2, [&]() {
+    prog->RunOutput(12);
+    return 0;
+  });
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Messages[0], "This file could not be created")) << Messages[0];
+  EXPECT_TRUE(Contains(Messages[0], "limited1.png")) << Messages[0];
+  EXPECT_FALSE(std::filesystem::exists(Out("limited1.png")));
+  EXPECT_FALSE(std::filesystem::exists(Out("limited2.png")));
+  EXPECT_TRUE(std::filesystem::exists(Out("limited3.png")));
+  ExpectOpened(Out("sizes1.png") + "\n" + Out("limited3.png") + "\n");
+
+  // Every save of a run failing: still one message.
+  Messages.clear();
+  WriteBytes(Out("blocker"), "a file, not a folder");
+  SaveAs("blocker/fonts.png");
+  prog->RunOutput(12);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Messages[0], "blocker/fonts1.png")) << Messages[0];
+}
+
 TEST_F(OutputCommandsTest, ImagesOfAFixedSizeAreRecognisedInEveryFormat) {
   Make("[export_image]\nfixed_width=800\nfixed_height=600\nalignment_vertical=center\n");
   prog->cb_openfileaftercreation->setChecked(false);
