@@ -230,8 +230,10 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
     po.SetNormal();
     po.SetFontColor(textColor);
   };
-  const auto lineCount = [](const std::string& AText) {
-    return static_cast<int32_t>(std::count(AText.begin(), AText.end(), '\n')) + 1;
+  // The lines a text takes in the current font, as they will be drawn.
+  const auto lineCount = [&](const std::string& AText) {
+    if (wrap) return static_cast<int64_t>(po.WrappedLines(AText).size());
+    return static_cast<int64_t>(std::count(AText.begin(), AText.end(), '\n')) + 1;
   };
   setFooterFont();
   const int32_t footerLine = po.TextHeight();
@@ -249,12 +251,17 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
   for (int32_t i = 0; i < count; ++i) {
     const TOutputEntry entry = entries(i);
     if (AParts.WriteHeader) {
+      // The entry's two parts stay on one page: both heights are tested here.
+      int64_t footerHeight = 0;
+      if (AParts.WriteFooter) {
+        setFooterFont();
+        footerHeight = lineCount(entry.Footer) * footerLine;
+      }
       setHeaderFont(entry);
       if (AParts.WriteFooter) {
-        // The entry's two parts stay on one page: both heights are tested here.
-        int32_t height = lineCount(entry.Header) * po.TextHeight();
+        int64_t height = footerHeight + lineCount(entry.Header) * po.TextHeight();
         if (fontSpacing > 0) height += po.CmToDotsY(static_cast<float>(fontSpacing));
-        po.CheckPageBreakFor(height + lineCount(entry.Footer) * footerLine);
+        po.CheckPageBreakFor(static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX)));
       }
       if (wrap)
         po.WriteWrapped(entry.Header, fontAlign, 0, true, asImage);

@@ -231,36 +231,48 @@ void TPrinterObject::WriteLinesAsImage(const TStrArray& ALines, int32_t AAlignme
   for (const std::string& line : ALines) WriteLineAsImage(line, AAlignment);
 }
 
+TStrArray TPrinterObject::WrappedLines(const std::string& AText) const {
+  TStrArray lines;
+  SplitLines(lines, AText);
+  TStrArray out;
+  for (const std::string& line : lines) AppendWrapped(out, line);
+  return out;
+}
+
+void TPrinterObject::AppendWrapped(TStrArray& AOut, const std::string& ALine) const {
+  const int32_t available = Width() - FMarginRightDots - PositionXDots;
+  if (TextWidth(ALine) <= available) {
+    AOut.push_back(ALine);
+    return;
+  }
+  TStrArray words;
+  SplitText(words, " ", ALine);
+  std::string current;
+  for (const std::string& word : words) {
+    if (TextWidth(current + word) > available) {
+      if (!current.empty()) AOut.push_back(Trim(current));
+      current = word + " ";
+    } else {
+      current += word + " ";
+    }
+  }
+  if (!current.empty()) AOut.push_back(Trim(current));
+}
+
 void TPrinterObject::WriteWrapped(const std::string& AText, int32_t AAlignment,
                                   double ALineGapFactor, bool AAdvancePosition, bool AAsImage) {
   const int32_t startY = PositionYDots;
-  const int32_t available = Width() - FMarginRightDots - PositionXDots;
   const int32_t lineHeight = TextHeight();
-  const auto write = [&](const std::string& ALine) {
-    if (AAsImage)
-      WriteLineAsImage(ALine, AAlignment);
-    else
-      WriteLine(ALine, AAlignment);
-  };
   TStrArray lines;
   SplitLines(lines, AText);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (TextWidth(line) <= available) {
-      write(line);
-    } else {
-      TStrArray words;
-      SplitText(words, " ", line);
-      std::string current;
-      for (const std::string& word : words) {
-        if (TextWidth(current + word) > available) {
-          if (!current.empty()) write(Trim(current));
-          current = word + " ";
-        } else {
-          current += word + " ";
-        }
-      }
-      if (!current.empty()) write(Trim(current));
+    TStrArray drawn;
+    AppendWrapped(drawn, lines[i]);
+    for (const std::string& line : drawn) {
+      if (AAsImage)
+        WriteLineAsImage(line, AAlignment);
+      else
+        WriteLine(line, AAlignment);
     }
     if (i + 1 < lines.size() && ALineGapFactor > 0)
       PositionYDots += static_cast<int32_t>(lineHeight * ALineGapFactor);

@@ -120,6 +120,8 @@ class TPrinterObject {
   void WriteLinesAsImage(const TStrArray& ALines, int32_t AAlignment);
   void WriteWrapped(const std::string& AText, int32_t AAlignment, double ALineGapFactor,
                     bool AAdvancePosition, bool AAsImage);
+  // The lines WriteWrapped draws for AText in the current font, in order.
+  TStrArray WrappedLines(const std::string& AText) const;
 
   // The painter of the running job, for tests that look at it.
   bool Printing() const { return FPainter.isActive(); }
@@ -132,6 +134,8 @@ class TPrinterObject {
   void ApplyFont();
   // Splits a text with line feeds and writes each line; False for one line.
   bool WroteSplit(const std::string& AText, int32_t AAlignment, bool AAsImage);
+  // One source line broken at blanks to the width left of the right margin.
+  void AppendWrapped(TStrArray& AOut, const std::string& ALine) const;
 
   QPrinter& FPrinter;
   QPainter FPainter;

@@ -649,6 +649,34 @@ TEST_F(OutputCommandsTest, PrintedHeadersAsTextCarryTheirFontsAndHugeMarginsAreA
   EXPECT_EQ(Messages.size(), 1u);
 }
 
+TEST_F(OutputCommandsTest, WrappedFootersStayAboveTheBottomMargin) {
+  // Footers of four or five lines when wrapped: an entry is moved to the next
+  // page by the lines it will take, not by its line feeds.
+  Make("[fontstyle_filter]\nfontvariant_bold=1\nfontvariant_italic=1\nfontvariant_bolditalic=1\n"
+       "[export_print]\nwordwrap=1\nfontsize_font=40\nmargin_bottom=3\n");
+  std::string footer = "Entry %num%";
+  for (int i = 0; i < 40; ++i) footer += " wrapping words";
+  prog->cb_text_footer->SetTextRaw(footer);
+  AnswerDialogs();
+  PrintFile = folder_ / "wrapped.pdf";
+  prog->RunOutput(1);
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+  // Every word's box as poppler sees it, and the page height, in points.
+  const std::string boxes = CommandOutput("pdftotext -bbox '" + PrintFile + "' -");
+  const std::string script = R"PY(
+import sys, re
+html = sys.stdin.read()
+pages = re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', html, re.S)
+lowest = max(float(y) - float(h) for w, h, body in pages
+             for y in re.findall(r'yMax="([\d.]+)"', body))
+print(len(pages), sum(body.count('Entry') for w, h, body in pages), 'over' if lowest > -3 / 2.54 * 72 else 'within')
+)PY";
+  const std::string result = Trim(python_judge::RunPython(script, boxes));
+  // 3 cm margin at the bottom; every entry printed on one of several pages.
+  EXPECT_EQ(result.substr(result.find(' ') + 1), "20 within") << result;
+  EXPECT_GE(std::stoi(result), 4) << result;
+}
+
 TEST_F(OutputCommandsTest, ExportAsPreselectsTheSelectedFormatThenTheLastChoice) {
   Make();
   prog->rb_docx->setChecked(true);

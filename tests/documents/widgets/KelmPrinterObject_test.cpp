@@ -121,6 +121,7 @@ TEST_F(PrinterObjectTest, WrappingBreaksAtBlanksWithoutEmptyLines) {
   // Room for one word a line.
   po.SetMarginRightDots(po.Width() - po.PositionXDots - po.TextWidth("aaa bb"));
   const int32_t y0 = po.PositionYDots;
+  EXPECT_EQ(po.WrappedLines("aaa bbb ccc\nx"), (TStrArray{"aaa", "bbb", "ccc", "x"}));
   po.WriteWrapped("aaa bbb ccc", 0, 0, true, false);
   EXPECT_EQ(po.PositionYDots, y0 + 3 * th);
   // A first word wider than the room starts the first line.
