@@ -199,7 +199,7 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
   const double marginTop = FProg.ValueFloat(51, 2), marginLeft = FProg.ValueFloat(52, 2),
                marginBottom = FProg.ValueFloat(53, 2), marginRight = FProg.ValueFloat(54, 2);
   const bool wrap = FProg.ValueBool(56, false);
-  // No printer lists its fonts here, so only the row makes a header a picture.
+  // No printer lists its fonts here, so only the row makes a header shapes of its own.
   const bool asImage = FProg.ValueBool(57, true);
 
   // The dialog sets up the printer the job then draws on.

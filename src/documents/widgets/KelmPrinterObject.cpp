@@ -1,5 +1,8 @@
 #include "documents/widgets/KelmPrinterObject.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -199,6 +202,13 @@ void TPrinterObject::WriteLines(const TStrArray& ALines, int32_t AAlignment) {
   for (const std::string& line : ALines) WriteLine(line, AAlignment);
 }
 
+bool TPrinterObject::HasOutlines() const {
+  // A family with scalable faces has outlines; a bitmap font has only pictures.
+  // Resolved at the printer's resolution, as the line is drawn: at any other
+  // size each family would load one more font engine.
+  return QFontDatabase::isSmoothlyScalable(QFontInfo(QFont(FFont, &FPrinter)).family());
+}
+
 void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignment) {
   if (WroteSplit(AText, AAlignment, true)) return;
   if (AutoPageBreak) CheckPageBreak();
@@ -207,6 +217,19 @@ void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignme
   const int64_t w = fm.horizontalAdvance(text);
   const int64_t h = fm.height();
   const int64_t x = LineX(static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
+  if (HasOutlines()) {
+    // The glyphs' outlines filled as paths fix the shapes as a picture does,
+    // at a fraction of the size: the printer gets no font either way.
+    if (FPainter.isActive()) {
+      QPainterPath path;
+      path.addText(static_cast<qreal>(x), PositionYDots + fm.ascent(), QFont(FFont, &FPrinter),
+                   text);
+      FPainter.fillPath(path, ColorToQColor(FFontColor));
+    }
+    FPageHasContent = true;
+    NextLine();
+    return;
+  }
   // Only the part on the paper is drawn.
   const int64_t left = std::max<int64_t>(x, 0);
   const int64_t right = std::min<int64_t>(x + w, Width());

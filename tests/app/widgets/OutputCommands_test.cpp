@@ -605,7 +605,7 @@ TEST_F(OutputCommandsTest, PrintingGivesA4PagesWithTheEntriesInOrderAndNeverSpli
   const size_t at_pages = info.find("Pages:");
   ASSERT_NE(at_pages, std::string::npos);
   EXPECT_EQ(std::stoul(info.substr(at_pages + 6)), pages) << info;
-  // The footers in order; headers are pictures and leave no text.
+  // The footers in order; headers are filled outlines and leave no text.
   size_t at = 0;
   for (int i = 1; i <= 20; ++i) {
     const size_t next = text.find("Entry " + std::to_string(i) + " ", at);
@@ -615,6 +615,9 @@ TEST_F(OutputCommandsTest, PrintingGivesA4PagesWithTheEntriesInOrderAndNeverSpli
   EXPECT_FALSE(Contains(text, "Sample"));
   const std::string fonts = office_judge::PdfFonts(PrintFile);
   EXPECT_FALSE(Contains(fonts, "Serif")) << fonts;
+  // Outlines, not pictures: the job holds no image.
+  const std::string images = CommandOutput("pdfimages -list '" + PrintFile + "'");
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
 }
 
 TEST_F(OutputCommandsTest, PrintedHeadersAsTextCarryTheirFontsAndHugeMarginsAreAnError) {
