@@ -8,7 +8,9 @@
 // FONTCONFIG_FILE=/tmp/peerfonts/large.conf (families "PF0001 ..." to
 // "PF3000 ..."). Samples as the settings default them (shapes fixed on our
 // side); the job's size in MB_written, its last PDF kept as last.pdf in the
-// work folder for pdffonts and pdftoppm.
+// work folder for pdffonts and pdftoppm. With QUENDEL_BENCH_PRINTER set to a
+// queue's name, print goes to that queue instead (the job's size is then the
+// queue's to tell).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -85,8 +87,13 @@ void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt,
   TScopedSaveDialogRunner save([&](const TSaveDialogRequest&) { return target; });
   TScopedModalRunner dialogs([&](QDialog& d) {
     if (auto* print = qobject_cast<QPrintDialog*>(&d)) {
-      print->printer()->setOutputFormat(QPrinter::PdfFormat);
-      print->printer()->setOutputFileName(ToQString(target));
+      if (const char* queue = std::getenv("QUENDEL_BENCH_PRINTER")) {
+        print->printer()->setOutputFormat(QPrinter::NativeFormat);
+        print->printer()->setPrinterName(QString::fromLocal8Bit(queue));
+      } else {
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(ToQString(target));
+      }
       print->printer()->setPageSize(QPageSize(QPageSize::A4));
       d.done(QDialog::Accepted);
       return;
@@ -102,7 +109,8 @@ void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt,
   std::uintmax_t bytes = 0;
   for (const auto& e : std::filesystem::directory_iterator(Work() / "out")) bytes += e.file_size();
   state.counters["MB_written"] = static_cast<double>(bytes) / 1e6;
-  if (AGeneratedSet) std::filesystem::rename(target, Work() / "last.pdf");
+  if (AGeneratedSet && std::filesystem::exists(target))
+    std::filesystem::rename(target, Work() / "last.pdf");
   std::filesystem::remove_all(Work() / "out");
   std::filesystem::create_directories(Work() / "out");
 }
