@@ -1,5 +1,7 @@
 #include "app/OutputDocuments.h"
 
+#include <cmath>
+
 #include "documents/KelmDocXML.h"
 #include "foundation/KelmBasic.h"
 
@@ -29,6 +31,19 @@ TOutputParts MakeOutputParts(bool AShowHeader, bool AShowFooter, const std::stri
   parts.WriteHeader = AShowHeader && !Trim(AHeaderTemplate).empty();
   parts.WriteFooter = AShowFooter && !Trim(AFooterTemplate).empty();
   return parts;
+}
+
+int32_t BoundedColumns(long double AValue, int32_t AMaximum) {
+  const long double rounded = std::nearbyint(AValue);
+  if (!(rounded > 1)) return 1;  // NaN included
+  return rounded >= AMaximum ? AMaximum : static_cast<int32_t>(rounded);
+}
+
+void SetUpDocumentProperties(TBaseDocument& ADocument, const std::string& ATitle) {
+  ADocument.DocumentTitle = ATitle + " - Quendel";
+  ADocument.DocumentSubject.clear();
+  ADocument.DocumentKeywords.clear();
+  ADocument.DocumentDescription.clear();
 }
 
 void SetUpDocumentPage(TBaseDocument& ADocument, const TDocumentRows& ARows) {
@@ -69,7 +84,9 @@ void AddPageNumberLine(TDocumentSection& AFooter, const std::string& AText) {
 
 void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
                       const TOutputParts& AParts, int32_t ACount,
-                      const TOutputEntrySource& AEntries, const std::string& APageText) {
+                      const TOutputEntrySource& AEntries, const std::string& APageText,
+                      const std::string& ATitle) {
+  SetUpDocumentProperties(ADocument, ATitle);
   SetUpDocumentPage(ADocument, ARows);
   TDocumentStyleTable& styles = ADocument.Styles();
   const int32_t textStyle = AddTextStyle(ADocument, "StyleText", ARows.TextFont, ARows.TextSize,
@@ -99,10 +116,10 @@ void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
   }
 }
 
-
 void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutputParts& AParts,
                      int32_t ACount, const TOutputEntrySource& AEntries,
-                     const std::string& APageText) {
+                     const std::string& APageText, const std::string& ATitle) {
+  SetUpDocumentProperties(ADocument, ATitle);
   SetUpDocumentPage(ADocument, ARows);
   TDocumentStyleTable& styles = ADocument.Styles();
   const int32_t fontStyle = styles.AddStyle();
@@ -117,11 +134,11 @@ void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutp
   const int32_t textStyle = AddTextStyle(ADocument, "StyleText", ARows.TextFont, ARows.TextSize,
                                          ARows.TextSpacing, ARows.TextColor, ARows.TextAlignment);
   if (ARows.PageNumbers) {
+    SetUpPageNumberStyle(ADocument, ARows);
     std::string line = EscapeRTFText(" " + APageText);
     line = ReplaceAll(line, "<X>", "\\chpgn ");
-    line = ReplaceAll(line, "<Y>", "{\\field{\\*\\fldinst  NUMPAGES }}");
+    line = ReplaceAll(line, "<Y>", ADocument.PageCountField(ADocument.Footer().Style()));
     ADocument.Footer().AddRawText(line);
-    SetUpPageNumberStyle(ADocument, ARows);
   }
   const auto paragraph = [&](int32_t AStyle, const std::string& AWords, const std::string& AText) {
     const std::string rtf = "{\\pard\\s" + std::to_string(AStyle) +
@@ -150,7 +167,7 @@ std::string HTMLFontStyle(const std::string& AFontName, bool ABold, bool AItalic
 void FillHTMLDocument(TDocHTML& ADocument, const THTMLRows& ARows, const TOutputParts& AParts,
                       int32_t ACount, const TOutputEntrySource& AEntries,
                       const std::string& ATitle) {
-  ADocument.DocumentTitle = ATitle + " - Quendel";
+  SetUpDocumentProperties(ADocument, ATitle);
   ADocument.Page().Style().SetBackgroundColor(ARows.PageColor);
   TDocumentStyleTable& styles = ADocument.Styles();
   const int32_t fontStyle = styles.AddStyle();
@@ -178,17 +195,18 @@ void FillHTMLDocument(TDocHTML& ADocument, const THTMLRows& ARows, const TOutput
   const auto text = [](const std::string& AText) {
     return ReplaceAll(EscapeXMLText(AText), "\n", "<br>");
   };
-  const std::string fontClass = EscapeXMLText(styles.GetStyle(fontStyle).StyleName);
-  const std::string textClass = EscapeXMLText(styles.GetStyle(textStyle).StyleName);
+  const std::string fontClass = EscapeXMLText(HTMLClassName(styles.GetStyle(fontStyle).StyleName));
+  const std::string textClass = EscapeXMLText(HTMLClassName(styles.GetStyle(textStyle).StyleName));
   ADocument.Page().AddRawText("<table style=\"width:100%\">");
-  const int32_t rows = (ACount + ARows.Columns - 1) / ARows.Columns;
-  int32_t index = 0;
-  for (int32_t r = 0; r < rows; ++r) {
+  const int64_t columns = ARows.Columns;
+  const int64_t rows = (ACount + columns - 1) / columns;
+  int64_t index = 0;
+  for (int64_t r = 0; r < rows; ++r) {
     std::string row = "<tr>";
-    for (int32_t c = 0; c < ARows.Columns; ++c, ++index) {
+    for (int64_t c = 0; c < columns; ++c, ++index) {
       row += "<td>";
       if (index < ACount) {
-        const TOutputEntry entry = AEntries(index);
+        const TOutputEntry entry = AEntries(static_cast<int32_t>(index));
         if (AParts.WriteHeader)
           row += "<p class=\"" + fontClass + "\" style=\"" +
                  EscapeXMLText(HTMLFontStyle(entry.FontName, entry.Bold, entry.Italic)) + "\">" +

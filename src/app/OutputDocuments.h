@@ -35,6 +35,14 @@ struct TOutputParts {
 TOutputParts MakeOutputParts(bool AShowHeader, bool AShowFooter, const std::string& AHeaderTemplate,
                              const std::string& AFooterTemplate);
 
+// A column count as a setting gives it, rounded and bounded in 64 bits: 1 for
+// anything up to 1 (0 and 1 both mean one column, as does no number), at
+// most AMaximum. HTML tables take up to 100 columns; page text columns up to
+// 99, as word processors do.
+inline constexpr int32_t kMaxHTMLColumns = 100;
+inline constexpr int32_t kMaxPageColumns = 99;
+int32_t BoundedColumns(long double AValue, int32_t AMaximum);
+
 // The rows of the document export tab, fallbacks filled in.
 struct TDocumentRows {
   int32_t FontSize = 16;
@@ -57,6 +65,9 @@ struct TDocumentRows {
   bool PageNumbers = true;
 };
 
+// The title the program gives every document it writes, ATitle followed by
+// " - Quendel", and no subject, keywords or description.
+void SetUpDocumentProperties(TBaseDocument& ADocument, const std::string& ATitle);
 // Page size, margins, columns and page colour.
 void SetUpDocumentPage(TBaseDocument& ADocument, const TDocumentRows& ARows);
 // The page footer's style: centred, in the text font, size and colour.
@@ -69,16 +80,18 @@ void AddPageNumberLine(TDocumentSection& AFooter, const std::string& AText);
 
 // Fills a DOCX or ODT document: per entry a header paragraph in a style of
 // its own ("StyleFont1", "StyleFont2" ...) kept with its footer paragraph in
-// "StyleText". APageText is the page-number text of the interface language.
+// "StyleText". APageText is the page-number text of the interface language,
+// ATitle the program's title for the document's properties.
 void FillWordDocument(TBaseDocument& ADocument, const TDocumentRows& ARows,
                       const TOutputParts& AParts, int32_t ACount,
-                      const TOutputEntrySource& AEntries, const std::string& APageText);
+                      const TOutputEntrySource& AEntries, const std::string& APageText,
+                      const std::string& ATitle);
 
 // Fills an RTF document: one style "StyleFont" whose font is switched to each
 // entry's font before its paragraph, paragraphs written as RTF of their own.
 void FillRTFDocument(TDocRTF& ADocument, const TDocumentRows& ARows, const TOutputParts& AParts,
                      int32_t ACount, const TOutputEntrySource& AEntries,
-                     const std::string& APageText);
+                     const std::string& APageText, const std::string& ATitle);
 
 // The rows of the HTML export tab, fallbacks filled in.
 struct THTMLRows {

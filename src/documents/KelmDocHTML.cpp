@@ -47,6 +47,13 @@ const char* OnOff(int32_t AParam, const char* AOn, const char* AOff) {
 
 }  // namespace
 
+std::string HTMLClassName(std::string_view AStyleName) {
+  std::string out(AStyleName);
+  for (char& c : out)
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') c = '_';
+  return out;
+}
+
 std::string EscapeCSSString(std::string_view AText) {
   std::string out;
   for (char c : AText) {
@@ -75,9 +82,12 @@ void TDocHTML::AddStyledParagraph(const std::string& AText, const std::string& A
   std::string attributes;
   if (!AInlineStyle.empty()) attributes = " style=\"" + EscapeXMLText(AInlineStyle) + "\"";
   if (AStyleIndex >= 0 && AStyleIndex < Styles().Count())
-    attributes = " class=\"" + EscapeXMLText(Styles().GetStyle(AStyleIndex).StyleName) + "\"" +
-                 attributes;
+    attributes = " class=\"" + ClassAttribute(AStyleIndex) + "\"" + attributes;
   Page().AddRawText("<p" + attributes + ">" + text + "</p>");
+}
+
+std::string TDocHTML::ClassAttribute(int32_t AStyleIndex) const {
+  return EscapeXMLText(HTMLClassName(Styles().GetStyle(AStyleIndex).StyleName));
 }
 
 bool TDocHTML::SaveToFile(const std::string& AFileName) const {
@@ -104,8 +114,8 @@ std::string TDocHTML::GetHTML() const {
   }
   for (int32_t i = 0; i < Styles().Count(); ++i) {
     const TDocParagraphStyle& s = Styles().GetStyle(i);
-    out += CSSClassSelector(s.StyleName) + "{" + FontFamily(s.FontName()) + ";font-size:" +
-           Points(s.FontSize) + ";color:#" + s.TextColorHEX() + ";";
+    out += CSSClassSelector(HTMLClassName(s.StyleName)) + "{" + FontFamily(s.FontName()) +
+           ";font-size:" + Points(s.FontSize) + ";color:#" + s.TextColorHEX() + ";";
     if (s.TextBackgroundColorID() != 1) out += "background-color:#" + s.TextBackgroundColorHEX() + ";";
     if (s.FontBold) out += "font-weight:bold;";
     if (s.FontItalic) out += "font-style:italic;";
@@ -137,7 +147,7 @@ void TDocHTML::AppendSection(std::string& AOut, const TDocumentSection& ASection
         break;
       case docContentParagraph:
         if (item.Param >= 0 && item.Param < Styles().Count())
-          AOut += "<p class=\"" + EscapeXMLText(Styles().GetStyle(item.Param).StyleName) + "\">";
+          AOut += "<p class=\"" + ClassAttribute(item.Param) + "\">";
         else
           AOut += "<p>";
         AOut += EscapeXMLText(item.Text) + "</p>" + LineEndingHTML;

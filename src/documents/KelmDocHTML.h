@@ -30,8 +30,15 @@ class TDocHTML : public TBaseDocument {
   std::string GetHTML() const;
 
  private:
+  // The class token of a valid style index, escaped for an attribute.
+  std::string ClassAttribute(int32_t AStyleIndex) const;
   void AppendSection(std::string& AOut, const TDocumentSection& ASection) const;
 };
+
+// The one class token a style name becomes in both the class attribute and the
+// style sheet: a blank or other white space would split the attribute into
+// several classes, so each becomes "_".
+std::string HTMLClassName(std::string_view AStyleName);
 
 // A value for a CSS string in double quotes: quote and backslash escaped, and
 // "<" as "\3C " so that no value can end the style element.

@@ -89,11 +89,21 @@ std::string TDocRTF::GetStyleFormat(int32_t AIndex) const {
   return StyleWords(Styles().GetStyle(AIndex));
 }
 
-std::string TDocRTF::StyleWords(const TDocParagraphStyle& AStyle) const {
+std::string TDocRTF::CharacterWords(const TDocParagraphStyle& AStyle) const {
   const float halves = AStyle.FontSize * 2.0f;  // single precision, as stored
-  std::string w = "\\f" + std::to_string(AStyle.FontID()) + "\\fs" +
-                  std::to_string(static_cast<int64_t>(std::nearbyint(halves))) + "\\cf" +
-                  std::to_string(AStyle.TextColorID());
+  return "\\f" + std::to_string(AStyle.FontID()) + "\\fs" +
+         std::to_string(static_cast<int64_t>(std::nearbyint(halves))) + "\\cf" +
+         std::to_string(AStyle.TextColorID());
+}
+
+std::string TDocRTF::PageCountField(const TDocParagraphStyle& AStyle) const {
+  // Readers format a field by its result: without one, the count comes out
+  // in the reader's own default font beside the text around it.
+  return "{\\field{\\*\\fldinst  NUMPAGES }{\\fldrslt{" + CharacterWords(AStyle) + " 1}}}";
+}
+
+std::string TDocRTF::StyleWords(const TDocParagraphStyle& AStyle) const {
+  std::string w = CharacterWords(AStyle);
   if (AStyle.TextBackgroundColorID() != 1) {
     const std::string id = std::to_string(AStyle.TextBackgroundColorID());
     w += "\\chshdng0\\chcbpat" + id + "\\cb" + id;
@@ -233,7 +243,7 @@ void TDocRTF::AppendSection(std::string& AOut, const TDocumentSection& ASection)
         AOut += "\\chpgn";
         break;
       case docContentPageCount:
-        AOut += "{\\field{\\*\\fldinst  NUMPAGES }}";
+        AOut += PageCountField(ASection.Style());
         break;
       case docContentTextBox:
         if (item.Param >= 0 && item.Param < ASection.TextBoxes().Count())

@@ -19,8 +19,12 @@ class TDocRTF : public TBaseDocument {
   std::string GetRTF() const;
   // The control words of a style of the style table; empty for an index outside it.
   std::string GetStyleFormat(int32_t AIndex) const;
+  // The page-count field, its result in the font, size and colour of AStyle.
+  std::string PageCountField(const TDocParagraphStyle& AStyle) const;
 
  private:
+  // Font, size and colour.
+  std::string CharacterWords(const TDocParagraphStyle& AStyle) const;
   std::string StyleWords(const TDocParagraphStyle& AStyle) const;
   void AppendSection(std::string& AOut, const TDocumentSection& ASection) const;
   void AppendTextBox(std::string& AOut, const TDocTextBox& ABox) const;

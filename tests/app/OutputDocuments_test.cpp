@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "documents/KelmDocDOCX.h"
 
 namespace {
@@ -52,7 +54,7 @@ TEST(OutputDocumentsTest, EachHeaderHasAStyleOfItsOwnKeptWithItsFooter) {
     e.Header = "Header\n" + std::to_string(i);
     e.Footer = "Footer";
     return e;
-  }, "Page <X> of <Y>");
+  }, "Page <X> of <Y>", "Fonts");
   ASSERT_EQ(doc.Styles().Count(), before + 201);
   EXPECT_EQ(doc.Styles().GetStyle(before).StyleName, "StyleText");
   EXPECT_EQ(doc.Styles().GetStyle(before + 1).StyleName, "StyleFont1");
@@ -71,3 +73,12 @@ TEST(OutputDocumentsTest, EachHeaderHasAStyleOfItsOwnKeptWithItsFooter) {
 }
 
 }  // namespace
+
+TEST(OutputDocumentsTest, ColumnCountsAreBoundedWhateverTheNumber) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const std::pair<long double, int32_t> kCases[] = {
+      {std::numeric_limits<long double>::quiet_NaN(), 1}, {-inf, 1}, {0, 1}, {1.5, 2},
+      {2.5, 2}, {99, 99}, {99.5, 99}, {1e30L, 99}, {inf, 99}};
+  for (const auto& [value, expected] : kCases)
+    EXPECT_EQ(BoundedColumns(value, kMaxPageColumns), expected) << static_cast<double>(value);
+}

@@ -61,16 +61,16 @@ TEST(DocHTML, StylesAndItems) {
   doc.AddStyledParagraph("kept\nbreak", "", 7, false);
   const std::string html = doc.GetHTML();
   EXPECT_THAT(html, Not(HasSubstr("<title>")));
-  EXPECT_THAT(html, HasSubstr(".\\32 \\20 odd\\2E name{font-family:\"A \\\"quoted\\\" \\\\ \\3C "
+  EXPECT_THAT(html, HasSubstr(".\\32 _odd\\2E name{font-family:\"A \\\"quoted\\\" \\\\ \\3C "
                               "/style> font\";font-size:10.3000001907349pt;color:#123ABC;"
                               "background-color:#FFFF00;font-weight:bold;font-style:italic;"
                               "text-decoration:underline;text-decoration:line-through;"
                               "text-align:justify;padding-top:0.5cm;padding-right:1.25cm;}\n"
                               "</style>\n</head>\n<body>\n"));
   EXPECT_THAT(html,
-              HasSubstr("<body>\nTom &amp; Jerry&apos;s<p>a&lt;b</p>\n<p class=\"2 odd.name\">"
+              HasSubstr("<body>\nTom &amp; Jerry&apos;s<p>a&lt;b</p>\n<p class=\"2_odd.name\">"
                         "styled</p>\n<h3>H &amp; I</h3>\n<b></b><strike><br><p></p><em>raw</em>"
-                        "<p>a&lt;b</p><p class=\"2 odd.name\" style=\"font-family:&quot;x&quot; "
+                        "<p>a&lt;b</p><p class=\"2_odd.name\" style=\"font-family:&quot;x&quot; "
                         "&amp; y\">one<br>two</p><p>kept\nbreak</p>\n</body>\n</html>\n"));
   EXPECT_THAT(html, Not(HasSubstr("never")));
   EXPECT_THAT(html, Not(HasSubstr("skipped")));
@@ -154,4 +154,47 @@ print('inline', repr(unescape(re.search(r'"(.*)"', p.styles[0]).group(1))))
   expected.push_back("text 'line one\\nline two'");
   expected.push_back("inline " + quotedFont);
   EXPECT_EQ(lines, expected);
+}
+
+// A style name with white space is one class token on both sides: python's
+// parser splits the class attribute at white space, and each paragraph must
+// carry exactly the class its rule selects. Plain names stay as they are.
+TEST(DocHTML, StyleNamesWithBlanksApplyAsOneClass) {
+  TDocHTML doc;
+  const char* const kNames[] = {"two words", "tab\there", "2 odd.name", "plain-name"};
+  for (const char* name : kNames) {
+    const int32_t index = doc.Styles().AddStyle();
+    doc.Styles().GetStyle(index).StyleName = name;
+    doc.AddStyledParagraph(name, "", index, false);
+    doc.Page().AddParagraph(name, index);
+  }
+  const std::string script = R"PY(
+import sys, re
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__(); s.css = ''; s.inp = None; s.out = []; s.instyle = False
+    def handle_starttag(s, tag, attrs):
+        if tag == 'style': s.instyle = True
+        if tag == 'p': s.inp = (dict(attrs).get('class') or '').split()
+    def handle_endtag(s, tag):
+        if tag == 'style': s.instyle = False
+    def handle_data(s, data):
+        if s.instyle: s.css += data
+        elif s.inp is not None: s.out.append((data, s.inp)); s.inp = None
+p = P(); p.feed(sys.stdin.read()); p.close()
+def unescape(sel):
+    return re.sub(r'\\([0-9A-Fa-f]{1,6}) ?|\\(.)',
+                  lambda m: chr(int(m.group(1), 16)) if m.group(1) else m.group(2), sel)
+rules = {unescape(m.group(1)): m.group(2) for m in re.finditer(r'\.((?:[^{\\]|\\.)+)\{([^}]*)\}', p.css)}
+for text, classes in p.out:
+    applied = [c for c in classes if c in rules]
+    print(text.replace('\t', ' '), len(classes), '|'.join(applied))
+)PY";
+  const auto lines = python_judge::Lines(python_judge::RunPython(script, doc.GetHTML()));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "two words 1 two_words", "two words 1 two_words", "tab here 1 tab_here",
+                       "tab here 1 tab_here", "2 odd.name 1 2_odd.name", "2 odd.name 1 2_odd.name",
+                       "plain-name 1 plain-name", "plain-name 1 plain-name"}));
+  EXPECT_EQ(HTMLClassName("plain-name"), "plain-name");
 }

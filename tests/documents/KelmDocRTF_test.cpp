@@ -127,7 +127,7 @@ TEST(DocRTF, PageSetUpAndSections) {
   EXPECT_EQ(Sections(doc),
             "{\\header\\pard\\plain\\f0\\fs24\\cf0\\ql\\cols2 head\\par}\n"
             "{\\footer\\pard\\plain\\f0\\fs24\\cf0\\ql\\cols2 Page\\chpgn of"
-            "{\\field{\\*\\fldinst  NUMPAGES }}\\par}\n"
+            "{\\field{\\*\\fldinst  NUMPAGES }{\\fldrslt{\\f0\\fs24\\cf0 1}}}\\par}\n"
             "\\pard\\plain\\f0\\fs24\\cf0\\ql\\cols2 ab\\b x\\b0{\\pard Hi\\par}"
             "{\\pard\\s0\\f0\\fs24\\cf0\\ql Styled\\par}\\fs21\\fs24\n"
             "\\par\\pard\\page\\pard\\f0\\fs24\\cf0\\ql\n"

@@ -2,6 +2,15 @@
 // through the installed families, the save dialog and the print dialog
 // answered in code, opening after creation and the several-files hint off.
 // Print goes to a PDF file.
+//
+// print_pdf_3000_fonts prints 3,000 distinct families, the generated set of
+// /work/shared/peers/make-fonts.sh: run it with
+// FONTCONFIG_FILE=/tmp/peerfonts/large.conf (families "PF0001 ..." to
+// "PF3000 ..."). Samples as the settings default them (shapes fixed on our
+// side); the job's size in MB_written, its last PDF kept as last.pdf in the
+// work folder for pdffonts and pdftoppm. With QUENDEL_BENCH_PRINTER set to a
+// queue's name, print goes to that queue instead (the job's size is then the
+// queue's to tell).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,11 +19,14 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ProgramTexts.h"
 #include "app/widgets/MainWindow.h"
@@ -28,17 +40,21 @@ namespace {
 
 constexpr int kEntries = 3000;
 
-std::unique_ptr<TFontManager> Catalogue() {
+// The generated set when it is installed, else every installed family.
+QStringList Families(bool AGeneratedSet) {
+  const QStringList all = QFontDatabase::families();
+  return AGeneratedSet ? all.filter(QRegularExpression(QStringLiteral("^PF\\d{4} "))) : all;
+}
+
+std::unique_ptr<TFontManager> Catalogue(const QStringList& families) {
   auto fm = std::make_unique<TFontManager>([](const std::string&) {
     TFontMetricsRec m;
     m.FontClass = 1;
     m.FontWidth = 1;
     return m;
   });
-  const QStringList families = QFontDatabase::families();
   TStrArray names;
-  for (int i = 0; i < kEntries; ++i)
-    names.push_back(FromQString(families.at(i % families.size())));
+  for (int i = 0; i < kEntries; ++i) names.push_back(FromQString(families.at(i % families.size())));
   fm->LoadFontNames(names);
   return fm;
 }
@@ -56,17 +72,28 @@ std::filesystem::path Work() {
   return work;
 }
 
-void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt) {
+void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt,
+               bool AGeneratedSet = false) {
   setenv("XDG_CONFIG_HOME", (Work() / "config").c_str(), 1);
-  Tprog prog(Catalogue());
+  const QStringList families = Families(AGeneratedSet);
+  if (AGeneratedSet && families.size() < kEntries) {
+    state.SkipWithError("the generated set of 3,000 families is not installed");
+    return;
+  }
+  Tprog prog(Catalogue(families));
   prog.cb_openfileaftercreation->setChecked(false);
   int run = 0;
   std::string target;
   TScopedSaveDialogRunner save([&](const TSaveDialogRequest&) { return target; });
   TScopedModalRunner dialogs([&](QDialog& d) {
     if (auto* print = qobject_cast<QPrintDialog*>(&d)) {
-      print->printer()->setOutputFormat(QPrinter::PdfFormat);
-      print->printer()->setOutputFileName(ToQString(target));
+      if (const char* queue = std::getenv("QUENDEL_BENCH_PRINTER")) {
+        print->printer()->setOutputFormat(QPrinter::NativeFormat);
+        print->printer()->setPrinterName(QString::fromLocal8Bit(queue));
+      } else {
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(ToQString(target));
+      }
       print->printer()->setPageSize(QPageSize(QPageSize::A4));
       d.done(QDialog::Accepted);
       return;
@@ -80,9 +107,10 @@ void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt) {
   }
   state.counters["entries"] = prog.FontManager().StyleFontCountVisible();
   std::uintmax_t bytes = 0;
-  for (const auto& e : std::filesystem::directory_iterator(Work() / "out"))
-    bytes += e.file_size();
+  for (const auto& e : std::filesystem::directory_iterator(Work() / "out")) bytes += e.file_size();
   state.counters["MB_written"] = static_cast<double>(bytes) / 1e6;
+  if (AGeneratedSet && std::filesystem::exists(target))
+    std::filesystem::rename(target, Work() / "last.pdf");
   std::filesystem::remove_all(Work() / "out");
   std::filesystem::create_directories(Work() / "out");
 }
@@ -90,6 +118,18 @@ void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt) {
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Export, print_pdf, 1, ".pdf")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, print_pdf_3000_fonts, 1, ".pdf", true)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                          return *std::min_element(v.begin(), v.end());
+                        })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                          return *std::max_element(v.begin(), v.end());
+                        })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, bmp, 10, ".bmp")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, jpeg, 11, ".jpg")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, png, 12, ".png")->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -151,12 +151,15 @@ std::string TOutputCommands::AskFileName(const std::string& AName, const std::st
   return path;
 }
 
-void TOutputCommands::Finish(bool ASaved, const std::string& AFileName) const {
+void TOutputCommands::Finish(bool ASaved, const std::string& AFileName, TRunFiles& ARun) const {
   if (!ASaved) {
-    ShowFileNotCreatedError(AFileName);
+    if (!ARun.ErrorShown) ShowFileNotCreatedError(AFileName);
+    ARun.ErrorShown = true;
     return;
   }
-  if (FProg.cb_openfileaftercreation->isChecked()) OpenFileWithDefaultProgram(AFileName);
+  if (ARun.Opened || !FProg.cb_openfileaftercreation->isChecked()) return;
+  ARun.Opened = true;
+  OpenFileWithDefaultProgram(AFileName);
 }
 
 TOutputEntrySource TOutputCommands::Entries(const TOutputParts& AParts) const {
@@ -196,7 +199,7 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
   const double marginTop = FProg.ValueFloat(51, 2), marginLeft = FProg.ValueFloat(52, 2),
                marginBottom = FProg.ValueFloat(53, 2), marginRight = FProg.ValueFloat(54, 2);
   const bool wrap = FProg.ValueBool(56, false);
-  // No printer lists its fonts here, so only the row makes a header a picture.
+  // No printer lists its fonts here, so only the row makes a header shapes of its own.
   const bool asImage = FProg.ValueBool(57, true);
 
   // The dialog sets up the printer the job then draws on.
@@ -227,8 +230,10 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
     po.SetNormal();
     po.SetFontColor(textColor);
   };
-  const auto lineCount = [](const std::string& AText) {
-    return static_cast<int32_t>(std::count(AText.begin(), AText.end(), '\n')) + 1;
+  // The lines a text takes in the current font, as they will be drawn.
+  const auto lineCount = [&](const std::string& AText) {
+    if (wrap) return static_cast<int64_t>(po.WrappedLines(AText).size());
+    return static_cast<int64_t>(std::count(AText.begin(), AText.end(), '\n')) + 1;
   };
   setFooterFont();
   const int32_t footerLine = po.TextHeight();
@@ -246,12 +251,17 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
   for (int32_t i = 0; i < count; ++i) {
     const TOutputEntry entry = entries(i);
     if (AParts.WriteHeader) {
+      // The entry's two parts stay on one page: both heights are tested here.
+      int64_t footerHeight = 0;
+      if (AParts.WriteFooter) {
+        setFooterFont();
+        footerHeight = lineCount(entry.Footer) * footerLine;
+      }
       setHeaderFont(entry);
       if (AParts.WriteFooter) {
-        // The entry's two parts stay on one page: both heights are tested here.
-        int32_t height = lineCount(entry.Header) * po.TextHeight();
+        int64_t height = footerHeight + lineCount(entry.Header) * po.TextHeight();
         if (fontSpacing > 0) height += po.CmToDotsY(static_cast<float>(fontSpacing));
-        po.CheckPageBreakFor(height + lineCount(entry.Footer) * footerLine);
+        po.CheckPageBreakFor(static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX)));
       }
       if (wrap)
         po.WriteWrapped(entry.Header, fontAlign, 0, true, asImage);
@@ -364,6 +374,7 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
   int32_t largestWidth = image.Width(), largestHeight = image.Height();
 
   int32_t onImage = 0, fileNumber = 1;
+  TRunFiles run;
   for (int32_t i = 0; i < count; ++i) {
     if (onImage == 0) {
       if (!autoHeight && verticalAlign != 0) {
@@ -429,7 +440,7 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
       if (autoWidth) image.TrimWidth();
       if (autoHeight) image.TrimHeight();
       name += kind.Extension;
-      if (ConfirmOverwrite(name, false)) Finish((image.*kind.Save)(name), name);
+      if (ConfirmOverwrite(name, false)) Finish((image.*kind.Save)(name), name, run);
       image.Clear(background, largestWidth, largestHeight);
       image.ResetPosition();
       ++fileNumber;
@@ -452,7 +463,7 @@ TDocumentRows TOutputCommands::DocumentRows() const {
   r.TextAlignment = FProg.ValueInt(91, 0);
   r.TextFont = FProg.ValueStr(92, "Arial");
   r.PageWidth = FProg.ValueFloat(94, 21);
-  r.PageColumns = FProg.ValueInt(95, 0);
+  r.PageColumns = BoundedColumns(FProg.ValueFloat(95, 0), kMaxPageColumns);
   r.PageColor = FProg.ValueColor(96, 0xFFFFFF);
   r.PageHeight = FProg.ValueFloat(97, 29.7);
   r.MarginTop = FProg.ValueFloat(99, 2);
@@ -474,24 +485,28 @@ void TOutputCommands::WriteDocument(const std::string& AName, const std::string&
     AFill(*doc, FProg.FontManager().StyleFontCountVisible());
     saved = doc->SaveToFile(path);
   }
-  Finish(saved, path);
+  TRunFiles run;
+  Finish(saved, path, run);
 }
 
 void TOutputCommands::WriteDOCX(const TOutputParts& AParts) {
   WriteDocument<TDocDOCX>(ProgramText(0), "docx", [&](TDocDOCX& ADoc, int32_t ACount) {
-    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632),
+                     ProgramText(0));
   });
 }
 
 void TOutputCommands::WriteODT(const TOutputParts& AParts) {
   WriteDocument<TDocODT>(ProgramText(0), "odt", [&](TDocODT& ADoc, int32_t ACount) {
-    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+    FillWordDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632),
+                     ProgramText(0));
   });
 }
 
 void TOutputCommands::WriteRTF(const TOutputParts& AParts) {
   WriteDocument<TDocRTF>(ProgramText(0), "RTF", [&](TDocRTF& ADoc, int32_t ACount) {
-    FillRTFDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632));
+    FillRTFDocument(ADoc, DocumentRows(), AParts, ACount, Entries(AParts), LanguageText(632),
+                    ProgramText(0));
   });
 }
 
@@ -507,7 +522,7 @@ void TOutputCommands::WriteHTML(const TOutputParts& AParts) {
   r.TextAlignment = FProg.ValueInt(114, 0);
   r.TextFont = FProg.ValueStr(115, "");
   r.PageColor = FProg.ValueColor(117, 0x808080);
-  r.Columns = FProg.ValueInt(118, 0);
+  r.Columns = BoundedColumns(FProg.ValueFloat(118, 0), kMaxHTMLColumns);
   const std::string name = UTF8LowerCase(ReplaceAll(ProgramText(0), " ", ""));
   WriteDocument<TDocHTML>(name, "HTML", [&](TDocHTML& ADoc, int32_t ACount) {
     FillHTMLDocument(ADoc, r, AParts, ACount, Entries(AParts), ProgramText(0));

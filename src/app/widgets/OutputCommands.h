@@ -44,8 +44,14 @@ class TOutputCommands {
   bool NoEntries() const;
   // The chosen path, or "" when cancelled; remembers the folder.
   std::string AskFileName(const std::string& AName, const std::string& AType, bool AConfirm);
+  // The files of one run: a run of many images shows its first failure only
+  // and opens only its first file, instead of a box or a viewer per image.
+  struct TRunFiles {
+    bool ErrorShown = false;
+    bool Opened = false;
+  };
   // Opens the file when asked to, or shows that it could not be written.
-  void Finish(bool ASaved, const std::string& AFileName) const;
+  void Finish(bool ASaved, const std::string& AFileName, TRunFiles& ARun) const;
   TOutputEntrySource Entries(const TOutputParts& AParts) const;
   TDocumentRows DocumentRows() const;
   // The common frame of the document writers: the file name, the document

@@ -1,5 +1,8 @@
 #include "documents/widgets/KelmPrinterObject.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -199,6 +202,13 @@ void TPrinterObject::WriteLines(const TStrArray& ALines, int32_t AAlignment) {
   for (const std::string& line : ALines) WriteLine(line, AAlignment);
 }
 
+bool TPrinterObject::HasOutlines() const {
+  // A family with scalable faces has outlines; a bitmap font has only pictures.
+  // Resolved at the printer's resolution, as the line is drawn: at any other
+  // size each family would load one more font engine.
+  return QFontDatabase::isSmoothlyScalable(QFontInfo(QFont(FFont, &FPrinter)).family());
+}
+
 void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignment) {
   if (WroteSplit(AText, AAlignment, true)) return;
   if (AutoPageBreak) CheckPageBreak();
@@ -207,6 +217,19 @@ void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignme
   const int64_t w = fm.horizontalAdvance(text);
   const int64_t h = fm.height();
   const int64_t x = LineX(static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
+  if (HasOutlines()) {
+    // The glyphs' outlines filled as paths fix the shapes as a picture does,
+    // at a fraction of the size: the printer gets no font either way.
+    if (FPainter.isActive()) {
+      QPainterPath path;
+      path.addText(static_cast<qreal>(x), PositionYDots + fm.ascent(), QFont(FFont, &FPrinter),
+                   text);
+      FPainter.fillPath(path, ColorToQColor(FFontColor));
+    }
+    FPageHasContent = true;
+    NextLine();
+    return;
+  }
   // Only the part on the paper is drawn.
   const int64_t left = std::max<int64_t>(x, 0);
   const int64_t right = std::min<int64_t>(x + w, Width());
@@ -231,36 +254,48 @@ void TPrinterObject::WriteLinesAsImage(const TStrArray& ALines, int32_t AAlignme
   for (const std::string& line : ALines) WriteLineAsImage(line, AAlignment);
 }
 
+TStrArray TPrinterObject::WrappedLines(const std::string& AText) const {
+  TStrArray lines;
+  SplitLines(lines, AText);
+  TStrArray out;
+  for (const std::string& line : lines) AppendWrapped(out, line);
+  return out;
+}
+
+void TPrinterObject::AppendWrapped(TStrArray& AOut, const std::string& ALine) const {
+  const int32_t available = Width() - FMarginRightDots - PositionXDots;
+  if (TextWidth(ALine) <= available) {
+    AOut.push_back(ALine);
+    return;
+  }
+  TStrArray words;
+  SplitText(words, " ", ALine);
+  std::string current;
+  for (const std::string& word : words) {
+    if (TextWidth(current + word) > available) {
+      if (!current.empty()) AOut.push_back(Trim(current));
+      current = word + " ";
+    } else {
+      current += word + " ";
+    }
+  }
+  if (!current.empty()) AOut.push_back(Trim(current));
+}
+
 void TPrinterObject::WriteWrapped(const std::string& AText, int32_t AAlignment,
                                   double ALineGapFactor, bool AAdvancePosition, bool AAsImage) {
   const int32_t startY = PositionYDots;
-  const int32_t available = Width() - FMarginRightDots - PositionXDots;
   const int32_t lineHeight = TextHeight();
-  const auto write = [&](const std::string& ALine) {
-    if (AAsImage)
-      WriteLineAsImage(ALine, AAlignment);
-    else
-      WriteLine(ALine, AAlignment);
-  };
   TStrArray lines;
   SplitLines(lines, AText);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (TextWidth(line) <= available) {
-      write(line);
-    } else {
-      TStrArray words;
-      SplitText(words, " ", line);
-      std::string current;
-      for (const std::string& word : words) {
-        if (TextWidth(current + word) > available) {
-          if (!current.empty()) write(Trim(current));
-          current = word + " ";
-        } else {
-          current += word + " ";
-        }
-      }
-      if (!current.empty()) write(Trim(current));
+    TStrArray drawn;
+    AppendWrapped(drawn, lines[i]);
+    for (const std::string& line : drawn) {
+      if (AAsImage)
+        WriteLineAsImage(line, AAlignment);
+      else
+        WriteLine(line, AAlignment);
     }
     if (i + 1 < lines.size() && ALineGapFactor > 0)
       PositionYDots += static_cast<int32_t>(lineHeight * ALineGapFactor);

@@ -1,8 +1,9 @@
 // Writes lines of text onto the pages of a print job: a print position in
 // printer dots, margins in dots and centimetres, left, right or centred
 // lines, page breaks on demand or automatic, word wrapping at blanks, and
-// lines drawn as pictures first so that a font the printer lacks keeps its
-// shapes. It draws on the QPrinter it is given, the one the print dialog set up.
+// lines drawn as shapes of their own (filled outlines, or pictures for
+// bitmap fonts) so that a font the printer lacks keeps its shapes. It draws
+// on the QPrinter it is given, the one the print dialog set up.
 #pragma once
 
 #include <QFont>
@@ -114,12 +115,18 @@ class TPrinterObject {
   int32_t LineX(int32_t ATextWidth, int32_t AAlignment) const;
   void WriteLine(const std::string& AText, int32_t AAlignment);
   void WriteLines(const TStrArray& ALines, int32_t AAlignment);
-  // The line is drawn on a picture at the printer's resolution, cut to the
-  // printable width, and the picture onto the page.
+  // The line's shapes are fixed here, so the printer never gets the font:
+  // the glyphs' outlines are filled as paths, or, for a font without
+  // outlines, the line is drawn on a picture at the printer's resolution, cut
+  // to the printable width, and the picture onto the page.
   void WriteLineAsImage(const std::string& AText, int32_t AAlignment);
+  // Whether the current font has outlines to fill.
+  bool HasOutlines() const;
   void WriteLinesAsImage(const TStrArray& ALines, int32_t AAlignment);
   void WriteWrapped(const std::string& AText, int32_t AAlignment, double ALineGapFactor,
                     bool AAdvancePosition, bool AAsImage);
+  // The lines WriteWrapped draws for AText in the current font, in order.
+  TStrArray WrappedLines(const std::string& AText) const;
 
   // The painter of the running job, for tests that look at it.
   bool Printing() const { return FPainter.isActive(); }
@@ -132,6 +139,8 @@ class TPrinterObject {
   void ApplyFont();
   // Splits a text with line feeds and writes each line; False for one line.
   bool WroteSplit(const std::string& AText, int32_t AAlignment, bool AAsImage);
+  // One source line broken at blanks to the width left of the right margin.
+  void AppendWrapped(TStrArray& AOut, const std::string& ALine) const;
 
   QPrinter& FPrinter;
   QPainter FPainter;

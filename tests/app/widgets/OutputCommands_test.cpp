@@ -191,6 +191,61 @@ TEST_F(OutputCommandsTest, RtfAndOdtOpenInLibreOfficeWithTheSampleFonts) {
   }
 }
 
+// Title, subject, keywords and description of a DOCX (python-docx), ODT
+// (meta.xml) or RTF (the info group) file, as "title|subject|keywords|description".
+std::string DocumentProperties(const std::string& APath) {
+  const std::string script = R"PY(
+import sys, re, zipfile, xml.etree.ElementTree as ET
+path = sys.stdin.readline().strip()
+if path.endswith('.docx'):
+    import docx
+    p = docx.Document(path).core_properties
+    values = [p.title, p.subject, p.keywords, p.comments]
+elif path.endswith('.odt'):
+    meta = ET.fromstring(zipfile.ZipFile(path).read('meta.xml'))
+    ns = {'dc': 'http://purl.org/dc/elements/1.1/',
+          'meta': 'urn:oasis:names:tc:opendocument:xmlns:meta:1.0'}
+    values = [''.join(e.text or '' for e in meta.iter('{%s}%s' % (ns[q.split(':')[0]], q.split(':')[1])))
+              for q in ('dc:title', 'dc:subject', 'meta:keyword', 'dc:description')]
+else:
+    rtf = open(path, encoding='utf-8').read()
+    values = [(re.search(r'\{\\%s ([^}]*)\}' % w, rtf) or [None, ''])[1]
+              for w in ('title', 'subject', 'keywords', 'doccomm')]
+print('|'.join(v or '' for v in values))
+)PY";
+  return Trim(python_judge::RunPython(script, APath + "\n"));
+}
+
+TEST_F(OutputCommandsTest, DocumentsCarryTheProgramTitleAndTheRtfPageCountInTheFooterFont) {
+  Make("[export_document]\nfont_text=DejaVu Sans Mono\n");
+  prog->FontManager().SetFilter("serif");
+  prog->RefreshFontListItemCount();
+  ASSERT_EQ(prog->FontManager().StyleFontCountVisible(), 1);
+  prog->cb_openfileaftercreation->setChecked(false);
+  AnswerDialogs();
+  for (const auto& [code, name] :
+       {std::pair{22, "props.docx"}, std::pair{21, "props.odt"}, std::pair{20, "props.rtf"}}) {
+    SaveAs(name);
+    prog->RunOutput(code);
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    EXPECT_EQ(DocumentProperties(Out(name)), "Font List - Quendel|||") << name;
+  }
+  // The page count of the RTF footer is set like the page number beside it:
+  // LibreOffice uses only the fonts the document names for its texts.
+  const std::string pdf = office_judge::Convert(Out("props.rtf"), "pdf", "pdf", folder_ / "lo");
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_TRUE(Contains(office_judge::PdfText(pdf), "Page 1 of 1"));
+  TStrArray lines;
+  SplitLines(lines, office_judge::PdfFonts(pdf));
+  std::set<std::string> fonts;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    const std::string font = lines[i].substr(0, lines[i].find(' '));
+    if (!font.empty()) fonts.insert(font.substr(font.find('+') + 1));
+  }
+  EXPECT_EQ(fonts, (std::set<std::string>{"DejaVuSansMono", "DejaVuSerif"}))
+      << office_judge::PdfFonts(pdf);
+}
+
 // The p elements of an HTML file as python's parser reads them:
 // "class|style|text" lines, and the number of table rows and cells.
 std::vector<std::string> HtmlParagraphs(const std::string& APath) {
@@ -238,6 +293,55 @@ TEST_F(OutputCommandsTest, HtmlEscapesFontNamesAndTextsOnceInBothLayouts) {
     EXPECT_EQ(lines[11], "pfont|font-family:\"Q'uo\\\"te & Co\"|<b>Q'uo\"te & Co</b>/x") << columns;
     EXPECT_EQ(lines[12], "ptext||6") << columns;
     EXPECT_EQ(lines[1], "pfont|font-family:\"DejaVu Sans\"|<b>DejaVu Sans</b>/x") << columns;
+  }
+}
+
+// The columns each writer put into its file, as "docx odt odt-nodes rtf
+// html-rows html-cells", 0 where a writer wrote none.
+std::string WrittenColumns(const std::string& AStem) {
+  const std::string script = R"PY(
+import sys, re, zipfile, html.parser
+stem = sys.stdin.readline().strip()
+docx = re.search(r'<w:cols w:num="(\d+)"', zipfile.ZipFile(stem + '.docx').read('word/document.xml').decode())
+styles = zipfile.ZipFile(stem + '.odt').read('styles.xml').decode()
+odt = re.search(r'fo:column-count="(\d+)"', styles)
+rtf = re.search(r'\\cols(\d+)', open(stem + '.rtf', encoding='utf-8').read())
+class P(html.parser.HTMLParser):
+    rows = cells = 0
+    def handle_starttag(self, tag, attrs):
+        if tag == 'tr': self.rows += 1
+        if tag == 'td': self.cells += 1
+p = P(); p.feed(open(stem + '.html', encoding='utf-8').read()); p.close()
+num = lambda m: m.group(1) if m else '0'
+print(num(docx), num(odt), len(re.findall(r'<style:column[\s/>]', styles)), num(rtf), p.rows, p.cells)
+)PY";
+  return Trim(python_judge::RunPython(script, AStem + "\n"));
+}
+
+TEST_F(OutputCommandsTest, PageColumnsAreBoundedForEveryWriter) {
+  // Five entries. Word processors take at most 99 text columns, HTML tables
+  // 100 columns; 0 and 1 are one column, and a number typed with an exponent
+  // is bounded like any other.
+  const std::pair<const char*, const char*> kCases[] = {
+      {"0", "0 0 0 0 0 0"},         {"1", "0 0 0 0 0 0"},         {"5", "5 5 5 5 1 5"},
+      {"99", "99 99 99 99 1 99"},   {"100", "99 99 99 99 1 100"}, {"101", "99 99 99 99 1 100"},
+      {"2147483647", "99 99 99 99 1 100"}, {"1e9", "99 99 99 99 1 100"},
+      {"-3", "0 0 0 0 0 0"},        {"2.5", "2 2 2 2 3 6"}};
+  for (const auto& [value, expected] : kCases) {
+    prog.reset();
+    Make(std::string("[export_document]\npage_columns=") + value +
+         "\n[export_html]\npage_columns=" + value + "\n");
+    prog->cb_openfileaftercreation->setChecked(false);
+    AnswerDialogs();
+    const std::string stem = std::string("columns") + value;
+    for (const auto& [code, ext] : {std::pair{22, ".docx"}, std::pair{21, ".odt"},
+                                    std::pair{20, ".rtf"}, std::pair{23, ".html"}}) {
+      SaveAs(stem + ext);
+      prog->RunOutput(code);
+      ASSERT_TRUE(Messages.empty()) << value << ext << " " << Messages[0];
+      EXPECT_LT(std::filesystem::file_size(Out(stem + ext)), 100000u) << value << ext;
+    }
+    EXPECT_EQ(WrittenColumns(Out(stem)), expected) << value;
   }
 }
 
@@ -329,6 +433,44 @@ TEST_F(OutputCommandsTest, AFailedWriteKeepsTheOldFileShowsTheErrorAndOpensNothi
   prog->RunOutput(12);
   EXPECT_TRUE(Messages.empty());
   ExpectOpened(Out("fine.png") + "\n");
+}
+
+TEST_F(OutputCommandsTest, ARunOfImagesOpensOnlyItsFirstFileAndShowsOnlyItsFirstFailure) {
+  // Five entries, two an image: three files, the last one smaller.
+  Make("[export_image]\nmax_per_page=2\nhint_multiplefiles=0\n");
+  ASSERT_TRUE(prog->cb_openfileaftercreation->isChecked());
+  AnswerDialogs();
+  SaveAs("sizes.png");
+  prog->RunOutput(12);
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+  ExpectOpened(Out("sizes1.png") + "\n");
+  std::vector<uintmax_t> sizes;
+  for (const char* name : {"sizes1.png", "sizes2.png", "sizes3.png"})
+    sizes.push_back(std::filesystem::file_size(Out(name)));
+  ASSERT_LT(sizes[2], std::min(sizes[0], sizes[1]));
+
+  // Room for the last file only: the first two fail, one error is shown, and
+  // the run goes on to write and open the third.
+  SaveAs("limited.png");
+  WithFileSizeLimit((sizes[2] + std::min(sizes[0], sizes[1])) / 2, [&]() {
+    prog->RunOutput(12);
+    return 0;
+  });
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Messages[0], "This file could not be created")) << Messages[0];
+  EXPECT_TRUE(Contains(Messages[0], "limited1.png")) << Messages[0];
+  EXPECT_FALSE(std::filesystem::exists(Out("limited1.png")));
+  EXPECT_FALSE(std::filesystem::exists(Out("limited2.png")));
+  EXPECT_TRUE(std::filesystem::exists(Out("limited3.png")));
+  ExpectOpened(Out("sizes1.png") + "\n" + Out("limited3.png") + "\n");
+
+  // Every save of a run failing: still one message.
+  Messages.clear();
+  WriteBytes(Out("blocker"), "a file, not a folder");
+  SaveAs("blocker/fonts.png");
+  prog->RunOutput(12);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Messages[0], "blocker/fonts1.png")) << Messages[0];
 }
 
 TEST_F(OutputCommandsTest, ImagesOfAFixedSizeAreRecognisedInEveryFormat) {
@@ -463,7 +605,7 @@ TEST_F(OutputCommandsTest, PrintingGivesA4PagesWithTheEntriesInOrderAndNeverSpli
   const size_t at_pages = info.find("Pages:");
   ASSERT_NE(at_pages, std::string::npos);
   EXPECT_EQ(std::stoul(info.substr(at_pages + 6)), pages) << info;
-  // The footers in order; headers are pictures and leave no text.
+  // The footers in order; headers are filled outlines and leave no text.
   size_t at = 0;
   for (int i = 1; i <= 20; ++i) {
     const size_t next = text.find("Entry " + std::to_string(i) + " ", at);
@@ -473,6 +615,9 @@ TEST_F(OutputCommandsTest, PrintingGivesA4PagesWithTheEntriesInOrderAndNeverSpli
   EXPECT_FALSE(Contains(text, "Sample"));
   const std::string fonts = office_judge::PdfFonts(PrintFile);
   EXPECT_FALSE(Contains(fonts, "Serif")) << fonts;
+  // Outlines, not pictures: the job holds no image.
+  const std::string images = CommandOutput("pdfimages -list '" + PrintFile + "'");
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
 }
 
 TEST_F(OutputCommandsTest, PrintedHeadersAsTextCarryTheirFontsAndHugeMarginsAreAnError) {
@@ -505,6 +650,34 @@ TEST_F(OutputCommandsTest, PrintedHeadersAsTextCarryTheirFontsAndHugeMarginsAreA
   PrintFile.clear();
   prog->RunOutput(1);
   EXPECT_EQ(Messages.size(), 1u);
+}
+
+TEST_F(OutputCommandsTest, WrappedFootersStayAboveTheBottomMargin) {
+  // Footers of four or five lines when wrapped: an entry is moved to the next
+  // page by the lines it will take, not by its line feeds.
+  Make("[fontstyle_filter]\nfontvariant_bold=1\nfontvariant_italic=1\nfontvariant_bolditalic=1\n"
+       "[export_print]\nwordwrap=1\nfontsize_font=40\nmargin_bottom=3\n");
+  std::string footer = "Entry %num%";
+  for (int i = 0; i < 40; ++i) footer += " wrapping words";
+  prog->cb_text_footer->SetTextRaw(footer);
+  AnswerDialogs();
+  PrintFile = folder_ / "wrapped.pdf";
+  prog->RunOutput(1);
+  ASSERT_TRUE(Messages.empty()) << Messages[0];
+  // Every word's box as poppler sees it, and the page height, in points.
+  const std::string boxes = CommandOutput("pdftotext -bbox '" + PrintFile + "' -");
+  const std::string script = R"PY(
+import sys, re
+html = sys.stdin.read()
+pages = re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', html, re.S)
+lowest = max(float(y) - float(h) for w, h, body in pages
+             for y in re.findall(r'yMax="([\d.]+)"', body))
+print(len(pages), sum(body.count('Entry') for w, h, body in pages), 'over' if lowest > -3 / 2.54 * 72 else 'within')
+)PY";
+  const std::string result = Trim(python_judge::RunPython(script, boxes));
+  // 3 cm margin at the bottom; every entry printed on one of several pages.
+  EXPECT_EQ(result.substr(result.find(' ') + 1), "20 within") << result;
+  EXPECT_GE(std::stoi(result), 4) << result;
 }
 
 TEST_F(OutputCommandsTest, ExportAsPreselectsTheSelectedFormatThenTheLastChoice) {

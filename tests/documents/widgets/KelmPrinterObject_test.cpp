@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <tuple>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "documents/OfficeJudge.h"
@@ -121,6 +124,7 @@ TEST_F(PrinterObjectTest, WrappingBreaksAtBlanksWithoutEmptyLines) {
   // Room for one word a line.
   po.SetMarginRightDots(po.Width() - po.PositionXDots - po.TextWidth("aaa bb"));
   const int32_t y0 = po.PositionYDots;
+  EXPECT_EQ(po.WrappedLines("aaa bbb ccc\nx"), (TStrArray{"aaa", "bbb", "ccc", "x"}));
   po.WriteWrapped("aaa bbb ccc", 0, 0, true, false);
   EXPECT_EQ(po.PositionYDots, y0 + 3 * th);
   // A first word wider than the room starts the first line.
@@ -136,26 +140,63 @@ TEST_F(PrinterObjectTest, WrappingBreaksAtBlanksWithoutEmptyLines) {
   EXPECT_NE(text.find("wwwwwwwwwwwww\n"), std::string::npos) << text;
 }
 
-TEST_F(PrinterObjectTest, PictureLinesCarryNoFontAndAreCutToThePaper) {
+// A bitmap font of one size with the glyphs "A" and blank, as BDF text.
+std::string BitmapFont() {
+  std::string bdf =
+      "STARTFONT 2.1\nFONT -quendel-bitmaptest-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
+      "SIZE 16 75 75\nFONTBOUNDINGBOX 8 16 0 -2\nSTARTPROPERTIES 3\n"
+      "FAMILY_NAME \"Quendel Bitmap Test\"\nFONT_ASCENT 14\nFONT_DESCENT 2\nENDPROPERTIES\n"
+      "CHARS 2\n";
+  for (const auto& [name, code, row] : {std::tuple{"space", 32, "00"}, std::tuple{"A", 65, "FF"}}) {
+    bdf += std::string("STARTCHAR ") + name + "\nENCODING " + std::to_string(code) +
+           "\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -2\nBITMAP\n";
+    for (int i = 0; i < 16; ++i) bdf += std::string(row) + "\n";
+    bdf += "ENDCHAR\n";
+  }
+  return bdf + "ENDFONT\n";
+}
+
+TEST_F(PrinterObjectTest, SampleLinesAreShapesWithoutAFontOutlinesWhereTheFontHasThem) {
+  const int bitmapFont = QFontDatabase::addApplicationFont(
+      QString::fromStdString(Write("bitmap.bdf", BitmapFont())));
+  ASSERT_GE(bitmapFont, 0);
   auto printer = Pdf("pic.pdf", 600);
   TPrinterObject po(*printer, "pic");
   po.BeginDoc();
   po.SetFontName("DejaVu Serif");
   po.SetFontSize(30);
-  po.WriteLineAsImage("Picture line", 2);
-  // 500 points at 600 dpi: a line far wider than the page, cut to it.
+  EXPECT_TRUE(po.HasOutlines());
+  po.WriteLineAsImage("Outline line", 2);
+  // 500 points at 600 dpi: a line far wider than the page.
   po.SetFontSize(500);
   EXPECT_NO_THROW(po.WriteLineAsImage("Much too wide for any page", 0));
   po.SetFontSize(12);
   po.SetFontName("DejaVu Sans");
   po.WriteLine("Text line", 0);
+  // A font without outlines is drawn as a picture, cut to the paper.
+  po.SetFontName("Quendel Bitmap Test");
+  EXPECT_FALSE(po.HasOutlines());
+  po.WriteLineAsImage(std::string(2000, 'A'), 0);
   po.EndDoc();
+  QFontDatabase::removeApplicationFont(bitmapFont);
   const std::string fonts = office_judge::PdfFonts(P("pic.pdf"));
   EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
   EXPECT_EQ(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("Bitmap"), std::string::npos) << fonts;
   const std::string text = Text("pic.pdf");
   EXPECT_NE(text.find("Text line"), std::string::npos);
-  EXPECT_EQ(text.find("Picture"), std::string::npos);
+  EXPECT_EQ(text.find("Outline"), std::string::npos);
+  // One picture, the bitmap font's line, no wider than the page.
+  TStrArray images;
+  SplitLines(images, Trim(CommandOutput("pdfimages -list '" + P("pic.pdf") + "'")));
+  ASSERT_EQ(images.size(), 3u) << CommandOutput("pdfimages -list '" + P("pic.pdf") + "'");
+  TStrArray columns;
+  SplitText(columns, " ", ReplaceAll(images[2], "  ", " "));
+  std::vector<std::string> fields;
+  for (const std::string& c : columns)
+    if (!c.empty()) fields.push_back(c);
+  ASSERT_GT(fields.size(), 4u);
+  EXPECT_LE(std::stoi(fields[3]), po.Width()) << images[2];
 }
 
 }  // namespace
