@@ -44,7 +44,7 @@ TEST_F(DocumentInfo, RTFInformationGroup) {
   EXPECT_EQ(info.MetaAuthor, "Ann Author");
   EXPECT_EQ(info.MetaDescription, "A comment");
   EXPECT_EQ(info.MetaKeywords, "k1 k2");
-  EXPECT_EQ(info.MetaSubject, "\\'e9t\\'e9");  // escapes stay as written
+  EXPECT_EQ(info.MetaSubject, "\xC3\xA9t\xC3\xA9");  // in the default code page 1252
   EXPECT_EQ(info.MetaCreated, "yr2020\\mo5\\dy3\\hr10\\min20");
   EXPECT_EQ(info.MetaModified, "yr2021\\mo1\\dy2\\hr3\\min4");
   EXPECT_EQ(info.Revision, 3);
