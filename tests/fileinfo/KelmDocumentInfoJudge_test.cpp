@@ -39,11 +39,24 @@ d.save('src.docx')
 EOF
 test -s src.docx)SH";
 
-std::string Convert(const std::string& AFormat) {
+std::string Convert(const std::string& AFormat, const std::string& AStem = "src") {
   return "soffice -env:UserInstallation=file://$PWD/profile --headless --norestore "
-         "--convert-to " + AFormat + " --outdir lo src.docx >/dev/null 2>&1 && test -s lo/src." +
-         AFormat;
+         "--convert-to " + AFormat + " --outdir lo " + AStem + ".docx >/dev/null 2>&1 && test -s lo/" +
+         AStem + "." + AFormat;
 }
+
+// Metadata beyond ASCII, which LibreOffice writes into RTF as "\upr" groups and
+// escapes.
+constexpr const char* kMakeWideDocx = R"SH(/usr/bin/python3 - <<'EOF'
+import docx
+d = docx.Document()
+d.add_paragraph('Hello')
+p = d.core_properties
+p.title, p.author, p.subject = 'T\u00ebst (title) \u2014 \u03a9', 'J\u00f6rg M\u00fcller', 'S\u00fcbject'
+p.keywords, p.comments = 'cl\u00e9, \u9375', 'Caf\u00e9 \u201cquoted\u201d'
+d.save('wide.docx')
+EOF
+test -s wide.docx)SH";
 
 const std::vector<TDocCase>& Cases() {
   static const std::vector<TDocCase> cases = {
@@ -51,6 +64,7 @@ const std::vector<TDocCase>& Cases() {
       {"lo/src.rtf", Convert("rtf")},   {"lo/src.epub", Convert("epub")},
       {"lo/src.html", Convert("html")}, {"lo/src.docx", Convert("docx")},
       {"lo/src.pdf", Convert("pdf")},
+      {"lo/wide.rtf", std::string(kMakeWideDocx) + " && " + Convert("rtf", "wide")},
   };
   return cases;
 }
@@ -259,6 +273,19 @@ TEST_F(DocJudges, RTFAgreesWithExiftool) {
   EXPECT_EQ(d.MetaDescription, j["ex.Comments"]);
   EXPECT_EQ(RTFDateAsExiftool(d.MetaCreated), j["ex.CreateDate"]);
   EXPECT_EQ(RTFDateAsExiftool(d.MetaModified), j["ex.ModifyDate"]);
+}
+
+TEST_F(DocJudges, RTFBeyondASCIIGivesTheTextsOfItsSource) {
+  TJudged& j = judged_[7];
+  const TDocumentInfo& d = Read(7, difRTF);
+  // exiftool reads no "\upr" group: the title is compared with what was written.
+  EXPECT_EQ(d.MetaTitle, "T\xC3\xABst (title) \xE2\x80\x94 \xCE\xA9");
+  EXPECT_EQ(d.MetaAuthor, "J\xC3\xB6rg M\xC3\xBCller");
+  EXPECT_EQ(d.MetaAuthor, j["ex.Author"]);
+  EXPECT_EQ(d.MetaSubject, j["ex.Subject"]);
+  EXPECT_EQ(d.MetaKeywords, "cl\xC3\xA9, \xE9\x8D\xB5");
+  EXPECT_EQ(d.MetaKeywords, j["ex.Keywords"]);
+  EXPECT_EQ(d.MetaDescription, j["ex.Comments"]);
 }
 
 TEST_F(DocJudges, EPUBAgreesWithZipfile) {
