@@ -338,17 +338,19 @@ class TRTFInfoReader {
 };
 
 // The code page ("\ansicpg", 1252 when absent or unknown) and the fallback count
-// ("\uc", 1 when absent) the document's own group sets before AEnd.
+// ("\uc", 1 when absent) the document's header sets: its control words before
+// its first group, where writers put them.
 void ReadRTFHeader(std::string_view AText, size_t AEnd, int32_t& ACodePage, int64_t& AUC) {
   ACodePage = 1252;
   AUC = 1;
   uint64_t depth = 0;
   for (size_t pos = 0; pos < AEnd;) {
     const TRTFToken t = NextRTFToken(AText, pos);
-    if (t.Kind == TRTFToken::kOpen) ++depth;
-    if (t.Kind == TRTFToken::kClose && depth > 0) --depth;
-    if (t.Kind != TRTFToken::kWord || depth != 1 || !t.HasParam) continue;
-    if (t.Word == "ansicpg") ACodePage = IsByteCodePage(static_cast<int32_t>(t.Param)) ? static_cast<int32_t>(t.Param) : 1252;
+    if (t.Kind == TRTFToken::kOpen && ++depth > 1) return;
+    if (t.Kind != TRTFToken::kWord || !t.HasParam) continue;
+    if (t.Word == "ansicpg")
+      ACodePage =
+          IsByteCodePage(static_cast<int32_t>(t.Param)) ? static_cast<int32_t>(t.Param) : 1252;
     if (t.Word == "uc") AUC = std::max<int64_t>(t.Param, 0);
   }
 }
