@@ -392,10 +392,10 @@ std::string DecodeXMLEntities(std::string_view AText) {
       }
       // The characters XML allows: tab, LF, CR, and from U+0020 on all but the
       // surrogates, U+FFFE and U+FFFF.
-      const bool allowed = value == 9 || value == 10 || value == 13 ||
-                           (value >= 0x20 && value <= 0x10FFFF &&
-                            !(value >= 0xD800 && value <= 0xDFFF) && value != 0xFFFE &&
-                            value != 0xFFFF);
+      const bool allowed =
+          value == 9 || value == 10 || value == 13 ||
+          (value >= 0x20 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF) &&
+           value != 0xFFFE && value != 0xFFFF);
       if (i > digits && i < rest.size() && rest[i] == ';' && allowed) {
         length = i + 1;
         code = value;

@@ -83,9 +83,9 @@ struct TRTFToken {
   enum TKind { kOpen, kClose, kWord, kSymbol, kHex, kChar } Kind = kChar;
   std::string_view Word;  // the letters of a control word
   bool HasParam = false;
-  int64_t Param = 0;      // held within 32 bits
-  char Symbol = 0;        // the character after a backslash; for kChar the character
-  uint8_t Byte = 0;       // the byte of "\'hh"
+  int64_t Param = 0;  // held within 32 bits
+  char Symbol = 0;    // the character after a backslash; for kChar the character
+  uint8_t Byte = 0;   // the byte of "\'hh"
 };
 
 // The token at APos (APos < size), and APos moved behind it; the blank that
@@ -208,11 +208,13 @@ class TRTFInfoReader {
           }
           break;
         case TRTFToken::kSymbol:
-          if (t.Symbol == '\\' || t.Symbol == '{' || t.Symbol == '}') Append(std::string(1, t.Symbol));
-          else if (t.Symbol == '~') Append("\xC2\xA0");
+          if (t.Symbol == '\\' || t.Symbol == '{' || t.Symbol == '}')
+            Append(std::string_view(&t.Symbol, 1));
+          else if (t.Symbol == '~')
+            Append("\xC2\xA0");  // a blank that does not break
           break;
         case TRTFToken::kChar:
-          if (t.Symbol != '\r' && t.Symbol != '\n') Append(std::string(1, t.Symbol));
+          if (t.Symbol != '\r' && t.Symbol != '\n') Append(std::string_view(&t.Symbol, 1));
           break;
         default:
           break;
@@ -221,6 +223,37 @@ class TRTFInfoReader {
   }
 
  private:
+  // The fields of the group words: texts are decoded, dates kept as written,
+  // numbers read from the word's parameter (minutes become seconds).
+  enum TKind : uint8_t { kText, kDate, kNumber, kMinutes };
+  struct TKey {
+    std::string_view Word;
+    TKind Kind;
+    std::string TDocumentInfo::*Text;
+    int32_t TDocumentInfo::*Number;
+  };
+  static const TKey* FindKey(std::string_view AWord) {
+    static constexpr TKey kKeys[] = {
+        {"title", kText, &TDocumentInfo::MetaTitle, nullptr},
+        {"subject", kText, &TDocumentInfo::MetaSubject, nullptr},
+        {"keywords", kText, &TDocumentInfo::MetaKeywords, nullptr},
+        {"doccomm", kText, &TDocumentInfo::MetaDescription, nullptr},
+        {"author", kText, &TDocumentInfo::MetaAuthor, nullptr},
+        {"creatim", kDate, &TDocumentInfo::MetaCreated, nullptr},
+        {"revtim", kDate, &TDocumentInfo::MetaModified, nullptr},
+        {"printim", kDate, &TDocumentInfo::MetaPrinted, nullptr},
+        {"version", kNumber, nullptr, &TDocumentInfo::Revision},
+        {"nofpages", kNumber, nullptr, &TDocumentInfo::PageCount},
+        {"nofwords", kNumber, nullptr, &TDocumentInfo::WordCount},
+        {"nofcharsws", kNumber, nullptr, &TDocumentInfo::CharCountWithSpaces},
+        {"nofchars", kNumber, nullptr, &TDocumentInfo::CharCountWithoutSpaces},
+        {"edmins", kMinutes, nullptr, &TDocumentInfo::EditingTime},
+    };
+    for (const TKey& key : kKeys)
+      if (key.Word == AWord) return &key;
+    return nullptr;
+  }
+
   enum TMode : uint8_t { kUndecided, kKeys, kCollect, kRaw, kSkip };
   struct TGroup {
     TMode Mode = kKeys;
@@ -229,21 +262,11 @@ class TRTFInfoReader {
     bool Upr = false;       // an "\upr" group: only its "\ud" part counts
     bool InUpr = false;     // the group stands directly in an "\upr" group
     int64_t UC = 1;
-    std::string_view Key;   // the field the group names
+    const TKey* Key = nullptr;  // the field the group names
     bool HasParam = false;
     int64_t Param = 0;
-    size_t RawStart = 0;    // where the text after the field's word starts
+    size_t RawStart = 0;  // where the text after the field's word starts
   };
-
-  static bool IsTextKey(std::string_view AWord) {
-    return AWord == "title" || AWord == "subject" || AWord == "keywords" ||
-           AWord == "doccomm" || AWord == "author";
-  }
-  static bool IsRawKey(std::string_view AWord) {
-    return AWord == "creatim" || AWord == "revtim" || AWord == "printim" ||
-           AWord == "version" || AWord == "nofpages" || AWord == "nofwords" ||
-           AWord == "nofcharsws" || AWord == "nofchars" || AWord == "edmins";
-  }
 
   // What a group is, decided by its first token.
   void Decide(TGroup& AGroup, const TRTFToken& AToken, size_t APos) {
@@ -265,53 +288,43 @@ class TRTFInfoReader {
       AGroup.Mode = AGroup.Star ? kSkip : kCollect;
     } else if (word == "info") {
       AGroup.Mode = kKeys;
-    } else if (IsTextKey(word)) {
+    } else if (const TKey* key = FindKey(word); key == nullptr) {
+      AGroup.Mode = kSkip;
+    } else if (key->Kind == kText) {
       AGroup.Mode = kCollect;
-      AGroup.Key = word;
+      AGroup.Key = key;
       FBytes.clear();
       FUnits.clear();
       FText.clear();
-    } else if (IsRawKey(word)) {
+    } else {
       AGroup.Mode = kRaw;
-      AGroup.Key = word;
+      AGroup.Key = key;
       AGroup.HasParam = AToken.HasParam;
       AGroup.Param = AToken.Param;
       AGroup.RawStart = APos;
-    } else {
-      AGroup.Mode = kSkip;
     }
   }
 
   void Close(const TGroup& AGroup, std::string_view ABefore) {
-    if (AGroup.Key.empty()) return;
-    if (AGroup.Mode == kCollect) {
+    const TKey* key = AGroup.Key;
+    if (key == nullptr) return;
+    if (key->Kind == kText) {
       FlushBytes();
       FlushUnits();
-      std::string* field = AGroup.Key == "title"      ? &FInfo.MetaTitle
-                           : AGroup.Key == "subject"  ? &FInfo.MetaSubject
-                           : AGroup.Key == "keywords" ? &FInfo.MetaKeywords
-                           : AGroup.Key == "doccomm"  ? &FInfo.MetaDescription
-                                                      : &FInfo.MetaAuthor;
-      *field = Trim(FText);
+      FInfo.*key->Text = Trim(FText);
       return;
     }
     // Dates keep their control words as written, without the first backslash.
     std::string raw = Trim(ABefore.substr(std::min(AGroup.RawStart, ABefore.size())));
     if (raw.starts_with("\\")) raw.erase(0, 1);
-    const std::string_view key = AGroup.Key;
-    if (key == "creatim") FInfo.MetaCreated = raw;
-    else if (key == "revtim") FInfo.MetaModified = raw;
-    else if (key == "printim") FInfo.MetaPrinted = raw;
-    else {
-      const int32_t number =
-          AGroup.HasParam ? static_cast<int32_t>(std::max<int64_t>(AGroup.Param, 0)) : DigitRunValue(raw);
-      if (key == "version") FInfo.Revision = number;
-      else if (key == "nofpages") FInfo.PageCount = number;
-      else if (key == "nofwords") FInfo.WordCount = number;
-      else if (key == "nofcharsws") FInfo.CharCountWithSpaces = number;
-      else if (key == "nofchars") FInfo.CharCountWithoutSpaces = number;
-      else FInfo.EditingTime = MinutesToSeconds(number);
+    if (key->Kind == kDate) {
+      FInfo.*key->Text = raw;
+      return;
     }
+    const int32_t number = AGroup.HasParam
+                               ? static_cast<int32_t>(std::max<int64_t>(AGroup.Param, 0))
+                               : DigitRunValue(raw);
+    FInfo.*key->Number = key->Kind == kMinutes ? MinutesToSeconds(number) : number;
   }
 
   void Append(std::string_view AText) {
@@ -332,9 +345,9 @@ class TRTFInfoReader {
 
   TDocumentInfo& FInfo;
   int32_t FCodePage;
-  std::string FText;     // the text field being read
-  std::string FBytes;    // a run of "\'hh" bytes not yet decoded
-  std::u16string FUnits; // a run of "\u" units not yet decoded
+  std::string FText;      // the text field being read
+  std::string FBytes;     // a run of "\'hh" bytes not yet decoded
+  std::u16string FUnits;  // a run of "\u" units not yet decoded
 };
 
 // The code page ("\ansicpg", 1252 when absent or unknown) and the fallback count

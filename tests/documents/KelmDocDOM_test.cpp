@@ -417,8 +417,10 @@ TEST(DocDOM, EntitiesAreDecodedOnce) {
       {"&#233;&#xE9;&#x1F600;", "\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80"},
       {"&#9;&#10;&#13;", "\t\n\r"},
       // Not references, or references to characters XML does not allow: as written.
-      {"a & b &amp &nbsp; &AMP; &#; &#x; &#X41; &#12a;", "a & b &amp &nbsp; &AMP; &#; &#x; &#X41; &#12a;"},
-      {"&#0; &#xD800; &#xFFFE; &#x110000; &#99999999999;", "&#0; &#xD800; &#xFFFE; &#x110000; &#99999999999;"},
+      {"a & b &amp &nbsp; &AMP; &#; &#x; &#X41; &#12a;",
+       "a & b &amp &nbsp; &AMP; &#; &#x; &#X41; &#12a;"},
+      {"&#0; &#xD800; &#xFFFE; &#x110000; &#99999999999;",
+       "&#0; &#xD800; &#xFFFE; &#x110000; &#99999999999;"},
       {"&", "&"},
       {"&#", "&#"},
       {"", ""},

@@ -41,8 +41,9 @@ test -s src.docx)SH";
 
 std::string Convert(const std::string& AFormat, const std::string& AStem = "src") {
   return "soffice -env:UserInstallation=file://$PWD/profile --headless --norestore "
-         "--convert-to " + AFormat + " --outdir lo " + AStem + ".docx >/dev/null 2>&1 && test -s lo/" +
-         AStem + "." + AFormat;
+         "--convert-to " +
+         AFormat + " --outdir lo " + AStem + ".docx >/dev/null 2>&1 && test -s lo/" + AStem + "." +
+         AFormat;
 }
 
 // Metadata beyond ASCII, which LibreOffice writes into RTF as "\upr" groups and
@@ -60,9 +61,12 @@ test -s wide.docx)SH";
 
 const std::vector<TDocCase>& Cases() {
   static const std::vector<TDocCase> cases = {
-      {"src.docx", kMakeDocx},          {"lo/src.odt", Convert("odt")},
-      {"lo/src.rtf", Convert("rtf")},   {"lo/src.epub", Convert("epub")},
-      {"lo/src.html", Convert("html")}, {"lo/src.docx", Convert("docx")},
+      {"src.docx", kMakeDocx},
+      {"lo/src.odt", Convert("odt")},
+      {"lo/src.rtf", Convert("rtf")},
+      {"lo/src.epub", Convert("epub")},
+      {"lo/src.html", Convert("html")},
+      {"lo/src.docx", Convert("docx")},
       {"lo/src.pdf", Convert("pdf")},
       {"lo/wide.rtf", std::string(kMakeWideDocx) + " && " + Convert("rtf", "wide")},
   };
@@ -350,8 +354,8 @@ for line in sys.stdin:
 )PY";
 
 TEST(DocHeadsJudge, HandBuiltHeadsAgreeWithExiftool) {
-  const std::string skip = MissingTools("command -v exiftool && perl -MArchive::Zip -e1",
-                                        "exiftool with Archive::Zip");
+  const std::string skip =
+      MissingTools("command -v exiftool && perl -MArchive::Zip -e1", "exiftool with Archive::Zip");
   if (!skip.empty()) GTEST_SKIP() << skip;
   TTempFolder folder;
   const std::string core =
@@ -375,8 +379,9 @@ TEST(DocHeadsJudge, HandBuiltHeadsAgreeWithExiftool) {
              "<META NAME=\"author\" CONTENT=\"Ann\"><META NAME=\"keywords\" CONTENT=\"k1\">"
              "</HEAD><BODY>x</BODY></HTML>");
   doc_fixture::WritePackage(folder / "amp.docx", {{"docProps/core.xml", core}});
-  doc_fixture::WritePackage(folder / "amp.odt", {{"mimetype", "application/vnd.oasis.opendocument.text"},
-                                                 {"meta.xml", meta}});
+  doc_fixture::WritePackage(
+      folder / "amp.odt",
+      {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"meta.xml", meta}});
   const char* const names[] = {"escapes.rtf", "upper.html", "amp.docx", "amp.odt"};
   std::string input;
   for (const char* name : names) input += python_judge::ToHex(folder / name) + "\n";

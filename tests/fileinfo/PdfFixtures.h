@@ -113,7 +113,8 @@ inline std::string PageBody(int AIndex, const std::string& AExtra = "") {
 // The kids array of pages numbered AFirst to ALast.
 inline std::string Kids(int AFirst, int ALast) {
   std::string kids = "[";
-  for (int n = AFirst; n <= ALast; ++n) kids += (n > AFirst ? " " : "") + std::to_string(n) + " 0 R";
+  for (int n = AFirst; n <= ALast; ++n)
+    kids += (n > AFirst ? " " : "") + std::to_string(n) + " 0 R";
   return kids + "]";
 }
 
@@ -122,8 +123,8 @@ inline TPdfBuilder PagedFile(int APages, const std::string& AInfo) {
   TPdfBuilder b;
   b.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
   b.Object(2, AInfo);
-  b.Object(3, "<</Type /Pages /Kids " + Kids(4, 3 + APages) + " /Count " +
-                  std::to_string(APages) + ">>");
+  b.Object(3, "<</Type /Pages /Kids " + Kids(4, 3 + APages) + " /Count " + std::to_string(APages) +
+                  ">>");
   for (int i = 0; i < APages; ++i) b.Object(4 + i, PageBody(i));
   return b;
 }
@@ -167,21 +168,23 @@ inline std::string PackedPagesWithUpdate() {
   size_t first = 0;
   const std::string data = Deflate(ObjectStreamData(packed, first));
   b.Object(20, "<</Type /ObjStm /N 10 /First " + std::to_string(first) +
-                   " /Filter /FlateDecode /Length " + std::to_string(data.size()) +
-                   ">>\nstream\n" + data + "\nendstream");
+                   " /Filter /FlateDecode /Length " + std::to_string(data.size()) + ">>\nstream\n" +
+                   data + "\nendstream");
   std::vector<std::string> rows = {Row121(0, 0, 255), Row121(1, b.Offsets[1], 0),
                                    Row121(1, b.Offsets[2], 0)};
   for (int n = 3; n <= 12; ++n) rows.push_back(Row121(2, 20, n - 3));
   for (int n = 13; n <= 19; ++n) rows.push_back(Row121(0, 0, 0));
   rows.push_back(Row121(1, b.Offsets[20], 0));
   rows.push_back(Row121(1, b.Bytes.size(), 0));
-  const uint64_t stream = b.Stream(21,
-                                   "/Type /XRef /Size 22 /Root 1 0 R /Info 2 0 R /W [1 2 1]"
-                                   " /Filter /FlateDecode /DecodeParms <</Columns 4 /Predictor 12>>",
-                                   Deflate(PredictUp(rows)));
+  const uint64_t stream =
+      b.Stream(21,
+               "/Type /XRef /Size 22 /Root 1 0 R /Info 2 0 R /W [1 2 1]"
+               " /Filter /FlateDecode /DecodeParms <</Columns 4 /Predictor 12>>",
+               Deflate(PredictUp(rows)));
   b.Finish(stream);
-  return AppendUpdate(b, stream, 22,
-                      {{13, PageBody(9)}, {3, "<</Type /Pages /Kids " + Kids(4, 13) + " /Count 10>>"}});
+  return AppendUpdate(
+      b, stream, 22,
+      {{13, PageBody(9)}, {3, "<</Type /Pages /Kids " + Kids(4, 13) + " /Count 10>>"}});
 }
 
 // Hand-built files of the kinds that lost their metadata or page count: table
@@ -207,7 +210,8 @@ inline std::vector<TWildPdf> WildPdfs() {
               {"cr-spcr.pdf", "\r", " \r"}};
   for (const auto& e : ends) {
     TPdfBuilder b = PagedFile(2, info);
-    const uint64_t at = TableWithLineEnds(b, 5, e.header, e.entry, "/Size 6 /Root 1 0 R /Info 2 0 R");
+    const uint64_t at =
+        TableWithLineEnds(b, 5, e.header, e.entry, "/Size 6 /Root 1 0 R /Info 2 0 R");
     out.push_back({e.name, b.Finish(at), "Mixed ends", "Ann", "", 2});
   }
   {
@@ -215,18 +219,19 @@ inline std::vector<TWildPdf> WildPdfs() {
     TPdfBuilder b = PagedFile(3, "<</Title (Old)>>");
     const uint64_t first = b.Table(0, 6, "/Size 7 /Root 1 0 R /Info 2 0 R");
     b.Finish(first);
-    out.push_back({"rewritten.pdf",
-                   AppendUpdate(b, first, 7,
-                                {{5, PageBody(1, " /Rotate 90")}, {2, "<</Title (Rotated)>>"}}),
-                   "Rotated", "", "", 3});
+    out.push_back(
+        {"rewritten.pdf",
+         AppendUpdate(b, first, 7, {{5, PageBody(1, " /Rotate 90")}, {2, "<</Title (Rotated)>>"}}),
+         "Rotated", "", "", 3});
   }
   out.push_back({"packed-update.pdf", PackedPagesWithUpdate(), "Packed", "P", "", 10});
   {
     // A UTF-16 subject whose units hold the bytes of ")" (escaped) and ">".
     using namespace std::string_literals;
     TPdfBuilder b = PagedFile(
-        1, "<</Title (Report (draft) 2) /Author (Ends in \\\\) /Subject (\xFE\xFF\x00R\x01\\)\x3E\x00)"
-           " /Keywords (k)>>"s);
+        1,
+        "<</Title (Report (draft) 2) /Author (Ends in \\\\) /Subject (\xFE\xFF\x00R\x01\\)\x3E\x00)"
+        " /Keywords (k)>>"s);
     out.push_back({"parentheses.pdf", b.Finish(b.Table(0, 4, "/Size 5 /Root 1 0 R /Info 2 0 R")),
                    "Report (draft) 2", "Ends in \\", "R\xC4\xA9\xE3\xB8\x80", 1});
   }
