@@ -363,6 +363,54 @@ bool TDOMNode::Matches(std::string_view S, int32_t ADepth) const {
   }
 }
 
+// ---- Entities ----
+
+std::string DecodeXMLEntities(std::string_view AText) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+  std::string out;
+  out.reserve(AText.size());
+  size_t from = 0;
+  for (size_t at = AText.find('&'); at != kNone; at = AText.find('&', at + 1)) {
+    const std::string_view rest = AText.substr(at + 1);
+    size_t length = 0;  // of the reference after "&", 0 when there is none
+    char32_t code = 0;
+    for (const auto& [name, c] : kNamed)
+      if (rest.starts_with(name)) {
+        length = name.size();
+        code = static_cast<unsigned char>(c);
+      }
+    if (length == 0 && rest.starts_with("#")) {
+      const bool hex = rest.size() > 1 && rest[1] == 'x';
+      size_t i = hex ? 2 : 1;
+      const size_t digits = i;
+      uint32_t value = 0;
+      for (; i < rest.size() && i - digits < 8; ++i) {
+        const int32_t d = HexDigitValue(static_cast<unsigned char>(rest[i]));
+        if (d < 0 || (!hex && d > 9)) break;
+        value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+      }
+      // The characters XML allows: tab, LF, CR, and from U+0020 on all but the
+      // surrogates, U+FFFE and U+FFFF.
+      const bool allowed =
+          value == 9 || value == 10 || value == 13 ||
+          (value >= 0x20 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF) &&
+           value != 0xFFFE && value != 0xFFFF);
+      if (i > digits && i < rest.size() && rest[i] == ';' && allowed) {
+        length = i + 1;
+        code = value;
+      }
+    }
+    if (length == 0) continue;
+    out.append(AText.substr(from, at - from));
+    AppendUTF8Char(out, code);
+    from = at + 1 + length;
+    at = from - 1;
+  }
+  out.append(AText.substr(from));
+  return out;
+}
+
 // ---- TDocDOM ----
 
 TDocDOM::TDocDOM() : FDocument(std::make_unique<TDOMNode>(nullptr, "", dntRoot, "")) {}
@@ -470,14 +518,32 @@ TDOMNode* TDocDOM::FindByTagName(const std::string& ATagName) const {
   return const_cast<TDOMNode*>(result);
 }
 
-void TDocDOM::FindAllByTagName(TDOMNodeArray& ANodes, const std::string& ATagName,
-                               bool ASearchInsideMatches) const {
+namespace {
+
+// Every node AMatches takes, in visiting order.
+template <typename F>
+void CollectMatches(const TDOMNode* ARoot, TDOMNodeArray& ANodes, bool ASearchInsideMatches,
+                    F AMatches) {
   ANodes.clear();
-  WalkPreOrder(FDocument.get(), [&](const TDOMNode* ANode) {
-    if (ANode->TagName() != ATagName) return TVisit::Descend;
+  WalkPreOrder(ARoot, [&](const TDOMNode* ANode) {
+    if (!AMatches(ANode)) return TVisit::Descend;
     ANodes.push_back(const_cast<TDOMNode*>(ANode));
     return ASearchInsideMatches ? TVisit::Descend : TVisit::Skip;
   });
+}
+
+}  // namespace
+
+void TDocDOM::FindAllByTagName(TDOMNodeArray& ANodes, const std::string& ATagName,
+                               bool ASearchInsideMatches) const {
+  CollectMatches(FDocument.get(), ANodes, ASearchInsideMatches,
+                 [&](const TDOMNode* ANode) { return ANode->TagName() == ATagName; });
+}
+
+void TDocDOM::FindAllBySelector(TDOMNodeArray& ANodes, std::string_view ASelector,
+                                bool ASearchInsideMatches) const {
+  CollectMatches(FDocument.get(), ANodes, ASearchInsideMatches,
+                 [&](const TDOMNode* ANode) { return ANode->MatchesSelector(ASelector); });
 }
 
 TDOMNode* TDocDOM::FindBySelector(std::string_view ASelector) const {

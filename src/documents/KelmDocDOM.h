@@ -115,6 +115,11 @@ class TDOMNode {
   TDOMNodeArray FChildren;  // owned
 };
 
+// The five predefined entities and the numeric character references of XML
+// decoded in one pass ("&amp;lt;" gives "&lt;"); anything else, and a reference
+// to a character XML does not allow, stays as written.
+std::string DecodeXMLEntities(std::string_view AText);
+
 class TDocDOM {
  public:
   TDocDOM();
@@ -142,6 +147,10 @@ class TDocDOM {
   TDOMNode* FindByTagName(const std::string& ATagName) const;
   void FindAllByTagName(TDOMNodeArray& ANodes, const std::string& ATagName,
                         bool ASearchInsideMatches) const;
+  // Every node the selector matches, in visiting order; a tag name matches in
+  // any letter case on case-insensitive nodes.
+  void FindAllBySelector(TDOMNodeArray& ANodes, std::string_view ASelector,
+                         bool ASearchInsideMatches) const;
   // The last match in visiting order; the inside of a match is not searched.
   TDOMNode* FindBySelector(std::string_view ASelector) const;
   // Inner markup of the node found, trimmed of bytes up to 0x20 with ATrim.

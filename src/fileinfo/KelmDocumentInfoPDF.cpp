@@ -76,6 +76,31 @@ int32_t NumberOfKey(const TStrArray& APieces, std::string_view AKey) {
   return 0;
 }
 
+// The value after the first of the pieces that is AKey and a blank, when it is a
+// direct positive integer: not a reference ("12 0 R"), a real or a negative
+// number. 0 otherwise.
+int32_t DirectCountOfKey(const TStrArray& APieces, std::string_view AKey) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (const std::string& raw : APieces) {
+    const std::string_view piece = TrimView(raw);
+    if (!piece.starts_with(AKey) || piece.size() <= AKey.size() ||
+        static_cast<unsigned char>(piece[AKey.size()]) > 32)
+      continue;
+    const std::string_view rest = TrimView(piece.substr(AKey.size()));
+    size_t end = 0;
+    while (end < rest.size() && isDigit(rest[end])) ++end;
+    int32_t value = 0;
+    if (end == 0 || !TryStrToInt(rest.substr(0, end), value)) return 0;
+    const std::string_view after = TrimView(rest.substr(end));
+    if (after.starts_with(".")) return 0;
+    size_t generation = 0;
+    while (generation < after.size() && isDigit(after[generation])) ++generation;
+    if (generation > 0 && TrimView(after.substr(generation)).starts_with("R")) return 0;
+    return value;
+  }
+  return 0;
+}
+
 // Literal-string escapes resolved; a backslash before any other character is dropped.
 std::string UnescapeLiteral(std::string_view AText) {
   std::string out;
@@ -244,8 +269,9 @@ void TDocumentInfoPDF::ReadMetaInfo(TInfoSource& AStream) {
   if (FInfo > 0) ReadInfoDictionary(AStream);
   if (FRoot > 0) ReadCatalog(AStream);
   if (FMetadata > 0) ReadXMP(AStream);
-  // Page objects inside object streams escape the raw scan; the page tree knows them.
-  if (PageCount == 0 && FPages > 0) ReadPageTreeCount(AStream);
+  // The newest page tree knows pages inside object streams and not the old
+  // revisions of rewritten ones, which the raw scan counts.
+  if (FPages > 0) ReadPageTreeCount(AStream);
 }
 
 // ---- Cross-reference sections ----
@@ -341,8 +367,9 @@ int64_t TDocumentInfoPDF::ParseXRefTable(std::string_view AText) {
     trailerText = TrimView(body.substr(trailer + 7));
     body = TrimView(body.substr(0, trailer));
   }
+  // Every line end counts: writers mix them between subsection headers and entries.
   TStrArray lines;
-  SplitLines(lines, body);
+  SplitAtCharsEx(lines, body, false, false, true, "\r\n");
   int64_t number = 0;
   for (const std::string& raw : lines) {
     const std::string_view line = TrimView(raw);
@@ -682,19 +709,24 @@ TKeyValueArrayObj TDocumentInfoPDF::ParseDictionaryText(std::string_view AText) 
   const std::string_view text = AText.substr(start);
   std::string key, value;
   bool inValue = false;
+  TBracketScan literal('(', ')');
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     const char c = text[i];
     if (!inValue) {
       if (c == '(' || c == '<') {
         inValue = true;
         value.assign(1, c);
+        literal = TBracketScan('(', ')');
+        literal.Feed(c);
       } else {
         key += c;
       }
       continue;
     }
     value += c;
-    if ((c == ')' || c == '>') && text[i - 1] != '\\') {
+    // A literal string ends at the parenthesis that balances its first one; a
+    // backslash escapes the next byte, so "\\)" ends it. Hexadecimal strings end at ">".
+    if (value[0] == '(' ? literal.Feed(c) : c == '>') {
       const std::string name = TrimChars(key, "\r\n /");
       if (!name.empty()) pairs.Add(name, DecodeString(value));
       key.clear();
@@ -759,7 +791,7 @@ void TDocumentInfoPDF::ReadCatalog(TInfoSource& AStream) {
 void TDocumentInfoPDF::ReadPageTreeCount(TInfoSource& AStream) {
   TStrArray pieces;
   SplitText(pieces, "/", ReadObject(AStream, FPages));
-  if (const int32_t count = NumberOfKey(pieces, "Count "); count > 0) PageCount = count;
+  if (const int32_t count = DirectCountOfKey(pieces, "Count"); count > 0) PageCount = count;
 }
 
 void TDocumentInfoPDF::ReadXMP(TInfoSource& AStream) {

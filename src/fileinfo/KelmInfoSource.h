@@ -163,6 +163,31 @@ class TInfoMemorySource : public TInfoSource {
 
 // ---- Bytes already in memory ----
 
+// Follows nested brackets over text fed byte by byte, as PDF literal strings
+// and RTF groups nest them: a backslash makes the byte after it plain.
+class TBracketScan {
+ public:
+  TBracketScan(char AOpen, char AClose) : open_(AOpen), close_(AClose) {}
+  // True when AByte closes the bracket that opened first.
+  bool Feed(char AByte) {
+    if (escaped_) {
+      escaped_ = false;
+    } else if (AByte == '\\') {
+      escaped_ = true;
+    } else if (AByte == open_) {
+      ++depth_;
+    } else if (AByte == close_ && depth_ > 0) {
+      return --depth_ == 0;
+    }
+    return false;
+  }
+
+ private:
+  char open_, close_;
+  uint64_t depth_ = 0;
+  bool escaped_ = false;
+};
+
 // Getters over a buffer that already holds the bytes. Offsets may be anything:
 // bytes past the end read as zero.
 class TByteView {

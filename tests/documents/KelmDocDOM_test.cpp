@@ -388,6 +388,46 @@ TEST(DocDOM, QueriesOverTheWholeDocument) {
   EXPECT_EQ(dom.GetAttributeBySelector("missing", "full-path", true, "d"), "d");
 }
 
+TEST(DocDOM, SelectorSearchesFindEveryMatchInAnyCaseOnCaseInsensitiveNodes) {
+  TDocDOM dom;
+  dom.LoadFromText("<HTML><Meta id=\"1\"><META id=\"2\"></META></Meta><meta id=\"3\"/></HTML>");
+  TDOMNodeArray nodes;
+  std::string ids;
+  dom.FindAllBySelector(nodes, "meta", true);
+  for (const TDOMNode* n : nodes) ids += n->ID();
+  EXPECT_EQ(ids, "123");
+  dom.FindAllBySelector(nodes, "meta", false);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[1]->ID(), "3");
+  dom.FindAllByTagName(nodes, "meta", true);
+  EXPECT_EQ(nodes.size(), 1u);  // tag-name searches stay exact
+  dom.SetCaseSensitive(true);
+  dom.FindAllBySelector(nodes, "meta", true);
+  EXPECT_EQ(nodes.size(), 1u);
+}
+
+TEST(DocDOM, EntitiesAreDecodedOnce) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Tom &amp; Jerry", "Tom & Jerry"},
+      {"&lt;&gt;&quot;&apos;", "<>\"'"},
+      {"&amp;lt;", "&lt;"},
+      {"&#233;&#xE9;&#x1F600;", "\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80"},
+      {"&#9;&#10;&#13;", "\t\n\r"},
+      // Not references, or references to characters XML does not allow: as written.
+      {"a & b &amp &nbsp; &AMP; &#; &#x; &#X41; &#12a;",
+       "a & b &amp &nbsp; &AMP; &#; &#x; &#X41; &#12a;"},
+      {"&#0; &#xD800; &#xFFFE; &#x110000; &#99999999999;",
+       "&#0; &#xD800; &#xFFFE; &#x110000; &#99999999999;"},
+      {"&", "&"},
+      {"&#", "&#"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeXMLEntities(c.in), c.out) << c.in;
+}
+
 TEST(DocDOM, LoadsFilesInAnyEncodingTheLoaderDetects) {
   TTempFolder folder;
   WriteBytes(folder / "u16.xml", std::string("\xFF\xFE<\0a\0>\0\xE4\0<\0/\0a\0>\0", 18));

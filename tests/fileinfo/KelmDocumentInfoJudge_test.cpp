@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "DocFixtures.h"
 #include "fileinfo/KelmDocumentInfo.h"
 #include "fileinfo/MediaJudge.h"
 
 namespace {
 
 using media_judge::MissingTools;
+using media_judge::ParseJudged;
 using media_judge::TJudged;
 using media_judge::TJudgeSuite;
 
@@ -20,7 +22,8 @@ struct TDocCase {
   std::string make;  // shell commands run in the folder, in case order
 };
 
-// ASCII metadata only: exiftool decodes RTF escapes, the reader keeps them.
+// ASCII metadata only: LibreOffice writes other text in RTF "\upr" groups, which
+// exiftool does not read.
 constexpr const char* kMakeDocx = R"SH(/usr/bin/python3 - <<'EOF'
 import datetime, docx
 d = docx.Document()
@@ -36,18 +39,36 @@ d.save('src.docx')
 EOF
 test -s src.docx)SH";
 
-std::string Convert(const std::string& AFormat) {
+std::string Convert(const std::string& AFormat, const std::string& AStem = "src") {
   return "soffice -env:UserInstallation=file://$PWD/profile --headless --norestore "
-         "--convert-to " + AFormat + " --outdir lo src.docx >/dev/null 2>&1 && test -s lo/src." +
+         "--convert-to " +
+         AFormat + " --outdir lo " + AStem + ".docx >/dev/null 2>&1 && test -s lo/" + AStem + "." +
          AFormat;
 }
 
+// Metadata beyond ASCII, which LibreOffice writes into RTF as "\upr" groups and
+// escapes.
+constexpr const char* kMakeWideDocx = R"SH(/usr/bin/python3 - <<'EOF'
+import docx
+d = docx.Document()
+d.add_paragraph('Hello')
+p = d.core_properties
+p.title, p.author, p.subject = 'T\u00ebst (title) \u2014 \u03a9', 'J\u00f6rg M\u00fcller', 'S\u00fcbject'
+p.keywords, p.comments = 'cl\u00e9, \u9375', 'Caf\u00e9 \u201cquoted\u201d'
+d.save('wide.docx')
+EOF
+test -s wide.docx)SH";
+
 const std::vector<TDocCase>& Cases() {
   static const std::vector<TDocCase> cases = {
-      {"src.docx", kMakeDocx},          {"lo/src.odt", Convert("odt")},
-      {"lo/src.rtf", Convert("rtf")},   {"lo/src.epub", Convert("epub")},
-      {"lo/src.html", Convert("html")}, {"lo/src.docx", Convert("docx")},
+      {"src.docx", kMakeDocx},
+      {"lo/src.odt", Convert("odt")},
+      {"lo/src.rtf", Convert("rtf")},
+      {"lo/src.epub", Convert("epub")},
+      {"lo/src.html", Convert("html")},
+      {"lo/src.docx", Convert("docx")},
       {"lo/src.pdf", Convert("pdf")},
+      {"lo/wide.rtf", std::string(kMakeWideDocx) + " && " + Convert("rtf", "wide")},
   };
   return cases;
 }
@@ -258,6 +279,19 @@ TEST_F(DocJudges, RTFAgreesWithExiftool) {
   EXPECT_EQ(RTFDateAsExiftool(d.MetaModified), j["ex.ModifyDate"]);
 }
 
+TEST_F(DocJudges, RTFBeyondASCIIGivesTheTextsOfItsSource) {
+  TJudged& j = judged_[7];
+  const TDocumentInfo& d = Read(7, difRTF);
+  // exiftool reads no "\upr" group: the title is compared with what was written.
+  EXPECT_EQ(d.MetaTitle, "T\xC3\xABst (title) \xE2\x80\x94 \xCE\xA9");
+  EXPECT_EQ(d.MetaAuthor, "J\xC3\xB6rg M\xC3\xBCller");
+  EXPECT_EQ(d.MetaAuthor, j["ex.Author"]);
+  EXPECT_EQ(d.MetaSubject, j["ex.Subject"]);
+  EXPECT_EQ(d.MetaKeywords, "cl\xC3\xA9, \xE9\x8D\xB5");
+  EXPECT_EQ(d.MetaKeywords, j["ex.Keywords"]);
+  EXPECT_EQ(d.MetaDescription, j["ex.Comments"]);
+}
+
 TEST_F(DocJudges, EPUBAgreesWithZipfile) {
   TJudged& j = judged_[3];
   const TDocumentInfo& d = Read(3, difEPUB);
@@ -306,6 +340,65 @@ TEST_F(DocJudges, PDFAgreesWithPdfinfoAndExiftool) {
   if (created.size() > 10) created[10] = ' ';
   EXPECT_EQ(d.MetaCreated, created);
   EXPECT_EQ(d.Language, "");
+}
+
+// exiftool's title, author (Creator in packages), subject and keywords of each file.
+constexpr const char* kHeadJudgeScript = R"PY(
+import json, subprocess, sys
+for line in sys.stdin:
+    path = bytes.fromhex(line.strip()).decode()
+    data = json.loads(subprocess.run(['exiftool', '-j', path], capture_output=True,
+                                     check=True).stdout)[0]
+    out = {k: str(data.get(k, '')) for k in ('Title', 'Author', 'Creator', 'Subject', 'Keywords')}
+    print(' '.join(k + '=' + v.encode().hex() for k, v in out.items()))
+)PY";
+
+TEST(DocHeadsJudge, HandBuiltHeadsAgreeWithExiftool) {
+  const std::string skip =
+      MissingTools("command -v exiftool && perl -MArchive::Zip -e1", "exiftool with Archive::Zip");
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  TTempFolder folder;
+  const std::string core =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cp:coreProperties "
+      "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Tom &amp; Jerry</dc:title>"
+      "<dc:creator>&#201;mile &lt;E&gt;</dc:creator><dc:subject>&amp;lt;</dc:subject>"
+      "<cp:keywords>a, &#x62;</cp:keywords></cp:coreProperties>";
+  const std::string meta =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-meta "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><office:meta><dc:title>R&amp;D &quot;Q&quot;"
+      "</dc:title><dc:subject>&#8212;</dc:subject></office:meta></office:document-meta>";
+  // Escapes in the document's code page and with the fallbacks "\uc" names.
+  WriteBytes(folder / "escapes.rtf",
+             "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}{\\info{\\title \\'cf\\'f0\\'e8 "
+             "\\u8212? x}{\\author Caf\\uc2\\u233??}{\\subject s\\'e9 \\u1049?}"
+             "{\\keywords a\\{b\\}}}\\pard x\\par}");
+  WriteBytes(folder / "upper.html",
+             "<!DOCTYPE html>\n<HTML LANG=\"en\"><HEAD><TITLE>Big Title</TITLE>"
+             "<META NAME=\"author\" CONTENT=\"Ann\"><META NAME=\"keywords\" CONTENT=\"k1\">"
+             "</HEAD><BODY>x</BODY></HTML>");
+  doc_fixture::WritePackage(folder / "amp.docx", {{"docProps/core.xml", core}});
+  doc_fixture::WritePackage(
+      folder / "amp.odt",
+      {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"meta.xml", meta}});
+  const char* const names[] = {"escapes.rtf", "upper.html", "amp.docx", "amp.odt"};
+  std::string input;
+  for (const char* name : names) input += python_judge::ToHex(folder / name) + "\n";
+  const std::vector<std::string> lines =
+      python_judge::Lines(python_judge::RunPython(kHeadJudgeScript, input));
+  ASSERT_EQ(lines.size(), std::size(names));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    TJudged j = ParseJudged(lines[i]);
+    TDocumentInfo d;
+    ASSERT_TRUE(d.ReadFromFile(folder / names[i])) << d.Error;
+    EXPECT_FALSE(d.MetaTitle.empty());
+    EXPECT_EQ(d.MetaTitle, j["Title"]);
+    EXPECT_EQ(d.MetaAuthor, j[d.Format == difRTF || d.Format == difHTML ? "Author" : "Creator"]);
+    EXPECT_EQ(d.MetaSubject, j["Subject"]);
+    EXPECT_EQ(d.MetaKeywords, j["Keywords"]);
+  }
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "PdfFixtures.h"
 #include "fileinfo/KelmDocumentInfoPDF.h"
 #include "fileinfo/MediaJudge.h"
 
 namespace {
 
 using media_judge::MissingTools;
+using media_judge::ParseJudged;
 using media_judge::TJudged;
 using media_judge::TJudgeSuite;
 
@@ -139,6 +141,48 @@ TEST_F(PdfJudges, OnlyThePageCountWithoutMetaInfo) {
     ASSERT_TRUE(pdf.ReadFromFile(*folder_ / c.name));
     EXPECT_EQ(std::to_string(pdf.PageCount), judged_[i]["pi.Pages"]);
     EXPECT_EQ(pdf.MetaTitle, "");
+  }
+}
+
+// pdfinfo's title, author, subject and pages and qpdf's page count of each file.
+constexpr const char* kWildJudgeScript = R"PY(
+import subprocess, sys
+for line in sys.stdin:
+    path = bytes.fromhex(line.strip()).decode()
+    out = {}
+    info = subprocess.run(['pdfinfo', path], check=True, capture_output=True).stdout
+    for row in info.decode().splitlines():
+        key, _, value = row.partition(':')
+        out['pi.' + key] = value.strip()
+    out['qp.pages'] = subprocess.run(['qpdf', '--show-npages', path],
+                                     capture_output=True).stdout.decode().strip()
+    print(' '.join(k.replace(' ', '_') + '=' + v.encode().hex() for k, v in out.items()))
+)PY";
+
+TEST(PdfFromTheWildJudge, HandBuiltFilesAgreeWithPdfinfoAndQpdf) {
+  const std::string skip =
+      MissingTools("command -v pdfinfo && command -v qpdf", "poppler-utils or qpdf");
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::vector<pdf_fixture::TWildPdf> cases = pdf_fixture::WildPdfs();
+  TTempFolder folder;
+  std::string input;
+  for (const auto& c : cases) {
+    WriteBytes(folder / c.name, c.bytes);
+    input += python_judge::ToHex(folder / c.name) + "\n";
+  }
+  const std::vector<std::string> lines =
+      python_judge::Lines(python_judge::RunPython(kWildJudgeScript, input));
+  ASSERT_EQ(lines.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    TJudged j = ParseJudged(lines[i]);
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(folder / cases[i].name));
+    EXPECT_EQ(pdf.MetaTitle, j["pi.Title"]);
+    EXPECT_EQ(pdf.MetaAuthor, j["pi.Author"]);
+    EXPECT_EQ(pdf.MetaSubject, j["pi.Subject"]);
+    EXPECT_EQ(std::to_string(pdf.PageCount), j["pi.Pages"]);
+    EXPECT_EQ(std::to_string(pdf.PageCount), j["qp.pages"]);
   }
 }
 

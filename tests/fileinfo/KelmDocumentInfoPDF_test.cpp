@@ -511,3 +511,56 @@ TEST(DocumentInfoPDF, PageScanAcrossBlockBoundaries) {
     EXPECT_EQ(pdf.PageCount, static_cast<int32_t>(expected));
   }
 }
+
+TEST(DocumentInfoPDF, FilesFromTheWild) {
+  // The outside judges read the same files in the judge tests.
+  for (const TWildPdf& c : WildPdfs()) {
+    SCOPED_TRACE(c.name);
+    const auto pdf = Read(c.bytes);
+    EXPECT_EQ(pdf->MetaTitle, c.title);
+    EXPECT_EQ(pdf->MetaAuthor, c.author);
+    EXPECT_EQ(pdf->MetaSubject, c.subject);
+    EXPECT_EQ(pdf->PageCount, c.pages);
+  }
+}
+
+TEST(DocumentInfoPDF, PageTreeCountOnlyWhenDirectAndPositive) {
+  // Three pages and a stray fourth page object the tree does not name.
+  const struct {
+    const char* count;
+    int32_t pages;
+  } cases[] = {
+      {"3", 3}, {"12 0 R", 4}, {"-3", 4}, {"3.0", 4}, {"0", 4}, {"99999999999", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    TPdfBuilder b = PagedFile(3, "<</Title (T)>>");
+    b.Object(3, "<</Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count " + std::string(c.count) + ">>");
+    b.Object(7, PageBody(3));
+    b.Object(12, "3");
+    EXPECT_EQ(Read(b.Finish(b.Table(0, 12, "/Size 13 /Root 1 0 R /Info 2 0 R")))->PageCount,
+              c.pages);
+  }
+}
+
+TEST(DocumentInfoPDF, LiteralStringsEndAtTheirBalancingParenthesis) {
+  const struct {
+    const char* dict;
+    const char* title;
+    const char* author;
+  } cases[] = {
+      {"<</Title (a (b) c) /Author (A)>>", "a (b) c", "A"},
+      {"<</Title (a \\( b) /Author (A)>>", "a ( b", "A"},
+      {"<</Title (a \\) b) /Author (A)>>", "a ) b", "A"},
+      {"<</Title (a\\\\) /Author (A)>>", "a\\", "A"},
+      {"<</Title (a > b) /Author <41>>>", "a > b", "A"},
+      {"<</Title <4129> /Author (A)>>", "A)", "A"},
+      {"<</Title (never closed /Author (A)>>", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dict);
+    const TKeyValueArrayObj pairs = TDocumentInfoPDF::ParseDictionaryText(c.dict);
+    EXPECT_EQ(pairs.GetValueByKey("Title", ""), c.title);
+    EXPECT_EQ(pairs.GetValueByKey("Author", ""), c.author);
+  }
+}

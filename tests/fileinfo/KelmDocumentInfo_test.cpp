@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
+#include "DocFixtures.h"
 #include "PdfFixtures.h"
 #include "common/TempFolder.h"
-#include "foundation/KelmZIPObjects.h"
 
 namespace {
 
@@ -16,12 +16,7 @@ class DocumentInfo : public TempFolderTest {
  protected:
   // A package of the entries (name to bytes) written as the ZIP file ARel.
   std::string Package(const std::string& ARel, const std::map<std::string, std::string>& AEntries) {
-    TStrArray files;
-    for (const auto& [name, bytes] : AEntries) files.push_back(Write(ARel + ".parts/" + name, bytes));
-    TZipperFilelist zipper(files, P(ARel));
-    zipper.SetBaseFolder(P(ARel + ".parts"));
-    EXPECT_TRUE(zipper.CreateZip());
-    return P(ARel);
+    return doc_fixture::WritePackage(P(ARel), AEntries);
   }
 
   TDocumentInfo info;
@@ -44,7 +39,7 @@ TEST_F(DocumentInfo, RTFInformationGroup) {
   EXPECT_EQ(info.MetaAuthor, "Ann Author");
   EXPECT_EQ(info.MetaDescription, "A comment");
   EXPECT_EQ(info.MetaKeywords, "k1 k2");
-  EXPECT_EQ(info.MetaSubject, "\\'e9t\\'e9");  // escapes stay as written
+  EXPECT_EQ(info.MetaSubject, "\xC3\xA9t\xC3\xA9");  // in the default code page 1252
   EXPECT_EQ(info.MetaCreated, "yr2020\\mo5\\dy3\\hr10\\min20");
   EXPECT_EQ(info.MetaModified, "yr2021\\mo1\\dy2\\hr3\\min4");
   EXPECT_EQ(info.Revision, 3);
@@ -73,6 +68,60 @@ TEST_F(DocumentInfo, RTFEdgeCases) {
   EXPECT_EQ(info.MetaTitle, "");
   ASSERT_TRUE(info.ReadFromFile(Write("early.rtf", "{\\rtf1{\\info{\\title Early}}" + pictures + "}")));
   EXPECT_EQ(info.MetaTitle, "Early");
+}
+
+TEST_F(DocumentInfo, RTFGroupsAndEscapes) {
+  const struct {
+    const char* name;
+    std::string rtf;
+    const char* title;
+    const char* author;
+    const char* subject;
+  } cases[] = {
+      // The form LibreOffice writes for fields that are not ASCII: the plain part,
+      // then the Unicode part, whose "}}}" comes long before the group ends.
+      {"upr",
+       "{\\rtf1\\ansi\\ansicpg1252{\\info{\\title Plain}"
+       "{\\upr{\\author J\\'f6rg}{\\*\\ud{\\author J\\u246\\'f6rg}}}"
+       "{\\upr{\\subject Caf\\'e9 \\'96 1}{\\*\\ud{\\subject Caf\\u233\\'e9 \\u8212\\'96 1}}}"
+       "{\\keywords k}{\\creatim\\yr2020\\mo5\\dy3\\hr10\\min20}{\\nofpages4}}\\pard x\\par}",
+       "Plain", "J\xC3\xB6rg", "Caf\xC3\xA9 \xE2\x80\x94 1"},
+      {"formatting groups", "{\\rtf1{\\info{\\title {\\i x}}{\\author A{\\b B}C}}}", "x", "ABC",
+       ""},
+      {"code page 1251", "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8}}}",
+       "\xD0\x9F\xD1\x80\xD0\xB8", "", ""},
+      {"unknown code page", "{\\rtf1\\ansi\\ansicpg932{\\info{\\title caf\\'e9}}}", "caf\xC3\xA9",
+       "", ""},
+      {"fallbacks",
+       "{\\rtf1{\\info{\\title a\\u8212?b}{\\author \\uc2\\u8212??c}{\\subject \\uc0\\u8212 d}}}",
+       "a\xE2\x80\x94"
+       "b",
+       "\xE2\x80\x94"
+       "c",
+       "\xE2\x80\x94"
+       "d"},
+      {"fallback count of the document", "{\\rtf1\\uc0{\\info{\\title \\u8212-}}}", "\xE2\x80\x94-",
+       "", ""},
+      {"surrogate pair", "{\\rtf1{\\info{\\title \\u-10179?\\u-8704?}}}", "\xF0\x9F\x98\x80", "",
+       ""},
+      {"escaped braces", "{\\rtf1{\\info{\\title a\\{b\\}c\\\\d}{\\*\\company X}{\\author Z}}}",
+       "a{b}c\\d", "Z", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(info.ReadFromFile(Write("a.rtf", c.rtf)));
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaAuthor, c.author);
+    EXPECT_EQ(info.MetaSubject, c.subject);
+  }
+  ASSERT_TRUE(info.ReadFromFile(Write("a.rtf", cases[0].rtf)));
+  EXPECT_EQ(info.MetaKeywords, "k");
+  EXPECT_EQ(info.MetaCreated, "yr2020\\mo5\\dy3\\hr10\\min20");
+  EXPECT_EQ(info.PageCount, 4);
+  // An information group whose braces never balance keeps the fields it closed.
+  ASSERT_TRUE(info.ReadFromFile(Write("cut.rtf", "{\\rtf1{\\info{\\title T}{\\author cut")));
+  EXPECT_EQ(info.MetaTitle, "T");
+  EXPECT_EQ(info.MetaAuthor, "");
 }
 
 TEST_F(DocumentInfo, ExtensionWinsAndContentDecidesOtherwise) {
@@ -280,6 +329,75 @@ TEST_F(DocumentInfo, HTMLHead) {
                     "<meta name=\"author\" content=\"Late\">")));
   EXPECT_EQ(info.MetaTitle, "Bare");
   EXPECT_EQ(info.MetaAuthor, "Late");
+}
+
+TEST_F(DocumentInfo, HTMLHeadInAnyCaseAndDeclaredCodePage) {
+  const std::string privet1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+  const struct {
+    const char* name;
+    std::string html;
+    std::string title;
+    const char* author;
+    const char* language;
+  } cases[] = {
+      {"upper case",
+       "<HTML LANG=\"de\"><HEAD><TITLE> Big </TITLE><META NAME=\"author\" CONTENT=\"Ann\">"
+       "<Meta Name=\"Author\" Content=\"Not this\"></HEAD><BODY>x</BODY></HTML>",
+       "Big", "Ann", "de"},
+      {"meta charset",
+       "<html><head><meta charset=\"windows-1251\"><title>" + privet1251 +
+           "</title><meta name=\"author\" content=\"" + privet1251 + "\"></head>",
+       privet, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", ""},
+      {"http-equiv",
+       "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+       "Charset=Windows-1251\"><TITLE>" +
+           privet1251 + "</TITLE></HEAD></HTML>",
+       privet, "", ""},
+      {"UTF-8 despite the declaration",
+       "<html><head><meta charset=\"windows-1251\"><title>" + privet + "</title></head>", privet,
+       "", ""},
+      {"unknown charset", "<html><head><meta charset=\"koi8-r\"><title>caf\xE9</title></head>",
+       "caf\xC3\xA9", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(info.ReadFromFile(Write("a.html", c.html)));
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaAuthor, c.author);
+    EXPECT_EQ(info.Language, c.language);
+  }
+}
+
+TEST_F(DocumentInfo, XMLEntitiesAreDecodedOnceInPackageValues) {
+  const std::string core =
+      "<cp:coreProperties><dc:title>Tom &amp; Jerry</dc:title><dc:creator>&#201;mile "
+      "&#x41;.</dc:creator>"
+      "<dc:subject>&amp;lt;b&amp;gt;</dc:subject><dc:description> &quot;q&quot; &apos;a&apos; "
+      "</dc:description>"
+      "<cp:keywords>a &nbsp; b</cp:keywords></cp:coreProperties>";
+  ASSERT_TRUE(info.ReadFromFile(
+      Package("a.docx", {{"docProps/core.xml", core},
+                         {"docProps/app.xml", "<Application>A &amp; B</Application>"}})));
+  EXPECT_EQ(info.MetaTitle, "Tom & Jerry");
+  EXPECT_EQ(info.MetaAuthor, "\xC3\x89mile A.");
+  EXPECT_EQ(info.MetaSubject, "&lt;b&gt;");
+  EXPECT_EQ(info.MetaDescription, "\"q\" 'a'");
+  EXPECT_EQ(info.MetaKeywords, "a &nbsp; b");
+  EXPECT_EQ(info.MetaApplication, "A & B");
+  ASSERT_TRUE(info.ReadFromFile(
+      Package("a.odt", {{"meta.xml",
+                         "<office:meta><dc:title>R&amp;D</dc:title>"
+                         "<meta:generator>G&lt;1&gt;</meta:generator></office:meta>"}})));
+  EXPECT_EQ(info.MetaTitle, "R&D");
+  EXPECT_EQ(info.MetaCreatedWith, "G<1>");
+  ASSERT_TRUE(info.ReadFromFile(
+      Package("a.epub", {{"META-INF/container.xml", "<rootfile full-path=\"A&amp;B/p.opf\"/>"},
+                         {"A&B/p.opf",
+                          "<package><metadata><dc:title>&#8220;Q&#8221;</dc:title>"
+                          "<description>x &gt; y</description></metadata></package>"}})));
+  EXPECT_EQ(info.MetaTitle, "\xE2\x80\x9CQ\xE2\x80\x9D");
+  EXPECT_EQ(info.MetaDescription, "x > y");
 }
 
 TEST_F(DocumentInfo, HostilePackagePartsFinish) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pdf_fixture {
@@ -97,6 +98,144 @@ inline std::string ObjectStreamData(const std::vector<std::pair<int, std::string
   }
   AFirst = header.size();
   return header + body;
+}
+
+}  // namespace pdf_fixture
+
+namespace pdf_fixture {
+
+// Page AIndex (0-based) of a file whose page tree is object 3.
+inline std::string PageBody(int AIndex, const std::string& AExtra = "") {
+  return "<</Type /Page /Parent 3 0 R /MediaBox [0 0 " + std::to_string(100 + AIndex) + " 100]" +
+         AExtra + ">>";
+}
+
+// The kids array of pages numbered AFirst to ALast.
+inline std::string Kids(int AFirst, int ALast) {
+  std::string kids = "[";
+  for (int n = AFirst; n <= ALast; ++n)
+    kids += (n > AFirst ? " " : "") + std::to_string(n) + " 0 R";
+  return kids + "]";
+}
+
+// Catalog 1, Info 2 (AInfo), page tree 3 and APages pages from object 4 on.
+inline TPdfBuilder PagedFile(int APages, const std::string& AInfo) {
+  TPdfBuilder b;
+  b.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
+  b.Object(2, AInfo);
+  b.Object(3, "<</Type /Pages /Kids " + Kids(4, 3 + APages) + " /Count " + std::to_string(APages) +
+                  ">>");
+  for (int i = 0; i < APages; ++i) b.Object(4 + i, PageBody(i));
+  return b;
+}
+
+// A classic table over objects 0 to ALast whose subsection header ends with
+// AHeaderEnd and whose 20-byte entries end with the two bytes AEntryEnd.
+inline uint64_t TableWithLineEnds(TPdfBuilder& b, int ALast, const std::string& AHeaderEnd,
+                                  const std::string& AEntryEnd, const std::string& ATrailer) {
+  const uint64_t at = b.Bytes.size();
+  b.Bytes += "xref" + AHeaderEnd + "0 " + std::to_string(ALast + 1) + AHeaderEnd;
+  b.Bytes += "0000000000 65535 f" + AEntryEnd;
+  for (int n = 1; n <= ALast; ++n) b.Bytes += Padded(b.Offsets.at(n), 10) + " 00000 n" + AEntryEnd;
+  b.Bytes += "trailer" + AHeaderEnd + "<<" + ATrailer + ">>" + AHeaderEnd;
+  return at;
+}
+
+// An update appended to a finished file: the objects given replace or add to
+// the older ones, in a table whose /Prev names the section at APrev.
+inline std::string AppendUpdate(TPdfBuilder& b, uint64_t APrev, int ASize,
+                                const std::vector<std::pair<int, std::string>>& AObjects) {
+  for (const auto& [number, body] : AObjects) b.Object(number, body);
+  const uint64_t at = b.Bytes.size();
+  b.Bytes += "xref\n";
+  for (const auto& [number, body] : AObjects)
+    b.Bytes += std::to_string(number) + " 1\n" + Padded(b.Offsets[number], 10) + " 00000 n \n";
+  b.Bytes += "trailer\n<</Size " + std::to_string(ASize) + " /Root 1 0 R /Info 2 0 R /Prev " +
+             std::to_string(APrev) + ">>\n";
+  return b.Finish(at);
+}
+
+// Nine pages packed in object stream 20 behind a cross-reference stream, and an
+// update that adds a tenth page outside it with a new page tree: the raw scan
+// sees one page.
+inline std::string PackedPagesWithUpdate() {
+  TPdfBuilder b("1.5");
+  b.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
+  b.Object(2, "<</Title (Packed) /Author (P)>>");
+  std::vector<std::pair<int, std::string>> packed = {
+      {3, "<</Type /Pages /Kids " + Kids(4, 12) + " /Count 9>>"}};
+  for (int i = 0; i < 9; ++i) packed.emplace_back(4 + i, PageBody(i));
+  size_t first = 0;
+  const std::string data = Deflate(ObjectStreamData(packed, first));
+  b.Object(20, "<</Type /ObjStm /N 10 /First " + std::to_string(first) +
+                   " /Filter /FlateDecode /Length " + std::to_string(data.size()) + ">>\nstream\n" +
+                   data + "\nendstream");
+  std::vector<std::string> rows = {Row121(0, 0, 255), Row121(1, b.Offsets[1], 0),
+                                   Row121(1, b.Offsets[2], 0)};
+  for (int n = 3; n <= 12; ++n) rows.push_back(Row121(2, 20, n - 3));
+  for (int n = 13; n <= 19; ++n) rows.push_back(Row121(0, 0, 0));
+  rows.push_back(Row121(1, b.Offsets[20], 0));
+  rows.push_back(Row121(1, b.Bytes.size(), 0));
+  const uint64_t stream =
+      b.Stream(21,
+               "/Type /XRef /Size 22 /Root 1 0 R /Info 2 0 R /W [1 2 1]"
+               " /Filter /FlateDecode /DecodeParms <</Columns 4 /Predictor 12>>",
+               Deflate(PredictUp(rows)));
+  b.Finish(stream);
+  return AppendUpdate(
+      b, stream, 22,
+      {{13, PageBody(9)}, {3, "<</Type /Pages /Kids " + Kids(4, 13) + " /Count 10>>"}});
+}
+
+// Hand-built files of the kinds that lost their metadata or page count: table
+// line ends mixed between headers and entries, incremental updates, literal
+// strings holding parentheses. What each should give.
+struct TWildPdf {
+  std::string name;
+  std::string bytes;
+  std::string title, author, subject;
+  int32_t pages;
+};
+
+inline std::vector<TWildPdf> WildPdfs() {
+  std::vector<TWildPdf> out;
+  const std::string info = "<</Title (Mixed ends) /Author (Ann)>>";
+  const struct {
+    const char* name;
+    const char* header;
+    const char* entry;
+  } ends[] = {{"lf-crlf.pdf", "\n", "\r\n"},
+              {"cr-crlf.pdf", "\r", "\r\n"},
+              {"crlf-splf.pdf", "\r\n", " \n"},
+              {"cr-spcr.pdf", "\r", " \r"}};
+  for (const auto& e : ends) {
+    TPdfBuilder b = PagedFile(2, info);
+    const uint64_t at =
+        TableWithLineEnds(b, 5, e.header, e.entry, "/Size 6 /Root 1 0 R /Info 2 0 R");
+    out.push_back({e.name, b.Finish(at), "Mixed ends", "Ann", "", 2});
+  }
+  {
+    // Page 2 rewritten by an update: the raw scan meets it twice.
+    TPdfBuilder b = PagedFile(3, "<</Title (Old)>>");
+    const uint64_t first = b.Table(0, 6, "/Size 7 /Root 1 0 R /Info 2 0 R");
+    b.Finish(first);
+    out.push_back(
+        {"rewritten.pdf",
+         AppendUpdate(b, first, 7, {{5, PageBody(1, " /Rotate 90")}, {2, "<</Title (Rotated)>>"}}),
+         "Rotated", "", "", 3});
+  }
+  out.push_back({"packed-update.pdf", PackedPagesWithUpdate(), "Packed", "P", "", 10});
+  {
+    // A UTF-16 subject whose units hold the bytes of ")" (escaped) and ">".
+    using namespace std::string_literals;
+    TPdfBuilder b = PagedFile(
+        1,
+        "<</Title (Report (draft) 2) /Author (Ends in \\\\) /Subject (\xFE\xFF\x00R\x01\\)\x3E\x00)"
+        " /Keywords (k)>>"s);
+    out.push_back({"parentheses.pdf", b.Finish(b.Table(0, 4, "/Size 5 /Root 1 0 R /Info 2 0 R")),
+                   "Report (draft) 2", "Ends in \\", "R\xC4\xA9\xE3\xB8\x80", 1});
+  }
+  return out;
 }
 
 }  // namespace pdf_fixture
