@@ -1,5 +1,7 @@
 #include "foundation/KelmDateFormat.h"
 
+#include <charconv>
+
 #include "foundation/KelmBasic.h"
 
 namespace {
@@ -50,10 +52,6 @@ bool TwelveHourFrom(std::string_view APattern, size_t APos) {
   return false;
 }
 
-std::string Num(int64_t AValue, int32_t AMinDigits) {
-  return PadLeft(std::to_string(AValue), "0", AMinDigits);
-}
-
 class TPatternWriter {
  public:
   TPatternWriter(const TDateTimeFormatSettings& ASettings, const TDateTimeParts& AParts)
@@ -71,7 +69,12 @@ class TPatternWriter {
         continue;
       }
       if (!IsLetter(c)) {
-        out_ += c == '/' ? s_.DateSeparator : c == ':' ? s_.TimeSeparator : std::string(1, c);
+        if (c == '/')
+          out_ += s_.DateSeparator;
+        else if (c == ':')
+          out_ += s_.TimeSeparator;
+        else
+          out_ += c;
         ++i;
         continue;
       }
@@ -98,41 +101,54 @@ class TPatternWriter {
     return p_.Hour % 12 == 0 ? 12 : p_.Hour % 12;
   }
 
+  // Appends the digits of AValue (not negative), "0" in front up to AMinDigits, without
+  // a temporary text: this runs for every date cell painted.
+  void Num(int64_t AValue, size_t AMinDigits) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, AValue);
+    const size_t n = static_cast<size_t>(r.ptr - buf);
+    if (n < AMinDigits) out_.append(AMinDigits - n, '0');
+    out_.append(buf, n);
+  }
+
   void Nested(const std::string& AFormat, int ALevel) {
     if (ALevel == 0) Write(AFormat, 1);
   }
 
   void WriteField(char AField, size_t ARun, std::string_view APattern, size_t AAfter, int ALevel) {
-    const int32_t pad = ARun >= 2 ? 2 : 0;
+    const size_t pad = ARun >= 2 ? 2 : 0;
     switch (AField) {
       case 'Y':
-        out_ += ARun <= 2 ? Num(p_.Year % 100, 2) : Num(p_.Year, 4);
+        if (ARun <= 2)
+          Num(p_.Year % 100, 2);
+        else
+          Num(p_.Year, 4);
         break;
       case 'M':
         if (ARun <= 2)
-          out_ += Num(p_.Month, pad);
+          Num(p_.Month, pad);
         else
           out_ += (ARun == 3 ? s_.ShortMonthNames : s_.LongMonthNames)[p_.Month - 1];
         break;
       case 'D':
         if (ARun <= 2)
-          out_ += Num(p_.Day, pad);
+          Num(p_.Day, pad);
         else if (ARun <= 4)
           out_ += (ARun == 3 ? s_.ShortDayNames : s_.LongDayNames)[p_.DayOfWeek];
         else
           Nested(ARun == 5 ? s_.ShortDateFormat : s_.LongDateFormat, ALevel);
         break;
       case 'H':
-        out_ += Num(Hour(TwelveHourFrom(APattern, AAfter)), pad);
+        Num(Hour(TwelveHourFrom(APattern, AAfter)), pad);
         break;
       case 'N':
-        out_ += Num(p_.Minute, pad);
+        Num(p_.Minute, pad);
         break;
       case 'S':
-        out_ += Num(p_.Second, pad);
+        Num(p_.Second, pad);
         break;
       case 'Z':
-        out_ += Num(p_.Milli, ARun >= 3 ? 3 : 0);
+        Num(p_.Milli, ARun >= 3 ? 3 : 0);
         break;
       case 'C':
         for (size_t k = 0; k < ARun && ALevel == 0; ++k) {
