@@ -134,8 +134,7 @@ namespace {
 // ("AP h:mm" has ":", not the blank after the AM/PM word).
 std::string FirstSeparator(const QString& AQtFormat, const std::string& ADefault) {
   for (QChar c : AQtFormat)
-    if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
-      return FromQString(QString(c));
+    if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) return FromQString(QString(c));
   return ADefault;
 }
 
@@ -226,8 +225,9 @@ TFileListViewState::TFileListViewState() {
   const char* home = std::getenv("HOME");
   LastFolder = DefaultLastFolder(GetProgramFolder(), home ? home : "");
   const QLocale locale = QLocale::system();
-  DisplayOptions.DateFormat = DefaultDateFormat(FromQString(locale.dateFormat(QLocale::ShortFormat)),
-                                 FromQString(locale.timeFormat(QLocale::LongFormat)));
+  DisplayOptions.DateFormat =
+      DefaultDateFormat(FromQString(locale.dateFormat(QLocale::ShortFormat)),
+                        FromQString(locale.timeFormat(QLocale::LongFormat)));
   FReadOut.FolderInfo = true;
 
   // The infos in the order of their positions, not of the kinds.

@@ -200,7 +200,8 @@ class TFileListViewState {
   // How cells write sizes, dates and reader results: the published size and date
   // settings (DateFormat in pattern letters, see QtFormatToDateFormatLetters) and the
   // display fields, with their defaults. The widget view fills DateSettings from its
-  // locale; a bare state keeps the US English record.
+  // locale; a bare state keeps the US English record. Its yes, no and colours words are
+  // the ones cells show: a language step sets them beside StrRes.
   TFileListDisplayOptions DisplayOptions;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
 

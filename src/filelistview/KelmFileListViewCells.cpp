@@ -202,11 +202,10 @@ std::string TFileListViewState::CellText(int32_t ARow, int32_t AColumnInfo) {
     case flvColCombinedHeight:
       return image ? Num(image->Height) : video ? Num(video->Height) : kBlank;
     case flvColCombinedAspectRatio:
-      return image   ? FileListAspectRatioText(image->Width, image->Height,
-                                               o.CombinedAspectRatioMode)
-             : video ? FileListAspectRatioText(video->Width, video->Height,
-                                               o.CombinedAspectRatioMode)
-                     : kBlank;
+      return image ? FileListAspectRatioText(image->Width, image->Height, o.CombinedAspectRatioMode)
+             : video
+                 ? FileListAspectRatioText(video->Width, video->Height, o.CombinedAspectRatioMode)
+                 : kBlank;
     case flvColCombinedDuration:
       return audio   ? FileListDurationText(audio->Duration, o.CombinedDurationFormat)
              : video ? FileListDurationText(video->Duration, o.CombinedDurationFormat)

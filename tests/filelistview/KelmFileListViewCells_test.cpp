@@ -266,6 +266,14 @@ TEST_F(FileListCellText, EveryKindForReadPlaceholderAndMissingInformation) {
   EXPECT_EQ(s.CellText(0, -1), "");
   EXPECT_EQ(s.CellText(0, static_cast<int32_t>(s.ColumnInfos.size())), "");
 
+  // A file the text reader found binary.
+  s.TextInfos[0].Encoding = 5;
+  s.TextInfos[0].LineBreak = 4;
+  s.TextInfos[0].BOM = false;
+  for (TFileListViewColumnType k :
+       {flvColTextEncoding, flvColTextEncodingWithBOM, flvColTextLineBreakType})
+    EXPECT_EQ(Cell(0, k), "BINARY") << k;
+
   // Without an image the video's sides count; without audio the video's duration.
   s.Items[0].ImageInfoIndex = flvInfoNone;
   s.Items[0].AudioInfoIndex = flvInfoPending;

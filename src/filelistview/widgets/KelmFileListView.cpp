@@ -1,7 +1,7 @@
 #include "filelistview/widgets/KelmFileListView.h"
 
-#include <QHeaderView>
 #include <QEvent>
+#include <QHeaderView>
 #include <QResizeEvent>
 #include <algorithm>
 
