@@ -188,6 +188,9 @@ TEST_F(FileListViewWidget, ModelShowsCellsThroughTheFilter) {
   for (int i = 0; i < 5; ++i) AddFixtureItem(view, "/f/file" + std::to_string(i) + ".txt");
   view.Items[3].Size = 2048;
   view.UpdateItemCount();
+  view.resize(600, 160);
+  view.show();
+  widget_test::SaveScreenshot(view, "file_list_cells");
   EXPECT_EQ(Data(view, 3, 1).toString(), "2.000 KB");
   EXPECT_EQ(Data(view, 3, 3).toString(), " ");  // no audio information
   EXPECT_EQ(Data(view, 3, 1, Qt::TextAlignmentRole).value<Qt::Alignment>(),
