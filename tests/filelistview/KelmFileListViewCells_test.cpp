@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <climits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -500,18 +499,9 @@ TEST_F(FileListCellText, DateCellsAgreeWithPythonStrftime) {
   std::mt19937_64 rng(6201);
   std::uniform_int_distribution<int64_t> secs(-2208988800LL, 4102444800LL);  // 1900 to 2100
   std::vector<int64_t> moments(2000);
-  std::ostringstream in;
-  for (int64_t& t : moments) {
-    t = secs(rng);
-    in << t << "\n";
-  }
-  const std::vector<std::string> expected = python_judge::Lines(python_judge::RunPython(
-      "import os, sys, time\n"
-      "os.environ['TZ'] = 'UTC'\n"
-      "time.tzset()\n"
-      "for line in sys.stdin:\n"
-      "    print(time.strftime('%m/%d/%y %I:%M:%S %p', time.localtime(int(line))))\n",
-      in.str()));
+  for (int64_t& t : moments) t = secs(rng);
+  const std::vector<std::string> expected =
+      python_judge::StrftimeUTC(moments, "%m/%d/%y %I:%M:%S %p");
   ASSERT_EQ(expected.size(), moments.size());
 
   AddItem("/f.txt", 1);
