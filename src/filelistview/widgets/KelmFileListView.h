@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "filelistview/KelmFileListView.h"
@@ -80,7 +81,11 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void changeEvent(QEvent* AEvent) override;
 
  private:
+  // Check mark and file icon side by side, made once per pair and kept.
+  const QPixmap& CheckAndIcon(bool AChecked, int32_t AIconIndex);
+
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
+  std::unordered_map<int64_t, QPixmap> FCheckAndIcons;
 };

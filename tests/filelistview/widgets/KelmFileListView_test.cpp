@@ -160,6 +160,20 @@ TEST_F(FileListViewWidget, RowsShowFileIconsOrCheckMarks) {
       view->model()->data(view->model()->index(1, 0), Qt::DecorationRole).value<QPixmap>();
   EXPECT_FALSE(unchecked.isNull());
   EXPECT_NE(unchecked.toImage(), checked.toImage());
+
+  // Both switched on: the check mark with the file icon beside it.
+  view->SetShowFileIcons(true);
+  if (view->Items[0].IconIndex >= 0) {
+    const QPixmap both = view->model()->data(first, Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(both.width(), unchecked.width() + 2 + 16);
+    EXPECT_EQ(both.height(), std::max(unchecked.height(), 16));
+    EXPECT_EQ(both.copy(0, (both.height() - unchecked.height()) / 2, unchecked.width(),
+                        unchecked.height())
+                  .toImage(),
+              unchecked.toImage().convertToFormat(both.toImage().format()));
+    window.update();
+    widget_test::SaveScreenshot(window, "file_list_checks_and_icons");
+  }
 }
 
 // The view with the filter switched by hand (applying filters is another unit's).
