@@ -23,6 +23,7 @@ void Fill(TFileListView& AView) {
     item.Name = item.FileName.substr(item.FileName.rfind('/') + 1);
     item.TypeStr = "MP3";
     item.FileType = 3;
+    item.IconIndex = AView.IconIndexOf(item.FileName, false);
     item.Size = 1234567 + i * 4099LL;
     item.Date = 45306.0 + i / 97.0;
     item.PathLength = static_cast<int32_t>(item.FileName.size());
