@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,22 @@ inline std::vector<std::string> Lines(const std::string& text) {
   std::istringstream is(text);
   for (std::string line; std::getline(is, line);) lines.push_back(line);
   return lines;
+}
+
+// python3's time.strftime(format) of each moment (whole seconds since 1970-01-01) in UTC.
+inline std::vector<std::string> StrftimeUTC(const std::vector<int64_t>& moments,
+                                            const std::string& format) {
+  std::ostringstream in;
+  in << ToHex(format) << "\n";
+  for (int64_t t : moments) in << t << "\n";
+  return Lines(
+      RunPython("import os, sys, time\n"
+                "os.environ['TZ'] = 'UTC'\n"
+                "time.tzset()\n"
+                "fmt = bytes.fromhex(sys.stdin.readline().strip()).decode()\n"
+                "for line in sys.stdin:\n"
+                "    print(time.strftime(fmt, time.localtime(int(line))))\n",
+                in.str()));
 }
 
 }  // namespace python_judge

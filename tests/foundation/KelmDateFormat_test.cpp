@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <random>
-#include <sstream>
 
 #include "common/PythonJudge.h"
 #include "foundation/KelmBasic.h"
@@ -92,19 +91,9 @@ TEST(DateFormatPattern, AgreesWithPythonStrftime) {
   // 1900-01-01 to 2100-01-01.
   std::uniform_int_distribution<int64_t> secs(-2208988800LL, 4102444800LL);
   std::vector<int64_t> moments(2000);
-  std::ostringstream in;
-  for (int64_t& t : moments) {
-    t = secs(rng);
-    in << t << "\n";
-  }
-  const std::string out = python_judge::RunPython(
-      "import os, sys, time\n"
-      "os.environ['TZ'] = 'UTC'\n"
-      "time.tzset()\n"
-      "for line in sys.stdin:\n"
-      "    print(time.strftime('%m/%d/%y %I:%M:%S %p', time.localtime(int(line))))\n",
-      in.str());
-  const std::vector<std::string> expected = python_judge::Lines(out);
+  for (int64_t& t : moments) t = secs(rng);
+  const std::vector<std::string> expected =
+      python_judge::StrftimeUTC(moments, "%m/%d/%y %I:%M:%S %p");
   ASSERT_EQ(expected.size(), moments.size());
 
   const TDateTimeFormatSettings us = SettingsOf(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -1,6 +1,8 @@
 #include "filelistview/widgets/KelmFileListView.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -89,6 +91,7 @@ void TFileListModel::HeaderChanged() {
 TFileListView::TFileListView(QWidget* AParent)
     : QTreeView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()) {
   FSender = this;
+  DisplayOptions.DateSettings = DateTimeFormatSettingsOf(locale());
   EnsureIconThemeSearchPath();
   IconIndexFunc = [this](const std::string& APath, bool AIsFolder) {
     return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
@@ -129,6 +132,7 @@ void TFileListView::SetShowFileIcons(bool AValue) {
 void TFileListView::SetCheckboxes(bool AValue) {
   TFileListViewState::SetCheckboxes(AValue);
   FCheckBoxImages.clear();
+  FCheckAndIcons.clear();
   if (AValue) {
     FillCheckBoxImageList(FCheckBoxImages, style());
     setIconSize(FCheckBoxImages[0].size());
@@ -195,18 +199,52 @@ void TFileListView::resizeEvent(QResizeEvent* AEvent) {
   if (ColumnAutoSize()) UpdateColumns(false, true, false);
 }
 
-QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) const {
+void TFileListView::changeEvent(QEvent* AEvent) {
+  QTreeView::changeEvent(AEvent);
+  if (AEvent->type() != QEvent::LocaleChange) return;
+  DisplayOptions.DateSettings = DateTimeFormatSettingsOf(locale());
+  Repaint();
+}
+
+const QPixmap& TFileListView::CheckAndIcon(bool AChecked, int32_t AIconIndex) {
+  const int64_t key = int64_t{AIconIndex} * 2 + (AChecked ? 1 : 0);
+  auto found = FCheckAndIcons.find(key);
+  if (found != FCheckAndIcons.end()) return found->second;
+  const QPixmap& check = FCheckBoxImages[AChecked ? 1 : 0];
+  const QPixmap& icon = FSysIcons->Pixmap(AIconIndex);
+  constexpr int kGap = 2;
+  const QSize checkSize = check.deviceIndependentSize().toSize();
+  const QSize iconSize = icon.deviceIndependentSize().toSize();
+  const qreal ratio = std::max(check.devicePixelRatio(), icon.devicePixelRatio());
+  QPixmap both(QSize(checkSize.width() + kGap + iconSize.width(),
+                     std::max(checkSize.height(), iconSize.height())) *
+               ratio);
+  both.setDevicePixelRatio(ratio);
+  both.fill(Qt::transparent);
+  QPainter painter(&both);
+  painter.drawPixmap(0, (both.deviceIndependentSize().height() - checkSize.height()) / 2, check);
+  painter.drawPixmap(checkSize.width() + kGap,
+                     (both.deviceIndependentSize().height() - iconSize.height()) / 2, icon);
+  painter.end();
+  return FCheckAndIcons.emplace(key, std::move(both)).first->second;
+}
+
+QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) {
+  // A row whose mapped item is gone (a filter not yet re-applied) stays empty.
   const int32_t i = ItemOfRow(ARow);
   if (i < 0 || !VisibleColumnInfo(APosition)) return {};
   const TFileListViewItem& item = Items[static_cast<size_t>(i)];
   switch (ARole) {
     case Qt::DisplayRole:
-      return ToQString(CellText(i, APosition));
+      return ToQString(CellText(ARow, VisibleColumns[static_cast<size_t>(APosition)]));
     case Qt::DecorationRole: {
       if (APosition != 0) return {};
-      if (Checkboxes() && FCheckBoxImages.size() >= 2) return FCheckBoxImages[item.Checked ? 1 : 0];
-      if (ShowFileIcons() && item.IconIndex >= 0 && item.IconIndex < FSysIcons->Count())
-        return FSysIcons->Pixmap(item.IconIndex);
+      const bool check = Checkboxes() && FCheckBoxImages.size() >= 2;
+      const bool icon =
+          ShowFileIcons() && item.IconIndex >= 0 && item.IconIndex < FSysIcons->Count();
+      if (check && icon) return CheckAndIcon(item.Checked, item.IconIndex);
+      if (check) return FCheckBoxImages[item.Checked ? 1 : 0];
+      if (icon) return FSysIcons->Pixmap(item.IconIndex);
       return {};
     }
     case Qt::TextAlignmentRole:
