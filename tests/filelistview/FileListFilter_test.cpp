@@ -125,7 +125,7 @@ TEST(FileListFilter, FilterOnShowsMatchesAndOffShowsAll) {
   EXPECT_EQ(s.ListRows, 3);
   EXPECT_EQ(s.ItemOfRow(0), 1);
   EXPECT_EQ(s.ItemOfRow(2), 4);
-  EXPECT_EQ(s.CellText(2, 0), "Track 7.flac");
+  EXPECT_EQ(s.CellText(2, 0), "x.mp3");  // row 2 shows item 4
   // A changed record takes effect when the filter runs again.
   s.Filters[0].FilterText = "/docs";
   EXPECT_EQ(s.RowCount(), 3);
@@ -146,7 +146,7 @@ TEST(FileListFilter, RowsOfRemovedItemsShowNothing) {
   EXPECT_EQ(s.ItemOfRow(2), 2);
   EXPECT_EQ(s.ItemOfRow(3), -1);
   EXPECT_EQ(s.ItemOfRow(4), -1);
-  EXPECT_EQ(s.CellText(s.ItemOfRow(3), 0), "");
+  EXPECT_EQ(s.CellText(3, 0), "");
   // A sort applies the filter again, with the items there are.
   s.SortAscending(flvColName, 0);
   EXPECT_EQ(s.FilteredIndices, (TIntArray{0, 1, 2}));
