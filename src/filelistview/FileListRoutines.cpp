@@ -32,10 +32,6 @@ std::string GetFileTypeGroupNamePlural(int32_t AGroup) {
   return GroupName(AGroup, true);
 }
 
-void DefaultColumnCategoryName(std::string& AText, int32_t /*AColumnType*/) {
-  AText = "NOT IMPLEMENTED";
-}
-
 std::string FormatTotalDuration(double ASeconds, bool ACombinedShown, bool AAudioShown,
                                 bool AVideoShown, const TFileListDisplayOptions& AOptions) {
   const std::string* pattern = &AOptions.CombinedDurationFormat;

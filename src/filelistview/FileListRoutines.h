@@ -14,9 +14,6 @@
 std::string GetFileTypeGroupName(int32_t AGroup);
 std::string GetFileTypeGroupNamePlural(int32_t AGroup);
 
-// The category provider a plain view holds: every column kind is "NOT IMPLEMENTED".
-void DefaultColumnCategoryName(std::string& AText, int32_t AColumnType);
-
 // The text of summed durations: CombinedDurationFormat when the combined column is shown,
 // or both or neither of the audio and video columns; AudioDurationFormat or
 // VideoDurationFormat when only that one is shown.

@@ -1,4 +1,5 @@
 #include "filelistview/FileListRoutines.h"
+#include "filelistview/KelmFileListView.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,7 @@ TEST(FileListRoutines, FileTypeGroupNamesFollowTheLanguage) {
 }
 
 TEST(FileListRoutines, SmallRoutines) {
-  std::string category = "x";
-  DefaultColumnCategoryName(category, 3);
-  EXPECT_EQ(category, "NOT IMPLEMENTED");
+  EXPECT_EQ(DefaultColumnCategoryName(flvColSize), "NOT IMPLEMENTED");
 
   TIntArray ints = {4};
   EXPECT_EQ(AddIntToArray(ints, 9), 1);
