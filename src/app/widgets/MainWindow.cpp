@@ -29,6 +29,7 @@
 #include "components/ButtonsAndEdits.h"
 #include "components/ComboBoxes.h"
 #include "components/LayoutHelpers.h"
+#include "components/MenuBarKeys.h"
 #include "components/Panels.h"
 #include "fonts/FontPlaceholders.h"
 #include "foundation/DesktopOpen.h"
@@ -285,6 +286,7 @@ void Tprog::CreateMenus() {
   QMenu* list = menuBar()->addMenu(QString());
   list->setObjectName("m_fontlist");
   list->menuAction()->setObjectName("m_fontlist");
+  AddFirstMenuKey(menuBar());
   pm_fontlist = new QMenu(this);
   pm_fontlist->setObjectName("pm_fontlist");
 

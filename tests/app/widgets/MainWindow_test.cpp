@@ -131,6 +131,20 @@ TEST_F(MainWindowTest, UntickingSerifRightAfterStartUpWaitsForTheValuesWithoutBl
   for (const std::string& name : Entries()) EXPECT_EQ(name.find("Serif"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, F10OpensTheFileMenu) {
+  Make();
+  prog->show();
+  prog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(prog.get()));
+  prog->ed_filter->setFocus();
+  QTest::keyClick(prog->ed_filter, Qt::Key_F10);
+  QMenu* file = prog->Action("m_file")->menu();
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+  EXPECT_TRUE(prog->ed_filter->text().isEmpty());
+  QTest::keyClick(file, Qt::Key_Escape);
+}
+
 TEST_F(MainWindowTest, AvailableFontFilesWindowTakesTheAddCommandsAndTheReset) {
   files.FAvailable = true;
   Make();
