@@ -44,8 +44,11 @@ class TPass {
  private:
   int64_t Width(std::string_view AText) { return C.TextWidth(AText, Style); }
   void Draw(std::string_view AText) {
-    if (!AText.empty()) C.DrawText(Clamp32(X), Clamp32(Y), AText, Style, Color);
+    if (AText.empty()) return;
+    C.DrawText(Clamp32(X), Clamp32(Y), AText, Style, Color);
+    Reached(X + Width(AText));
   }
+  void Reached(int64_t ARight) { S.ContentRight = std::max(S.ContentRight, Clamp32(ARight)); }
   void AddArea(std::vector<THTMLArea>& AAreas, const std::string& AText, int64_t ALeft,
                int64_t ATop, int64_t ARight, int64_t ABottom) {
     AAreas.push_back({AText, Clamp32(ALeft), Clamp32(ATop), Clamp32(ARight), Clamp32(ABottom)});
@@ -90,6 +93,7 @@ void TPass::Run(const std::string& AHTML) {
   Lowest = Y;
   S.LinkAreas.clear();
   S.HintAreas.clear();
+  S.ContentRight = 0;
   RightEdge = int64_t(P.Width) - P.Padding - P.PaddingRight;
   Right = RightEdge - P.EndX;
 
@@ -256,6 +260,7 @@ void TPass::Tag(std::string_view T) {
     int32_t pw = 0, ph = 0;
     if (C.PictureSize(name, pw, ph)) {
       C.DrawPicture(Clamp32(X), Clamp32(Y), name);
+      Reached(X + pw);
       Y += ph - LH;
       X += pw;
     }

@@ -71,6 +71,7 @@ struct THTMLLayoutState {
   std::vector<THTMLArea> LinkAreas;
   std::vector<THTMLArea> HintAreas;
   int32_t ContentHeight = 0;
+  int32_t ContentRight = 0;  // right end of the text or picture reaching furthest right
   int32_t RememberedX = 0;
   int32_t RememberedY = 0;
   TColor SavedColor = clDefault;

@@ -1,9 +1,12 @@
 #include "components/HTMLPanel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <climits>
 
 #include "foundation/widgets/ColorTextUtilsQt.h"
 #include "foundation/widgets/DesktopSeam.h"
@@ -92,6 +95,18 @@ THTMLLayoutParams THTMLPanel::Params(int32_t AWidth) const {
   THTMLLayoutParams p;
   static_cast<THTMLLayoutSettings&>(p) = *this;
   p.Width = AWidth;
+  if (layoutDirection() == Qt::RightToLeft) {
+    // Right to left the lines start at the right edge: the whole block moves right by
+    // the room its longest line leaves, so every line breaks where it did before.
+    TQtHTMLCanvas canvas(font(), palette().color(QPalette::WindowText), nullptr,
+                         TransparentColorBitmapRes);
+    THTMLLayoutState state = FState;
+    LayoutHTML(FHTML, p, canvas, state);
+    const int64_t lastColumn = int64_t(AWidth) - p.Padding - p.PaddingRight - p.EndX - 1;
+    const int64_t room = lastColumn - state.ContentRight;
+    if (state.ContentRight > 0 && room > 0)
+      p.StartX = static_cast<int32_t>(std::min<int64_t>(p.StartX + room, INT32_MAX));
+  }
   return p;
 }
 
@@ -137,6 +152,13 @@ void THTMLPanel::paintEvent(QPaintEvent*) {
 void THTMLPanel::resizeEvent(QResizeEvent* AEvent) {
   QWidget::resizeEvent(AEvent);
   if (FAutoSize) FitHeight();
+}
+
+void THTMLPanel::changeEvent(QEvent* AEvent) {
+  QWidget::changeEvent(AEvent);
+  if (AEvent->type() != QEvent::LayoutDirectionChange) return;
+  if (FAutoSize) FitHeight();
+  update();
 }
 
 void THTMLPanel::mouseMoveEvent(QMouseEvent* AEvent) {

@@ -79,6 +79,7 @@ class THTMLPanel : public QWidget, public THTMLLayoutSettings {
   void resizeEvent(QResizeEvent* AEvent) override;
   void mouseMoveEvent(QMouseEvent* AEvent) override;
   void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
 
  private:
   THTMLLayoutParams Params(int32_t AWidth) const;

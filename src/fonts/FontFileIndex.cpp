@@ -48,6 +48,24 @@ std::vector<TFontFaceInfo> ListInstalledFontFaces() {
   return faces;
 }
 
+std::set<std::string> ListFirstFamilyNames() {
+  std::set<std::string> names;
+  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
+                                                                  FcPatternDestroy);
+  std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+      FcObjectSetBuild(FC_FAMILY, nullptr), FcObjectSetDestroy);
+  if (!pattern || !objects) return names;
+  std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(
+      FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
+  if (!set) return names;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+      names.emplace(reinterpret_cast<const char*>(family));
+  }
+  return names;
+}
+
 std::map<std::string, std::string> ResolveFontFamilies(const std::vector<TFontFaceInfo>& AFaces) {
   struct TBest {
     const TFontFaceInfo* Face = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct TFontFaceInfo {
 
 // Every installed face, in one fontconfig listing.
 std::vector<TFontFaceInfo> ListInstalledFontFaces();
+
+// The first family name of every installed face: the name fontconfig knows the
+// family by. A face's further names are aliases (other languages) or names of a
+// part of the family (a "Condensed" name). Empty when fontconfig lists nothing.
+std::set<std::string> ListFirstFamilyNames();
 
 // Family name -> the file of the face a style-less QFont of that family
 // selects: upright first, then the weight nearest regular, then the width

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "fonts/FontClassifier.h"
+#include "fonts/FontFileIndex.h"
 #include "foundation/QStringConv.h"
 
 namespace {
@@ -49,12 +50,16 @@ void TFontManager::LoadSystemFonts() {
   // Qt's generic aliases stand for another installed font; private families
   // are not for users; foundry variants show once under their family name.
   static const std::set<std::string> kAliases = {"Sans Serif", "Serif", "Monospace"};
+  // Qt also lists a face's further fontconfig names (the "Condensed" name of a
+  // condensed face) as families: a family is listed once, by its first name.
+  const std::set<std::string> firstNames = ListFirstFamilyNames();
   TStrArray names;
   std::set<std::string> seen;
   for (const QString& family : QFontDatabase::families()) {
     if (QFontDatabase::isPrivateFamily(family)) continue;
     const std::string name = WithoutFoundry(FromQString(family));
     if (kAliases.count(name) || !seen.insert(name).second) continue;
+    if (!firstNames.empty() && !firstNames.count(name)) continue;
     names.push_back(name);
   }
   LoadFontNames(names);

@@ -911,6 +911,8 @@ namespace {
 
 std::string gDecimalSeparator = ".";
 std::string gThousandSeparator = ",";
+// U+066B, the decimal sign an Arabic locale writes.
+constexpr std::string_view kArabicDecimalSeparator = "\xD9\xAB";
 
 // Groups the digits of an unsigned decimal text by three.
 std::string GroupThousands(const std::string& digits) {
@@ -1005,18 +1007,19 @@ std::string FormatFixed(double value, int32_t decimals, bool thousandSep) {
 
 long double StrToFloatAnySep(std::string_view text, long double defaultValue) {
   std::string t = Trim(text);
-  if (gDecimalSeparator == ",") {
-    const size_t p = t.find('.');
-    if (p != std::string::npos) t[p] = ',';
-  } else {
-    const size_t p = t.find(',');
-    if (p != std::string::npos) t[p] = '.';
+  // The first decimal sign of any accepted kind becomes "."; a second one of any kind is
+  // left in place, so from_chars refuses the text ("1,234.5", "3٫5.0").
+  const std::string_view signs[] = {".", ",", kArabicDecimalSeparator, gDecimalSeparator};
+  size_t first = std::string::npos, firstLen = 0;
+  for (const std::string_view sign : signs) {
+    if (sign.empty()) continue;
+    const size_t p = t.find(sign);
+    if (p < first) {
+      first = p;
+      firstLen = sign.size();
+    }
   }
-  // Now the text is written in the current separator; hand it on with a ".".
-  if (gDecimalSeparator != "." && !gDecimalSeparator.empty()) {
-    const size_t p = t.find(gDecimalSeparator);
-    if (p != std::string::npos) t.replace(p, gDecimalSeparator.size(), ".");
-  }
+  if (first != std::string::npos) t.replace(first, firstLen, ".");
   // One optional sign, then a digit or "."; this keeps out "inf", "nan" and "+-1",
   // which from_chars would read or which it takes apart differently.
   std::string_view body = t;

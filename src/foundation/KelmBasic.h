@@ -272,8 +272,9 @@ const std::string& ThousandSeparator();
 // value with exactly `decimals` decimals (halves to even on exact ties) in the current
 // separators, with or without thousands separators.
 std::string FormatFixed(double value, int32_t decimals, bool thousandSep);
-// Reads a trimmed number written with "." or "," as decimal sign; defaultValue for
-// anything else (thousands separators, "inf", "nan", out of range included).
+// Reads a trimmed number written with ".", "," or the Arabic decimal sign U+066B (or the
+// current decimal separator) as its one decimal sign; defaultValue for anything else
+// (thousands separators, "inf", "nan", out of range included).
 long double StrToFloatAnySep(std::string_view text, long double defaultValue);
 // Unit by decimal digit count, divisor a power of 1024, three decimals: "0.977 KB".
 std::string FormatSizeShort(int64_t size);

@@ -66,6 +66,34 @@ TEST_F(HTMLPanelTest, ClicksOnLinks) {
   EXPECT_EQ(opened.size(), 2u);
 }
 
+TEST_F(HTMLPanelTest, RightToLeftTheLinesStartAtTheRightEdgeAndBreakAsBefore) {
+  THTMLPanel panel;
+  panel.resize(400, 100);
+  panel.Padding = 3;
+  const std::string link = "<a=orvello.example/translate>orvello.example/translate</a>";
+  const std::string words = "a long text that wraps over more than one line of this panel and on ";
+  for (const std::string& html : {link, "Help and more information on " + link, words + link}) {
+    SCOPED_TRACE(html);
+    panel.setLayoutDirection(Qt::LeftToRight);
+    panel.SetHTML(html);
+    const int32_t height = panel.Measure();
+    const std::vector<THTMLArea> before = panel.LinkAreas();
+    panel.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(panel.Measure(), height);
+    const std::vector<THTMLArea> after = panel.LinkAreas();
+    // The same lines, moved right as one block as far as the longest allows.
+    ASSERT_EQ(after.size(), before.size());
+    const int32_t shift = after[0].Left - before[0].Left;
+    EXPECT_GE(shift, 0);
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].Top, before[i].Top);
+      EXPECT_EQ(after[i].Left, before[i].Left + shift);
+      EXPECT_EQ(after[i].Right, before[i].Right + shift);
+    }
+    if (height < 30) EXPECT_EQ(after.back().Right, 400 - 3 - 1);  // one line
+  }
+}
+
 TEST_F(HTMLPanelTest, WrappedLinkOpensFromEitherLineAndHintsBecomeTooltips) {
   std::vector<std::string> opened;
   TScopedURLRunner runner([&](const std::string& AURL) {

@@ -9,7 +9,11 @@
 #include <stdexcept>
 
 #include <QGuiApplication>
+#include <fstream>
+#include <set>
+#include <sstream>
 
+#include "common/TempFolder.h"
 #include "fonts/FontTestEnv.h"
 
 namespace {
@@ -332,8 +336,7 @@ TEST(FontManager, LoadsInstalledFamiliesWithoutQtAliases) {
   fm.LoadSystemFonts();
   fm.AssignFileTypes();
   EXPECT_EQ(VisibleNames(fm),
-            TStrArray({"DejaVu Math TeX Gyre", "DejaVu Sans", "DejaVu Sans Condensed",
-                       "DejaVu Sans Mono", "DejaVu Serif", "DejaVu Serif Condensed",
+            TStrArray({"DejaVu Math TeX Gyre", "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif",
                        "Liberation Mono", "Liberation Sans", "Liberation Serif"}));
   fm.MeasureAll();
   EXPECT_FALSE(fm.Measuring());
@@ -343,7 +346,85 @@ TEST(FontManager, LoadsInstalledFamiliesWithoutQtAliases) {
   fm.SetShowWidthVariableFonts(true);
   fm.SetShowFontClassSansSerifFonts(false);
   EXPECT_EQ(VisibleNames(fm), TStrArray({"DejaVu Math TeX Gyre", "DejaVu Serif",
-                                         "DejaVu Serif Condensed", "Liberation Serif"}));
+                                         "Liberation Serif"}));
+}
+
+// The catalogue of a child process, for the family test below: fontconfig reads
+// FONTCONFIG_FILE once per process. Runs only when that test starts it.
+TEST(FontManagerChild, DISABLED_WritesTheCatalogueOfItsFontSet) {
+  const char* out = std::getenv("QUENDEL_CATALOGUE_OUT");
+  if (!out) GTEST_SKIP() << "started by ListsEachFamilyOnceByItsFirstFontconfigName";
+  test_app::Ensure<QGuiApplication>();
+  TFontManager fm;
+  fm.LoadSystemFonts();
+  std::ofstream file(out, std::ios::binary);
+  for (int32_t i = 0; i < fm.FontCountAll(); ++i) {
+    TFMFontRec r;
+    fm.GetFontRec(r, i, false);
+    file << r.Name << "\n";
+  }
+}
+
+TEST(FontManager, ListsEachFamilyOnceByItsFirstFontconfigName) {
+  TTempFolder folder;
+  const std::string fonts = folder / "fonts";
+  std::filesystem::create_directories(fonts);
+  // A bitmap-only family, and a family with a second, German name (an alias).
+  {
+    std::ofstream bdf(fonts + "/bitmap.bdf", std::ios::binary);
+    bdf << "STARTFONT 2.1\nFONT -quendel-Quendel Bitmap Test-medium-r-normal--10-100-75-75-c-60-"
+           "iso10646-1\nSIZE 10 75 75\nFONTBOUNDINGBOX 6 10 0 -2\nSTARTPROPERTIES 3\n"
+           "FAMILY_NAME \"Quendel Bitmap Test\"\nFONT_ASCENT 8\nFONT_DESCENT 2\nENDPROPERTIES\n"
+           "CHARS 1\nSTARTCHAR D\nENCODING 68\nSWIDTH 600 0\nDWIDTH 6 0\nBBX 6 10 0 -2\nBITMAP\n"
+           "00\n78\n44\n44\n44\n44\n44\n78\n00\n00\nENDCHAR\nENDFONT\n";
+  }
+  int status = -1;
+  const std::string python =
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont('/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf')\n"
+      "n = f['name']\n"
+      "n.names = [r for r in n.names if r.nameID not in (1, 4, 6, 16, 17)]\n"
+      "n.setName('Quendel Alias Test', 1, 3, 1, 0x409)\n"
+      "n.setName('Quendel Alias Test', 4, 3, 1, 0x409)\n"
+      "n.setName('QuendelAliasTest', 6, 3, 1, 0x409)\n"
+      "n.setName('Quendel Aliasprüfung', 1, 3, 1, 0x407)\n"
+      "f.save('" + fonts + "/alias.ttf')\n";
+  std::ofstream(folder / "alias.py", std::ios::binary) << python;
+  CommandOutput("/usr/bin/python3 '" + folder / "alias.py" + "' 2>&1", &status);
+  ASSERT_EQ(status, 0) << "python3-fonttools";
+  std::ofstream(folder / "fonts.conf", std::ios::binary)
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+         "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+         "  <dir>" << fonts << "</dir>\n  <cachedir>" << folder / "cache" << "</cachedir>\n"
+         "</fontconfig>\n";
+  const std::string env = "FONTCONFIG_FILE='" + folder / "fonts.conf" + "' ";
+
+  // The judge: fontconfig's own first family name of every face.
+  std::set<std::string> expected;
+  std::istringstream listed(
+      CommandOutput(env + "fc-list --format '%{family[0]}\\n'", &status));
+  ASSERT_EQ(status, 0);
+  for (std::string line; std::getline(listed, line);)
+    if (!line.empty()) expected.insert(line);
+  // The oracle keeps the bitmap family (Qt lists it too) and never the alias.
+  EXPECT_TRUE(expected.count("Quendel Bitmap Test"));
+  EXPECT_TRUE(expected.count("Quendel Alias Test"));
+  EXPECT_FALSE(expected.count("Quendel Aliasprüfung"));
+  EXPECT_FALSE(expected.count("DejaVu Sans Condensed"));
+
+  const std::string out = folder / "catalogue.txt";
+  const std::string child =
+      env + "QUENDEL_CATALOGUE_OUT='" + out +
+      "' /proc/" + std::to_string(getpid()) + "/exe --gtest_also_run_disabled_tests "
+      "--gtest_filter=FontManagerChild.DISABLED_WritesTheCatalogueOfItsFontSet 2>&1";
+  const std::string log = CommandOutput(child, &status);
+  ASSERT_EQ(status, 0) << log;
+  std::ifstream file(out, std::ios::binary);
+  TStrArray catalogue;
+  for (std::string line; std::getline(file, line);) catalogue.push_back(line);
+  EXPECT_EQ(std::set<std::string>(catalogue.begin(), catalogue.end()).size(), catalogue.size());
+  EXPECT_EQ(std::set<std::string>(catalogue.begin(), catalogue.end()), expected);
 }
 
 TEST(FontManager, AFilterWaitsForBackgroundValuesWithoutBlocking) {
@@ -371,7 +452,7 @@ TEST(FontManager, AFilterWaitsForBackgroundValuesWithoutBlocking) {
     EXPECT_EQ(VisibleNames(fm),
               reloadWhileWaiting
                   ? TStrArray({"Liberation Mono"})
-                  : TStrArray({"DejaVu Sans", "DejaVu Sans Condensed", "DejaVu Sans Mono",
+                  : TStrArray({"DejaVu Sans", "DejaVu Sans Mono",
                                "Liberation Mono", "Liberation Sans"}));
   }
 }

@@ -1,7 +1,8 @@
 // The catalogue and the font list over 3,000 installed fonts: loading with the
 // first paint, classifying every font on the threads and, beside it, one at a
 // time (with the number of fonts whose values differ, which must be 0), a
-// filter change to the repainted list, and scrolling by one screen. For a cold
+// filter change to the repainted list, scrolling by one screen, and the wait of the
+// first class filter, which is when the catalogue is first measured. For a cold
 // figure run one row per process (--benchmark_filter). The fonts are renamed copies of the DejaVu and
 // Liberation fonts in a private fontconfig set-up whose cache is built before
 // any timing.
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +126,35 @@ void BM_ClassifyAllFonts(benchmark::State& state) {
   }
 }
 
+// The first class filter after start-up: nothing is measured before it, so it
+// waits for the whole catalogue while the event loop keeps turning. Cold only in
+// a process of its own (--benchmark_filter=BM_FirstClassFilter).
+void BM_FirstClassFilter(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TFontManager fm;
+    fm.LoadSystemFonts();
+    bool applied = false;
+    fm.OnMeasured = [&]() { applied = true; };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    state.ResumeTiming();
+    fm.SetShowFontClassSerifFonts(false);
+    while (fm.Measuring() && !applied) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      longest = std::max(longest, clock.elapsed() - last);
+      last = clock.elapsed();
+    }
+    state.PauseTiming();
+    state.counters["fonts"] = fm.FontCountAll();
+    state.counters["visible"] = fm.FontCountVisible();
+    state.counters["threads"] = TFontClassifier::PoolSize();
+    state.counters["longest_event_loop_turn_ms"] = static_cast<double>(longest);
+    state.ResumeTiming();
+  }
+}
+
 // The list of the load benchmark, or a new one when that did not run.
 ListSetup& Loaded() {
   if (!Shared().fm) Shared().Create();
@@ -165,6 +196,7 @@ void BM_ScrollOneScreen(benchmark::State& state) {
 // Cold runs first: Qt keeps fonts it has loaded, so later runs would be warm.
 BENCHMARK(BM_LoadCatalogueAndFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassifyAllFonts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstClassFilter)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChangeToRepaint)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneScreen)->Iterations(200)->Unit(benchmark::kMillisecond);
 

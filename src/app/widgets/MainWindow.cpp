@@ -15,7 +15,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <functional>
@@ -29,6 +28,7 @@
 #include "components/ButtonsAndEdits.h"
 #include "components/ComboBoxes.h"
 #include "components/LayoutHelpers.h"
+#include "components/MenuBarKeys.h"
 #include "components/Panels.h"
 #include "fonts/FontPlaceholders.h"
 #include "foundation/DesktopOpen.h"
@@ -60,26 +60,6 @@ QLabel* TitleLabel(QWidget* AParent, const char* AName) {
   label->setWordWrap(true);
   return label;
 }
-
-// Runs AThen once, after the first paint of the watched widget has finished.
-class TFirstPaintHook : public QObject {
- public:
-  TFirstPaintHook(QWidget* AWatched, std::function<void()> AThen)
-      : QObject(AWatched), FThen(std::move(AThen)) {
-    AWatched->installEventFilter(this);
-  }
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Paint) {
-      AWatched->removeEventFilter(this);
-      QTimer::singleShot(0, parent(), FThen);
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> FThen;
-};
 
 // A caption for Qt: "&" that is not a mnemonic is doubled.
 QString Caption(const std::string& AText) { return ToQString(ReplaceAll(AText, "&", "&&")); }
@@ -285,6 +265,7 @@ void Tprog::CreateMenus() {
   QMenu* list = menuBar()->addMenu(QString());
   list->setObjectName("m_fontlist");
   list->menuAction()->setObjectName("m_fontlist");
+  AddFirstMenuKey(menuBar());
   pm_fontlist = new QMenu(this);
   pm_fontlist->setObjectName("pm_fontlist");
 
@@ -371,9 +352,8 @@ void Tprog::FormCreate() {
     FFontManager->LoadSystemFonts();
   }
   FFontManager->AssignFileTypes();
-  // Measured in the background once the list is on the screen; a filter that
-  // needed the values is applied when they arrive.
-  new TFirstPaintHook(FontListBox->viewport(), [this]() { FFontManager->StartMeasuring(); });
+  // Measured only when a class filter, an output or the font picker needs the
+  // values; a filter that waited is applied when they arrive.
   FFontManager->OnMeasured = [this]() { RefreshFontListItemCount(); };
 
   // Fonts from files never enter the catalogue on this platform.

@@ -820,6 +820,14 @@ void TSettingsWindow::ApplyLanguage(int32_t ALanguage) {
                                                                        : -1;
     if (entry >= 0) pc->setTabText(p, ButtonText(T(entry)));
   }
+  // The alignment boxes of every page show their items in the language (the stored words
+  // stay the same), also on pages that are not laid out now.
+  for (const TSettingsValueRec& row : FSettings.Rows()) {
+    if (auto* ac = qobject_cast<TAlignmentComboBox*>(row.Control))
+      ac->SetCaptions(T(617), T(618), T(626));
+    else if (auto* av = qobject_cast<TAlignmentVerticalComboBox*>(row.Control))
+      av->SetCaptions(T(614), T(616), T(626));
+  }
   TControlArranger arranger;
   arranger.SectionSpacingVertical = FSettings.ControlArrangementSpaceVertical;
   arranger.SpacingVertical = FSettings.ControlArrangementSpaceVerticalBetweenControls;

@@ -454,7 +454,12 @@ void TZorvProgObj::ApplyLanguage(int32_t ALanguage) {
   if (!ProgNameDE.empty()) SetTitle();
 
   if (!FForm) return;
-  FForm->setLayoutDirection(IsRightToLeftLanguage(ALanguage) ? Qt::RightToLeft : Qt::LeftToRight);
+  const Qt::LayoutDirection direction =
+      IsRightToLeftLanguage(ALanguage) ? Qt::RightToLeft : Qt::LeftToRight;
+  // Menus, pop-up menus and message boxes are windows of their own and take the
+  // application's direction; the form sets its own, so both follow the language.
+  QGuiApplication::setLayoutDirection(direction);
+  FForm->setLayoutDirection(direction);
   const std::string w = GetWebLink(1);
   CaptionMenuItems(w);
   for (int32_t j = 0; j < FSettings->CustomTabCount(); ++j) {

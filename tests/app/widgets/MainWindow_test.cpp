@@ -26,6 +26,7 @@
 #include "components/ButtonsAndEdits.h"
 #include "components/ComboBoxes.h"
 #include "components/Panels.h"
+#include "fonts/FontClassifier.h"
 #include "fonts/FontTestEnv.h"
 #include "foundation/KelmConfig.h"
 #include "foundation/QStringConv.h"
@@ -129,6 +130,36 @@ TEST_F(MainWindowTest, UntickingSerifRightAfterStartUpWaitsForTheValuesWithoutBl
   EXPECT_EQ(Header(), "Fonts (" + std::to_string(expected) + ")");
   EXPECT_NE(prog->cursor().shape(), Qt::BusyCursor);
   for (const std::string& name : Entries()) EXPECT_EQ(name.find("Serif"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, StartingMeasuresNoFontUntilAFilterAsks) {
+  prog = std::make_unique<Tprog>();  // the installed fonts
+  prog->show();
+  Entries();  // painted
+  for (int turn = 0; turn < 20; ++turn) QApplication::processEvents();
+  // The classifier all catalogues share has been asked nothing.
+  const std::shared_ptr<TFontClassifier> classifier = TFontClassifier::Shared();
+  EXPECT_FALSE(classifier->Busy());
+  EXPECT_FALSE(classifier->Find("DejaVu Sans").has_value());
+  EXPECT_FALSE(prog->FontManager().Measuring());
+  prog->SPSettingsCustomInputChange(main_row::FontClassSerif, "0", 0);
+  EXPECT_TRUE(prog->FontManager().Measuring());
+  QTRY_VERIFY_WITH_TIMEOUT(!prog->FontManager().Measuring(), 600000);
+  EXPECT_TRUE(classifier->Find("DejaVu Sans").has_value());
+}
+
+TEST_F(MainWindowTest, F10OpensTheFileMenu) {
+  Make();
+  prog->show();
+  prog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(prog.get()));
+  prog->ed_filter->setFocus();
+  QTest::keyClick(prog->ed_filter, Qt::Key_F10);
+  QMenu* file = prog->Action("m_file")->menu();
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+  EXPECT_TRUE(prog->ed_filter->text().isEmpty());
+  QTest::keyClick(file, Qt::Key_Escape);
 }
 
 TEST_F(MainWindowTest, AvailableFontFilesWindowTakesTheAddCommandsAndTheReset) {

@@ -319,6 +319,29 @@ TEST_F(SettingsWindowTest, LanguagePageSwitchesAndMirrors) {
   EXPECT_EQ(save->x(), margin);
 }
 
+TEST_F(SettingsWindowTest, AlignmentBoxesFollowTheLanguageAndKeepTheirStoredWords) {
+  const int32_t horizontal = S.AddAlignmentComboBox(1, 32, true, "halign", 1);
+  S.ShowDialog(0);  // the boxes' page is not the one laid out
+  auto* ac = Find<TAlignmentComboBox>(Name("ac", horizontal).c_str());
+  auto* av = Find<TAlignmentVerticalComboBox>(Name("av", Align).c_str());
+  ASSERT_TRUE(ac && av);
+  auto items = [](QComboBox* ABox) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < ABox->count(); ++i) texts.push_back(FromQString(ABox->itemText(i)));
+    return texts;
+  };
+  for (const int32_t language : {LangNumDE, LangNumAR}) {
+    S.SetLanguage(language);
+    EXPECT_EQ(items(ac), (std::vector{LanguageText(617), LanguageText(618), LanguageText(626)}));
+    EXPECT_EQ(items(av), (std::vector{LanguageText(614), LanguageText(616), LanguageText(626)}));
+    EXPECT_NE(LanguageText(617), "Left");
+  }
+  EXPECT_EQ(ac->AlignmentAsText(), "right");
+  EXPECT_EQ(av->AlignmentAsText(), "center");
+  EXPECT_EQ(S.Row(horizontal)->ValueStr, "right");
+  EXPECT_TRUE(Reported.empty());
+}
+
 TEST_F(SettingsWindowTest, TextFilesPageReportsTheSelectedCodePageAndTheByteOrderMark) {
   S.TabCodePage = true;
   S.CodePage = 65001;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -290,10 +291,27 @@ TEST_F(ZorvProgObjTest, ApplyingALanguageRefillsTheTableOnceAndSetsTheDirection)
   EXPECT_EQ(LanguageText(ProgramTextBase), "Schriftartenliste");
   EXPECT_EQ(FromQString(Item("m_info9")->text()).rfind("de.orvello.example/quendel - ", 0), 0u);
 
+  // Drop-down and pop-up menus and message boxes are windows of their own: they
+  // follow the application, whose direction follows the language too.
+  QMenu before;
+  QMenu* dropDown = Window->menuBar()->actions().first()->menu();
+  ASSERT_TRUE(dropDown);
   SP->ApplyLanguage(LangNumAR);
   EXPECT_EQ(Window->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+  {
+    QMenu popUp(Window.get());
+    QMessageBox box(QMessageBox::Information, "t", "x", QMessageBox::Ok, Window.get());
+    EXPECT_EQ(popUp.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(box.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(before.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(dropDown->layoutDirection(), Qt::RightToLeft);
+  }
   SP->ApplyLanguage(LangNumEN);
   EXPECT_EQ(Window->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(QMenu(Window.get()).layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(dropDown->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(ZorvProgObjTest, WindowGeometryTravelsWithTheSettingsFiles) {

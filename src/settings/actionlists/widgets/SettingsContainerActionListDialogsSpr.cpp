@@ -21,6 +21,7 @@
 #include "components/CollapsiblePanels.h"
 #include "components/IDComboBoxes.h"
 #include "components/LayoutHelpers.h"
+#include "components/MenuBarKeys.h"
 #include "components/Panels.h"
 #include "components/SplitterPanels.h"
 #include "components/TabControls.h"
@@ -662,6 +663,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   FViewMenu = menuBar()->addMenu(QString());
   MenuItem(FViewMenu, cmdViewList, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
   MenuItem(FViewMenu, cmdViewText, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+  AddFirstMenuKey(menuBar());
 
   FSplitter = new TSplitterPanel(this);
   setCentralWidget(FSplitter);

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -636,6 +637,21 @@ TEST_F(ActionListDialogs, PopupMenuCopyPasteAndLanguage) {
   EXPECT_EQ(editor->ListView()->VirtualItems[0].StrValues[alColScope], LanguageText(732));
   EXPECT_FALSE(editor->Modified());
   LoadLanguageTexts(0);
+  CloseEditor();
+}
+
+TEST_F(ActionListDialogs, F10OpensTheFileMenu) {
+  TEditor* editor = OpenEditor(1, "");
+  editor->show();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  QMenu* file = editor->menuBar()->actions().first()->menu();
+  ASSERT_TRUE(file);
+  editor->NameEdit()->setFocus();
+  QTest::keyClick(editor->NameEdit(), Qt::Key_F10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+  EXPECT_EQ(FromQString(editor->NameEdit()->text()), "New Action List");
+  QTest::keyClick(file, Qt::Key_Escape);
   CloseEditor();
 }
 
