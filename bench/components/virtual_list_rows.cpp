@@ -129,8 +129,9 @@ std::unique_ptr<TVirtualListView> ShownListEverySecondSelected(size_t& AReports)
   return list;
 }
 
-// Del on 50,000 scattered selected lines, up to the repainted view.
-void DeleteEverySecondSelectedLine(benchmark::State& state) {
+// One action on the 50,000 selected lines, timed up to the repainted view.
+template <typename Action>
+void TimeOnEverySecondSelected(benchmark::State& state, const Action& AAction) {
   std::unique_ptr<TVirtualListView> list;
   size_t reports = 0;
   for (auto _ : state) {
@@ -138,28 +139,23 @@ void DeleteEverySecondSelectedLine(benchmark::State& state) {
     list.reset();
     list = ShownListEverySecondSelected(reports);
     state.ResumeTiming();
-    list->DeleteSelectedItems();
+    AAction(*list);
     QApplication::processEvents();
   }
   state.counters["rows left"] = list->GetItemCount();
   state.counters["reports"] = static_cast<double>(reports) / static_cast<double>(state.iterations());
+}
+
+// Del on 50,000 scattered selected lines.
+void DeleteEverySecondSelectedLine(benchmark::State& state) {
+  TimeOnEverySecondSelected(state, [](TVirtualListView& AList) { AList.DeleteSelectedItems(); });
 }
 BENCHMARK(DeleteEverySecondSelectedLine)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same selection dragged onto line 1,000.
 void DragEverySecondSelectedLine(benchmark::State& state) {
-  std::unique_ptr<TVirtualListView> list;
-  size_t reports = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    list.reset();
-    list = ShownListEverySecondSelected(reports);
-    state.ResumeTiming();
-    list->DropSelectionOnLine(1000);
-    QApplication::processEvents();
-  }
-  state.counters["reports"] = static_cast<double>(reports) / static_cast<double>(state.iterations());
+  TimeOnEverySecondSelected(state, [](TVirtualListView& AList) { AList.DropSelectionOnLine(1000); });
 }
 BENCHMARK(DragEverySecondSelectedLine)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
