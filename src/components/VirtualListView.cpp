@@ -15,7 +15,6 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <charconv>
-#include <set>
 
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
@@ -134,6 +133,7 @@ void TVirtualListRows::SetItemLimit(int32_t AValue) {
   FItemLimit = AValue;
   if (AValue < GetItemCount()) {
     VirtualItems.resize(Sz(AValue));
+    RenumberFilteredIndexes();
     UpdateItemCount();
   }
 }
@@ -152,6 +152,9 @@ int32_t TVirtualListRows::InsertRow(int32_t AID, bool AAsFirst) {
   int32_t index = 0;
   if (AAsFirst) {
     VirtualItems.insert(VirtualItems.begin(), std::move(item));
+    // Every shown row moved one down; the new one stays unseen until filtered.
+    for (int32_t& r : FilteredIndexes) ++r;
+    FilteredIndexesChanged();
   } else {
     index = GetItemCount();
     VirtualItems.push_back(std::move(item));
@@ -247,6 +250,7 @@ void TVirtualListRows::ClearItems() {
 
 void TVirtualListRows::ClearItemsSilently() {
   VirtualItems.clear();
+  RenumberFilteredIndexes();
   UpdateItemCount();
 }
 
@@ -270,6 +274,33 @@ int32_t TVirtualListRows::GetRowIndex(int32_t AItem) const {
 
 int32_t TVirtualListRows::LineCount() const {
   return FFilterOn ? static_cast<int32_t>(FilteredIndexes.size()) : GetItemCount();
+}
+
+int32_t TVirtualListRows::LineOfRow(int32_t ARow) const {
+  if (!FFilterOn) return ARow;
+  if (!FRowLinesValid) {
+    // Backwards, so that a row listed twice maps to its first line.
+    FRowLines.assign(VirtualItems.size(), -1);
+    for (size_t line = FilteredIndexes.size(); line-- > 0;)
+      if (IsRow(FilteredIndexes[line])) FRowLines[Sz(FilteredIndexes[line])] = static_cast<int32_t>(line);
+    FRowLinesValid = true;
+  }
+  return ARow >= 0 && Sz(ARow) < FRowLines.size() ? FRowLines[Sz(ARow)] : -1;
+}
+
+void TVirtualListRows::RenumberFilteredIndexes(const std::vector<bool>& ARemoved) {
+  TIntArray newIndex(ARemoved.size(), -1);
+  int32_t kept = 0;
+  for (size_t r = 0; r < ARemoved.size(); ++r)
+    if (!ARemoved[r]) newIndex[r] = kept++;
+  const int32_t removed = static_cast<int32_t>(ARemoved.size()) - kept;
+  size_t out = 0;
+  for (const int32_t r : FilteredIndexes) {
+    const int32_t n = r < 0 ? -1 : Sz(r) < newIndex.size() ? newIndex[Sz(r)] : r - removed;
+    if (n >= 0 && n < GetItemCount()) FilteredIndexes[out++] = n;
+  }
+  FilteredIndexes.resize(out);
+  FilteredIndexesChanged();
 }
 
 void TVirtualListRows::BeginUpdate() { FUpdating = true; }
@@ -395,6 +426,7 @@ void TVirtualListRows::SetColumnCaption(TVirtualListViewColumnType AColumnType,
 void TVirtualListRows::ClearAll() {
   VirtualItems.clear();
   FilteredIndexes.clear();
+  FilteredIndexesChanged();
   ColumnOrder.clear();
   FColumnInfos.clear();
   UpdateItemCount();
@@ -517,6 +549,8 @@ void TVirtualListRows::SortDescending(TVirtualListViewColumnType AColumnType, in
 namespace {
 
 // The quicksort of the rows lo..hi by a key; equal keys land where it puts them.
+// It recurses into the smaller part and loops on the larger one, so the stack
+// stays logarithmic whatever the order; the parts are the same either way.
 template <typename Less>
 void QuickSortRows(TVirtualListViewItems& ARows, int64_t ALo, int64_t AHi, const Less& ALess) {
   while (ALo < AHi) {
@@ -531,8 +565,13 @@ void QuickSortRows(TVirtualListViewItems& ARows, int64_t ALo, int64_t AHi, const
         --j;
       }
     } while (i <= j);
-    if (ALo < j) QuickSortRows(ARows, ALo, j, ALess);
-    ALo = i;
+    if (j - ALo < AHi - i) {
+      if (ALo < j) QuickSortRows(ARows, ALo, j, ALess);
+      ALo = i;
+    } else {
+      if (i < AHi) QuickSortRows(ARows, i, AHi, ALess);
+      AHi = j;
+    }
   }
 }
 
@@ -618,6 +657,7 @@ void TVirtualListRows::ApplyFilter() {
       }
     if (shown) FilteredIndexes.push_back(static_cast<int32_t>(r));
   }
+  FilteredIndexesChanged();
   if (FFilterOn) UpdateItemCount();
 }
 
@@ -645,6 +685,7 @@ TIntArray TVirtualListRows::LineRows() const {
 
 void TVirtualListRows::DeleteLines(const std::vector<bool>& AToGo) {
   const TIntArray lineRows = LineRows();
+  const int32_t rowsBefore = GetItemCount();
   std::vector<bool> remove(VirtualItems.size(), false);
   bool remembered = false, rememberedAnswer = true;
   for (size_t line = 0; line < lineRows.size() && line < AToGo.size(); ++line) {
@@ -658,6 +699,9 @@ void TVirtualListRows::DeleteLines(const std::vector<bool>& AToGo) {
         bool applyToAll = false;
         OnDeleteItem(FSender, static_cast<int32_t>(line), r, VirtualItems[Sz(r)].ID, canDelete,
                      applyToAll);
+        // The owner changed the rows: the lines no longer name the rows they
+        // did, so no more questions and nothing further goes.
+        if (GetItemCount() != rowsBefore) break;
         if (applyToAll) {
           remembered = true;
           rememberedAnswer = canDelete;
@@ -666,18 +710,17 @@ void TVirtualListRows::DeleteLines(const std::vector<bool>& AToGo) {
     }
     if (canDelete) remove[Sz(r)] = true;
   }
+  // Rows an owner added while asked lie past the mask and stay.
   size_t kept = 0;
   for (size_t r = 0; r < VirtualItems.size(); ++r)
-    if (!remove[r]) {
+    if (r >= remove.size() || !remove[r]) {
       if (kept != r) VirtualItems[kept] = std::move(VirtualItems[r]);
       ++kept;
     }
   VirtualItems.resize(kept);
+  RenumberFilteredIndexes(remove);
   ClearLineSelection();
-  if (FFilterOn)
-    ApplyFilter();
-  else
-    UpdateItemCount();
+  UpdateItemCount();
   Fire(OnDeletionDone);
   Fire(OnChange);
 }
@@ -758,7 +801,10 @@ void TVirtualListRows::SaveToStrArray2D(TStrArray2D& AArray, bool AWithIDAndData
 
 void TVirtualListRows::LoadFromStrArray2D(const TStrArray2D& AArray, bool AWithIDAndData,
                                           bool AWithChecked, bool AClearFirst) {
-  if (AClearFirst) VirtualItems.clear();
+  if (AClearFirst) {
+    VirtualItems.clear();
+    RenumberFilteredIndexes();
+  }
   const size_t need = Sz(StrColumnCount) + Sz(IntColumnCount) + (AWithIDAndData ? 2 : 0) +
                       (AWithChecked ? 1 : 0);
   const bool wasUpdating = FUpdating;
@@ -909,6 +955,7 @@ void TVirtualListView::SetMultiSelect(bool AValue) {
 }
 
 void TVirtualListView::UpdateItemCount() {
+  FilteredIndexesChanged();  // an owner may have set them
   // Rows are inserted or removed at the end instead of resetting the model,
   // so the selection, the current line and the scroll position stay.
   const int32_t lines = LineCount();
@@ -945,6 +992,7 @@ void TVirtualListView::ClearAll() {
   FModel->beginResetModel();
   VirtualItems.clear();
   FilteredIndexes.clear();
+  FilteredIndexesChanged();
   ColumnOrder.clear();
   FColumnInfos.clear();
   FViewCaptions.clear();
@@ -1022,9 +1070,12 @@ QVariant TVirtualListView::LineData(int32_t ALine, int32_t APosition, int ARole)
     }
     case Qt::ForegroundRole: {
       if (DefaultDraw) return {};
-      const TColor c = Sz(APosition) < row.ColumnFontColors.size()
-                           ? row.ColumnFontColors[Sz(APosition)]
-                           : row.FontColor;
+      TColor c = row.FontColor;
+      if (Sz(APosition) < row.ColumnFontColors.size() &&
+          row.ColumnFontColors[Sz(APosition)] != clDefault)
+        c = row.ColumnFontColors[Sz(APosition)];
+      // Not set: the palette's text colour, light on a dark desktop.
+      if (c == clDefault) return {};
       return ColorToQColor(c);
     }
     case Qt::BackgroundRole: {
@@ -1042,10 +1093,12 @@ QVariant TVirtualListView::LineData(int32_t ALine, int32_t APosition, int ARole)
 void TVirtualListView::SelectionChanged(const QItemSelection& ASelected,
                                         const QItemSelection& ADeselected) {
   auto report = [this](const QItemSelection& ARanges, bool ASelectedNow) {
-    // A line may come in several column ranges; one report per line.
-    std::set<int> lines;
+    // A line may come in several column ranges; one report per line, in order.
+    std::vector<int> lines;
     for (const QItemSelectionRange& range : ARanges)
-      for (int line = range.top(); line <= range.bottom(); ++line) lines.insert(line);
+      for (int line = range.top(); line <= range.bottom(); ++line) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     for (const int line : lines) {
       const int32_t r = GetRowIndex(line);
       if (!IsRow(r)) continue;
@@ -1073,15 +1126,35 @@ void TVirtualListView::HeaderClicked(int ASection) {
 
 void TVirtualListView::ClearLineSelection() { clearSelection(); }
 
-void TVirtualListView::DeleteItems(bool AUnselected) {
-  const int32_t lines = LineCount();
-  std::vector<bool> toGo(Sz(std::max(lines, 0)), false);
-  int32_t selected = 0;
-  for (int32_t line = 0; line < lines; ++line) {
-    const bool isSelected = selectionModel()->isRowSelected(line, {});
-    selected += isSelected;
-    toGo[Sz(line)] = isSelected != AUnselected;
+std::vector<bool> TVirtualListView::SelectedLines() const {
+  // Once over the ranges: asking isRowSelected per line walks them all each time.
+  const int32_t lines = std::min(LineCount(), FModel->FLines);
+  const int32_t columns = FModel->FColumns;
+  std::vector<bool> selected(Sz(std::max(lines, 0)), false);
+  std::vector<int32_t> partly;  // selected columns of lines that ranges cover in part
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (!range.isValid() || range.parent().isValid()) continue;
+    const int32_t width = range.right() - range.left() + 1;
+    for (int32_t line = std::max(range.top(), 0); line <= std::min(range.bottom(), lines - 1);
+         ++line) {
+      if (width >= columns) {
+        selected[Sz(line)] = true;
+        continue;
+      }
+      // A line counts when all its columns are selected, as isRowSelected has it.
+      if (partly.empty()) partly.assign(selected.size(), 0);
+      partly[Sz(line)] += width;
+      if (partly[Sz(line)] >= columns) selected[Sz(line)] = true;
+    }
   }
+  return selected;
+}
+
+void TVirtualListView::DeleteItems(bool AUnselected) {
+  std::vector<bool> toGo = SelectedLines();
+  const int32_t lines = static_cast<int32_t>(toGo.size());
+  const int32_t selected = static_cast<int32_t>(std::count(toGo.begin(), toGo.end(), true));
+  if (AUnselected) toGo.flip();
   if (!OnDeleteItem) {
     if (selected == 0 && !AUnselected) return;
     if (selected == lines && AUnselected) return;
@@ -1095,21 +1168,9 @@ void TVirtualListView::DeleteItems(bool AUnselected) {
   DeleteLines(toGo);
 }
 
-void TVirtualListView::DropSelectionOnLine(int32_t ALine) {
-  const int32_t lines = LineCount();
-  std::vector<bool> selected(Sz(std::max(lines, 0)), false);
-  for (int32_t line = 0; line < lines; ++line)
-    selected[Sz(line)] = selectionModel()->isRowSelected(line, {});
-  RearrangeLines(selected, ALine);
-}
+void TVirtualListView::DropSelectionOnLine(int32_t ALine) { RearrangeLines(SelectedLines(), ALine); }
 
 // ==== Cells
-
-int32_t TVirtualListView::LineOfRow(int32_t ARow) const {
-  if (!FFilterOn) return ARow;
-  const auto it = std::find(FilteredIndexes.begin(), FilteredIndexes.end(), ARow);
-  return it == FilteredIndexes.end() ? -1 : static_cast<int32_t>(it - FilteredIndexes.begin());
-}
 
 TVirtualListViewCellInfo TVirtualListView::CellAtLine(int32_t ALine, int32_t APosition) {
   TVirtualListViewCellInfo cell;
@@ -1175,18 +1236,37 @@ bool TVirtualListView::Editable(const TVirtualListViewCellInfo& ACell) const {
   return ACell.Item >= 0 && ACell.EditType != vlvEditNone;
 }
 
+bool TVirtualListView::CellExists(const TVirtualListViewCellInfo& ACell) const {
+  return IsRow(ACell.RowIndex) && ACell.ColumnPosition >= 0 &&
+         ACell.ColumnPosition < ColumnCount() &&
+         ColumnOrder[Sz(ACell.ColumnPosition)] == ACell.ColumnInfoIndex &&
+         ACell.ColumnInfoIndex >= 0 && Sz(ACell.ColumnInfoIndex) < FColumnInfos.size();
+}
+
+bool TVirtualListView::RowsChangedBy(int32_t ARowsBefore, const TVirtualListViewCellInfo& ACell) {
+  if (GetItemCount() == ARowsBefore && CellExists(ACell)) return false;
+  UpdateItemCount();
+  return true;
+}
+
 void TVirtualListView::BeginCellEdit(const TVirtualListViewCellInfo& ACell) {
-  if (!Editable(ACell) || !IsRow(ACell.RowIndex) || !VirtualItems[Sz(ACell.RowIndex)].Enabled)
-    return;
+  // A cell taken before the rows or columns changed may name none.
+  if (!Editable(ACell) || !CellExists(ACell) || !VirtualItems[Sz(ACell.RowIndex)].Enabled) return;
   std::string value = GetCellText(ACell.RowIndex, ACell.ColumnPosition);
   bool canChange = true, showEditInput = true;
-  if (OnCellChangeInit)
+  const int32_t rowsBefore = GetItemCount();
+  if (OnCellChangeInit) {
     OnCellChangeInit(this, ACell, ACell.RowIndex, ACell.ID, value, canChange, showEditInput);
+    if (RowsChangedBy(rowsBefore, ACell)) return;
+  }
   if (value == NoValueMarker || !canChange) return;
   if (!showEditInput) {
     if (value == ACell.Text) return;
     canChange = true;
-    if (OnCellChange) OnCellChange(this, ACell, ACell.RowIndex, ACell.ID, ACell.Text, value, canChange);
+    if (OnCellChange) {
+      OnCellChange(this, ACell, ACell.RowIndex, ACell.ID, ACell.Text, value, canChange);
+      if (RowsChangedBy(rowsBefore, ACell)) return;
+    }
     if (!canChange) return;
     SetCellText(ACell.RowIndex, ACell.ColumnPosition, value);
     Repaint();
@@ -1259,7 +1339,12 @@ void TVirtualListView::CommitCellEdit() {
   }
   const TVirtualListViewCellInfo cell = FEditCell;
   if (text != NoValueMarker && text != old) {
+    const int32_t rowsBefore = GetItemCount();
     if (OnCellChange) OnCellChange(this, cell, cell.RowIndex, cell.ID, old, text, canChange);
+    if (RowsChangedBy(rowsBefore, cell)) {
+      FCommitting = false;
+      return;
+    }
     if (canChange) SetCellText(cell.RowIndex, cell.ColumnPosition, text);
   }
   if (canChange) {
@@ -1305,6 +1390,8 @@ void TVirtualListView::EditorTab(bool ABackwards) {
   while (cell.Item >= 0 && cell.EditType == vlvEditNone) cell = step(cell);
   CommitCellEdit();
   EndCellEdit();
+  // The commit's handlers may have changed the rows: the cell is read again.
+  if (cell.Item >= 0) cell = CellAtLine(cell.Item, cell.ColumnPosition);
   if (cell.Item < 0) {
     // Off the row: on to the next (or previous) line.
     if (!ABackwards && line + 1 < LineCount())
