@@ -121,7 +121,9 @@ std::unique_ptr<TVirtualListView> ShownListEverySecondSelected(size_t& AReports)
   QItemSelection selection;
   for (int line = 0; line < model->rowCount(); line += 2)
     selection.select(model->index(line, 0), model->index(line, model->columnCount() - 1));
-  list->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  // The ranges hold whole lines already; the Rows flag would merge them one by
+  // one, in quadratic time inside Qt.
+  list->selectionModel()->select(selection, QItemSelectionModel::Select);
   list->OnSelectVirtualListItem = [&AReports](TVirtualListView*, int32_t, bool, int32_t, int32_t) {
     ++AReports;
   };
