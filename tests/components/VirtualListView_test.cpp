@@ -971,6 +971,7 @@ TEST_F(VirtualListViewTest, RowTextTakesThePaletteUnlessAColourIsSet) {
   dark.setColor(QPalette::Text, QColor(240, 240, 240));
   list.setPalette(dark);
   list.resize(260, 120);
+  widget_test::SaveScreenshot(list, "virtual_list_dark_palette");
   const QImage picture = list.grab().toImage();
   auto lineHas = [&](int ALine, auto APixel) {
     const QRect r = list.visualRect(list.Model()->index(ALine, 0))
