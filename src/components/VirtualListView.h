@@ -228,7 +228,7 @@ class TVirtualListRows {
   virtual void BeginUpdate();
   virtual void EndUpdate();
   // Tells the view the line count and repaints.
-  virtual void UpdateItemCount() {}
+  virtual void UpdateItemCount() { FilteredIndexesChanged(); }
   virtual void Repaint() {}
 
   // ---- Columns

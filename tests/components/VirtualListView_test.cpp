@@ -534,6 +534,7 @@ TEST(VirtualListFiltering, RowsRemovedOrReplacedLeaveNoBlankLine) {
       for (int line = 0; line < ALines; ++line) {
         const std::string text = FromQString(list.Model()->index(line, 0).data().toString());
         EXPECT_EQ(text.substr(0, 1), "a") << "line " << line << " shows \"" << text << "\"";
+        EXPECT_EQ(list.LineOfRow(list.GetRowIndex(line)), line);  // and back
       }
     };
     c.Change(list);
@@ -541,6 +542,7 @@ TEST(VirtualListFiltering, RowsRemovedOrReplacedLeaveNoBlankLine) {
     if (std::string(c.Name) == "add as first") EXPECT_EQ(list.GetRowIndex(0), 1);
     list.AddItem(100, {"a-new"}, {});
     expectLines(c.AfterAdding);
+    EXPECT_EQ(list.LineOfRow(list.GetItemCount() - 1), -1);  // unseen until filtered
     list.ApplyFilter();
     expectLines(c.AfterFilter);
   }
