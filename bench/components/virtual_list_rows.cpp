@@ -162,7 +162,8 @@ void DragEverySecondSelectedLine(benchmark::State& state) {
 BENCHMARK(DragEverySecondSelectedLine)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
-// 100,000 shown rows filtered to about a tenth, then cleared.
+// 100,000 shown rows filtered to the 40,951 whose name holds a 7, then cleared:
+// no line may be left.
 void FilterThenClearShownList(benchmark::State& state) {
   std::unique_ptr<TVirtualListView> list;
   TVirtualListViewFilterRec f;
