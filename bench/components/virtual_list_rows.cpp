@@ -1,8 +1,12 @@
 // The list view's rows: 100,000 rows added inside an update bracket, and the
-// display texts of 1,000 visible lines asked through the view's model.
+// display texts of 1,000 visible lines asked through the view's model; then
+// the paths a user takes on a shown view of 100,000 rows: deleting and
+// dragging every second line, and clearing a filtered list.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QItemSelection>
+#include <memory>
 #include <string>
 
 #include "components/VirtualListView.h"
@@ -102,6 +106,90 @@ void DeleteEverySecondRow(benchmark::State& state) {
   }
 }
 BENCHMARK(DeleteEverySecondRow)->Unit(benchmark::kMillisecond);
+
+// A shown view of 100,000 rows whose every second line is selected with one
+// select() call, with an owner that hears every selection report.
+std::unique_ptr<TVirtualListView> ShownListEverySecondSelected(size_t& AReports) {
+  auto list = std::make_unique<TVirtualListView>();
+  Columns(*list);
+  Fill(*list, 100000);
+  list->SetMultiSelect(true);
+  list->resize(640, 480);
+  list->show();
+  QApplication::processEvents();
+  TVirtualListModel* model = list->Model();
+  QItemSelection selection;
+  for (int line = 0; line < model->rowCount(); line += 2)
+    selection.select(model->index(line, 0), model->index(line, model->columnCount() - 1));
+  // The ranges hold whole lines already; the Rows flag would merge them one by
+  // one, in quadratic time inside Qt.
+  list->selectionModel()->select(selection, QItemSelectionModel::Select);
+  list->OnSelectVirtualListItem = [&AReports](TVirtualListView*, int32_t, bool, int32_t, int32_t) {
+    ++AReports;
+  };
+  QApplication::processEvents();
+  return list;
+}
+
+// One action on the 50,000 selected lines, timed up to the repainted view.
+template <typename Action>
+void TimeOnEverySecondSelected(benchmark::State& state, const Action& AAction) {
+  std::unique_ptr<TVirtualListView> list;
+  size_t reports = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.reset();
+    list = ShownListEverySecondSelected(reports);
+    state.ResumeTiming();
+    AAction(*list);
+    QApplication::processEvents();
+  }
+  state.counters["rows left"] = list->GetItemCount();
+  state.counters["reports"] = static_cast<double>(reports) / static_cast<double>(state.iterations());
+}
+
+// Del on 50,000 scattered selected lines.
+void DeleteEverySecondSelectedLine(benchmark::State& state) {
+  TimeOnEverySecondSelected(state, [](TVirtualListView& AList) { AList.DeleteSelectedItems(); });
+}
+BENCHMARK(DeleteEverySecondSelectedLine)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same selection dragged onto line 1,000.
+void DragEverySecondSelectedLine(benchmark::State& state) {
+  TimeOnEverySecondSelected(state, [](TVirtualListView& AList) { AList.DropSelectionOnLine(1000); });
+}
+BENCHMARK(DragEverySecondSelectedLine)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// 100,000 shown rows filtered to the 40,951 whose name holds a 7, then cleared:
+// no line may be left.
+void FilterThenClearShownList(benchmark::State& state) {
+  std::unique_ptr<TVirtualListView> list;
+  TVirtualListViewFilterRec f;
+  f.ColumnType = 1;
+  f.Operator = 2;
+  f.Text = "7";
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.reset();
+    list = std::make_unique<TVirtualListView>();
+    Columns(*list);
+    Fill(*list, 100000);
+    list->Filters = {f};
+    list->resize(640, 480);
+    list->show();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    list->SetFilterOn(true);
+    QApplication::processEvents();
+    list->ClearItems();
+    QApplication::processEvents();
+  }
+  state.counters["lines left"] = list->Model()->rowCount();
+}
+BENCHMARK(FilterThenClearShownList)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -11,6 +11,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A node keeps its folder name's own bytes: a name that is not UTF-8 shows
+// with replacement characters, and a path built from the text would not exist.
+constexpr int kNameRole = Qt::UserRole;
+
+QTreeWidgetItem* NewNode(QTreeWidgetItem* AParent, QTreeWidget* ATree, const std::string& AName) {
+  auto* node = AParent ? new QTreeWidgetItem(AParent) : new QTreeWidgetItem(ATree);
+  node->setText(0, ToQString(AName));
+  node->setData(0, kNameRole, QByteArray(AName.data(), static_cast<qsizetype>(AName.size())));
+  return node;
+}
+
+std::string NodeName(const QTreeWidgetItem* ANode) {
+  const QByteArray name = ANode->data(0, kNameRole).toByteArray();
+  return std::string(name.constData(), static_cast<size_t>(name.size()));
+}
+
+}  // namespace
+
 std::string ExpandFileName(const std::string& APath) {
   if (APath.empty()) return {};
   std::error_code ec;
@@ -48,7 +68,7 @@ std::string TDirTreeView::GetRootPath() const {
 }
 
 QTreeWidgetItem* TDirTreeView::AddTopNode(const std::string& AText) {
-  auto* node = new QTreeWidgetItem(this, QStringList(ToQString(AText)));
+  QTreeWidgetItem* node = NewNode(nullptr, this, AText);
   node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
   if (FShowFileIcons) {
     const int32_t icon = FIcons->GetFolderIconIndex(GetRootPath());
@@ -84,7 +104,7 @@ bool TDirTreeView::AddSubFolders(QTreeWidgetItem* AParent, const std::string& AF
     if (index >= 0) icon = QIcon(FIcons->Pixmap(index));
   }
   for (const TDirInfoRec& folder : folders) {
-    auto* node = new QTreeWidgetItem(AParent, QStringList(ToQString(folder.Name)));
+    QTreeWidgetItem* node = NewNode(AParent, nullptr, folder.Name);
     node->setChildIndicatorPolicy(folder.HasSubFolders ? QTreeWidgetItem::ShowIndicator
                                                        : QTreeWidgetItem::DontShowIndicator);
     if (!icon.isNull()) node->setIcon(0, icon);
@@ -105,9 +125,9 @@ void TDirTreeView::Expanded(QTreeWidgetItem* ANode) {
 std::string TDirTreeView::GetNodePath(const QTreeWidgetItem* ANode) const {
   if (!ANode) return {};
   if (!ANode->parent()) return GetRootPath();
-  std::string tail = FromQString(ANode->text(0));
+  std::string tail = NodeName(ANode);
   for (const QTreeWidgetItem* p = ANode->parent(); p->parent(); p = p->parent())
-    tail = FromQString(p->text(0)) + "/" + tail;
+    tail = NodeName(p) + "/" + tail;
   return GetRootPath() + tail;
 }
 
@@ -148,7 +168,7 @@ void TDirTreeView::SetPath(const std::string& AValue) {
     for (size_t i = 0; i < pieces.size(); ++i) {
       QTreeWidgetItem* found = nullptr;
       for (int k = 0; k < node->childCount() && !found; ++k)
-        if (FromQString(node->child(k)->text(0)) == pieces[i]) found = node->child(k);
+        if (NodeName(node->child(k)) == pieces[i]) found = node->child(k);
       if (!found) {
         node = nullptr;
         break;

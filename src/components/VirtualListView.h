@@ -61,9 +61,9 @@ struct TVirtualListViewItem {
   std::string SortText;
   int64_t SortInt = 0;
   TVirtualListViewFontStyles FontStyle = 0;
-  TColor FontColor = 0;
+  TColor FontColor = clDefault;  // clDefault: the palette's text colour
   TColor Color = 0xFFFFFF;  // kept for the owner, never painted
-  std::vector<TColor> ColumnFontColors;
+  std::vector<TColor> ColumnFontColors;  // per position; clDefault defers to FontColor
   int32_t OrigPos = 0;
   bool Enabled = true;
   bool Checked = false;
@@ -182,6 +182,8 @@ class TVirtualListRows {
   int32_t StrColumnCount = 0;
   int32_t IntColumnCount = 0;
   TVirtualListViewFilterArray Filters;
+  // The rows the lines show while the filter is on. An owner that changes
+  // them directly calls UpdateItemCount afterwards.
   TIntArray FilteredIndexes;
   int32_t LastSelectedID = -1;
   int32_t LastSelectedIndex = -1;
@@ -220,11 +222,13 @@ class TVirtualListRows {
   bool IsRow(int32_t ARow) const { return ARow >= 0 && ARow < GetItemCount(); }
   // Lines the view shows: the filtered rows while the filter is on.
   int32_t LineCount() const;
+  // The line showing a row, -1 when the filter hides it; constant time.
+  int32_t LineOfRow(int32_t ARow) const;
 
   virtual void BeginUpdate();
   virtual void EndUpdate();
   // Tells the view the line count and repaints.
-  virtual void UpdateItemCount() {}
+  virtual void UpdateItemCount() { FilteredIndexesChanged(); }
   virtual void Repaint() {}
 
   // ---- Columns
@@ -277,7 +281,8 @@ class TVirtualListRows {
   // The rows the view's lines show, in line order.
   TIntArray LineRows() const;
   // Deletes the rows of the lines AToGo marks (asking OnDeleteItem);
-  // hidden rows stay. Then the filter again, the count and the events.
+  // hidden rows stay and the filtered rows left are renumbered. An owner that
+  // changes the row count while asked ends the questions: nothing after it goes.
   void DeleteLines(const std::vector<bool>& AToGo);
   // Moves the selected lines' rows to the target line (-1: the end); hidden
   // rows keep their places.
@@ -317,12 +322,23 @@ class TVirtualListRows {
   void FireAdded(int32_t AIndex);
   // A new row in place, without telling the view.
   int32_t InsertRow(int32_t AID, bool AAsFirst);
+  // After rows went: the filtered indexes of the rows still there, renumbered.
+  // ARemoved marks the old rows that went (rows past it stayed); indexes past
+  // the rows left go too. Rows are not filtered again here.
+  void RenumberFilteredIndexes(const std::vector<bool>& ARemoved = {});
+  void FilteredIndexesChanged() { FRowLinesValid = false; }
 
   TVirtualListView* FSender = nullptr;
   TVirtualListViewColumnInfos FColumnInfos;
   bool FUpdating = false;
   bool FFilterOn = false;
   int32_t FItemLimit = 0;
+
+ private:
+  // The line of each row while the filter is on, built when first asked
+  // after FilteredIndexes changed.
+  mutable TIntArray FRowLines;
+  mutable bool FRowLinesValid = false;
 };
 
 // Two pictures of the style's check-box size on white: 0 unchecked, 1 checked.
@@ -431,8 +447,14 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
  private:
   // The cell of a line and position; the empty cell when there is none.
   TVirtualListViewCellInfo CellAtLine(int32_t ALine, int32_t APosition);
-  int32_t LineOfRow(int32_t ARow) const;
+  // The lines the selection holds whole, read from its ranges at once.
+  std::vector<bool> SelectedLines() const;
   bool Editable(const TVirtualListViewCellInfo& ACell) const;
+  // Whether the cell's row and column are still there as it names them.
+  bool CellExists(const TVirtualListViewCellInfo& ACell) const;
+  // After an owner's handler: true, with the lines refreshed, when the row
+  // count changed or the cell went; then nothing more is done or asked.
+  bool RowsChangedBy(int32_t ARowsBefore, const TVirtualListViewCellInfo& ACell);
   void EditorEnter();
   void EditorTab(bool ABackwards);
   bool AcceptsDrop(const QDropEvent* AEvent) const;

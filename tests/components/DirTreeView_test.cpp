@@ -84,6 +84,31 @@ TEST_F(DirTreeViewTest, RereadsOnExpandAndWalksAnOwnRoot) {
   EXPECT_EQ(ChildTexts(tree.topLevelItem(0)), (TStrArray{"a", "c", "d"}));
 }
 
+TEST_F(DirTreeViewTest, NamesThatAreNotUTF8KeepTheirBytes) {
+  TTempFolder temp;
+  const std::string cafe = "caf\xE9";  // Latin-1, not UTF-8
+  std::filesystem::create_directories(temp / (cafe + "/sub"));
+  std::filesystem::create_directories(temp / "caf\xC3\xA9");  // the same name in UTF-8
+  TDirTreeView tree;
+  tree.SetRoot(temp.Path());
+  QTreeWidgetItem* top = tree.topLevelItem(0);
+  ASSERT_EQ(top->childCount(), 2);
+  QTreeWidgetItem* raw = nullptr;
+  for (int i = 0; i < top->childCount(); ++i)
+    if (tree.GetNodePath(top->child(i)) == temp / cafe) raw = top->child(i);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(raw->text(0), QString::fromUtf8("caf\xEF\xBF\xBD"));  // shown with a replacement
+  tree.expandItem(raw);
+  EXPECT_EQ(ChildTexts(raw), TStrArray{"sub"});
+  EXPECT_EQ(tree.GetNodePath(raw->child(0)), temp / (cafe + "/sub"));
+
+  tree.SetPath(temp / (cafe + "/sub"));
+  EXPECT_EQ(tree.Path(), temp / (cafe + "/sub"));
+  tree.SetPath(temp / "caf\xC3\xA9");
+  EXPECT_EQ(tree.Path(), temp / "caf\xC3\xA9");
+  EXPECT_EQ(FromQString(tree.currentItem()->text(0)), "caf\xC3\xA9");
+}
+
 TEST_F(DirTreeViewTest, IconsAndMultiSelection) {
   TTempFolder temp;
   for (const char* name : {"x", "y", "z"}) std::filesystem::create_directories(temp / name);

@@ -12,7 +12,11 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,6 +349,16 @@ void FillNames(TVirtualListRows& ARows, const TStrArray& ANames) {
   for (const std::string& name : ANames) ARows.AddItem(i, {name}, {static_cast<int32_t>(10 - i)}), ++i;
 }
 
+// Shows the rows whose first value begins with "a".
+void FilterOnA(TVirtualListRows& ARows, bool AOn = true) {
+  TVirtualListViewFilterRec f;
+  f.ColumnType = 1;
+  f.Operator = 3;
+  f.Text = "a";
+  ARows.Filters = {f};
+  ARows.SetFilterOn(AOn);
+}
+
 TEST(VirtualListSorting, StableAndQuickSortsWithFixedRows) {
   struct Case {
     TStrArray Rows;
@@ -380,6 +394,56 @@ TEST(VirtualListSorting, StableAndQuickSortsWithFixedRows) {
   EXPECT_EQ(Names(rows), "c,b,a,");
   rows.Sort(vlvColCustomStrDynamic, 1, false);  // dynamic columns do not sort
   EXPECT_EQ(done, 1);
+}
+
+TEST(VirtualListSorting, QuickSortKeepsItsOrderOfEqualKeys) {
+  // A random table with many equal keys: the IDs in the order the partition
+  // gives them, recursing on the left part as it always did.
+  const std::string expected[] = {
+      "10,35,36,20,14,21,37,55,42,50,25,46,40,39,26,31,15,13,9,4,7,8,57,28,5,56,41,1,22,23,18,0,54,"
+      "48,58,53,52,3,12,30,27,11,17,16,34,51,19,47,32,59,38,45,2,43,29,24,6,49,44,33,",
+      "29,24,6,49,44,33,2,38,19,32,43,51,59,45,47,27,11,30,34,12,16,3,17,52,53,54,41,56,1,57,22,23,"
+      "18,5,58,28,48,0,7,8,9,46,25,26,15,4,31,39,40,13,55,21,35,14,20,36,10,50,37,42,"};
+  for (const bool descending : {false, true}) {
+    TVirtualListRows rows;
+    rows.AddColumn(vlvColCustomInt, 0, "Key", 50);
+    uint32_t seed = 2024;
+    for (int32_t i = 0; i < 60; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      rows.AddItem(i, {}, {static_cast<int32_t>((seed >> 16) % 6)});
+    }
+    rows.SortStable = false;
+    rows.Sort(vlvColCustomInt, 0, descending);
+    std::string ids;
+    for (const TVirtualListViewItem& row : rows.VirtualItems) ids += std::to_string(row.ID) + ",";
+    EXPECT_EQ(ids, expected[descending]);
+  }
+}
+
+TEST(VirtualListSorting, QuickSortAgainstTheMiddlePivotStaysShallow) {
+  // Each partition of 0..hi finds the largest key at its middle: it swaps it
+  // to hi and leaves a left part of all the others.
+  constexpr int32_t n = 5000;
+  std::vector<int32_t> slot(n), key(n);
+  for (int32_t k = 0; k < n; ++k) slot[static_cast<size_t>(k)] = k;
+  for (int32_t hi = n - 1; hi > 0; --hi) {
+    key[static_cast<size_t>(slot[static_cast<size_t>(hi / 2)])] = hi;
+    std::swap(slot[static_cast<size_t>(hi / 2)], slot[static_cast<size_t>(hi)]);
+  }
+  key[static_cast<size_t>(slot[0])] = 0;
+  TVirtualListRows rows;
+  rows.AddColumn(vlvColCustomInt, 0, "Key", 50);
+  rows.BeginUpdate();
+  for (int32_t i = 0; i < n; ++i) rows.AddItem(i, {}, {key[static_cast<size_t>(i)]});
+  rows.EndUpdate();
+  rows.SortStable = false;
+  // On a small stack: a recursion as deep as the rows would overflow it.
+  std::unique_ptr<QThread> thread(QThread::create([&rows] { rows.SortAscending(vlvColCustomInt, 0); }));
+  thread->setStackSize(256 * 1024);
+  thread->start();
+  ASSERT_TRUE(thread->wait());
+  for (int32_t i = 0; i < n; ++i)
+    ASSERT_EQ(rows.VirtualItems[static_cast<size_t>(i)].IntValues[0], i);
 }
 
 TEST(VirtualListFiltering, ConditionsAllHoldAndSortingKeepsTheShownRows) {
@@ -436,6 +500,54 @@ TEST(VirtualListFiltering, ConditionsAllHoldAndSortingKeepsTheShownRows) {
   EXPECT_EQ(rows.LineCount(), 4);
 }
 
+TEST(VirtualListFiltering, RowsRemovedOrReplacedLeaveNoBlankLine) {
+  // Seven of eleven rows begin with "a"; rows added later stay unseen until
+  // the filter runs again.
+  const TStrArray names{"a0", "b1", "a2", "a3", "b4", "a5", "b6", "a7", "a8", "b9", "a10"};
+  struct Case {
+    const char* Name;
+    std::function<void(TVirtualListView&)> Change;
+    int32_t Lines, AfterAdding, AfterFilter;
+  } cases[] = {
+      {"clear", [](TVirtualListView& l) { l.ClearItems(); }, 0, 0, 1},
+      {"clear silently", [](TVirtualListView& l) { l.ClearItemsSilently(); }, 0, 0, 1},
+      {"limit 3", [](TVirtualListView& l) { l.SetItemLimit(3); }, 2, 2, 3},
+      {"load with clearing",
+       [](TVirtualListView& l) { l.LoadFromStrArray2D({{"a", "", "1"}, {"b", "", "2"}, {"a", "", "3"}}, false, false, true); },
+       0, 0, 3},
+      {"load without clearing",
+       [](TVirtualListView& l) { l.LoadFromStrArray2D({{"a", "", "1"}, {"b", "", "2"}}, false, false, false); },
+       7, 7, 9},
+      {"add as first", [](TVirtualListView& l) { l.AddItem(99, {"b-first"}, {}, true); }, 7, 7, 8},
+      {"delete a line", [](TVirtualListView& l) { l.DeleteLines({true}); }, 6, 6, 7},
+  };
+  widget_test::EnsureApp();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVirtualListView list;
+    FillNames(list, names);
+    FilterOnA(list);
+    ASSERT_EQ(list.Model()->rowCount(), 7);
+    auto expectLines = [&list](int32_t ALines) {
+      EXPECT_EQ(list.LineCount(), ALines);
+      ASSERT_EQ(list.Model()->rowCount(), ALines);
+      for (int line = 0; line < ALines; ++line) {
+        const std::string text = FromQString(list.Model()->index(line, 0).data().toString());
+        EXPECT_EQ(text.substr(0, 1), "a") << "line " << line << " shows \"" << text << "\"";
+        EXPECT_EQ(list.LineOfRow(list.GetRowIndex(line)), line);  // and back
+      }
+    };
+    c.Change(list);
+    expectLines(c.Lines);
+    if (std::string(c.Name) == "add as first") EXPECT_EQ(list.GetRowIndex(0), 1);
+    list.AddItem(100, {"a-new"}, {});
+    expectLines(c.AfterAdding);
+    EXPECT_EQ(list.LineOfRow(list.GetItemCount() - 1), -1);  // unseen until filtered
+    list.ApplyFilter();
+    expectLines(c.AfterFilter);
+  }
+}
+
 TEST(VirtualListMoving, DropOrdersOfTheDraggedLines) {
   auto sel = [](const std::string& ALetters) {
     std::vector<bool> s(5, false);
@@ -463,12 +575,7 @@ TEST(VirtualListMoving, DropOrdersOfTheDraggedLines) {
 TEST(VirtualListMoving, DeletingAndMovingWithTheFilterKeepHiddenRows) {
   TVirtualListRows rows;
   FillNames(rows, {"a1", "b1", "a2", "b2", "a3"});
-  TVirtualListViewFilterRec f;
-  f.ColumnType = 1;
-  f.Operator = 3;
-  f.Text = "a";
-  rows.Filters = {f};
-  rows.SetFilterOn(true);  // lines: a1 a2 a3
+  FilterOnA(rows);  // lines: a1 a2 a3
   rows.RearrangeLines({true, false, false}, -1);
   EXPECT_EQ(Names(rows), "a2,b1,a3,b2,a1,");
   EXPECT_EQ(rows.FilteredIndexes, (TIntArray{0, 2, 4}));
@@ -848,6 +955,152 @@ TEST_F(VirtualListEditing, OwnerVetoesAndSuppliesValuesAndThePopUpDoesNotCommit)
   QTest::keyClick(Editor(), Qt::Key_Return);
   EXPECT_EQ(log, (std::vector<std::string>{"veto"}));
   EXPECT_EQ(list.VirtualItems[0].StrValues[1], "a");
+}
+
+TEST_F(VirtualListViewTest, RowTextTakesThePaletteUnlessAColourIsSet) {
+  TVirtualListView list;
+  Fill(list);
+  list.VirtualItems[1].FontColor = 0x000000;  // black by choice
+  list.VirtualItems[2].ColumnFontColors = {clDefault, 0x0000FF};
+  EXPECT_FALSE(list.Model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+  EXPECT_EQ(list.Model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+  EXPECT_FALSE(list.Model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+  EXPECT_EQ(list.Model()->index(2, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+
+  // Under a dark palette the default row is light, the black one stays black.
+  QPalette dark = list.palette();
+  dark.setColor(QPalette::Base, QColor(48, 48, 48));
+  dark.setColor(QPalette::Text, QColor(240, 240, 240));
+  list.setPalette(dark);
+  list.resize(260, 120);
+  widget_test::SaveScreenshot(list, "virtual_list_dark_palette");
+  const QImage picture = list.grab().toImage();
+  auto lineHas = [&](int ALine, auto APixel) {
+    const QRect r = list.visualRect(list.Model()->index(ALine, 0))
+                        .translated(list.viewport()->pos());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (APixel(picture.pixelColor(x, y))) return true;
+    return false;
+  };
+  auto light = [](const QColor& c) { return c.lightness() > 200; };
+  auto black = [](const QColor& c) { return c.lightness() < 16; };
+  EXPECT_TRUE(lineHas(0, light));
+  EXPECT_FALSE(lineHas(0, black));
+  EXPECT_TRUE(lineHas(1, black));
+  EXPECT_FALSE(lineHas(1, light));
+}
+
+TEST_F(VirtualListViewTest, AShownViewAsksOnlyForItsVisibleLines) {
+  TVirtualListView list;
+  list.AddColumn(vlvColCustomStr, 0, "Name", 100);
+  list.AddColumn(vlvColCustomStrDynamic, 1, "Owner's", 100);
+  list.BeginUpdate();
+  for (int32_t i = 0; i < 100000; ++i) list.AddItem(i, {"row " + std::to_string(i)}, {});
+  list.EndUpdate();
+  int32_t asked = 0, highest = -1;
+  list.OnFetchDynamicStrColumnContent = [&](TVirtualListView*, int32_t AItemIndex, int32_t,
+                                            int32_t&, std::string& AContent) {
+    ++asked;
+    highest = std::max(highest, AItemIndex);
+    AContent = "owner";
+  };
+  list.resize(300, 200);
+  list.show();
+  QApplication::processEvents();
+  list.viewport()->repaint();
+  list.viewport()->repaint();
+  const int rowHeight = list.visualRect(list.Model()->index(0, 0)).height();
+  ASSERT_GT(rowHeight, 0);
+  const int visible = list.viewport()->height() / rowHeight + 1;
+  EXPECT_GT(asked, 0);
+  EXPECT_LT(highest, visible);
+  // Each paint asks each visible line a few times at most, whatever the row count.
+  EXPECT_LE(asked, 4 * 4 * visible);
+}
+
+TEST_F(VirtualListEditing, AnOwnerEmptyingTheListFromAHandlerStopsThere) {
+  // The list emptied while a cell edit starts: no editor, and the lines follow.
+  list.OnCellChangeInit = [this](TVirtualListView*, const TVirtualListViewCellInfo&, int32_t,
+                                 int32_t, std::string&, bool&, bool&) { list.ClearAll(); };
+  DoubleClick(1, 0);
+  EXPECT_EQ(Where(), "none");
+  EXPECT_EQ(list.Model()->rowCount(), 0);
+
+  auto again = [this] {  // columns and rows again
+    list.ClearAll();
+    SetUp();
+    log.clear();
+  };
+  again();
+  list.OnCellChangeInit = [this](TVirtualListView*, const TVirtualListViewCellInfo&, int32_t,
+                                 int32_t, std::string& AValue, bool&, bool& AShowEditInput) {
+    list.ClearItemsSilently();
+    AValue = "new";
+    AShowEditInput = false;
+  };
+  list.BeginCellEdit(list.FirstCellOfRow(1));
+  EXPECT_EQ(Where(), "none");
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_EQ(list.Model()->rowCount(), 0);
+  EXPECT_TRUE(log.empty());  // no more handlers asked
+
+  // A cell taken before the columns went is refused.
+  again();
+  list.OnCellChangeInit = nullptr;
+  const TVirtualListViewCellInfo stale = list.LastCellOfRow(1);
+  ASSERT_EQ(stale.ColumnInfoIndex, 3);
+  list.ClearAll();
+  list.AddItem(5, {}, {});
+  list.BeginCellEdit(stale);
+  EXPECT_EQ(Where(), "none");
+
+  // A change handler emptying the list: the value is not written anywhere.
+  again();
+  list.OnCellChange = [this](TVirtualListView*, const TVirtualListViewCellInfo&, int32_t, int32_t,
+                             const std::string&, const std::string&, bool&) {
+    list.ClearItems();
+    list.AddItem(7, {"fresh"}, {});
+  };
+  DoubleClick(0, 0);
+  ASSERT_EQ(Where(), "0/0");
+  list.TextEditor()->setText("typed");
+  QTest::keyClick(list.TextEditor(), Qt::Key_Return);
+  EXPECT_EQ(list.VirtualItems.at(0).StrValues[0], "fresh");
+  EXPECT_EQ(list.Model()->rowCount(), 1);
+}
+
+TEST(VirtualListMoving, AnOwnerChangingTheRowsWhileAskedStopsTheQuestions) {
+  struct Case {
+    const char* Name;
+    bool FilterOn;
+    std::function<void(TVirtualListRows&)> Change;
+    int32_t Rows;
+  } cases[] = {
+      {"emptied", false, [](TVirtualListRows& r) { r.ClearItemsSilently(); }, 0},
+      {"emptied, filtered", true, [](TVirtualListRows& r) { r.ClearItemsSilently(); }, 0},
+      {"grown", false, [](TVirtualListRows& r) { r.AddItem(9, {"z"}, {}); }, 5},
+      {"grown, filtered", true, [](TVirtualListRows& r) { r.AddItem(9, {"z"}, {}); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVirtualListRows rows;
+    FillNames(rows, {"a1", "a2", "a3", "a4", "a5"});
+    FilterOnA(rows, c.FilterOn);
+    int32_t asked = 0, done = 0;
+    rows.OnDeleteItem = [&](TVirtualListView*, int32_t, int32_t, int32_t, bool& ACanDelete, bool&) {
+      // The first row's answer comes before the change, so it goes; nothing after it does.
+      ACanDelete = true;
+      if (++asked == 2) c.Change(rows);
+    };
+    rows.OnDeletionDone = [&](TVirtualListView*) { ++done; };
+    rows.DeleteLines({true, true, true, true, true});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(rows.GetItemCount(), c.Rows);
+    EXPECT_EQ(done, 1);
+    for (int32_t line = 0; line < rows.LineCount(); ++line)
+      EXPECT_TRUE(rows.IsRow(rows.GetRowIndex(line))) << line;
+  }
 }
 
 TEST_F(VirtualListViewTest, HeaderClicksSortDelDeletesAndOnlyOwnDropsAreTaken) {
