@@ -7,22 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "filelistview/KelmFileListViewTypes.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmDateFormat.h"
-
-// How a custom number column shows its values (ordinals as stored).
-enum TFileListViewFormatType : int32_t {
-  flvFormatDefault,
-  flvFormatShowOption,
-  flvFormatSecToHMS,
-  flvFormatSecToMSorHMS,
-  flvFormatBytesToBestUnit,
-  flvFormatFileDate,
-  flvFormatLeadingZeros2,
-  flvFormatLeadingZeros3,
-  flvFormatLeadingZeros4,
-  flvFormatPercentFromInt
-};
 
 // The view's display options with the defaults its constructor sets: its published
 // size and date properties, the display fields of its ExportFormatInfo, the three texts

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "filelistview/FileListFilter.h"
 #include "filelistview/KelmFileListViewTypes.h"
 #include "foundation/KelmFileFilterObjects.h"
 #include "foundation/KelmHashTables.h"
@@ -173,6 +174,8 @@ class TFileListViewState {
   // A positive limit below the item count cuts the list to that many items.
   void SetFileLimit(int32_t AValue);
   bool FilterOn() const { return FFilterOn; }
+  // Switching on applies the filter; switching off shows every item again.
+  void SetFilterOn(bool AValue);
 
   // ---- Display switches
   bool ShowFileIcons() const { return FShowFileIcons; }
@@ -195,6 +198,10 @@ class TFileListViewState {
   int32_t FileSizeDecimalPlaces = 3;
   bool FileSizeIncludeUnit = true;
   std::string DateFormat;  // pattern letters, see QtFormatToDateFormatLetters
+  // The folder column's piece of the path (GetPathPart: -1 the innermost folder).
+  int32_t FolderColumnLevel = -1;
+  // Characters of the first-characters column.
+  int32_t FirstCharsCount = 60;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
 
   // ---- Reading switches; switching one on starts its reader over all items.
@@ -299,6 +306,29 @@ class TFileListViewState {
   std::string CellText(int32_t AItem, int32_t APosition) const;
   // Empties the items and the column set (the infos stay).
   void ClearItemsAndColumns();
+
+  // ---- Sorting (FileListSorting.cpp)
+  // Reorders Items by the key of one column kind (the sub-index picks the
+  // custom column), stably with SortStable; then applies the filter again
+  // while FilterOn, else repaints, and fires OnSortingDone. Nothing happens
+  // for fewer than two items or a kind outside flvColName .. flvColCustomDynamicContent.
+  void SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ADescending);
+  void SortAscending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
+  void SortDescending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
+  // By AutoSortColumn (sub-index 0) in AutoSortOrder, unless it is flvColNone.
+  void AutoSort();
+  // A click on the header of a shown column: ascending or descending by the
+  // one switch NextSortAscending, which it flips; only with AllowSortingColumnHeaders.
+  void SortByColumnHeader(int32_t APosition);
+  // The caption of a file type (0..13) from StrRes, singular or plural; empty for others.
+  std::string TypeText(int32_t AFileType, bool APlural) const;
+
+  // ---- Row filter (FileListFilter.cpp)
+  // Filled by the program (the view adds none), combined with "or"; they take
+  // effect when ApplyFilter runs.
+  TFileListViewFilterArray Filters;
+  // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow.
+  void ApplyFilter();
 
   // ---- Columns
   TFileListViewColumnInfos ColumnInfos;
