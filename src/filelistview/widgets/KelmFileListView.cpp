@@ -6,6 +6,7 @@
 
 #include "components/KelmSysIcons.h"
 #include "components/VirtualListView.h"
+#include "filelistview/widgets/KelmProgressDialogs.h"
 #include "foundation/QStringConv.h"
 
 namespace {
@@ -214,4 +215,8 @@ QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) cons
     default:
       return {};
   }
+}
+
+std::unique_ptr<TFileListSearchProgress> TFileListView::CreateSearchProgress() {
+  return std::make_unique<TFileListSearchProgressWindow>();
 }

@@ -74,6 +74,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  // The file-search progress window (KelmProgressDialogs).
+  std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
 
  private:
