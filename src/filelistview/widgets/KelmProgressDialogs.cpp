@@ -47,10 +47,25 @@ constexpr int32_t IconSize = 48;
 constexpr int32_t IconColumnWidth = 20 + IconSize + 26;
 constexpr int32_t RightMargin = 20;
 
+// Labels start on the reading side of the window, whatever the direction of
+// their own text (a path or a number would otherwise stick to the left edge
+// of a right-to-left window).
 QLabel* PlainLabel(const std::string& AText, QWidget* AParent) {
   auto* label = new QLabel(ToQString(AText), AParent);
   label->setTextFormat(Qt::PlainText);
+  label->setAlignment(
+      (AParent->isRightToLeft() ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft) |
+      Qt::AlignVCenter);
   return label;
+}
+
+// Layout margins are not mirrored: give them by reading side.
+void SetSideMargins(QLayout* ALayout, const QWidget* AOwner, int ALeading, int ATop,
+                    int ATrailing, int ABottom) {
+  if (AOwner->isRightToLeft())
+    ALayout->setContentsMargins(ATrailing, ATop, ALeading, ABottom);
+  else
+    ALayout->setContentsMargins(ALeading, ATop, ATrailing, ABottom);
 }
 
 }  // namespace
@@ -151,7 +166,7 @@ void TBaseProgressDialogObj::BuildForm() {
   // Icon column.
   auto* iconPanel = new TRawPanel(form);
   auto* iconLayout = new QVBoxLayout(iconPanel);
-  iconLayout->setContentsMargins(20, 20, 26, 0);
+  SetSideMargins(iconLayout, form, 20, 20, 26, 0);
   auto* icon = new QLabel(iconPanel);
   icon->setFixedSize(IconSize, IconSize);
   icon->setScaledContents(true);
@@ -164,7 +179,7 @@ void TBaseProgressDialogObj::BuildForm() {
   auto* content = new TRawPanel(form);
   content->setMinimumWidth(FormMinWidth - IconColumnWidth);
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 20, RightMargin, 20);
+  SetSideMargins(column, form, 0, 20, RightMargin, 20);
   column->setSpacing(0);
   outer->addWidget(content, 1);
 
@@ -287,9 +302,11 @@ void TBaseProgressDialogObj::SetPathValue(TProgressRow ARow, const std::string& 
 }
 
 void TBaseProgressDialogObj::RefreshGUI() {
-  if (!ProgressRefreshDue(TickFunc ? TickFunc() : ProgressTickCount(), FLastRefresh,
-                          RefreshGUIInterval))
-    return;
+  const uint32_t now = TickFunc ? TickFunc() : ProgressTickCount();
+  // The first refresh always writes, wherever the tick counter stands.
+  if (!FRefreshed) FLastRefresh = now - static_cast<uint32_t>(std::max(RefreshGUIInterval, 0));
+  if (!ProgressRefreshDue(now, FLastRefresh, RefreshGUIInterval)) return;
+  FRefreshed = true;
   if (FForm) {
     SetPathValue(prCurrentFile, FCurrentFile);
     if (ShowLabelTargetFile) SetPathValue(prTargetFile, FTargetFile);

@@ -119,6 +119,7 @@ class TBaseProgressDialogObj : public QObject {
   int32_t FFileCount = 0;
   int32_t FCurrentFileNumber = 0;
   uint32_t FLastRefresh = 0;
+  bool FRefreshed = false;
 
   std::unique_ptr<TProgressDialogForm> FForm;
   QProgressBar* FProgressBar = nullptr;
