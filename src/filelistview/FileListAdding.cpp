@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <QUtf8StringView>
+
 #include <algorithm>
 #include <string_view>
 #include <system_error>
@@ -392,7 +394,19 @@ TStrArray FileListLinesFromBytes(std::string_view ABytes) {
 }
 
 bool AppendFileListLine(std::string& AText, std::string_view APath) {
-  if (APath.find_first_of("\r\n") != std::string_view::npos) return false;
+  // Only what reads back as the same path: one line, UTF-8 (the file's
+  // encoding; other bytes would be decoded as another code page), no blank
+  // or control byte at either end (the reading trims them), no leading
+  // byte-order mark (the reading drops it from the first line).
+  if (APath.empty() || APath.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    return false;
+  if (static_cast<unsigned char>(APath.front()) <= 0x20 ||
+      static_cast<unsigned char>(APath.back()) <= 0x20 || APath.starts_with("\xef\xbb\xbf"))
+    return false;
+  // At the start of the file "+/v" is read as the signature of UTF-7.
+  if (AText.empty() && APath.starts_with("+/v")) return false;
+  if (!QUtf8StringView(APath.data(), static_cast<qsizetype>(APath.size())).isValidUtf8())
+    return false;
   AText.append(APath);
   AText.push_back('\n');
   return true;

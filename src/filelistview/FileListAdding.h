@@ -38,6 +38,9 @@ constexpr uint64_t FileListMaxFileBytes = 64ull << 20;
 // encoding, split at its own line breaks, each line trimmed; empty lines and
 // lines longer than a path can be are left out.
 TStrArray FileListLinesFromBytes(std::string_view ABytes);
-// Appends one path and its line feed to a list-file text. A path holding a
-// line break cannot be one line: it is left out and the result is False.
+// Appends one path and its line feed to a list-file text. A path that would
+// not read back as itself (a line break or NUL inside, a blank or control
+// byte at either end, a leading byte-order mark, bytes that are not UTF-8, a
+// first line that looks like the signature of another encoding) is
+// left out and the result is False.
 bool AppendFileListLine(std::string& AText, std::string_view APath);

@@ -453,10 +453,21 @@ TEST(FileListLines, BreaksEncodingsAndLimits) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FileListLinesFromBytes(c.Bytes), c.Lines) << python_judge::ToHex(c.Bytes);
+  // The export takes only what reads back as the same path.
+  const struct {
+    std::string Path;
+    bool Taken;
+  } paths[] = {{"+/v8/first", false}, {"/a b", true},         {"/a\rb", false},
+               {"/a\nb", false},      {" /lead", false},      {"/trail\t", false},
+               {"/caf\xe9", false},    {"\xef\xbb\xbf/x", false}, {"/\xc3\xa4", true},
+               {"+/v8/later", true},   {std::string("/n\0ul", 5), false}};
   std::string text;
-  EXPECT_TRUE(AppendFileListLine(text, "/a b"));
-  EXPECT_FALSE(AppendFileListLine(text, "/a\rb"));
-  EXPECT_EQ(text, "/a b\n");
+  TStrArray taken;
+  for (const auto& p : paths) {
+    EXPECT_EQ(AppendFileListLine(text, p.Path), p.Taken) << python_judge::ToHex(p.Path);
+    if (p.Taken) taken.push_back(p.Path);
+  }
+  EXPECT_EQ(FileListLinesFromBytes(text), taken);
 }
 
 }  // namespace
