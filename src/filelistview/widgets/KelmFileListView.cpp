@@ -174,12 +174,14 @@ void TFileListView::ListColumnTextsChanged() {
   FModel->HeaderChanged();
 }
 
+// Brackets nest (a folder search inside a list's or a bulk update's bracket):
+// painting resumes when the outermost one closes.
 void TFileListView::BeginListUpdate() {
-  viewport()->setUpdatesEnabled(false);
+  if (FListUpdateDepth++ == 0) viewport()->setUpdatesEnabled(false);
 }
 
 void TFileListView::EndListUpdate() {
-  viewport()->setUpdatesEnabled(true);
+  if (FListUpdateDepth > 0 && --FListUpdateDepth == 0) viewport()->setUpdatesEnabled(true);
 }
 
 void TFileListView::SetListRowCount(int32_t ARows) {

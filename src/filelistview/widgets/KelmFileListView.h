@@ -82,4 +82,5 @@ class TFileListView : public QTreeView, public TFileListViewState {
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
+  int32_t FListUpdateDepth = 0;
 };

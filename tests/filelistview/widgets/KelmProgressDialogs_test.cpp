@@ -180,4 +180,17 @@ TEST_F(ProgressDialogsSearch, RemovalAndSortFromATimerDoNothingDuringASearch) {
   EXPECT_EQ(view.Model()->rowCount(), 150);
 }
 
+TEST_F(ProgressDialogsSearch, PaintingWaitsForTheOutermostBracket) {
+  MakeTree(2, 3);
+  TFileListView view;
+  int painted = 0;
+  view.OnCanAdd = [&](TFileListView*, const std::string&, int32_t, bool, bool&) {
+    if (view.viewport()->updatesEnabled()) ++painted;
+  };
+  view.AddFileList({dir / "f0", dir / "f1"}, true);
+  EXPECT_EQ(view.Items.size(), 6u);
+  EXPECT_EQ(painted, 0);  // the first search's end did not open the second one's
+  EXPECT_TRUE(view.viewport()->updatesEnabled());
+}
+
 }  // namespace
