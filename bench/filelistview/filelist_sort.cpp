@@ -77,12 +77,12 @@ void Sort(benchmark::State& state) {
     state.ResumeTiming();
     list.SortByColumn(kind, 0, descending);
   }
-  state.SetLabel(std::string(kind == flvColName ? "name" : kind == flvColSize ? "size" : "path") +
+  state.SetLabel(std::string(kind == flvColName   ? "name"
+                             : kind == flvColSize ? "size"
+                                                  : "path") +
                  (descending ? " descending" : " ascending"));
 }
-BENCHMARK(Sort)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void FilterPathsByExpression(benchmark::State& state) {
   TBenchState list;

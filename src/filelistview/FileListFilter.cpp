@@ -9,9 +9,9 @@ const std::string* FileListFilterValue(const TFileListViewItem& AItem,
                                        TFileListViewColumnType AKind) {
   if (AKind == flvColPath) return &AItem.FileName;
   const int32_t i = AItem.AudioInfoIndex;
-  const TFileListViewAudioInfo* audio =
-      i >= 0 && static_cast<size_t>(i) < AAudioInfos.size() ? &AAudioInfos[static_cast<size_t>(i)]
-                                                            : nullptr;
+  const TFileListViewAudioInfo* audio = i >= 0 && static_cast<size_t>(i) < AAudioInfos.size()
+                                            ? &AAudioInfos[static_cast<size_t>(i)]
+                                            : nullptr;
   switch (AKind) {
     case flvColAudioArtist:
       return audio ? &audio->Artist : nullptr;
@@ -33,10 +33,10 @@ const std::string* FileListFilterValue(const TFileListViewItem& AItem,
 TFileListViewFilterMatcher::TFileListViewFilterMatcher(const TFileListViewFilterRec& ARec)
     : FRec(ARec) {
   const TFileListViewColumnType k = ARec.ColumnType;
-  FActive = ARec.Disabled == 0 &&
-            (k == flvColPath || k == flvColAudioArtist || k == flvColAudioTitle ||
-             k == flvColAudioAlbum || k == flvColAudioYear || k == flvColAudioGenre ||
-             k == flvColAudioComment);
+  FActive =
+      ARec.Disabled == 0 && (k == flvColPath || k == flvColAudioArtist || k == flvColAudioTitle ||
+                             k == flvColAudioAlbum || k == flvColAudioYear ||
+                             k == flvColAudioGenre || k == flvColAudioComment);
   if (!FActive) return;
   if (ARec.MatchMode == 3)
     // Upper-casing the pattern would turn \d, \w, \s and \b into their

@@ -74,14 +74,6 @@ TFileListViewSortKeyKind FileListSortKeyKind(TFileListViewColumnType AColumnType
   }
 }
 
-std::string FileListFirstCharsText(const std::string& AText, int32_t ACount) {
-  const std::string compact = Trim(CompactWhitespace(AText));
-  size_t end = 0;
-  for (int32_t n = 0; n < ACount && end < compact.size(); ++n)
-    end += UTF8CharLength(compact, end);
-  return Trim(std::string_view(compact).substr(0, end));
-}
-
 TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
                                             TFileListViewItem& AItem,
                                             TFileListViewColumnType AColumnType, int32_t ASubIndex,
@@ -119,7 +111,7 @@ TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
       text = UTF8UpperCase(AItem.FileName);
       break;
     case flvColFolder:
-      text = UTF8UpperCase(GetPathPart(AItem.FileName, AState.FolderColumnLevel));
+      text = UTF8UpperCase(FileListFolderText(AItem.FileName, AState.DisplayOptions));
       break;
     case flvColNumbering:
       SetInt(AItem, 0);
@@ -179,7 +171,8 @@ TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
       SetInt(AItem, textInfo ? textInfo->Words : -1);
       break;
     case flvColTextFirstChars:
-      text = textInfo ? FileListFirstCharsText(textInfo->FirstChars, AState.FirstCharsCount)
+      text = textInfo ? FileListFirstCharsText(textInfo->FirstChars,
+                                               AState.DisplayOptions.FirstCharsCount)
                       : std::string();
       break;
     case flvColImageWidth:
@@ -309,10 +302,9 @@ TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
                  : std::string();
       break;
     case flvColCustomInt:
-      SetInt(AItem,
-             ASubIndex >= 0 && static_cast<size_t>(ASubIndex) < AItem.CustomIntColumns.size()
-                 ? AItem.CustomIntColumns[static_cast<size_t>(ASubIndex)]
-                 : 0);
+      SetInt(AItem, ASubIndex >= 0 && static_cast<size_t>(ASubIndex) < AItem.CustomIntColumns.size()
+                        ? AItem.CustomIntColumns[static_cast<size_t>(ASubIndex)]
+                        : 0);
       break;
     case flvColCustomDynamicContent:
       text = UTF8UpperCase(ADynamicContent);
@@ -520,8 +512,7 @@ void TFileListViewState::SortDescending(TFileListViewColumnType AColumnType, int
 }
 
 void TFileListViewState::AutoSort() {
-  if (AutoSortColumn != flvColNone)
-    SortByColumn(AutoSortColumn, 0, AutoSortOrder == soDescending);
+  if (AutoSortColumn != flvColNone) SortByColumn(AutoSortColumn, 0, AutoSortOrder == soDescending);
 }
 
 void TFileListViewState::SortByColumnHeader(int32_t APosition) {

@@ -47,7 +47,3 @@ inline bool SortRealEqual(double A, double B) {
 std::vector<int32_t> FileListSortOrder(const TFileListViewItems& AItems,
                                        TFileListViewSortKeyKind AKeyKind, bool ADescending,
                                        bool AStable);
-
-// The first-characters excerpt of a text: runs of blanks and line breaks made
-// one blank, trimmed, the first ACount UTF-8 characters, trimmed again.
-std::string FileListFirstCharsText(const std::string& AText, int32_t ACount);

@@ -14,6 +14,7 @@
 
 #include "filelistview/FileListAdding.h"
 #include "filelistview/FileListFilter.h"
+#include "filelistview/FileListFormats.h"
 #include "filelistview/KelmFileListViewTypes.h"
 #include "foundation/KelmFileFilterObjects.h"
 #include "foundation/KelmHashTables.h"
@@ -203,10 +204,8 @@ class TFileListViewState {
   int32_t FileSizeDecimalPlaces = 3;
   bool FileSizeIncludeUnit = true;
   std::string DateFormat;  // pattern letters, see QtFormatToDateFormatLetters
-  // The folder column's piece of the path (GetPathPart: -1 the innermost folder).
-  int32_t FolderColumnLevel = -1;
-  // Characters of the first-characters column.
-  int32_t FirstCharsCount = 60;
+  // The display fields that sort keys share with the cells (folder level, first characters).
+  TFileListDisplayOptions DisplayOptions;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
 
   // ---- Reading switches; switching one on starts its reader over all items.

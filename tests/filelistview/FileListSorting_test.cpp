@@ -79,7 +79,7 @@ class FileListSortKeys : public ::testing::Test {
   TFileListViewItem full, bare;
 
   void SetUp() override {
-    s.FirstCharsCount = 6;
+    s.DisplayOptions.FirstCharsCount = 6;
     full.Name = "straße.txt";
     full.TypeStr = "txt";
     full.FileType = 1;
@@ -154,7 +154,8 @@ class FileListSortKeys : public ::testing::Test {
     s.DocumentInfos.push_back(document);
     full.DocumentInfoIndex = 0;
     TFileListViewCheckSumInfo sums;
-    for (int i = 0; i < FileListCheckSumSlotCount; ++i) sums.CheckSums[i] = "ab" + std::to_string(i);
+    for (int i = 0; i < FileListCheckSumSlotCount; ++i)
+      sums.CheckSums[i] = "ab" + std::to_string(i);
     s.CheckSumInfos.push_back(sums);
     full.CheckSumInfoIndex = 0;
 
@@ -287,25 +288,9 @@ TEST_F(FileListSortKeys, CombinedKindsFallBackToVideoAndCustomSubIndexOutOfRange
     EXPECT_EQ(full.SortInt, 0) << sub;
   }
   // The folder level option picks the piece of the path.
-  s.FolderColumnLevel = 1;
+  s.DisplayOptions.FolderColumnLevel = 1;
   SetFileListSortKey(s, full, flvColFolder, 0);
   EXPECT_EQ(full.SortText, "HOME");
-}
-
-TEST(FileListFirstChars, CompactsTrimsAndCountsCharacters) {
-  struct Case {
-    const char* Text;
-    int32_t Count;
-    const char* Expected;
-  } cases[] = {
-      {"\n\n  first line\nsecond", 60, "first line second"},
-      {"  αβγ  δ", 4, "αβγ"},
-      {"ab  cd", 3, "ab"},
-      {"日本語テキスト", 2, "日本"},
-      {"", 60, ""},
-      {"abc", 0, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FileListFirstCharsText(c.Text, c.Count), c.Expected);
 }
 
 // ==== Sorting the list
@@ -509,13 +494,15 @@ TEST(FileListSortOrder, EqualsStableSortOnRandomListsWithManyTies) {
       if (v == 1) item.SortText = "\xC3\xA4";  // a byte above 127 sorts after ASCII
       item.SortFloat = v == 0 ? nan : v * 0.5 - 1;
     }
-    ExpectLikeStableSort(items, flvSortKeyInt, +[](const TFileListViewItem& I) { return I.SortInt; },
-                         [](int64_t A, int64_t B) { return A < B; });
+    ExpectLikeStableSort(
+        items, flvSortKeyInt, +[](const TFileListViewItem& I) { return I.SortInt; },
+        [](int64_t A, int64_t B) { return A < B; });
     ExpectLikeStableSort(
         items, flvSortKeyText, +[](const TFileListViewItem& I) { return I.SortText; },
         [](const std::string& A, const std::string& B) { return A < B; });
-    ExpectLikeStableSort(items, flvSortKeyReal,
-                         +[](const TFileListViewItem& I) { return I.SortFloat; }, SortRealLess);
+    ExpectLikeStableSort(
+        items, flvSortKeyReal, +[](const TFileListViewItem& I) { return I.SortFloat; },
+        SortRealLess);
   }
 }
 
@@ -542,7 +529,7 @@ TEST(FileListSort, RealKeysWithNaNSortFirstAndStayInOrder) {
 
 TEST(FileListSortOracle, NamesSortLikePythonUpperKey) {
   const std::vector<std::string> pieces = {
-      "a", "b", "C", "d", "E", "x", "Y", "z", "0", "7", " ", "-", "_", ".", "ä",  "Ä",
+      "a", "b", "C", "d", "E", "x", "Y", "z", "0", "7", " ", "-",  "_",  ".",  "ä",  "Ä",
       "ö", "ü", "ß", "ẞ", "α", "Β", "γ", "Ω", "ς", "σ", "ά", "日", "本", "語", "漢", "字"};
   std::mt19937 rng(10000);
   std::vector<std::string> names;
