@@ -278,6 +278,51 @@ TEST_F(FileListAdding, DuplicateFilterGrowsAtItsLimits) {
   }
 }
 
+TEST_F(FileListAdding, ItemSetUpFromTheDirectoryEntry) {
+  const std::string song = File("music/Band - Song.mp3", "12345");
+  File("music/sub/x.txt");
+  s.AutoItemIDs = true;
+  s.NextItemID = 7;
+  s.SaveBaseDir = true;
+  s.AddFolders = true;
+  s.SetReadOutFolderInfo(true);
+  s.SetCustomStrColumnCount(1);
+  s.SetCustomIntColumnCount(2);
+  s.IconIndexFunc = [](const std::string&, bool AFolder) { return AFolder ? 1 : 2; };
+  s.OnFetchCustomColumnContent = [](TFileListView*, int32_t AIndex, const std::string& APath,
+                                    int32_t& AID, TStrArray& AStrs, TInt64Array& AInts) {
+    AID += 100;
+    AStrs[0] = APath;
+    AInts[1] = AIndex;
+  };
+  ASSERT_EQ(s.AddFile(song, false), 0);
+  s.AddFolderEx(dir / "music", false, true);  // the folder "sub" and the song again
+  ASSERT_EQ(s.Items.size(), 3u);
+  const TFileListViewItem& file = s.Items[0];
+  EXPECT_EQ(file.ID, 107);
+  EXPECT_EQ(file.Name, "Band - Song.mp3");
+  EXPECT_EQ(file.TypeStr, "MP3");
+  EXPECT_EQ(file.FileType, 3);
+  EXPECT_EQ(file.Size, 5);
+  EXPECT_EQ(file.PathLength, static_cast<int32_t>(song.size()));
+  EXPECT_EQ(file.FolderLevel, PathDepth(song));
+  EXPECT_EQ(file.IconIndex, 2);
+  EXPECT_EQ(file.BaseDir, "");  // added alone, not by a search
+  EXPECT_EQ(file.CustomStrColumns, TStrArray{song});
+  EXPECT_EQ(file.CustomIntColumns, (TInt64Array{0, 0}));
+  EXPECT_EQ(file.AudioInfoIndex, flvInfoPending);
+  EXPECT_EQ(file.FolderInfoIndex, flvInfoNone);
+  EXPECT_GT(file.Date, 0);
+  const TFileListViewItem& folder = s.Items[1].IsFolder ? s.Items[1] : s.Items[2];
+  EXPECT_EQ(folder.TypeStr, "DIR");
+  EXPECT_EQ(folder.FileType, 0);
+  EXPECT_EQ(folder.IconIndex, 1);
+  EXPECT_EQ(folder.BaseDir, dir / "music");
+  ASSERT_GE(folder.FolderInfoIndex, 0);
+  EXPECT_EQ(s.FolderInfos[folder.FolderInfoIndex].FilesTotal, 1);
+  EXPECT_EQ(s.RecentlyAdded, TIntArray{});  // finished: handed over and emptied
+}
+
 TEST_F(FileListAdding, StartReadersSortsReportsAndStartsInOrder) {
   s.SetReadOutAudioInfo(true);
   s.SetReadOutCheckSums(true);
