@@ -70,7 +70,7 @@ uint64_t PathHash(std::string_view APath) { return std::hash<std::string_view>{}
 
 // ==== Acceptance and set-up
 
-bool TFileListViewState::AcceptPath(const std::string& APath, bool AIsFolder, bool /*AFromSearch*/) {
+bool TFileListViewState::AcceptPath(const std::string& APath, bool AIsFolder) {
   if (OnCanAdd) {
     bool canAdd = true;
     OnCanAdd(FSender, APath, ItemCount(), AIsFolder, canAdd);
@@ -197,9 +197,9 @@ int32_t TFileListViewState::AddFile(const std::string& APath, bool AFinishAdding
   bool isFolder = false;
   if (ReadEntry(APath, rec, isFolder)) {
     if (isFolder) {
-      if (AddFolders && AcceptPath(APath, true, false)) result = SetUpItem(APath, rec, true);
+      if (AddFolders && AcceptPath(APath, true)) result = SetUpItem(APath, rec, true);
       if (AddFilesFromFolders) AddFolderEx(APath, SearchSubDirectories, false);
-    } else if (AddFiles && AcceptPath(APath, false, false)) {
+    } else if (AddFiles && AcceptPath(APath, false)) {
       result = SetUpItem(APath, rec, false);
     }
   }
@@ -310,7 +310,7 @@ void TFileListViewState::AddFolderEx(const std::string& AFolder, bool AIncludeSu
 void TFileListViewState::FileFound(TFileFinderObj& AFinder, const std::string& APath,
                                    const TSearchRec& ARec, int32_t AFilesSearched,
                                    int32_t AFoldersSearched, bool AIsFolder) {
-  if (AcceptPath(APath, AIsFolder, true)) SetUpItem(APath, ARec, AIsFolder);
+  if (AcceptPath(APath, AIsFolder)) SetUpItem(APath, ARec, AIsFolder);
   if (!ShowFileSearchProgressDialog || !SearchProgress) return;
   SearchProgress->SetCurrentFile(APath);
   SearchProgress->SetSearchedFiles(AFilesSearched);

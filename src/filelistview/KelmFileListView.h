@@ -489,9 +489,9 @@ class TFileListViewState {
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
-  // Adding: the acceptance tests (AFromSearch for an entry of a folder search),
-  // the item set-up, the duplicate filter and the path index behind it.
-  bool AcceptPath(const std::string& APath, bool AIsFolder, bool AFromSearch);
+  // Adding: the acceptance tests (inside a search the finder has made the
+  // text-only test), the item set-up, the duplicate filter and the path index.
+  bool AcceptPath(const std::string& APath, bool AIsFolder);
   int32_t SetUpItem(const std::string& APath, const TSearchRec& ARec, bool AIsFolder);
   void AddToDuplicateFilter(const std::string& APath);
   void RebuildPathIndex();
