@@ -76,6 +76,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  // The file-search progress window (KelmProgressDialogs).
+  std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
   // A new locale brings its date separators and words (fetched here, never per cell).
   void changeEvent(QEvent* AEvent) override;
@@ -88,4 +90,5 @@ class TFileListView : public QTreeView, public TFileListViewState {
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
   std::unordered_map<int64_t, QPixmap> FCheckAndIcons;
+  int32_t FListUpdateDepth = 0;
 };
