@@ -16,6 +16,7 @@
 #include "foundation/KelmFileFilterObjects.h"
 #include "foundation/KelmHashTables.h"
 
+class QLocale;
 class TFileListView;
 
 // ---- Pure rules of construction
@@ -27,6 +28,10 @@ std::string QtFormatToDateFormatLetters(const std::string& AQtFormat);
 // DateFormat from the system's short date and long time formats, both in Qt's
 // letters: lower-cased, joined by a blank, then "dd", "mm" and "yyyy" forced.
 std::string DefaultDateFormat(const std::string& AQtShortDate, const std::string& AQtLongTime);
+// What dates take from a locale: its date and time separators (the first mark of its
+// short formats), AM/PM words, month and day names and its four formats in pattern
+// letters. Fetched once by the view, never per cell.
+TDateTimeFormatSettings DateTimeFormatSettingsOf(const QLocale& ALocale);
 // The program folder, or AHome when the program folder lies under "/usr/bin/".
 std::string DefaultLastFolder(const std::string& AProgramFolder, const std::string& AHome);
 // Artist and title guessed from a file name for the audio placeholder: split
@@ -195,11 +200,11 @@ class TFileListViewState {
   bool ColumnAutoSize() const { return FColumnAutoSize; }
   // A change scales the shown widths at once (or gives them back).
   void SetColumnAutoSize(bool AValue);
-  TSizeType FileSizeType = sizeTypeBestUnit;
-  int32_t FileSizeDecimalPlaces = 3;
-  bool FileSizeIncludeUnit = true;
-  std::string DateFormat;  // pattern letters, see QtFormatToDateFormatLetters
-  // The display fields that sort keys share with the cells (folder level, first characters).
+  // How cells write sizes, dates and reader results: the published size and date
+  // settings (DateFormat in pattern letters, see QtFormatToDateFormatLetters) and the
+  // display fields, with their defaults. The widget view fills DateSettings from its
+  // locale; a bare state keeps the US English record. Its yes, no and colours words are
+  // the ones cells show: a language step sets them beside StrRes.
   TFileListDisplayOptions DisplayOptions;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
 
@@ -300,9 +305,12 @@ class TFileListViewState {
   int32_t RowCount() const;
   // The item a row shows (through FilteredIndices while FilterOn); -1 for none.
   int32_t ItemOfRow(int32_t ARow) const;
-  // The text of an item's cell in a shown column. Kinds that need the value
-  // formats (sizes, dates, durations, reader results) are empty so far.
-  std::string CellText(int32_t AItem, int32_t APosition) const;
+  // The text of a row's cell in the column of column info AColumnInfo (any info, shown
+  // or not). Empty for a row that shows no item and for an unknown info. A kind whose
+  // information the item lacks shows its placeholder (" ", "0", "BINARY", "UNKNOWN").
+  // A dynamic-content cell asks OnFetchDynamicColumnContent, which may change the
+  // item's ID: the only event raised here.
+  std::string CellText(int32_t ARow, int32_t AColumnInfo);
   // Empties the items and the column set (the infos stay).
   void ClearItemsAndColumns();
 

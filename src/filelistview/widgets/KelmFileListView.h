@@ -63,8 +63,9 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t ListColumnWidth(int32_t APosition) const override;
   int32_t ControlWidth() const override { return width(); }
 
-  // What the model shows of a row and column.
-  QVariant RowData(int32_t ARow, int32_t APosition, int ARole) const;
+  // What the model shows of a row and shown column: the cell text, the column's
+  // alignment and, in the first column, the check mark or the file icon.
+  QVariant RowData(int32_t ARow, int32_t APosition, int ARole);
 
  protected:
   void SetListColumnCount(int32_t ACount) override;
@@ -75,6 +76,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  // A new locale brings its date separators and words (fetched here, never per cell).
+  void changeEvent(QEvent* AEvent) override;
 
  private:
   TFileListModel* FModel;
