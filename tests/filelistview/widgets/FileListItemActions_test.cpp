@@ -157,6 +157,7 @@ TEST_F(FileListItemActions, TheStatisticsWindowShowsTheReportInAFixedPitchFont) 
       EXPECT_EQ(AForm.width(), metrics.horizontalAdvance(first) + 50);
       EXPECT_EQ(AForm.height(), metrics.height() * 7 + 50);
     }
+    QCoreApplication::processEvents();  // the text laid out before the picture
     widget_test::SaveScreenshot(AForm, "file_list_statistics");
     AForm.reject();
   });
