@@ -215,6 +215,10 @@ TEST_F(FileListRemoval, SelectionShortcutsWithAndWithoutAHandler) {
   EXPECT_TRUE(s.Rows.empty());
   s.RemoveSelected();
   EXPECT_EQ(s.DeletionDoneCalls, 1);
+  // b.dat went with the selection: no binary file is left, nothing to do.
+  EXPECT_FALSE(s.HasBinaryFiles());
+  s.RemoveBinaryFiles();
+  EXPECT_EQ(s.DeletionDoneCalls, 1);
 }
 
 TEST_F(FileListRemoval, UnderAFilterHiddenItemsSurviveAndRowsKeepTheirItems) {

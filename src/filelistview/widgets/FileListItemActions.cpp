@@ -32,7 +32,9 @@ void TFileListView::OpenSelectedFiles() {
     if (item.IsFolder) {
       if (PathIsFolder(item.FileName)) OpenFileWithDefaultProgram(item.FileName);
     } else if (PathIsFile(item.FileName)) {
-      OpenURL(FromQString(QUrl::fromLocalFile(ToQString(item.FileName)).toString()));
+      // Encoded, so that "#", "%" and "?" in a name stay part of the path.
+      OpenURL(FromQString(
+          QUrl::fromLocalFile(ToQString(item.FileName)).toString(QUrl::FullyEncoded)));
     }
   }
 }

@@ -47,11 +47,11 @@ class FileListItemActions : public TempFolderTest {
 TEST_F(FileListItemActions, OpeningSkipsWhatIsGoneAndOpensEachFolderOnce) {
   TFileListView view;
   view.SetMultiSelect(true);
-  Write("f/a.txt", "a");
+  Write("f/a #1 50%?.txt", "a");
   Write("f/b.txt", "b");
   std::filesystem::create_directories(P("g"));
   view.BeginUpdate();
-  Add(view, P("f/a.txt"));
+  Add(view, P("f/a #1 50%?.txt"));
   Add(view, P("f/gone.txt"));
   Add(view, P("g") + "/", true);
   Add(view, P("f/b.txt"));
@@ -68,10 +68,13 @@ TEST_F(FileListItemActions, OpeningSkipsWhatIsGoneAndOpensEachFolderOnce) {
     return true;
   });
   view.OpenSelectedFiles();
-  const auto url = [](const std::string& APath) {
-    return QUrl::fromLocalFile(QString::fromStdString(APath)).toString().toStdString();
-  };
-  EXPECT_EQ(urls, (TStrArray{url(P("f/a.txt")), url(P("f/b.txt"))}));
+  // file:// addresses that give the paths back.
+  TStrArray paths;
+  for (const std::string& u : urls) {
+    EXPECT_EQ(u.rfind("file:///", 0), 0u) << u;
+    paths.push_back(QUrl(QString::fromStdString(u)).toLocalFile().toStdString());
+  }
+  EXPECT_EQ(paths, (TStrArray{P("f/a #1 50%?.txt"), P("f/b.txt")}));
   EXPECT_EQ(opened, (TStrArray{P("g") + "/"}));
 
   opened.clear();
