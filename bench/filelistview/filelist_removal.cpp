@@ -1,16 +1,19 @@
 // Removing items from the file list view: every second of 100,000 items selected
 // and removed with their paths collected, and the items whose files are gone out of
 // 100,000 paths of a tmpfs tree of which half were deleted after adding.
-// Peer, to be run beside it: the list view's own removal of every second row,
-// bench_virtual_list_rows --benchmark_filter=DeleteEverySecondRow.
+// Peers: python3's os.path.isfile over the same paths (its run less a run that only
+// reads them), and, to be run beside it, the list view's own removal of every second
+// row: bench_virtual_list_rows --benchmark_filter=DeleteEverySecondRow.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "../PeerTiming.h"
 #include "filelistview/KelmFileListView.h"
 
 namespace {
@@ -73,16 +76,27 @@ class TTree {
       std::ofstream(Paths.back()) << "x";
     }
     for (size_t i = 0; i < Paths.size(); i += 2) std::filesystem::remove(Paths[i]);
+    ListFile = FRoot + "/paths.txt";
+    std::ofstream list(ListFile, std::ios::binary);
+    for (const std::string& p : Paths) list << p << '\n';
   }
   ~TTree() { std::filesystem::remove_all(FRoot); }
   TStrArray Paths;
+  std::string ListFile;  // the paths, one a line
 
  private:
   std::string FRoot;
 };
 
+std::unique_ptr<TTree> gTree;
+
+TTree& Tree() {
+  if (!gTree) gTree = std::make_unique<TTree>();
+  return *gTree;
+}
+
 void RemoveNonexistentFiles(benchmark::State& state) {
-  TTree tree;
+  TTree& tree = Tree();
   TFileListViewItems source;
   for (size_t i = 0; i < tree.Paths.size(); ++i)
     source.push_back(MakeItem(tree.Paths[i], static_cast<int32_t>(i) + 1));
@@ -98,6 +112,31 @@ void RemoveNonexistentFiles(benchmark::State& state) {
 }
 BENCHMARK(RemoveNonexistentFiles)->Unit(benchmark::kMillisecond);
 
+std::string PythonCommand(const std::string& AWork) {
+  return "/usr/bin/python3 -c \"import os, sys; paths = open(sys.argv[1], encoding='utf-8')"
+         ".read().split(chr(10))[:-1]; " +
+         AWork + "\" " + Tree().ListFile;
+}
+
+void PythonIsFile(benchmark::State& state) {
+  const std::string cmd = PythonCommand("gone = [p for p in paths if not os.path.isfile(p)]");
+  for (auto _ : state) state.SetIterationTime(TimeCommand(cmd));
+}
+BENCHMARK(PythonIsFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// What the peer's run costs besides the tests: start-up and reading the paths.
+void PythonReadOnly(benchmark::State& state) {
+  const std::string cmd = PythonCommand("len(paths)");
+  for (auto _ : state) state.SetIterationTime(TimeCommand(cmd));
+}
+BENCHMARK(PythonReadOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gTree.reset();
+  return 0;
+}

@@ -50,7 +50,8 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       remove = canDelete;
     }
     if (remove) {
-      if (CollectFilesRemoved) RemovedFiles.push_back(Items[i].FileName);
+      // The item is gone: its path moves over instead of being copied.
+      if (CollectFilesRemoved) RemovedFiles.push_back(std::move(Items[i].FileName));
       continue;
     }
     if (kept != i) Items[kept] = std::move(Items[i]);
