@@ -380,6 +380,53 @@ class TFileListViewState {
   // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow.
   void ApplyFilter();
 
+  // ---- Removing items and item actions (FileListRemoval.cpp)
+  // Every removal offers each candidate to OnDeleteItem (the row is -1 for a hidden
+  // item), keeps the rest in order, collects removed paths with CollectFilesRemoved,
+  // updates the rows and ends in DeletionDone. Hidden items are candidates only of the
+  // removals that test every item; while FilterOn the shown rows keep their items.
+  void RemoveSelected();
+  void RemoveNotSelected();
+  // Of the shown items, the selected ones (AInverted False) or the others; clears the
+  // selection. The second form takes the selected item indices (any order).
+  void RemoveItems(bool AInverted);
+  void RemoveItems(bool AInverted, const TIntArray& ASelectedItems);
+  // No OnDeleteItem, no bracket.
+  void RemoveAll();
+  // Items whose text information shows a binary file; only when HasBinaryFiles.
+  void RemoveBinaryFiles();
+  void RemoveNonMatchingItems();
+  void RemoveNonexistentFiles();
+  void RemoveByStatus(int32_t AStatus, bool AWithStatus);
+  // The paths collected by the current removal (empty outside OnDeletionDone).
+  int32_t RemovedFileCount() const { return static_cast<int32_t>(RemovedFiles.size()); }
+  bool HasBinaryFiles() const;
+  // The item passes the adding switches and the name, extension, hidden and text-file
+  // filters; the text-file test reads the file, so it comes last.
+  bool ItemMatchesFilter(int32_t AIndex);
+  // After every removal: an empty list forgets its paths, information and IDs; then
+  // OnDeletionDone, then RemovedFiles is emptied.
+  void DeletionDone();
+  // The items of the selected rows and their paths, in list order.
+  TIntArray SelectedItems() const;
+  TStrArray SelectedPaths() const;
+  // The folder holding the item (a folder item's parent), without a trailing "/";
+  // empty for an index outside the items.
+  std::string GetContainingFolder(int32_t AIndex) const;
+  // Each distinct containing folder of the selected items once, in list order.
+  void OpenContainingFolders();
+  void CopyFilesToClipboard();
+  void ShowItemProperties(int32_t AIndex);
+  void ShowSelectedFileProperties();
+
+  // ---- List statistics (FileListStatistics.cpp)
+  // Distinct extensions (TypeStr) in list order, or sorted ignoring case.
+  void CollectExtensions(TStrArray& AList, bool ASort) const;
+  // Distinct file types with their plural captions; sorted by caption with "Others" last.
+  void CollectFileTypes(TIntStrArray& AList, bool ASort) const;
+  // Seconds in the pattern of the shown duration columns.
+  std::string FormatDurationText(double ASeconds) const;
+
   // ---- Columns
   TFileListViewColumnInfos ColumnInfos;
   TIntArray VisibleColumns;  // info indices of the shown columns, left to right
@@ -487,6 +534,9 @@ class TFileListViewState {
   virtual void StartReaders();
   // The progress window of a folder search; the plain state shows none.
   virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
+  // The rows the list control shows selected, in any order; ClearListSelection unselects all.
+  virtual TIntArray SelectedRows() const { return {}; }
+  virtual void ClearListSelection() {}
 
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
@@ -496,6 +546,9 @@ class TFileListViewState {
  private:
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
+  // The common removal loop over all items (FileListRemoval.cpp); a selection-based
+  // removal clears the selection and updates the rows inside the bracket.
+  void RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate, bool ASelectionBased);
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
   // Adding: the acceptance tests (inside a search the finder has made the
   // text-only test), the item set-up, the duplicate filter and the path index.

@@ -68,7 +68,18 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // alignment and, in the first column, the check mark or the file icon.
   QVariant RowData(int32_t ARow, int32_t APosition, int ARole);
 
+  // ---- Item actions (FileListItemActions.cpp)
+  // Every selected item that exists: a folder through OpenFileWithDefaultProgram, a
+  // file as a document with the desktop's application (OpenURL); others are skipped.
+  void OpenSelectedFiles();
+  // The selected paths joined by LF, or the empty text, as the clipboard's text.
+  void CopyFilePathsToClipboard();
+  // The statistics window over all items, grouping detected.
+  void ShowListProperties();
+
  protected:
+  TIntArray SelectedRows() const override;
+  void ClearListSelection() override;
   void SetListColumnCount(int32_t ACount) override;
   void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
   void ListColumnTextsChanged() override;
