@@ -27,6 +27,8 @@ constexpr uint32_t kEncodingBinary = 5;
 
 void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate,
                                      bool ASelectionBased) {
+  // A folder search processes events while it adds: nothing leaves the list under it.
+  if (SearchingFolder) return;
   BeginListUpdate();
   const size_t n = Items.size();
   // While filtered, the row of each shown item (for the event) and the new place of
@@ -59,6 +61,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
     ++kept;
   }
   Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(kept), Items.end());
+  DropPathIndex();
   if (FFilterOn) {
     // The shown rows keep their items, before the row count follows.
     TIntArray shown;
@@ -134,9 +137,11 @@ void TFileListViewState::RemoveItems(bool AInverted, const TIntArray& ASelectedI
 }
 
 void TFileListViewState::RemoveAll() {
+  if (SearchingFolder) return;
   if (CollectFilesRemoved)
     for (const TFileListViewItem& item : Items) RemovedFiles.push_back(item.FileName);
   Items.clear();
+  DropPathIndex();
   FilteredIndices.clear();
   UpdateItemCount();
   DeletionDone();
