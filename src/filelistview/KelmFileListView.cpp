@@ -777,10 +777,59 @@ void TFileListViewState::UpdateColumns(bool ACaptions, bool AWidths, bool AColum
 
 void TFileListViewState::SetColumnCaption(TFileListViewColumnType AColumnType,
                                           const std::string& ACaption) {
-  const int32_t i = FindColumnInfo(AColumnType, 0, false);
+  SetColumnCaptionEx(AColumnType, 0, ACaption);
+}
+
+void TFileListViewState::SetColumnCaptionEx(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                                            const std::string& ACaption) {
+  const int32_t i = FindColumnInfo(AColumnType, ASubIndex, false);
   if (i < 0) return;
   ColumnInfos[Sz(i)].Caption = ACaption;
   UpdateColumns(true, false, false);
+}
+
+void TFileListViewState::SetColumnWidth(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                                        int32_t AWidth) {
+  const int32_t i = FindColumnInfo(AColumnType, ASubIndex, false);
+  if (i < 0) return;
+  ColumnInfos[Sz(i)].DefaultWidth = AWidth;
+  ColumnInfos[Sz(i)].Width = AWidth;
+  UpdateColumns(false, true, false);
+}
+
+// ==== List queries
+
+bool TFileListViewState::ContainsPath(const std::string& APath) const {
+  if (!DuplicateFilter.MayContain(APath)) return false;
+  return std::any_of(Items.begin(), Items.end(),
+                     [&](const TFileListViewItem& AItem) { return AItem.FileName == APath; });
+}
+
+void TFileListViewState::CollectExtensions(TStrArray& AList, bool ASort) const {
+  AList.clear();
+  for (const TFileListViewItem& item : Items)
+    if (std::find(AList.begin(), AList.end(), item.TypeStr) == AList.end())
+      AList.push_back(item.TypeStr);
+  if (ASort) SortStrArray(AList);
+}
+
+void TFileListViewState::CollectFileTypes(TIntStrArray& AList, bool ASort) const {
+  constexpr int32_t kOthers = FileListFileTypeCount - 1;
+  AList.clear();
+  bool others = false;
+  for (const TFileListViewItem& item : Items) {
+    // Sorted, the others go last whatever their caption sorts to.
+    if (ASort && item.FileType == kOthers) {
+      others = true;
+      continue;
+    }
+    if (std::none_of(AList.begin(), AList.end(),
+                     [&](const auto& APair) { return APair.first == item.FileType; }))
+      AList.emplace_back(item.FileType, TypeText(item.FileType, true));
+  }
+  if (!ASort) return;
+  SortIntStrArray(AList);
+  if (others) AList.emplace_back(kOthers, TypeText(kOthers, true));
 }
 
 int32_t TFileListViewState::ListColumnWidth(int32_t APosition) const {

@@ -116,6 +116,7 @@ TFileListView::TFileListView(QWidget* AParent)
   header()->setSectionsMovable(false);
   SetShowFileIcons(ShowFileIcons());
   SetAllowItemRearranging(AllowItemRearranging());
+  ConnectHooks();
 }
 
 TFileListView::~TFileListView() {
@@ -145,6 +146,17 @@ void TFileListView::SetCheckboxes(bool AValue) {
 void TFileListView::SetAllowItemRearranging(bool AValue) {
   TFileListViewState::SetAllowItemRearranging(AValue);
   setDragEnabled(AValue);
+  setAcceptDrops(AValue);
+  setDragDropMode(AValue ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+}
+
+void TFileListView::SetFileLimit(int32_t AValue) {
+  HideCellEditor();
+  TFileListViewState::SetFileLimit(AValue);
+  if (FilterOn())
+    ApplyFilter();
+  else
+    UpdateItemCount();
 }
 
 bool TFileListView::MultiSelect() const {
@@ -186,6 +198,8 @@ void TFileListView::EndListUpdate() {
 }
 
 void TFileListView::SetListRowCount(int32_t ARows) {
+  // An open editor would commit into whichever item comes to its row.
+  HideCellEditor();
   FModel->SetRows(ARows);
 }
 

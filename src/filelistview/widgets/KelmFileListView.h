@@ -12,6 +12,7 @@
 
 #include "filelistview/KelmFileListView.h"
 
+class TListCellEditor;
 class TSysIconsImageList;
 
 // Rows are the shown items, columns the shown columns. Only the two counts Qt
@@ -55,6 +56,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   const std::vector<QPixmap>& CheckBoxImages() const { return FCheckBoxImages; }
 
   void SetShowFileIcons(bool AValue) override;
+  // Tells the model at once, so that no row asks for an item that is gone.
+  void SetFileLimit(int32_t AValue) override;
   void SetCheckboxes(bool AValue) override;
   void SetAllowItemRearranging(bool AValue) override;
   bool MultiSelect() const;
@@ -68,6 +71,24 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // alignment and, in the first column, the check mark or the file icon.
   QVariant RowData(int32_t ARow, int32_t APosition, int ARole);
 
+  // ---- Selection and rearranging (FileListViewHooks.cpp)
+  // Moves the items of the selected rows onto ARow (-1: below the last row),
+  // then clears the selection and raises OnRearrangingDone.
+  void DropSelectedRows(int32_t ARow);
+
+  // ---- In-place editing (FileListCellEditor.cpp)
+  // The cell under a viewport point; the empty cell off the rows and columns.
+  TFileListViewCellInfo CellAtPoint(int32_t AX, int32_t AY) const;
+  // A shown row's cell in viewport coordinates.
+  QRect CellRect(int32_t ARow, int32_t AColumnPosition) const;
+  void StartCellEdit(const TFileListViewCellInfo& ACell);
+  void CommitCellEdit();
+  void HideCellEditor();
+  bool Editing() const { return FEditing; }
+  const TFileListViewCellInfo& EditCell() const { return FEditCell; }
+  // The open editor (a QLineEdit or a QComboBox), nullptr when none is open.
+  QWidget* CellEditorWidget() const;
+
  protected:
   void SetListColumnCount(int32_t ACount) override;
   void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
@@ -77,15 +98,36 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+  void startDrag(Qt::DropActions ASupportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
   // A new locale brings its date separators and words (fetched here, never per cell).
   void changeEvent(QEvent* AEvent) override;
 
  private:
   // Check mark and file icon side by side, made once per pair and kept.
   const QPixmap& CheckAndIcon(bool AChecked, int32_t AIconIndex);
+  // The hooks on the header and the selection model, made once by the constructor.
+  void ConnectHooks();
+  void HeaderClicked(int ASection);
+  // Reports a row's (de)selection with the item behind it.
+  void ReportSelection(int32_t ARow, bool ASelected);
+  // Rearranging takes only our own rows, and none while a filter hides items.
+  bool AcceptsDrop(const QDropEvent* AEvent) const;
+  void EditorEnter();
+  void EditorTab(bool ABackwards);
 
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
   std::unordered_map<int64_t, QPixmap> FCheckAndIcons;
+  TListCellEditor* FCellEditor = nullptr;
+  TFileListViewCellInfo FEditCell;
+  bool FEditing = false;
+  bool FCommitting = false;
 };
