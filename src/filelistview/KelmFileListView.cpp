@@ -719,6 +719,20 @@ void TFileListViewState::SetColumnVisInfo(const TFileListViewColumnVisInfoArray&
   if (AUpdateReaders) UpdateReadOutFlags();
 }
 
+void TFileListViewState::MarkVisibleColumns() {
+  for (TFileListViewColumnInfo& info : ColumnInfos) info.Visible = false;
+  for (int32_t i : VisibleColumns)
+    if (i >= 0 && Sz(i) < ColumnInfos.size()) ColumnInfos[Sz(i)].Visible = true;
+}
+
+void TFileListViewState::StoreColumnWidths() {
+  const int32_t n = std::min(static_cast<int32_t>(VisibleColumns.size()), ListColumnCount());
+  for (int32_t p = 0; p < n; ++p) {
+    const int32_t i = VisibleColumns[Sz(p)];
+    if (i >= 0 && Sz(i) < ColumnInfos.size()) ColumnInfos[Sz(i)].Width = ListColumnWidth(p);
+  }
+}
+
 namespace {
 
 // Every item's array of one custom kind to ACount: 0 empties, more lengthens,

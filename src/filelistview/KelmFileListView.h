@@ -378,6 +378,10 @@ class TFileListViewState {
   void GetDefaultColumnVisInfo(TFileListViewColumnVisInfoArray& AInfo) const;
   void SetColumnVisInfo(const TFileListViewColumnVisInfoArray& AInfo, bool AUpdateColumns,
                         bool AUpdateReaders);
+  // Every info's Visible from membership in VisibleColumns.
+  void MarkVisibleColumns();
+  // The list control's current widths of the shown columns into their infos' Width.
+  void StoreColumnWidths();
   // Brings the list control's columns in line with VisibleColumns.
   void UpdateColumns(bool ACaptions, bool AWidths, bool AColumnSet);
   void SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption);

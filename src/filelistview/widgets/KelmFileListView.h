@@ -66,6 +66,11 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // What the model shows of a row and column.
   QVariant RowData(int32_t ARow, int32_t APosition, int ARole) const;
 
+  // ---- Dialogs (FileListDialogs.cpp); each dialog object lives for one
+  // showing. The view's reading order (layoutDirection) is theirs.
+  // Columns and their order; OK stores the widths, then applies the list.
+  void ShowColumnsDialog();
+
  protected:
   void SetListColumnCount(int32_t ACount) override;
   void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
