@@ -79,10 +79,13 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  // The file-search progress window (KelmProgressDialogs).
+  std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
 
  private:
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
+  int32_t FListUpdateDepth = 0;
 };
