@@ -508,6 +508,8 @@ void TFileListViewState::UpdateItemCount() {
 }
 
 void TFileListViewState::ClearItemsAndColumns() {
+  // Events run inside a folder search's refresh; adding holds item positions.
+  if (SearchingFolder) return;
   Items.clear();
   // Filtered rows would point at items that are gone.
   FilteredIndices.clear();
@@ -724,6 +726,20 @@ void TFileListViewState::SetColumnVisInfo(const TFileListViewColumnVisInfoArray&
   if (AUpdateReaders) UpdateReadOutFlags();
 }
 
+void TFileListViewState::MarkVisibleColumns() {
+  for (TFileListViewColumnInfo& info : ColumnInfos) info.Visible = false;
+  for (int32_t i : VisibleColumns)
+    if (i >= 0 && Sz(i) < ColumnInfos.size()) ColumnInfos[Sz(i)].Visible = true;
+}
+
+void TFileListViewState::StoreColumnWidths() {
+  const int32_t n = std::min(static_cast<int32_t>(VisibleColumns.size()), ListColumnCount());
+  for (int32_t p = 0; p < n; ++p) {
+    const int32_t i = VisibleColumns[Sz(p)];
+    if (i >= 0 && Sz(i) < ColumnInfos.size()) ColumnInfos[Sz(i)].Width = ListColumnWidth(p);
+  }
+}
+
 namespace {
 
 // Every item's array of one custom kind to ACount: 0 empties, more lengthens,
@@ -803,33 +819,6 @@ bool TFileListViewState::ContainsPath(const std::string& APath) const {
   if (!DuplicateFilter.MayContain(APath)) return false;
   return std::any_of(Items.begin(), Items.end(),
                      [&](const TFileListViewItem& AItem) { return AItem.FileName == APath; });
-}
-
-void TFileListViewState::CollectExtensions(TStrArray& AList, bool ASort) const {
-  AList.clear();
-  for (const TFileListViewItem& item : Items)
-    if (std::find(AList.begin(), AList.end(), item.TypeStr) == AList.end())
-      AList.push_back(item.TypeStr);
-  if (ASort) SortStrArray(AList);
-}
-
-void TFileListViewState::CollectFileTypes(TIntStrArray& AList, bool ASort) const {
-  constexpr int32_t kOthers = FileListFileTypeCount - 1;
-  AList.clear();
-  bool others = false;
-  for (const TFileListViewItem& item : Items) {
-    // Sorted, the others go last whatever their caption sorts to.
-    if (ASort && item.FileType == kOthers) {
-      others = true;
-      continue;
-    }
-    if (std::none_of(AList.begin(), AList.end(),
-                     [&](const auto& APair) { return APair.first == item.FileType; }))
-      AList.emplace_back(item.FileType, TypeText(item.FileType, true));
-  }
-  if (!ASort) return;
-  SortIntStrArray(AList);
-  if (others) AList.emplace_back(kOthers, TypeText(kOthers, true));
 }
 
 int32_t TFileListViewState::ListColumnWidth(int32_t APosition) const {

@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "filelistview/FileListAdding.h"
 #include "filelistview/FileListFilter.h"
 #include "filelistview/FileListFormats.h"
 #include "filelistview/KelmFileListViewTypes.h"
@@ -18,6 +21,8 @@
 
 class QLocale;
 class TFileListView;
+class TFileFinderObj;
+struct TSearchRec;
 
 // ---- Pure rules of construction
 
@@ -333,14 +338,52 @@ class TFileListViewState {
   // A dynamic-content cell asks OnFetchDynamicColumnContent, which may change the
   // item's ID: the only event raised here.
   std::string CellText(int32_t ARow, int32_t AColumnInfo);
-  // Empties the items and the column set (the infos stay).
+  // Empties the items and the column set (the infos stay); nothing while a
+  // folder search runs.
   void ClearItemsAndColumns();
+
+  // ---- Adding (FileListAdding.cpp)
+  // One file or folder path under every rule of adding; the new item's index
+  // or -1. With AFinishAdding, FinishAdding at the end whatever the outcome.
+  int32_t AddFile(const std::string& APath, bool AFinishAdding);
+  void AddFolder(const std::string& AFolder);
+  void AddFolderEx(const std::string& AFolder, bool AIncludeSubFolders, bool AFinishAdding);
+  // One batch: one update bracket and one progress window for all.
+  void AddPaths(const TStrArray& APaths, bool AFinishAdding);
+  void AddDroppedFiles(const TStrArray& AFileNames, bool AFinishAdding);
+  // Every line a path, in one update bracket of its own.
+  void AddFileList(const TStrArray& AList, bool AFinishAdding);
+  void DisableThreads() { UseThreads = false; }
+  void BeginAddingBatch();
+  void EndAddingBatch();
+  // Row count and readers, unless a bulk update is open.
+  void FinishAdding();
+  // Exact, case-sensitive: is an item's FileName equal to APath?
+  bool IsInList(const std::string& APath);
+  // Forget the path index (after items were removed or replaced other than
+  // by adding); the next duplicate test builds it again.
+  void DropPathIndex() { FPathIndex.clear(); FPathIndexCount = SIZE_MAX; }
+  // The progress window of the running folder searches, or nullptr.
+  std::unique_ptr<TFileListSearchProgress> SearchProgress;
+  // After the last reader: re-sort by a column the readers fill, OnReadingOutDone, repaint.
+  void CheckReadingOutDone();
+
+  // ---- List files (FileListExport.cpp)
+  // Every item's path plus a line feed, UTF-8 without BOM, whatever the
+  // filter. False when the write failed (the old file stays) or a path held a
+  // line break (that one is left out).
+  bool ExportFileList(const std::string& AFileName);
+  // Adds the existing paths a list file names. False for a missing, unreadable
+  // or oversized file, or one already being imported.
+  bool ImportFileList(const std::string& AFileName, bool AFinishAdding);
+  bool ImportFileLists(const TStrArray& AFileNames, bool AFinishAdding);
 
   // ---- Sorting (FileListSorting.cpp)
   // Reorders Items by the key of one column kind (the sub-index picks the
   // custom column), stably with SortStable; then applies the filter again
   // while FilterOn, else repaints, and fires OnSortingDone. Nothing happens
-  // for fewer than two items or a kind outside flvColName .. flvColCustomDynamicContent.
+  // for fewer than two items, a kind outside flvColName .. flvColCustomDynamicContent
+  // or while a folder search runs.
   void SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ADescending);
   void SortAscending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
   void SortDescending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
@@ -355,11 +398,6 @@ class TFileListViewState {
   // ---- List queries
   // The Bloom filter first (a path never added is not there), then FileName exactly.
   bool ContainsPath(const std::string& APath) const;
-  // Every item's extension (TypeStr) once, in list order; sorted with ASort.
-  void CollectExtensions(TStrArray& AList, bool ASort) const;
-  // Every item's FileType once with its plural caption. With ASort sorted by
-  // caption, the others (type 13) left out and appended last when any occurred.
-  void CollectFileTypes(TIntStrArray& AList, bool ASort) const;
   std::string GetColumnCategory(TFileListViewColumnType AColumnType) const {
     return ColumnCategoryNameFunc ? ColumnCategoryNameFunc(AColumnType) : std::string();
   }
@@ -388,6 +426,53 @@ class TFileListViewState {
   TFileListViewFilterArray Filters;
   // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow.
   void ApplyFilter();
+
+  // ---- Removing items and item actions (FileListRemoval.cpp)
+  // Every removal offers each candidate to OnDeleteItem (the row is -1 for a hidden
+  // item), keeps the rest in order, collects removed paths with CollectFilesRemoved,
+  // updates the rows and ends in DeletionDone. Hidden items are candidates only of the
+  // removals that test every item; while FilterOn the shown rows keep their items.
+  void RemoveSelected();
+  void RemoveNotSelected();
+  // Of the shown items, the selected ones (AInverted False) or the others; clears the
+  // selection. The second form takes the selected item indices (any order).
+  void RemoveItems(bool AInverted);
+  void RemoveItems(bool AInverted, const TIntArray& ASelectedItems);
+  // No OnDeleteItem, no bracket.
+  void RemoveAll();
+  // Items whose text information shows a binary file; only when HasBinaryFiles.
+  void RemoveBinaryFiles();
+  void RemoveNonMatchingItems();
+  void RemoveNonexistentFiles();
+  void RemoveByStatus(int32_t AStatus, bool AWithStatus);
+  // The paths collected by the current removal (empty outside OnDeletionDone).
+  int32_t RemovedFileCount() const { return static_cast<int32_t>(RemovedFiles.size()); }
+  bool HasBinaryFiles() const;
+  // The item passes the adding switches and the name, extension, hidden and text-file
+  // filters; the text-file test reads the file, so it comes last.
+  bool ItemMatchesFilter(int32_t AIndex);
+  // After every removal: an empty list forgets its paths, information and IDs; then
+  // OnDeletionDone, then RemovedFiles is emptied.
+  void DeletionDone();
+  // The items of the selected rows and their paths, in list order.
+  TIntArray SelectedItems() const;
+  TStrArray SelectedPaths() const;
+  // The folder holding the item (a folder item's parent), without a trailing "/";
+  // empty for an index outside the items.
+  std::string GetContainingFolder(int32_t AIndex) const;
+  // Each distinct containing folder of the selected items once, in list order.
+  void OpenContainingFolders();
+  void CopyFilesToClipboard();
+  void ShowItemProperties(int32_t AIndex);
+  void ShowSelectedFileProperties();
+
+  // ---- List statistics (FileListStatistics.cpp)
+  // Distinct extensions (TypeStr) in list order, or sorted ignoring case.
+  void CollectExtensions(TStrArray& AList, bool ASort) const;
+  // Distinct file types with their plural captions; sorted by caption with "Others" last.
+  void CollectFileTypes(TIntStrArray& AList, bool ASort) const;
+  // Seconds in the pattern of the shown duration columns.
+  std::string FormatDurationText(double ASeconds) const;
 
   // ---- Columns
   TFileListViewColumnInfos ColumnInfos;
@@ -438,6 +523,10 @@ class TFileListViewState {
   void GetDefaultColumnVisInfo(TFileListViewColumnVisInfoArray& AInfo) const;
   void SetColumnVisInfo(const TFileListViewColumnVisInfoArray& AInfo, bool AUpdateColumns,
                         bool AUpdateReaders);
+  // Every info's Visible from membership in VisibleColumns.
+  void MarkVisibleColumns();
+  // The list control's current widths of the shown columns into their infos' Width.
+  void StoreColumnWidths();
   // Brings the list control's columns in line with VisibleColumns.
   void UpdateColumns(bool ACaptions, bool AWidths, bool AColumnSet);
   void SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption);
@@ -499,7 +588,12 @@ class TFileListViewState {
   // the readers come with their own unit.
   virtual void StartReader(TFileListViewReaderKind /*AKind*/, bool /*AFromFirstItem*/) {}
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
-  virtual void StartReaders() {}
+  virtual void StartReaders();
+  // The progress window of a folder search; the plain state shows none.
+  virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
+  // The rows the list control shows selected, in any order; ClearListSelection unselects all.
+  virtual TIntArray SelectedRows() const { return {}; }
+  virtual void ClearListSelection() {}
 
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
@@ -509,7 +603,27 @@ class TFileListViewState {
  private:
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
+  // The common removal loop over all items (FileListRemoval.cpp); a selection-based
+  // removal clears the selection and updates the rows inside the bracket.
+  void RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate, bool ASelectionBased);
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
+  // Adding: the acceptance tests (inside a search the finder has made the
+  // text-only test), the item set-up, the duplicate filter and the path index.
+  bool AcceptPath(const std::string& APath, bool AIsFolder);
+  int32_t SetUpItem(const std::string& APath, const TSearchRec& ARec, bool AIsFolder);
+  void AddToDuplicateFilter(const std::string& APath);
+  void RebuildPathIndex();
+  void FileFound(TFileFinderObj& AFinder, const std::string& APath, const TSearchRec& ARec,
+                 int32_t AFilesSearched, int32_t AFoldersSearched, bool AIsFolder);
+  void FolderSearched(TFileFinderObj& AFinder, const std::string& AFolder,
+                      int32_t AFilesSearched, int32_t AFoldersSearched);
+  // 64-bit hashes of the items' paths to their positions (confirmed against
+  // FileName), for the paths the Bloom filter cannot rule out. Built at the
+  // first duplicate test, kept up by adding, rebuilt when the items moved.
+  std::unordered_multimap<uint64_t, int32_t> FPathIndex;
+  size_t FPathIndexCount = SIZE_MAX;  // items the index covers; SIZE_MAX: none built
+  // Canonical names of the list files being imported, innermost last.
+  TStrArray FImportingLists;
 
   TFileListViewReadOutFlags FReadOut;
   int32_t FFileLimit = 0;

@@ -89,7 +89,23 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // The open editor (a QLineEdit or a QComboBox), nullptr when none is open.
   QWidget* CellEditorWidget() const;
 
+  // ---- Item actions (FileListItemActions.cpp)
+  // Every selected item that exists: a folder through OpenFileWithDefaultProgram, a
+  // file as a document with the desktop's application (OpenURL); others are skipped.
+  void OpenSelectedFiles();
+  // The selected paths joined by LF, or the empty text, as the clipboard's text.
+  void CopyFilePathsToClipboard();
+  // The statistics window over all items, grouping detected.
+  void ShowListProperties();
+
+  // ---- Dialogs (FileListDialogs.cpp); each dialog object lives for one
+  // showing. The view's reading order (layoutDirection) is theirs.
+  // Columns and their order; OK stores the widths, then applies the list.
+  void ShowColumnsDialog();
+
  protected:
+  TIntArray SelectedRows() const override;
+  void ClearListSelection() override;
   void SetListColumnCount(int32_t ACount) override;
   void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
   void ListColumnTextsChanged() override;
@@ -97,6 +113,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  // The file-search progress window (KelmProgressDialogs).
+  std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
@@ -130,4 +148,5 @@ class TFileListView : public QTreeView, public TFileListViewState {
   TFileListViewCellInfo FEditCell;
   bool FEditing = false;
   bool FCommitting = false;
+  int32_t FListUpdateDepth = 0;
 };
