@@ -1,5 +1,7 @@
 // The view's own handling of mouse, keys, header clicks, selection and
 // dragging; Qt's sorting, edit triggers and internal moves stay off.
+#include <QAbstractButton>
+#include <QAction>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,7 +21,40 @@ constexpr int kCheckBoxZone = 18;
 
 const QString kRowsMimeType = QStringLiteral("application/x-quendel-file-list-rows");
 
+// Stores AControl in ASlot and lets its signal run ACommand alone. The control
+// bound before keeps its connection.
+template <class TControl, class TSignal>
+void Bind(QObject* AContext, QPointer<TControl>& ASlot, TControl* AControl, TSignal ASignal,
+          std::function<void()> ACommand) {
+  if (ASlot == AControl) return;
+  ASlot = AControl;
+  if (!AControl) return;
+  QObject::disconnect(AControl, ASignal, nullptr, nullptr);
+  QObject::connect(AControl, ASignal, AContext, [command = std::move(ACommand)] { command(); });
+}
+
 }  // namespace
+
+// ==== Host controls
+
+void TFileListView::SetMenuItemRemoveAll(QAction* AValue) {
+  Bind(this, FMenuItemRemoveAll, AValue, &QAction::triggered, [this] { RemoveAll(); });
+}
+
+void TFileListView::SetMenuItemRemoveSelected(QAction* AValue) {
+  Bind(this, FMenuItemRemoveSelected, AValue, &QAction::triggered, [this] { RemoveSelected(); });
+}
+
+void TFileListView::SetMenuItemRemoveNotSelected(QAction* AValue) {
+  Bind(this, FMenuItemRemoveNotSelected, AValue, &QAction::triggered,
+       [this] { RemoveNotSelected(); });
+}
+
+void TFileListView::SetButtonRemoveAll(QAbstractButton* AValue) {
+  Bind(this, FButtonRemoveAll, AValue, &QAbstractButton::clicked, [this] { RemoveAll(); });
+}
+
+// ==== Mouse, keys, header
 
 void TFileListView::ConnectHooks() {
   header()->setSectionsClickable(true);
@@ -78,12 +113,18 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
   HideCellEditor();
   const QPoint p = AEvent->position().toPoint();
   const TFileListViewCellInfo cell = CellAtPoint(p.x(), p.y());
-  if (cell.Item >= 0 && cell.EditType != flvEditNone) StartCellEdit(cell);
+  // An editable cell is edited, never opened, even when the host vetoes the edit.
+  const bool editable = cell.Item >= 0 && cell.EditType != flvEditNone;
+  if (editable) StartCellEdit(cell);
+  // The row double-clicked (its first click selected it), else the selected one.
+  const QModelIndex at = indexAt(p);
   const QModelIndex current = selectionModel()->currentIndex();
-  const int32_t row = current.isValid() && selectionModel()->isRowSelected(current.row())
+  const int32_t row = at.isValid() ? at.row()
+                      : current.isValid() && selectionModel()->isRowSelected(current.row())
                           ? current.row()
                           : -1;
   const int32_t index = ItemOfRow(row);
+  if (!editable && OpenFileOnDoubleClick) OpenItem(index);
   if (index >= 0 && OnDblClickItem) {
     const TFileListViewItem& item = Items[static_cast<size_t>(index)];
     const int32_t id = item.ID;
@@ -99,6 +140,17 @@ void TFileListView::keyPressEvent(QKeyEvent* AEvent) {
   if (AEvent->key() == Qt::Key_A &&
       (modifiers == Qt::ControlModifier || modifiers == Qt::MetaModifier)) {
     selectAll();
+    AEvent->accept();
+    return;
+  }
+  if (AEvent->key() == Qt::Key_Delete && AllowDelKey) {
+    // Shift+Ctrl is neither exact combination: the selected items go.
+    if (modifiers == Qt::ShiftModifier)
+      RemoveNotSelected();
+    else if (modifiers == Qt::ControlModifier)
+      RemoveAll();
+    else
+      RemoveSelected();
     AEvent->accept();
     return;
   }

@@ -2,8 +2,11 @@
 // table model that stores nothing and asks the state for every cell.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QPixmap>
+#include <QPointer>
 #include <QTreeView>
 #include <cstdint>
 #include <memory>
@@ -71,6 +74,18 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // alignment and, in the first column, the check mark or the file icon.
   QVariant RowData(int32_t ARow, int32_t APosition, int ARole);
 
+  // ---- Host controls that run the view's commands (FileListViewHooks.cpp). A new
+  // control's click runs the command in place of its own handlers; the same control
+  // again changes nothing; nullptr only forgets the control.
+  QAction* MenuItemRemoveAll() const { return FMenuItemRemoveAll; }
+  void SetMenuItemRemoveAll(QAction* AValue);
+  QAction* MenuItemRemoveSelected() const { return FMenuItemRemoveSelected; }
+  void SetMenuItemRemoveSelected(QAction* AValue);
+  QAction* MenuItemRemoveNotSelected() const { return FMenuItemRemoveNotSelected; }
+  void SetMenuItemRemoveNotSelected(QAction* AValue);
+  QAbstractButton* ButtonRemoveAll() const { return FButtonRemoveAll; }
+  void SetButtonRemoveAll(QAbstractButton* AValue);
+
   // ---- Selection and rearranging (FileListViewHooks.cpp)
   // Moves the items of the selected rows onto ARow (-1: below the last row),
   // then clears the selection and raises OnRearrangingDone.
@@ -93,6 +108,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // Every selected item that exists: a folder through OpenFileWithDefaultProgram, a
   // file as a document with the desktop's application (OpenURL); others are skipped.
   void OpenSelectedFiles();
+  // One item the same way; nothing for an index outside the items.
+  void OpenItem(int32_t AIndex);
   // The selected paths joined by LF, or the empty text, as the clipboard's text.
   void CopyFilePathsToClipboard();
   // The statistics window over all items, grouping detected.
@@ -145,6 +162,10 @@ class TFileListView : public QTreeView, public TFileListViewState {
   std::vector<QPixmap> FCheckBoxImages;
   std::unordered_map<int64_t, QPixmap> FCheckAndIcons;
   TListCellEditor* FCellEditor = nullptr;
+  QPointer<QAction> FMenuItemRemoveAll;
+  QPointer<QAction> FMenuItemRemoveSelected;
+  QPointer<QAction> FMenuItemRemoveNotSelected;
+  QPointer<QAbstractButton> FButtonRemoveAll;
   TFileListViewCellInfo FEditCell;
   bool FEditing = false;
   bool FCommitting = false;

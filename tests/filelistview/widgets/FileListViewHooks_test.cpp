@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "filelistview/widgets/KelmFileListView.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/KelmBasic.h"
+#include "foundation/widgets/DesktopSeam.h"
 #include "foundation/QStringConv.h"
 
 namespace {
@@ -127,6 +132,86 @@ TEST_F(FileListViewHooks, CtrlOrMetaAloneWithASelectsAll) {
   }
 }
 
+TEST_F(FileListViewHooks, DeleteKeyRemovesByItsModifiers) {
+  view->SetMultiSelect(true);
+  Show();
+  const struct {
+    Qt::KeyboardModifiers Modifiers;
+    bool Allowed;
+    std::vector<std::string> Left;
+  } cases[] = {
+      {Qt::NoModifier, true, {"i0", "i3"}},
+      {Qt::KeypadModifier, true, {"i0", "i3"}},
+      {Qt::ShiftModifier, true, {"i1", "i2"}},
+      {Qt::ControlModifier, true, {}},
+      {Qt::ShiftModifier | Qt::ControlModifier, true, {"i0", "i3"}},
+      {Qt::NoModifier, false, {"i0", "i1", "i2", "i3"}},
+  };
+  for (const auto& c : cases) {
+    view->Items.clear();
+    AddItems(*view, 4);
+    view->AllowDelKey = c.Allowed;
+    for (int row : {1, 2})
+      view->selectionModel()->select(view->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(view, Qt::Key_Delete, c.Modifiers);
+    EXPECT_EQ(Names(*view), c.Left) << c.Modifiers << " " << c.Allowed;
+    EXPECT_EQ(view->model()->rowCount(), static_cast<int>(c.Left.size()));
+  }
+}
+
+TEST_F(FileListViewHooks, DoubleClickOpensOrEditsThenReports) {
+  TTempFolder temp;
+  std::filesystem::create_directory(temp / "folder");
+  WriteBytes(temp / "a file.txt", "x");
+  const std::string paths[] = {temp / "a file.txt", temp / "folder", temp / "gone.txt"};
+  for (const std::string& path : paths) {
+    TFileListViewItem item;
+    item.Name = path.substr(path.rfind('/') + 1);
+    item.FileName = path;
+    item.IsFolder = item.Name == "folder";
+    item.CustomStrColumns = {"note"};
+    view->Items.push_back(item);
+  }
+  view->UpdateItemCount();
+  TStrArray opened;
+  TScopedURLRunner urls([&](const std::string& AURL) {
+    opened.push_back(FromQString(QUrl(ToQString(AURL)).toLocalFile()));
+    return true;
+  });
+  TScopedDefaultProgramRunner folders([&](const std::string& APath) {
+    opened.push_back("folder " + APath);
+    return true;
+  });
+  std::vector<std::string> reported;
+  view->OnDblClickItem = [&](TFileListView*, int32_t AItem, int32_t AIndex, int32_t,
+                             const std::string& AFileName) {
+    reported.push_back(std::to_string(AItem) + " " + std::to_string(AIndex) + " " + AFileName);
+  };
+  Show();
+  for (int row : {0, 1, 2}) {
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, row, 0));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+  }
+  EXPECT_EQ(opened, (TStrArray{paths[0], "folder " + paths[1]}));  // a gone file opens nothing
+  EXPECT_EQ(reported.size(), 3u);
+  EXPECT_EQ(reported[0], "0 0 " + paths[0]);
+
+  // An editable cell is edited, not opened; the double click is still reported.
+  opened.clear();
+  view->AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText,
+                    flvFormatDefault, {}, true, true);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, 0, 4));
+  EXPECT_TRUE(view->Editing());
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(reported.size(), 4u);
+  view->HideCellEditor();
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  view->OpenFileOnDoubleClick = false;
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, 0, 0));
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(FileListViewHooks, HeaderClicksSortAlternatelyAndCloseTheEditorFirst) {
   for (const char* name : {"b", "c", "a"}) {
     TFileListViewItem item;
@@ -174,6 +259,39 @@ TEST_F(FileListViewHooks, FileLimitTellsTheModelAtOnce) {
   EXPECT_EQ(view->model()->rowCount(), 3);
   view->SetFileLimit(0);
   EXPECT_EQ(view->model()->rowCount(), 3);
+}
+
+TEST_F(FileListViewHooks, HostControlsRunTheViewsCommands) {
+  view->SetMultiSelect(true);
+  AddItems(*view, 4);
+  int runs = 0;
+  view->OnDeletionDone = [&](TFileListView*) { ++runs; };
+  QPushButton button;
+  int hostClicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] { ++hostClicks; });
+  view->SetButtonRemoveAll(&button);
+  view->SetButtonRemoveAll(&button);  // the same button again: still one connection
+  button.click();
+  EXPECT_EQ(hostClicks, 0);  // the host's handler is replaced
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(view->Items.empty());
+  view->SetButtonRemoveAll(nullptr);  // forgotten, the button still runs the command
+  EXPECT_EQ(view->ButtonRemoveAll(), nullptr);
+  button.click();
+  EXPECT_EQ(runs, 2);
+
+  QAction selected, notSelected;
+  view->SetMenuItemRemoveSelected(&selected);
+  view->SetMenuItemRemoveNotSelected(&notSelected);
+  AddItems(*view, 4);
+  view->selectionModel()->select(view->model()->index(1, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selected.trigger();
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0", "i2", "i3"}));
+  view->selectionModel()->select(view->model()->index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  notSelected.trigger();
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0"}));
 }
 
 // ==== Selection and rearranging
