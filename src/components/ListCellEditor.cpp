@@ -10,7 +10,7 @@ TListCellEditor::TListCellEditor(QWidget* AViewport, THandlers AHandlers)
     : QObject(AViewport), FViewport(AViewport), FHandlers(std::move(AHandlers)) {}
 
 TListCellEditor::~TListCellEditor() {
-  // The viewport frees the editor itself; only the hook must go.
+  // The viewport frees the editor itself (perhaps already); only the hook must go.
   if (FEditor) FEditor->removeEventFilter(this);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ class TListCellEditor : public QObject {
  private:
   QWidget* FViewport;
   THandlers FHandlers;
-  QWidget* FEditor = nullptr;
+  QPointer<QWidget> FEditor;
   QLineEdit* FLineEdit = nullptr;
   QComboBox* FComboBox = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "components/KelmSysIcons.h"
+#include "components/ListCellEditor.h"
 #include "components/VirtualListView.h"
 #include "filelistview/widgets/KelmProgressDialogs.h"
 #include "foundation/QStringConv.h"
@@ -121,8 +122,11 @@ TFileListView::TFileListView(QWidget* AParent)
 }
 
 TFileListView::~TFileListView() {
-  // Nothing may ask the state for cells while Qt takes the view apart.
+  // Nothing may ask the state for cells while Qt takes the view apart, and an open
+  // editor losing the focus must not commit into it.
   FModel->FView = nullptr;
+  FEditing = false;
+  if (FCellEditor) FCellEditor->Close();
 }
 
 void TFileListView::SetShowFileIcons(bool AValue) {

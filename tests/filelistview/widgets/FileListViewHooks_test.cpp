@@ -516,6 +516,15 @@ TEST_F(FileListViewHooksEditing, TabWrapsRowsAndStopsAtTheEnds) {
   DoubleClick(2, 3);
   QTest::keyClick(view->CellEditorWidget(), Qt::Key_Tab);
   EXPECT_FALSE(view->Editing());
+
+  // A view taken apart with its editor open and focused commits nothing.
+  host.Log.clear();
+  DoubleClick(1, 1);
+  ASSERT_TRUE(view->Editing());
+  LineEdit()->setText("late");
+  delete view;
+  view = nullptr;
+  EXPECT_EQ(host.Log.size(), 1u);
 }
 
 TEST_F(FileListViewHooksEditing, DropDownShowsAndStoresTheOptionNumber) {
