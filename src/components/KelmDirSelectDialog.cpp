@@ -12,11 +12,11 @@
 #include <cmath>
 
 #include "components/DirTreeView.h"
+#include "components/FilterControls.h"
 #include "components/LayoutHelpers.h"
 #include "components/OptionsPanel.h"
 #include "components/Panels.h"
 #include "components/WrappingButtons.h"
-#include "foundation/KelmFileExtensions.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
 #include "texts/KelmLangTexts.h"
@@ -69,37 +69,6 @@ bool TDirSelectDialog::Execute() {
   return ok;
 }
 
-namespace {
-
-QLabel* Heading(QVBoxLayout* ALayout, const std::string& AText, bool AFirst) {
-  auto* label = new QLabel(ToQString(AText));
-  label->setWordWrap(true);
-  QFont bold = label->font();
-  bold.setBold(true);
-  label->setFont(bold);
-  if (!AFirst) ALayout->addSpacing(15);
-  ALayout->addWidget(label);
-  ALayout->addSpacing(5);
-  return label;
-}
-
-template <typename T>
-T* Row(QVBoxLayout* ALayout, T* AControl, const char* AName) {
-  AControl->setObjectName(QString::fromLatin1(AName));
-  ALayout->addWidget(AControl);
-  ALayout->addSpacing(4);
-  return AControl;
-}
-
-TCheckBoxML* CheckBox(const std::string& ACaption, bool AChecked) {
-  auto* box = new TCheckBoxML;
-  box->SetCaption(ACaption);
-  box->setChecked(AChecked);
-  return box;
-}
-
-}  // namespace
-
 QWidget* TDirSelectDialog::BuildFilterColumn() {
   auto* column = new TRawPanel;
   column->setObjectName("FilterColumn");
@@ -107,25 +76,19 @@ QWidget* TDirSelectDialog::BuildFilterColumn() {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(10, 0, 10, 0);
   layout->setSpacing(0);
-  Heading(layout, StrName, true);
-  FNameEdit = Row(layout, new QLineEdit(ToQString(FilterNameStr)), "NameEdit");
-  FMatchCase = Row(layout, CheckBox(StrMatchCase, FilterNameMatchCase), "MatchCase");
-  FRegex = Row(layout, CheckBox(StrInterpretAsRegex, FilterNameIsRegEx), "Regex");
-  const auto optionsPanel = [&](const char* AName) {
-    auto* panel = Row(layout, new TOptionsPanel, AName);
-    panel->SetColumns(3);
-    panel->UseValueStrAll = true;
-    panel->SetShowPopUpMenuSelectAll(true);
-    panel->SetMenuCaptions(StrActivateAll, StrDeactivateAll);
-    return panel;
-  };
+  AddFilterHeading(layout, StrName, true);
+  FNameEdit = AddFilterRow(layout, new QLineEdit(ToQString(FilterNameStr)), "NameEdit");
+  FMatchCase =
+      AddFilterRow(layout, NewFilterCheckBox(StrMatchCase, FilterNameMatchCase), "MatchCase");
+  FRegex = AddFilterRow(layout, NewFilterCheckBox(StrInterpretAsRegex, FilterNameIsRegEx), "Regex");
   if (FilterExtensionGeneral.empty()) {
-    Heading(layout, StrExtension, false);
-    FExtensionEdit = Row(layout, new QLineEdit(ToQString(FilterExtensionCurrent)), "ExtensionEdit");
+    AddFilterHeading(layout, StrExtension, false);
+    FExtensionEdit =
+        AddFilterRow(layout, new QLineEdit(ToQString(FilterExtensionCurrent)), "ExtensionEdit");
     FExtensionEdit->setToolTip(ToQString(StrExtensionFilterDesc));
   } else {
-    Heading(layout, StrFormat, false);
-    FFormatPanel = optionsPanel("FormatPanel");
+    AddFilterHeading(layout, StrFormat, false);
+    FFormatPanel = AddFilterChoiceGroup(layout, "FormatPanel", 3, StrActivateAll, StrDeactivateAll);
     FFormatPanel->SetOptionsFromLists(FilterExtensionCurrent, FilterExtensionGeneral,
                                       FilterExtensionGeneral);
     FFormatPanel->OnChange = [this](TOptionsPanel* APanel) {
@@ -133,25 +96,23 @@ QWidget* TDirSelectDialog::BuildFilterColumn() {
     };
   }
   if (ShowFilterFileType) {
-    Heading(layout, StrFileType, false);
-    FFileTypePanel = optionsPanel("FileTypePanel");
+    AddFilterHeading(layout, StrFileType, false);
+    FFileTypePanel =
+        AddFilterChoiceGroup(layout, "FileTypePanel", 3, StrActivateAll, StrDeactivateAll);
     FFileTypePanel->FixedControlWidth = 1;
-    std::string values;
-    for (int32_t type : {3, 1, 10, 4, 5, 9, 2, 6, 12, 8, 7, 11, 13})
-      values += (values.empty() ? "" : ";") + FileTypeToStr(type);
-    const std::string captions = StrAudioFiles + ";" + StrTextFiles + ";" + StrArchives + ";" +
-                                 StrVideos + ";" + StrDocuments + ";Executables;" + StrImages +
-                                 ";Spreadsheets;Source Codes;" + StrFonts +
-                                 ";Websites;Playlists;" + StrOthers;
-    FFileTypePanel->SetOptionsFromLists(FilterFileType, values, captions);
+    SetFileTypeOptions(FFileTypePanel, FilterFileType,
+                       {StrAudioFiles, StrTextFiles, StrArchives, StrVideos, StrDocuments,
+                        StrImages, StrFonts, StrOthers});
     FFileTypePanel->OnChange = [this](TOptionsPanel* APanel) {
       FilterFileType = APanel->GetCheckedValues(",");
     };
   }
-  Heading(layout, StrOptionen, false);
-  FSubDirs = Row(layout, CheckBox(StrSearchSubDirs, SearchSubDirs), "SubDirs");
-  FHidden = Row(layout, CheckBox(StrIncludeHiddenFilesAndFolders, AddHiddenFiles), "Hidden");
-  FOnlyText = Row(layout, CheckBox(StrOnlyTextFiles, AddOnlyTextFiles), "OnlyText");
+  AddFilterHeading(layout, StrOptionen, false);
+  FSubDirs = AddFilterRow(layout, NewFilterCheckBox(StrSearchSubDirs, SearchSubDirs), "SubDirs");
+  FHidden = AddFilterRow(layout, NewFilterCheckBox(StrIncludeHiddenFilesAndFolders, AddHiddenFiles),
+                         "Hidden");
+  FOnlyText =
+      AddFilterRow(layout, NewFilterCheckBox(StrOnlyTextFiles, AddOnlyTextFiles), "OnlyText");
   FOnlyText->setVisible(ShowOptionOnlyTextFiles);
   layout->addStretch();
   QObject::connect(FNameEdit, &QLineEdit::textChanged, column,
@@ -191,7 +152,7 @@ QDialog* TDirSelectDialog::BuildWindow() {
   FPathEdit->setObjectName("PathEdit");
   FPathEdit->installEventFilter(form);
   top->addWidget(FPathEdit);
-  FSubDirsTop = CheckBox(StrSearchSubDirs, SearchSubDirs);
+  FSubDirsTop = NewFilterCheckBox(StrSearchSubDirs, SearchSubDirs);
   FSubDirsTop->setObjectName("SubDirsTop");
   top->addWidget(FSubDirsTop);
   main->addLayout(top);
@@ -239,6 +200,7 @@ QDialog* TDirSelectDialog::BuildWindow() {
   QObject::connect(FPathEdit, &QLineEdit::textChanged, form, [this] { PathEdited(); });
   QObject::connect(FSubDirsTop, &QCheckBox::toggled, form, [this] { CheckChanged(FSubDirsTop); });
   FTree->OnSelectionChanged = [this](TDirTreeView*) { TreeSelectionChanged(); };
+  AlignWrappingLabels(form);
   return form;
 }
 

@@ -726,6 +726,20 @@ void TFileListViewState::SetColumnVisInfo(const TFileListViewColumnVisInfoArray&
   if (AUpdateReaders) UpdateReadOutFlags();
 }
 
+void TFileListViewState::MarkVisibleColumns() {
+  for (TFileListViewColumnInfo& info : ColumnInfos) info.Visible = false;
+  for (int32_t i : VisibleColumns)
+    if (i >= 0 && Sz(i) < ColumnInfos.size()) ColumnInfos[Sz(i)].Visible = true;
+}
+
+void TFileListViewState::StoreColumnWidths() {
+  const int32_t n = std::min(static_cast<int32_t>(VisibleColumns.size()), ListColumnCount());
+  for (int32_t p = 0; p < n; ++p) {
+    const int32_t i = VisibleColumns[Sz(p)];
+    if (i >= 0 && Sz(i) < ColumnInfos.size()) ColumnInfos[Sz(i)].Width = ListColumnWidth(p);
+  }
+}
+
 namespace {
 
 // Every item's array of one custom kind to ACount: 0 empties, more lengthens,
@@ -779,10 +793,32 @@ void TFileListViewState::UpdateColumns(bool ACaptions, bool AWidths, bool AColum
 
 void TFileListViewState::SetColumnCaption(TFileListViewColumnType AColumnType,
                                           const std::string& ACaption) {
-  const int32_t i = FindColumnInfo(AColumnType, 0, false);
+  SetColumnCaptionEx(AColumnType, 0, ACaption);
+}
+
+void TFileListViewState::SetColumnCaptionEx(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                                            const std::string& ACaption) {
+  const int32_t i = FindColumnInfo(AColumnType, ASubIndex, false);
   if (i < 0) return;
   ColumnInfos[Sz(i)].Caption = ACaption;
   UpdateColumns(true, false, false);
+}
+
+void TFileListViewState::SetColumnWidth(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                                        int32_t AWidth) {
+  const int32_t i = FindColumnInfo(AColumnType, ASubIndex, false);
+  if (i < 0) return;
+  ColumnInfos[Sz(i)].DefaultWidth = AWidth;
+  ColumnInfos[Sz(i)].Width = AWidth;
+  UpdateColumns(false, true, false);
+}
+
+// ==== List queries
+
+bool TFileListViewState::ContainsPath(const std::string& APath) const {
+  if (!DuplicateFilter.MayContain(APath)) return false;
+  return std::any_of(Items.begin(), Items.end(),
+                     [&](const TFileListViewItem& AItem) { return AItem.FileName == APath; });
 }
 
 int32_t TFileListViewState::ListColumnWidth(int32_t APosition) const {

@@ -94,6 +94,28 @@ using TFileListViewPopUpClickProc =
 using TFileListViewFilterChangeProc =
     std::function<void(TFileListView* Sender, int32_t ANumberOfFilters)>;
 
+// One cell of the list as editing sees it. Item is the list row; a cell exists
+// when Item is not -1. Index is the item behind the row, Content the editing
+// text when the cell was taken.
+struct TFileListViewCellInfo {
+  int32_t ID = -1;
+  int32_t ColumnID = -1;
+  int32_t Index = -1;
+  int32_t ColumnPosition = -1;
+  int32_t ColumnInfoIndex = -1;
+  int32_t Item = -1;
+  TFileListViewColumnType ColumnType = flvColNone;
+  TFileListViewEditType EditType = flvEditNone;
+  TFileListViewFormatType FormatType = flvFormatDefault;
+  std::string Content;
+};
+using TFileListViewCellChangeInitProc = std::function<void(
+    TFileListView* Sender, const TFileListViewCellInfo& ACellInfo, int32_t AIndex, int32_t AID,
+    std::string& AValue, bool& ACanChange, bool& AShowEditInput)>;
+using TFileListViewCellChangeProc = std::function<void(
+    TFileListView* Sender, const TFileListViewCellInfo& ACellInfo, int32_t AIndex, int32_t AID,
+    const std::string& AOldContent, const std::string& ANewContent, bool& ACanChange)>;
+
 // The icon of a path in the view's icon list; -1 for none.
 using TFileListViewIconIndexFunc = std::function<int32_t(const std::string& APath, bool AIsFolder)>;
 
@@ -183,7 +205,7 @@ class TFileListViewState {
   bool UseThreads = true;
   int32_t FileLimit() const { return FFileLimit; }
   // A positive limit below the item count cuts the list to that many items.
-  void SetFileLimit(int32_t AValue);
+  virtual void SetFileLimit(int32_t AValue);
   bool FilterOn() const { return FFilterOn; }
   // Switching on applies the filter; switching off shows every item again.
   void SetFilterOn(bool AValue);
@@ -373,6 +395,31 @@ class TFileListViewState {
   // The caption of a file type (0..13) from StrRes, singular or plural; empty for others.
   std::string TypeText(int32_t AFileType, bool APlural) const;
 
+  // ---- List queries
+  // The Bloom filter first (a path never added is not there), then FileName exactly.
+  bool ContainsPath(const std::string& APath) const;
+  std::string GetColumnCategory(TFileListViewColumnType AColumnType) const {
+    return ColumnCategoryNameFunc ? ColumnCategoryNameFunc(AColumnType) : std::string();
+  }
+
+  // ---- Cells for editing (KelmFileListViewCells.cpp). Cells are addressed by row.
+  // The cell of a row and shown column; the empty cell when either is missing.
+  TFileListViewCellInfo CellOfRow(int32_t ARow, int32_t APosition) const;
+  TFileListViewCellInfo CellBelow(const TFileListViewCellInfo& ACell) const;
+  TFileListViewCellInfo CellLeft(const TFileListViewCellInfo& ACell) const;
+  TFileListViewCellInfo CellRight(const TFileListViewCellInfo& ACell) const;
+  TFileListViewCellInfo FirstCellOfRow(int32_t ARow) const;
+  TFileListViewCellInfo LastCellOfRow(int32_t ARow) const;
+  // The editing text of an item's cell in a shown column; empty when either is missing.
+  std::string GetCellEditText(int32_t AIndex, int32_t AColumnPosition) const;
+  // Stores an edited value into a custom column of an item; False (nothing
+  // stored) for other kinds, a number outside 32 bits or a sub-index the item
+  // has no entry for.
+  bool SetCellValue(int32_t AIndex, int32_t AColumnPosition, const std::string& AValue);
+  std::string DropDownItemText(int32_t AItemIndex, int32_t AColumnInfoIndex) const;
+  // The first drop-down item equal to AText (exact); -1 for none.
+  int32_t DropDownItemIndex(const std::string& AText, int32_t AColumnInfoIndex) const;
+
   // ---- Row filter (FileListFilter.cpp)
   // Filled by the program (the view adds none), combined with "or"; they take
   // effect when ApplyFilter runs.
@@ -476,9 +523,17 @@ class TFileListViewState {
   void GetDefaultColumnVisInfo(TFileListViewColumnVisInfoArray& AInfo) const;
   void SetColumnVisInfo(const TFileListViewColumnVisInfoArray& AInfo, bool AUpdateColumns,
                         bool AUpdateReaders);
+  // Every info's Visible from membership in VisibleColumns.
+  void MarkVisibleColumns();
+  // The list control's current widths of the shown columns into their infos' Width.
+  void StoreColumnWidths();
   // Brings the list control's columns in line with VisibleColumns.
   void UpdateColumns(bool ACaptions, bool AWidths, bool AColumnSet);
   void SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption);
+  void SetColumnCaptionEx(TFileListViewColumnType AColumnType, int32_t ASubIndex,
+                          const std::string& ACaption);
+  // DefaultWidth and Width of an existing info, then the shown widths.
+  void SetColumnWidth(TFileListViewColumnType AColumnType, int32_t ASubIndex, int32_t AWidth);
 
   // The list control's columns as the state sees them.
   virtual int32_t ListColumnCount() const { return static_cast<int32_t>(FListColumnWidths.size()); }
@@ -510,6 +565,8 @@ class TFileListViewState {
   TFileListViewDblClickItemProc OnDblClickItem;
   TFileListViewPopUpClickProc OnPopUpClick;
   TFileListViewFilterChangeProc OnFilterChange;
+  TFileListViewCellChangeInitProc OnCellChangeInit;
+  TFileListViewCellChangeProc OnCellChange;
   TFileListViewNotifyProc OnCellChangeDone;
   TFileListViewNotifyProc OnSortingDone;
   TFileListViewNotifyProc OnRearrangingDone;

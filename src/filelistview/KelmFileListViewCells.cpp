@@ -1,11 +1,15 @@
 // The text of one cell: the item behind the row, the column's kind, the item's
 // information records and the display options. Runs for every painted cell, so it
-// reads what adding and the readers stored and touches no file.
+// reads what adding and the readers stored and touches no file. Below it the cells
+// as in-place editing sees them: neighbours, editing text, storing an edited value.
+#include <charconv>
 #include <string>
 
 #include "fileinfo/KelmAudioInfo.h"
 #include "filelistview/FileListFormats.h"
 #include "filelistview/KelmFileListView.h"
+#include "foundation/KelmBasic.h"
+#include "foundation/KelmDateFormat.h"
 
 namespace {
 
@@ -239,4 +243,147 @@ std::string TFileListViewState::CellText(int32_t ARow, int32_t AColumnInfo) {
       break;
   }
   return {};
+}
+
+// ==== Cells for editing
+
+TFileListViewCellInfo TFileListViewState::CellOfRow(int32_t ARow, int32_t APosition) const {
+  const int32_t index = ItemOfRow(ARow);
+  const TFileListViewColumnInfo* column = VisibleColumnInfo(APosition);
+  if (index < 0 || !column) return {};
+  TFileListViewCellInfo cell;
+  cell.ID = Items[Sz(index)].ID;
+  cell.ColumnID = column->ID;
+  cell.Index = index;
+  cell.ColumnPosition = APosition;
+  cell.ColumnInfoIndex = VisibleColumns[Sz(APosition)];
+  cell.Item = ARow;
+  cell.ColumnType = column->ColumnType;
+  cell.EditType = column->EditType;
+  cell.FormatType = column->FormatType;
+  cell.Content = GetCellEditText(index, APosition);
+  return cell;
+}
+
+TFileListViewCellInfo TFileListViewState::CellBelow(const TFileListViewCellInfo& ACell) const {
+  return ACell.Item < 0 ? TFileListViewCellInfo() : CellOfRow(ACell.Item + 1, ACell.ColumnPosition);
+}
+
+TFileListViewCellInfo TFileListViewState::CellLeft(const TFileListViewCellInfo& ACell) const {
+  return ACell.Item < 0 ? TFileListViewCellInfo() : CellOfRow(ACell.Item, ACell.ColumnPosition - 1);
+}
+
+TFileListViewCellInfo TFileListViewState::CellRight(const TFileListViewCellInfo& ACell) const {
+  return ACell.Item < 0 ? TFileListViewCellInfo() : CellOfRow(ACell.Item, ACell.ColumnPosition + 1);
+}
+
+TFileListViewCellInfo TFileListViewState::FirstCellOfRow(int32_t ARow) const {
+  return CellOfRow(ARow, 0);
+}
+
+TFileListViewCellInfo TFileListViewState::LastCellOfRow(int32_t ARow) const {
+  return CellOfRow(ARow, static_cast<int32_t>(VisibleColumns.size()) - 1);
+}
+
+std::string TFileListViewState::GetCellEditText(int32_t AIndex, int32_t AColumnPosition) const {
+  const TFileListViewColumnInfo* column = VisibleColumnInfo(AColumnPosition);
+  if (!column || AIndex < 0 || Sz(AIndex) >= Items.size()) return {};
+  const TFileListViewItem& item = Items[Sz(AIndex)];
+  const auto* audio = InfoAt(AudioInfos, item.AudioInfoIndex);
+  auto audioText = [audio](std::string TFileListViewAudioInfo::*AField) {
+    return audio ? audio->*AField : std::string();
+  };
+  switch (column->ColumnType) {
+    case flvColName:
+      return item.Name;
+    case flvColExt:
+      return item.TypeStr;
+    case flvColPath:
+      return item.FileName;
+    case flvColType:
+      return TypeText(item.FileType, false);
+    case flvColSize:
+      return item.IsFolder ? " " : FileListSizeText(item.Size, DisplayOptions);
+    case flvColDate:
+      // The platform's own text, not DateFormat.
+      return FormatDateTimePattern(item.Date, "c", DisplayOptions.DateSettings);
+    case flvColFolder:
+      return FileListFolderText(item.FileName, DisplayOptions);
+    case flvColNumbering:
+      return std::to_string(int64_t{AIndex} + 1);
+    case flvColPathLength:
+      return std::to_string(item.PathLength);
+    case flvColFolderLevel:
+      return std::to_string(item.FolderLevel);
+    case flvColVolumeName: {
+      const auto* volume = InfoAt(VolumeInfos, item.VolumeInfoIndex);
+      return volume ? volume->VolumeName : std::string();
+    }
+    case flvColAudioArtist:
+      return audioText(&TFileListViewAudioInfo::Artist);
+    case flvColAudioTitle:
+      return audioText(&TFileListViewAudioInfo::Title);
+    case flvColAudioAlbum:
+      return audioText(&TFileListViewAudioInfo::Album);
+    case flvColAudioTrack:
+      return audioText(&TFileListViewAudioInfo::Track);
+    case flvColAudioDiscNumber:
+      return audioText(&TFileListViewAudioInfo::DiscNumber);
+    case flvColAudioYear:
+      return audioText(&TFileListViewAudioInfo::Year);
+    case flvColAudioGenre:
+      return audioText(&TFileListViewAudioInfo::Genre);
+    case flvColAudioComment:
+      return audioText(&TFileListViewAudioInfo::Comment);
+    case flvColStatus:
+      return item.Status >= 0 && Sz(item.Status) < StatusTexts.size() ? StatusTexts[Sz(item.Status)]
+                                                                      : "?";
+    case flvColCustomStr: {
+      const std::string* value = CustomAt(item.CustomStrColumns, column->SubIndex);
+      return value ? *value : std::string();
+    }
+    case flvColCustomInt: {
+      // The stored number, no format applied.
+      const int64_t* value = CustomAt(item.CustomIntColumns, column->SubIndex);
+      return value ? Num(*value) : std::string();
+    }
+    default:
+      return "?";
+  }
+}
+
+bool TFileListViewState::SetCellValue(int32_t AIndex, int32_t AColumnPosition,
+                                      const std::string& AValue) {
+  const TFileListViewColumnInfo* column = VisibleColumnInfo(AColumnPosition);
+  if (!column || AIndex < 0 || Sz(AIndex) >= Items.size() || column->SubIndex < 0) return false;
+  TFileListViewItem& item = Items[Sz(AIndex)];
+  const size_t sub = Sz(column->SubIndex);
+  if (column->ColumnType == flvColCustomStr) {
+    if (sub >= item.CustomStrColumns.size()) return false;
+    item.CustomStrColumns[sub] = AValue;
+    return true;
+  }
+  if (column->ColumnType != flvColCustomInt || sub >= item.CustomIntColumns.size()) return false;
+  const std::string text = Trim(AValue);
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+  item.CustomIntColumns[sub] = value;
+  return true;
+}
+
+std::string TFileListViewState::DropDownItemText(int32_t AItemIndex,
+                                                 int32_t AColumnInfoIndex) const {
+  if (AColumnInfoIndex < 0 || Sz(AColumnInfoIndex) >= ColumnInfos.size()) return {};
+  const TStrArray& items = ColumnInfos[Sz(AColumnInfoIndex)].DropDownItems;
+  return AItemIndex >= 0 && Sz(AItemIndex) < items.size() ? items[Sz(AItemIndex)] : std::string();
+}
+
+int32_t TFileListViewState::DropDownItemIndex(const std::string& AText,
+                                              int32_t AColumnInfoIndex) const {
+  if (AColumnInfoIndex < 0 || Sz(AColumnInfoIndex) >= ColumnInfos.size()) return -1;
+  const TStrArray& items = ColumnInfos[Sz(AColumnInfoIndex)].DropDownItems;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i] == AText) return static_cast<int32_t>(i);
+  return -1;
 }

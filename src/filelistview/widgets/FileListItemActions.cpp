@@ -25,18 +25,21 @@ void TFileListView::ClearListSelection() {
   if (selectionModel()) selectionModel()->clearSelection();
 }
 
-void TFileListView::OpenSelectedFiles() {
-  for (int32_t i : SelectedItems()) {
-    const TFileListViewItem& item = Items[static_cast<size_t>(i)];
-    // A file deleted since it was added is skipped without a word.
-    if (item.IsFolder) {
-      if (PathIsFolder(item.FileName)) OpenFileWithDefaultProgram(item.FileName);
-    } else if (PathIsFile(item.FileName)) {
-      // Encoded, so that "#", "%" and "?" in a name stay part of the path.
-      OpenURL(FromQString(
-          QUrl::fromLocalFile(ToQString(item.FileName)).toString(QUrl::FullyEncoded)));
-    }
+void TFileListView::OpenItem(int32_t AIndex) {
+  if (AIndex < 0 || static_cast<size_t>(AIndex) >= Items.size()) return;
+  const TFileListViewItem& item = Items[static_cast<size_t>(AIndex)];
+  // A file deleted since it was added is skipped without a word.
+  if (item.IsFolder) {
+    if (PathIsFolder(item.FileName)) OpenFileWithDefaultProgram(item.FileName);
+  } else if (PathIsFile(item.FileName)) {
+    // Encoded, so that "#", "%" and "?" in a name stay part of the path.
+    OpenURL(FromQString(
+        QUrl::fromLocalFile(ToQString(item.FileName)).toString(QUrl::FullyEncoded)));
   }
+}
+
+void TFileListView::OpenSelectedFiles() {
+  for (int32_t i : SelectedItems()) OpenItem(i);
 }
 
 void TFileListView::CopyFilePathsToClipboard() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "components/KelmSysIcons.h"
+#include "components/ListCellEditor.h"
 #include "components/VirtualListView.h"
 #include "filelistview/widgets/KelmProgressDialogs.h"
 #include "foundation/QStringConv.h"
@@ -117,11 +118,15 @@ TFileListView::TFileListView(QWidget* AParent)
   header()->setSectionsMovable(false);
   SetShowFileIcons(ShowFileIcons());
   SetAllowItemRearranging(AllowItemRearranging());
+  ConnectHooks();
 }
 
 TFileListView::~TFileListView() {
-  // Nothing may ask the state for cells while Qt takes the view apart.
+  // Nothing may ask the state for cells while Qt takes the view apart, and an open
+  // editor losing the focus must not commit into it.
   FModel->FView = nullptr;
+  FEditing = false;
+  if (FCellEditor) FCellEditor->Close();
 }
 
 void TFileListView::SetShowFileIcons(bool AValue) {
@@ -146,6 +151,17 @@ void TFileListView::SetCheckboxes(bool AValue) {
 void TFileListView::SetAllowItemRearranging(bool AValue) {
   TFileListViewState::SetAllowItemRearranging(AValue);
   setDragEnabled(AValue);
+  setAcceptDrops(AValue);
+  setDragDropMode(AValue ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+}
+
+void TFileListView::SetFileLimit(int32_t AValue) {
+  HideCellEditor();
+  TFileListViewState::SetFileLimit(AValue);
+  if (FilterOn())
+    ApplyFilter();
+  else
+    UpdateItemCount();
 }
 
 bool TFileListView::MultiSelect() const {
@@ -189,6 +205,8 @@ void TFileListView::EndListUpdate() {
 }
 
 void TFileListView::SetListRowCount(int32_t ARows) {
+  // An open editor would commit into whichever item comes to its row.
+  HideCellEditor();
   FModel->SetRows(ARows);
 }
 

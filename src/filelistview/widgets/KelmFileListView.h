@@ -2,8 +2,11 @@
 // table model that stores nothing and asks the state for every cell.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QPixmap>
+#include <QPointer>
 #include <QTreeView>
 #include <cstdint>
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include "filelistview/KelmFileListView.h"
 
+class TListCellEditor;
 class TSysIconsImageList;
 
 // Rows are the shown items, columns the shown columns. Only the two counts Qt
@@ -55,6 +59,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   const std::vector<QPixmap>& CheckBoxImages() const { return FCheckBoxImages; }
 
   void SetShowFileIcons(bool AValue) override;
+  // Tells the model at once, so that no row asks for an item that is gone.
+  void SetFileLimit(int32_t AValue) override;
   void SetCheckboxes(bool AValue) override;
   void SetAllowItemRearranging(bool AValue) override;
   bool MultiSelect() const;
@@ -68,14 +74,51 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // alignment and, in the first column, the check mark or the file icon.
   QVariant RowData(int32_t ARow, int32_t APosition, int ARole);
 
+  // ---- Host controls that run the view's commands (FileListViewHooks.cpp). A new
+  // control's click runs the command in place of its own handlers; the same control
+  // again changes nothing; nullptr only forgets the control.
+  QAction* MenuItemRemoveAll() const { return FMenuItemRemoveAll; }
+  void SetMenuItemRemoveAll(QAction* AValue);
+  QAction* MenuItemRemoveSelected() const { return FMenuItemRemoveSelected; }
+  void SetMenuItemRemoveSelected(QAction* AValue);
+  QAction* MenuItemRemoveNotSelected() const { return FMenuItemRemoveNotSelected; }
+  void SetMenuItemRemoveNotSelected(QAction* AValue);
+  QAbstractButton* ButtonRemoveAll() const { return FButtonRemoveAll; }
+  void SetButtonRemoveAll(QAbstractButton* AValue);
+
+  // ---- Selection and rearranging (FileListViewHooks.cpp)
+  // Moves the items of the selected rows onto ARow (-1: below the last row),
+  // then clears the selection and raises OnRearrangingDone.
+  void DropSelectedRows(int32_t ARow);
+
+  // ---- In-place editing (FileListCellEditor.cpp)
+  // The cell under a viewport point; the empty cell off the rows and columns.
+  TFileListViewCellInfo CellAtPoint(int32_t AX, int32_t AY) const;
+  // A shown row's cell in viewport coordinates.
+  QRect CellRect(int32_t ARow, int32_t AColumnPosition) const;
+  void StartCellEdit(const TFileListViewCellInfo& ACell);
+  void CommitCellEdit();
+  void HideCellEditor();
+  bool Editing() const { return FEditing; }
+  const TFileListViewCellInfo& EditCell() const { return FEditCell; }
+  // The open editor (a QLineEdit or a QComboBox), nullptr when none is open.
+  QWidget* CellEditorWidget() const;
+
   // ---- Item actions (FileListItemActions.cpp)
   // Every selected item that exists: a folder through OpenFileWithDefaultProgram, a
   // file as a document with the desktop's application (OpenURL); others are skipped.
   void OpenSelectedFiles();
+  // One item the same way; nothing for an index outside the items.
+  void OpenItem(int32_t AIndex);
   // The selected paths joined by LF, or the empty text, as the clipboard's text.
   void CopyFilePathsToClipboard();
   // The statistics window over all items, grouping detected.
   void ShowListProperties();
+
+  // ---- Dialogs (FileListDialogs.cpp); each dialog object lives for one
+  // showing. The view's reading order (layoutDirection) is theirs.
+  // Columns and their order; OK stores the widths, then applies the list.
+  void ShowColumnsDialog();
 
  protected:
   TIntArray SelectedRows() const override;
@@ -90,16 +133,41 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // The file-search progress window (KelmProgressDialogs).
   std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+  void startDrag(Qt::DropActions ASupportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
   // A new locale brings its date separators and words (fetched here, never per cell).
   void changeEvent(QEvent* AEvent) override;
 
  private:
   // Check mark and file icon side by side, made once per pair and kept.
   const QPixmap& CheckAndIcon(bool AChecked, int32_t AIconIndex);
+  // The hooks on the header and the selection model, made once by the constructor.
+  void ConnectHooks();
+  void HeaderClicked(int ASection);
+  // Reports a row's (de)selection with the item behind it.
+  void ReportSelection(int32_t ARow, bool ASelected);
+  // Rearranging takes only our own rows, and none while a filter hides items.
+  bool AcceptsDrop(const QDropEvent* AEvent) const;
+  void EditorEnter();
+  void EditorTab(bool ABackwards);
 
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
   std::unordered_map<int64_t, QPixmap> FCheckAndIcons;
+  TListCellEditor* FCellEditor = nullptr;
+  QPointer<QAction> FMenuItemRemoveAll;
+  QPointer<QAction> FMenuItemRemoveSelected;
+  QPointer<QAction> FMenuItemRemoveNotSelected;
+  QPointer<QAbstractButton> FButtonRemoveAll;
+  TFileListViewCellInfo FEditCell;
+  bool FEditing = false;
+  bool FCommitting = false;
   int32_t FListUpdateDepth = 0;
 };

@@ -1,0 +1,226 @@
+// The view's own handling of mouse, keys, header clicks, selection and
+// dragging; Qt's sorting, edit triggers and internal moves stay off.
+#include <QAbstractButton>
+#include <QAction>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "components/VirtualListView.h"
+#include "filelistview/widgets/KelmFileListView.h"
+
+namespace {
+
+// The check box takes the first 18 pixels of a row's start edge.
+constexpr int kCheckBoxZone = 18;
+
+const QString kRowsMimeType = QStringLiteral("application/x-quendel-file-list-rows");
+
+// Stores AControl in ASlot and lets its signal run ACommand alone. The control
+// bound before keeps its connection.
+template <class TControl, class TSignal>
+void Bind(QObject* AContext, QPointer<TControl>& ASlot, TControl* AControl, TSignal ASignal,
+          std::function<void()> ACommand) {
+  if (ASlot == AControl) return;
+  ASlot = AControl;
+  if (!AControl) return;
+  QObject::disconnect(AControl, ASignal, nullptr, nullptr);
+  QObject::connect(AControl, ASignal, AContext, [command = std::move(ACommand)] { command(); });
+}
+
+}  // namespace
+
+// ==== Host controls
+
+void TFileListView::SetMenuItemRemoveAll(QAction* AValue) {
+  Bind(this, FMenuItemRemoveAll, AValue, &QAction::triggered, [this] { RemoveAll(); });
+}
+
+void TFileListView::SetMenuItemRemoveSelected(QAction* AValue) {
+  Bind(this, FMenuItemRemoveSelected, AValue, &QAction::triggered, [this] { RemoveSelected(); });
+}
+
+void TFileListView::SetMenuItemRemoveNotSelected(QAction* AValue) {
+  Bind(this, FMenuItemRemoveNotSelected, AValue, &QAction::triggered,
+       [this] { RemoveNotSelected(); });
+}
+
+void TFileListView::SetButtonRemoveAll(QAbstractButton* AValue) {
+  Bind(this, FButtonRemoveAll, AValue, &QAbstractButton::clicked, [this] { RemoveAll(); });
+}
+
+// ==== Mouse, keys, header
+
+void TFileListView::ConnectHooks() {
+  header()->setSectionsClickable(true);
+  connect(header(), &QHeaderView::sectionClicked, this, &TFileListView::HeaderClicked);
+  // A column divider being dragged moves the cell away from under the editor.
+  connect(header(), &QHeaderView::sectionResized, this, [this] { HideCellEditor(); });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+            for (const auto& [selection, selected] :
+                 {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
+              for (const QItemSelectionRange& range : *selection)
+                for (int row = range.top(); row <= range.bottom(); ++row)
+                  ReportSelection(row, selected);
+          });
+}
+
+void TFileListView::ReportSelection(int32_t ARow, bool ASelected) {
+  // Rows beyond the items (or the filter's rows) report nothing.
+  const int32_t index = ItemOfRow(ARow);
+  if (index < 0 || !OnSelectFileListItem) return;
+  const TFileListViewItem& item = Items[static_cast<size_t>(index)];
+  OnSelectFileListItem(this, ARow, ASelected, index, item.ID, item.FileName);
+}
+
+void TFileListView::HeaderClicked(int ASection) {
+  // A header click leaves the focus where it is: the editor must go before the rows move.
+  HideCellEditor();
+  clearSelection();
+  SortByColumnHeader(ASection);
+}
+
+void TFileListView::mousePressEvent(QMouseEvent* AEvent) {
+  HideCellEditor();
+  QTreeView::mousePressEvent(AEvent);
+  if (!Checkboxes()) return;
+  const QPoint p = AEvent->position().toPoint();
+  // Measured from the edge the box is drawn at: the right one when right to left.
+  const int fromStart =
+      layoutDirection() == Qt::RightToLeft ? viewport()->width() - 1 - p.x() : p.x();
+  if (fromStart >= kCheckBoxZone) return;
+  const QModelIndex at = indexAt(p);
+  const int32_t index = at.isValid() ? ItemOfRow(at.row()) : -1;
+  if (index < 0) return;
+  TFileListViewItem& item = Items[static_cast<size_t>(index)];
+  item.Checked = !item.Checked;
+  if (OnCheckItem) {
+    // Copies: the handler may change the list.
+    const int32_t id = item.ID;
+    const std::string fileName = item.FileName;
+    OnCheckItem(this, at.row(), item.Checked, index, id, fileName);
+  }
+  Repaint();
+}
+
+void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+  HideCellEditor();
+  const QPoint p = AEvent->position().toPoint();
+  const TFileListViewCellInfo cell = CellAtPoint(p.x(), p.y());
+  // An editable cell is edited, never opened, even when the host vetoes the edit.
+  const bool editable = cell.Item >= 0 && cell.EditType != flvEditNone;
+  if (editable) StartCellEdit(cell);
+  // The row double-clicked (its first click selected it), else the selected one.
+  const QModelIndex at = indexAt(p);
+  const QModelIndex current = selectionModel()->currentIndex();
+  const int32_t row = at.isValid() ? at.row()
+                      : current.isValid() && selectionModel()->isRowSelected(current.row())
+                          ? current.row()
+                          : -1;
+  const int32_t index = ItemOfRow(row);
+  if (!editable && OpenFileOnDoubleClick) OpenItem(index);
+  if (index >= 0 && OnDblClickItem) {
+    const TFileListViewItem& item = Items[static_cast<size_t>(index)];
+    const int32_t id = item.ID;
+    const std::string fileName = item.FileName;
+    OnDblClickItem(this, row, index, id, fileName);
+  }
+  // Qt's own double click would take the focus back from the editor.
+  if (!FEditing) QTreeView::mouseDoubleClickEvent(AEvent);
+}
+
+void TFileListView::keyPressEvent(QKeyEvent* AEvent) {
+  const Qt::KeyboardModifiers modifiers = AEvent->modifiers() & ~Qt::KeypadModifier;
+  if (AEvent->key() == Qt::Key_A &&
+      (modifiers == Qt::ControlModifier || modifiers == Qt::MetaModifier)) {
+    selectAll();
+    AEvent->accept();
+    return;
+  }
+  if (AEvent->key() == Qt::Key_Delete && AllowDelKey) {
+    // Shift+Ctrl is neither exact combination: the selected items go.
+    if (modifiers == Qt::ShiftModifier)
+      RemoveNotSelected();
+    else if (modifiers == Qt::ControlModifier)
+      RemoveAll();
+    else
+      RemoveSelected();
+    AEvent->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(AEvent);
+}
+
+void TFileListView::scrollContentsBy(int ADx, int ADy) {
+  HideCellEditor();
+  QTreeView::scrollContentsBy(ADx, ADy);
+}
+
+// ==== Dragging
+
+void TFileListView::startDrag(Qt::DropActions /*ASupportedActions*/) {
+  if (!AllowItemRearranging() || FilterOn()) return;
+  // Our own drag: Qt's would remove the moved rows from the model afterwards.
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setData(kRowsMimeType, QByteArray());
+  drag->setMimeData(data);
+  drag->exec(Qt::MoveAction);
+}
+
+bool TFileListView::AcceptsDrop(const QDropEvent* AEvent) const {
+  // Under a filter rows are not item positions: a drop would move hidden items.
+  return AllowItemRearranging() && !FilterOn() && AEvent->source() == this;
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent) {
+  // Ignored, files from elsewhere go on to the window's own drop handling.
+  if (AcceptsDrop(AEvent))
+    AEvent->acceptProposedAction();
+  else
+    AEvent->ignore();
+}
+
+void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent) {
+  if (AcceptsDrop(AEvent))
+    AEvent->acceptProposedAction();
+  else
+    AEvent->ignore();
+}
+
+void TFileListView::dropEvent(QDropEvent* AEvent) {
+  if (!AcceptsDrop(AEvent)) {
+    AEvent->ignore();
+    return;
+  }
+  const QModelIndex target = indexAt(AEvent->position().toPoint());
+  DropSelectedRows(target.isValid() ? target.row() : -1);
+  AEvent->acceptProposedAction();
+}
+
+void TFileListView::DropSelectedRows(int32_t ARow) {
+  if (FilterOn()) return;
+  HideCellEditor();
+  BeginListUpdate();
+  std::vector<bool> selected(Items.size(), false);
+  for (const QModelIndex& index : selectionModel()->selectedRows())
+    if (index.row() >= 0 && static_cast<size_t>(index.row()) < selected.size())
+      selected[static_cast<size_t>(index.row())] = true;
+  const int32_t target = ARow >= 0 && static_cast<size_t>(ARow) < Items.size() ? ARow : -1;
+  const TIntArray order = VirtualListDropOrder(selected, target);
+  // Whole records move, so the information indices travel with them.
+  TFileListViewItems moved;
+  moved.reserve(Items.size());
+  for (int32_t from : order) moved.push_back(std::move(Items[static_cast<size_t>(from)]));
+  Items = std::move(moved);
+  clearSelection();
+  UpdateItemCount();
+  EndListUpdate();
+  if (OnRearrangingDone) OnRearrangingDone(this);
+}

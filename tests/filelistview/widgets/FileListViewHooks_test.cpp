@@ -1,0 +1,580 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <string>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "common/WidgetTestApp.h"
+#include "filelistview/widgets/KelmFileListView.h"
+#include "foundation/DesktopOpen.h"
+#include "foundation/KelmBasic.h"
+#include "foundation/widgets/DesktopSeam.h"
+#include "foundation/QStringConv.h"
+
+namespace {
+
+// The view with the filter switched by hand (the filter rules are another unit's).
+class TTestView : public TFileListView {
+ public:
+  void ShowOnly(const TIntArray& AItems) {
+    FilteredIndices = AItems;
+    FFilterOn = true;
+    UpdateItemCount();
+  }
+};
+
+// Items "i0" .. named by number, IDs from 101, with one custom text and two
+// custom numbers each.
+void AddItems(TFileListView& AView, int ACount) {
+  for (int i = 0; i < ACount; ++i) {
+    TFileListViewItem item;
+    item.Name = "i" + std::to_string(i);
+    item.FileName = "/f/" + item.Name;
+    item.ID = 101 + i;
+    item.CustomStrColumns = {"s" + std::to_string(i)};
+    item.CustomIntColumns = {i, 0};
+    AView.Items.push_back(std::move(item));
+  }
+  AView.UpdateItemCount();
+}
+
+std::vector<std::string> Names(const TFileListView& AView) {
+  std::vector<std::string> names;
+  for (const TFileListViewItem& item : AView.Items) names.push_back(item.Name);
+  return names;
+}
+
+QPoint RowPoint(const TFileListView& AView, int ARow, int AX) {
+  return QPoint(AX, AView.visualRect(AView.model()->index(ARow, 0)).center().y());
+}
+
+QPoint CellCenter(const TFileListView& AView, int ARow, int AColumn) {
+  return AView.visualRect(AView.model()->index(ARow, AColumn)).center();
+}
+
+class FileListViewHooks : public ::testing::Test {
+ protected:
+  FileListViewHooks() {
+    window.setCentralWidget(view);
+    window.resize(700, 300);
+  }
+  void Show() {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  bool appReady = (widget_test::EnsureApp(), true);
+  QMainWindow window;
+  TTestView* view = new TTestView;
+};
+
+// ==== Options and hooks
+
+TEST_F(FileListViewHooks, CheckBoxZoneIsMeasuredFromTheEdgeItIsDrawnAt) {
+  AddItems(*view, 3);
+  view->SetCheckboxes(true);
+  std::vector<std::string> log;
+  view->OnCheckItem = [&](TFileListView*, int32_t AItem, bool AChecked, int32_t AIndex, int32_t AID,
+                          const std::string& AFileName) {
+    log.push_back(std::to_string(AItem) + (AChecked ? " on " : " off ") + std::to_string(AIndex) +
+                  " " + std::to_string(AID) + " " + AFileName);
+  };
+  Show();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(*view, 1, 17));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(*view, 1, 18));
+  EXPECT_EQ(log, (std::vector<std::string>{"1 on 1 102 /f/i1"}));
+  EXPECT_TRUE(view->Items[1].Checked);
+
+  // Right to left the box sits at the right edge: the left corner toggles nothing.
+  view->setLayoutDirection(Qt::RightToLeft);
+  const int right = view->viewport()->width() - 1;
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(*view, 1, right - 17));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(*view, 1, right - 18));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(*view, 1, 5));
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_FALSE(view->Items[1].Checked);
+
+  // Under a filter the row's item is the one toggled and reported.
+  view->setLayoutDirection(Qt::LeftToRight);
+  view->ShowOnly({2, 0});
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(*view, 0, 3));
+  EXPECT_TRUE(view->Items[2].Checked);
+  EXPECT_EQ(log.back(), "0 on 2 103 /f/i2");
+}
+
+TEST_F(FileListViewHooks, CtrlOrMetaAloneWithASelectsAll) {
+  AddItems(*view, 4);
+  view->SetMultiSelect(true);
+  Show();
+  const struct {
+    Qt::KeyboardModifiers Modifiers;
+    bool All;
+  } cases[] = {{Qt::ControlModifier, true},
+               {Qt::MetaModifier, true},
+               {Qt::ControlModifier | Qt::ShiftModifier, false},
+               {Qt::NoModifier, false}};
+  for (const auto& c : cases) {
+    view->clearSelection();
+    QTest::keyClick(view, Qt::Key_A, c.Modifiers);
+    EXPECT_EQ(view->selectionModel()->selectedRows().size() == 4, c.All) << c.Modifiers;
+  }
+}
+
+TEST_F(FileListViewHooks, DeleteKeyRemovesByItsModifiers) {
+  view->SetMultiSelect(true);
+  Show();
+  const struct {
+    Qt::KeyboardModifiers Modifiers;
+    bool Allowed;
+    std::vector<std::string> Left;
+  } cases[] = {
+      {Qt::NoModifier, true, {"i0", "i3"}},
+      {Qt::KeypadModifier, true, {"i0", "i3"}},
+      {Qt::ShiftModifier, true, {"i1", "i2"}},
+      {Qt::ControlModifier, true, {}},
+      {Qt::ShiftModifier | Qt::ControlModifier, true, {"i0", "i3"}},
+      {Qt::NoModifier, false, {"i0", "i1", "i2", "i3"}},
+  };
+  for (const auto& c : cases) {
+    view->Items.clear();
+    AddItems(*view, 4);
+    view->AllowDelKey = c.Allowed;
+    for (int row : {1, 2})
+      view->selectionModel()->select(view->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(view, Qt::Key_Delete, c.Modifiers);
+    EXPECT_EQ(Names(*view), c.Left) << c.Modifiers << " " << c.Allowed;
+    EXPECT_EQ(view->model()->rowCount(), static_cast<int>(c.Left.size()));
+  }
+}
+
+TEST_F(FileListViewHooks, DoubleClickOpensOrEditsThenReports) {
+  TTempFolder temp;
+  std::filesystem::create_directory(temp / "folder");
+  WriteBytes(temp / "a file.txt", "x");
+  const std::string paths[] = {temp / "a file.txt", temp / "folder", temp / "gone.txt"};
+  for (const std::string& path : paths) {
+    TFileListViewItem item;
+    item.Name = path.substr(path.rfind('/') + 1);
+    item.FileName = path;
+    item.IsFolder = item.Name == "folder";
+    item.CustomStrColumns = {"note"};
+    view->Items.push_back(item);
+  }
+  view->UpdateItemCount();
+  TStrArray opened;
+  TScopedURLRunner urls([&](const std::string& AURL) {
+    opened.push_back(FromQString(QUrl(ToQString(AURL)).toLocalFile()));
+    return true;
+  });
+  TScopedDefaultProgramRunner folders([&](const std::string& APath) {
+    opened.push_back("folder " + APath);
+    return true;
+  });
+  std::vector<std::string> reported;
+  view->OnDblClickItem = [&](TFileListView*, int32_t AItem, int32_t AIndex, int32_t,
+                             const std::string& AFileName) {
+    reported.push_back(std::to_string(AItem) + " " + std::to_string(AIndex) + " " + AFileName);
+  };
+  Show();
+  for (int row : {0, 1, 2}) {
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, row, 0));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+  }
+  EXPECT_EQ(opened, (TStrArray{paths[0], "folder " + paths[1]}));  // a gone file opens nothing
+  EXPECT_EQ(reported.size(), 3u);
+  EXPECT_EQ(reported[0], "0 0 " + paths[0]);
+
+  // An editable cell is edited, not opened; the double click is still reported.
+  opened.clear();
+  view->AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText,
+                    flvFormatDefault, {}, true, true);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, 0, 4));
+  EXPECT_TRUE(view->Editing());
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(reported.size(), 4u);
+  view->HideCellEditor();
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  view->OpenFileOnDoubleClick = false;
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, 0, 0));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(FileListViewHooks, HeaderClicksSortAlternatelyAndCloseTheEditorFirst) {
+  for (const char* name : {"b", "c", "a"}) {
+    TFileListViewItem item;
+    item.Name = name;
+    item.FileName = std::string("/f/") + name;
+    item.CustomStrColumns = {name};
+    view->Items.push_back(item);
+  }
+  view->AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText,
+                    flvFormatDefault, {}, true, true);
+  view->UpdateItemCount();
+  Show();
+  auto clickHeader = [&](int ASection) {
+    QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->header()->sectionViewportPosition(ASection) + 10, 5));
+    // Far apart in time: no double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+  };
+  clickHeader(0);
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"a", "b", "c"}));
+
+  // An editor over row 0 ("a") stores into "a" and closes: nothing reaches the
+  // item sorting moves to its row.
+  view->StartCellEdit(view->CellOfRow(0, 4));
+  ASSERT_TRUE(view->Editing());
+  qobject_cast<QLineEdit*>(view->CellEditorWidget())->setText("typed");
+  clickHeader(3);  // the direction switch is shared by all columns
+  EXPECT_FALSE(view->Editing());
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"c", "b", "a"}));
+  for (const TFileListViewItem& item : view->Items)
+    EXPECT_EQ(item.CustomStrColumns[0], item.Name == "a" ? "typed" : item.Name);
+  view->CommitCellEdit();
+  EXPECT_EQ(view->Items[0].CustomStrColumns[0], "c");
+  clickHeader(0);
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(FileListViewHooks, FileLimitTellsTheModelAtOnce) {
+  QAbstractItemModelTester tester(view->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  AddItems(*view, 5);
+  Show();
+  view->SetFileLimit(3);
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0", "i1", "i2"}));
+  EXPECT_EQ(view->model()->rowCount(), 3);
+  view->SetFileLimit(0);
+  EXPECT_EQ(view->model()->rowCount(), 3);
+}
+
+TEST_F(FileListViewHooks, HostControlsRunTheViewsCommands) {
+  view->SetMultiSelect(true);
+  AddItems(*view, 4);
+  int runs = 0;
+  view->OnDeletionDone = [&](TFileListView*) { ++runs; };
+  QPushButton button;
+  int hostClicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] { ++hostClicks; });
+  view->SetButtonRemoveAll(&button);
+  view->SetButtonRemoveAll(&button);  // the same button again: still one connection
+  button.click();
+  EXPECT_EQ(hostClicks, 0);  // the host's handler is replaced
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(view->Items.empty());
+  view->SetButtonRemoveAll(nullptr);  // forgotten, the button still runs the command
+  EXPECT_EQ(view->ButtonRemoveAll(), nullptr);
+  button.click();
+  EXPECT_EQ(runs, 2);
+
+  QAction selected, notSelected;
+  view->SetMenuItemRemoveSelected(&selected);
+  view->SetMenuItemRemoveNotSelected(&notSelected);
+  AddItems(*view, 4);
+  view->selectionModel()->select(view->model()->index(1, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selected.trigger();
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0", "i2", "i3"}));
+  view->selectionModel()->select(view->model()->index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  notSelected.trigger();
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0"}));
+}
+
+// ==== Selection and rearranging
+
+TEST_F(FileListViewHooks, SelectionReportsTheItemBehindTheRow) {
+  AddItems(*view, 5);
+  std::vector<std::string> log;
+  view->OnSelectFileListItem = [&](TFileListView*, int32_t AItem, bool ASelected, int32_t AIndex,
+                                   int32_t AID, const std::string& AFileName) {
+    log.push_back(std::to_string(AItem) + (ASelected ? " + " : " - ") + std::to_string(AIndex) +
+                  " " + std::to_string(AID) + " " + AFileName);
+  };
+  view->ShowOnly({4, 1});
+  Show();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, 1, 0));
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, 0, 0));
+  EXPECT_EQ(log, (std::vector<std::string>{"1 + 1 102 /f/i1", "0 + 4 105 /f/i4",
+                                           "1 - 1 102 /f/i1"}));
+}
+
+TEST_F(FileListViewHooks, DropMovesTheSelectedItems) {
+  const struct {
+    std::vector<int> Selected;
+    int Target;
+    std::vector<std::string> Order;
+  } cases[] = {
+      {{2, 3}, 5, {"i0", "i1", "i4", "i5", "i2", "i3"}},  // dragged down: after the target
+      {{4}, 1, {"i0", "i4", "i1", "i2", "i3", "i5"}},     // dragged up: before it
+      {{1}, 3, {"i0", "i2", "i3", "i1", "i4", "i5"}},
+      {{1, 2}, -1, {"i0", "i3", "i4", "i5", "i1", "i2"}},  // below the last row: appended
+      {{}, 2, {"i0", "i1", "i2", "i3", "i4", "i5"}},
+      // A selected row before the target and none unselected after it: clamped.
+      {{3, 5}, 5, {"i0", "i1", "i2", "i4", "i3", "i5"}},
+  };
+  view->SetMultiSelect(true);
+  int done = 0;
+  view->OnRearrangingDone = [&](TFileListView*) { ++done; };
+  for (const auto& c : cases) {
+    view->Items.clear();
+    AddItems(*view, 6);
+    for (int row : c.Selected)
+      view->selectionModel()->select(view->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int before = done;
+    view->DropSelectedRows(c.Target);
+    EXPECT_EQ(Names(*view), c.Order) << c.Target;
+    EXPECT_EQ(done, before + 1);
+    EXPECT_FALSE(view->selectionModel()->hasSelection());
+  }
+}
+
+TEST_F(FileListViewHooks, NoDropUnderAFilterNorFromOutside) {
+  AddItems(*view, 4);
+  view->SetMultiSelect(true);
+  view->ShowOnly({3, 1});
+  view->selectionModel()->select(view->model()->index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view->DropSelectedRows(1);
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0", "i1", "i2", "i3"}));
+
+  // Files from elsewhere go on to the window's drop handling.
+  Show();
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/a.ttf")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, {});
+  QApplication::sendEvent(view->viewport(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+}
+
+// ==== In-place editing
+
+// Records the three editing events; each answer can be set per test.
+struct TEditHost {
+  std::vector<std::string> Log;
+  std::function<void(std::string&, bool&, bool&)> Init;
+  std::function<void(bool&)> Change;
+
+  void Attach(TFileListView& AView) {
+    AView.OnCellChangeInit = [this](TFileListView*, const TFileListViewCellInfo& ACell,
+                                    int32_t AIndex, int32_t AID, std::string& AValue,
+                                    bool& ACanChange, bool& AShowEditInput) {
+      Log.push_back("init " + std::to_string(AIndex) + " " + std::to_string(AID) + " " +
+                    std::to_string(ACell.ColumnPosition) + " " + AValue);
+      if (Init) Init(AValue, ACanChange, AShowEditInput);
+    };
+    AView.OnCellChange = [this](TFileListView*, const TFileListViewCellInfo&, int32_t AIndex,
+                                int32_t, const std::string& AOld, const std::string& ANew,
+                                bool& ACanChange) {
+      Log.push_back("change " + std::to_string(AIndex) + " " + AOld + ">" + ANew);
+      if (Change) Change(ACanChange);
+    };
+    AView.OnCellChangeDone = [this](TFileListView*) { Log.push_back("done"); };
+  }
+};
+
+class FileListViewHooksEditing : public FileListViewHooks {
+ protected:
+  // Columns: 0 name (not editable), 1 note text, 2 number text, 3 level list.
+  FileListViewHooksEditing() {
+    view->ClearItemsAndColumns();
+    AddItems(*view, 3);
+    view->AddColumn(flvColName, true);
+    view->AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText,
+                      flvFormatDefault, {}, true, true);
+    view->AddColumnEx(flvColCustomInt, 0, "Number", 80, 0, taRightJustify, flvEditText,
+                      flvFormatDefault, {}, true, true);
+    view->AddColumnEx(flvColCustomInt, 1, "Level", 80, 0, taLeftJustify, flvEditDropDownList,
+                      flvFormatShowOption, {"low", "mid", "high"}, true, true);
+    host.Attach(*view);
+  }
+  QLineEdit* LineEdit() const { return qobject_cast<QLineEdit*>(view->CellEditorWidget()); }
+  void DoubleClick(int ARow, int AColumn) {
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, CellCenter(*view, ARow, AColumn));
+  }
+  TEditHost host;
+};
+
+TEST_F(FileListViewHooksEditing, InitHandlerMayVetoOrStoreAtOnce) {
+  Show();
+  host.Init = [](std::string& AValue, bool&, bool&) { AValue = NoValueMarker; };
+  DoubleClick(0, 1);
+  EXPECT_FALSE(view->Editing());
+  host.Init = [](std::string&, bool& ACanChange, bool&) { ACanChange = false; };
+  DoubleClick(0, 1);
+  EXPECT_FALSE(view->Editing());
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"init 0 101 1 s0", "init 0 101 1 s0"}));
+
+  // No editor: the handler's value is stored once OnCellChange agrees.
+  host.Log.clear();
+  host.Init = [](std::string& AValue, bool&, bool& AShow) {
+    AValue = "given";
+    AShow = false;
+  };
+  DoubleClick(1, 1);
+  EXPECT_FALSE(view->Editing());
+  EXPECT_EQ(view->Items[1].CustomStrColumns[0], "given");
+  EXPECT_EQ(host.Log,
+            (std::vector<std::string>{"init 1 102 1 s1", "change 1 s1>given", "done"}));
+  host.Log.clear();
+  host.Change = [](bool& ACanChange) { ACanChange = false; };
+  host.Init = [](std::string& AValue, bool&, bool& AShow) {
+    AValue = "refused";
+    AShow = false;
+  };
+  DoubleClick(1, 1);
+  EXPECT_EQ(view->Items[1].CustomStrColumns[0], "given");
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"init 1 102 1 given", "change 1 given>refused"}));
+
+  // A column without an editor starts nothing.
+  host.Log.clear();
+  DoubleClick(0, 0);
+  EXPECT_TRUE(host.Log.empty());
+}
+
+TEST_F(FileListViewHooksEditing, LeavingTheEditorCommits) {
+  QLineEdit elsewhere(&window);
+  elsewhere.move(0, 250);
+  Show();
+  DoubleClick(2, 1);
+  ASSERT_TRUE(view->Editing());
+  ASSERT_TRUE(LineEdit());
+  EXPECT_EQ(LineEdit()->text(), "s2");
+  elsewhere.setFocus(Qt::MouseFocusReason);  // the same text: no change, still done
+  EXPECT_FALSE(view->Editing() && LineEdit()->hasFocus());
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"init 2 103 1 s2", "done"}));
+  view->HideCellEditor();
+
+  host.Log.clear();
+  DoubleClick(2, 1);
+  LineEdit()->setText("new");
+  elsewhere.setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(view->Items[2].CustomStrColumns[0], "new");
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"init 2 103 1 s2", "change 2 s2>new", "done"}));
+
+  // Escape closes without storing anything.
+  host.Log.clear();
+  DoubleClick(2, 1);
+  LineEdit()->setText("dropped");
+  QTest::keyClick(LineEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(view->Editing());
+  elsewhere.setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(view->Items[2].CustomStrColumns[0], "new");
+  EXPECT_EQ(host.Log.size(), 1u);
+}
+
+TEST_F(FileListViewHooksEditing, EnterMovesDownAndStopsAtTheLastRow) {
+  Show();
+  DoubleClick(1, 2);
+  LineEdit()->setText(" 42 ");
+  QTest::keyClick(LineEdit(), Qt::Key_Return);
+  EXPECT_EQ(view->Items[1].CustomIntColumns[0], 42);
+  ASSERT_TRUE(view->Editing());
+  EXPECT_EQ(view->EditCell().Item, 2);
+  EXPECT_EQ(view->EditCell().ColumnPosition, 2);
+  LineEdit()->setText("4294967296");  // beyond 32 bits: refused, still done
+  QTest::keyClick(LineEdit(), Qt::Key_Enter);
+  EXPECT_EQ(view->Items[2].CustomIntColumns[0], 2);
+  EXPECT_FALSE(view->Editing());
+  EXPECT_EQ(host.Log.back(), "done");
+}
+
+TEST_F(FileListViewHooksEditing, TabWrapsRowsAndStopsAtTheEnds) {
+  Show();
+  DoubleClick(0, 3);
+  ASSERT_TRUE(view->Editing());
+  // Tab from the last column goes on past the name column of the next row.
+  QTest::keyClick(view->CellEditorWidget(), Qt::Key_Tab);
+  EXPECT_EQ(view->EditCell().Item, 1);
+  EXPECT_EQ(view->EditCell().ColumnPosition, 1);
+  // Shift+Tab arrives as Backtab: back to the end of the previous row.
+  QTest::keyClick(view->CellEditorWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(view->EditCell().Item, 0);
+  EXPECT_EQ(view->EditCell().ColumnPosition, 3);
+  QTest::keyClick(view->CellEditorWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(view->EditCell().ColumnPosition, 2);
+  QTest::keyClick(view->CellEditorWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(view->EditCell().ColumnPosition, 1);
+  QTest::keyClick(view->CellEditorWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_FALSE(view->Editing());
+
+  DoubleClick(2, 3);
+  QTest::keyClick(view->CellEditorWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(view->Editing());
+
+  // A view taken apart with its editor open and focused commits nothing.
+  host.Log.clear();
+  DoubleClick(1, 1);
+  ASSERT_TRUE(view->Editing());
+  LineEdit()->setText("late");
+  delete view;
+  view = nullptr;
+  EXPECT_EQ(host.Log.size(), 1u);
+}
+
+TEST_F(FileListViewHooksEditing, DropDownShowsAndStoresTheOptionNumber) {
+  view->Items[1].CustomIntColumns[1] = 2;
+  view->Items[0].Checked = true;
+  view->SetCheckboxes(true);
+  Show();
+  DoubleClick(1, 3);
+  auto* combo = qobject_cast<QComboBox*>(view->CellEditorWidget());
+  ASSERT_TRUE(combo);
+  EXPECT_FALSE(combo->isEditable());
+  EXPECT_EQ(combo->maxVisibleItems(), 16);
+  EXPECT_EQ(combo->currentText(), "high");
+  combo->showPopup();
+  QTest::qWait(50);
+  // The pop-up takes the focus: that is not leaving the editor.
+  EXPECT_TRUE(view->Editing());
+  widget_test::SaveScreenshot(window, "file_list_drop_down_editor");
+  combo->hidePopup();
+  combo->setCurrentIndex(0);
+  view->CommitCellEdit();
+  EXPECT_EQ(view->Items[1].CustomIntColumns[1], 0);
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"init 1 102 3 2", "change 1 2>0", "done"}));
+}
+
+TEST_F(FileListViewHooksEditing, EditsUnderAFilterLandInTheItemShown) {
+  view->ShowOnly({2, 0});
+  Show();
+  DoubleClick(0, 1);
+  ASSERT_TRUE(view->Editing());
+  EXPECT_EQ(view->EditCell().Index, 2);
+  LineEdit()->setText("shown");
+  view->CommitCellEdit();
+  EXPECT_EQ(view->Items[2].CustomStrColumns[0], "shown");
+  EXPECT_EQ(view->Items[0].CustomStrColumns[0], "s0");
+}
+
+TEST_F(FileListViewHooksEditing, ChangeHandlerRemovingRowsStopsTheMove) {
+  Show();
+  // The handler empties the list but the first item: Enter finds no row below.
+  host.Change = [this](bool&) {
+    view->Items.resize(1);
+    view->UpdateItemCount();
+  };
+  DoubleClick(0, 1);
+  LineEdit()->setText("x");
+  QTest::keyClick(LineEdit(), Qt::Key_Return);
+  EXPECT_FALSE(view->Editing());
+  EXPECT_EQ(view->Items[0].CustomStrColumns[0], "x");
+  EXPECT_EQ(view->model()->rowCount(), 1);
+}
+
+}  // namespace
