@@ -5,8 +5,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,10 @@
 #include "foundation/KelmHashTables.h"
 
 class TFileListView;
+class TFileListReaderHost;
+class TFileListReaderThread;
+template <class TInfo>
+struct TFileListStarterKind;
 
 // ---- Pure rules of construction
 
@@ -88,9 +95,11 @@ using TFileListViewFilterChangeProc =
 using TFileListViewIconIndexFunc = std::function<int32_t(const std::string& APath, bool AIsFolder)>;
 
 // One read per kind: fills the record's fields from the file (the copy of the
-// information class's results). The slot operations set FileName and Read.
+// information class's results). The slot operations and the readers set
+// FileName and Read. Runs on a reader's thread; a set flag may cut it short.
 template <class TInfo>
-using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo)>;
+using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo,
+                                                 const std::atomic<bool>& AAbort)>;
 struct TFileListViewReadFuncs {
   TFileListViewReadFunc<TFileListViewAudioInfo> Audio;
   TFileListViewReadFunc<TFileListViewVideoInfo> Video;
@@ -124,6 +133,9 @@ struct TFileListViewReaderState {
   uint32_t Generation = 0;
 };
 
+// The readers' clock (steady by default); tests drive the batches with their own.
+using TFileListReaderClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // The nine reading switches, in the order UpdateReadOutFlags assigns them.
 struct TFileListViewReadOutFlags {
   bool Attributes = false;
@@ -140,7 +152,8 @@ struct TFileListViewReadOutFlags {
 class TFileListViewState {
  public:
   TFileListViewState();
-  virtual ~TFileListViewState() = default;
+  // Stops the readers still running (abort, discard their hand-overs, join).
+  virtual ~TFileListViewState();
   TFileListViewState(const TFileListViewState&) = delete;
   TFileListViewState& operator=(const TFileListViewState&) = delete;
 
@@ -283,10 +296,33 @@ class TFileListViewState {
   // entries not counted; a folder that cannot be read stays pending.
   void ReadFolderContentInfos();
 
-  // ---- Readers
+  // ---- Readers (FileListStarters.cpp)
   std::array<TFileListViewReaderState, FileListReaderKindCount> Readers;
   // No reader runs.
   bool IsReadingOutDone() const;
+  TFileListReaderClock ReaderClock;
+  // The starters: a job list of the items still unread (all items, or only
+  // the unread run at the end of the list) and a reader over it; a restart
+  // request while the kind's reader runs.
+  void StartAudioReader(bool AFromFirstItem);
+  void StartVideoReader(bool AFromFirstItem);
+  void StartImageReader(bool AFromFirstItem);
+  void StartTextReader(bool AFromFirstItem);
+  void StartDocumentReader(bool AFromFirstItem);
+  void StartAttributeReader(bool AFromFirstItem);
+  void StartVolumeReader(bool AFromFirstItem);
+  void StartCheckSumReader(bool AFromFirstItem);
+  // OnReadingOutStatus with the running readers' progress.
+  void DoReadingOutStatus();
+  // With no reader running: re-sort by a read kind, OnReadingOutDone, repaint.
+  void CheckReadingOutDone();
+  // After every removal: abort requests (items left) or emptied information.
+  void DeletionDone();
+  // Set while a removal loop runs; a folder search sets SearchingFolder. A
+  // reader's done call that would start a reader or re-sort waits for both.
+  bool RemovingItems = false;
+  // Runs the done calls that waited for a removal or a folder search.
+  void RunHeldReaderDoneCalls();
 
   // ---- Update bracket and row count
   bool Updating() const { return FUpdating; }
@@ -429,11 +465,15 @@ class TFileListViewState {
   // The control shows ARows rows (inserting or removing the difference).
   virtual void SetListRowCount(int32_t /*ARows*/) {}
   virtual void Repaint() {}
-  // Starts the reader of a kind (all items or only the unread ones at the end);
-  // the readers come with their own unit.
-  virtual void StartReader(TFileListViewReaderKind /*AKind*/, bool /*AFromFirstItem*/) {}
+  // Starts the reader of a kind (all items or only the unread ones at the end).
+  virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
-  virtual void StartReaders() {}
+  virtual void StartReaders();
+  // The items of the rows in view, whose jobs go first; False for none.
+  virtual bool VisibleItemRange(int32_t& /*AFirst*/, int32_t& /*ALast*/) const { return false; }
+  // What the destructor does; a derived view whose members its read
+  // functions or clock use calls it first in its own destructor.
+  void StopReaders();
 
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
@@ -444,6 +484,18 @@ class TFileListViewState {
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
+  template <class TInfo>
+  void StartInfoReader(const TFileListStarterKind<TInfo>& AKind, bool AFromFirstItem);
+  // GUI thread, while the reader waits: a batch, or its done call.
+  void ReaderHandOver(TFileListReaderThread& AReader, bool ADone);
+  void FinishReader(TFileListViewReaderKind AKind);
+  bool ReaderDoneCallsHeld() const { return RemovingItems || SearchingFolder; }
+
+  struct TReaderHostDeleter {
+    void operator()(TFileListReaderHost* AHost) const;
+  };
+  std::unique_ptr<TFileListReaderHost, TReaderHostDeleter> FReaderHost;
+  std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
 
   TFileListViewReadOutFlags FReadOut;
   int32_t FFileLimit = 0;
