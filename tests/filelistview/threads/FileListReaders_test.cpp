@@ -21,6 +21,7 @@
 
 #include "common/TempFolder.h"
 #include "common/TestApp.h"
+#include "filelistview/threads/ReaderTestSupport.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmFileExtensions.h"
 
@@ -113,21 +114,7 @@ class TReaderState : public TFileListViewState {
     AGate.AwaitArrival();
   }
 
-  // Adds items as adding does: slots first, then the readers.
-  void Add(const std::vector<std::string>& APaths) {
-    BeginUpdate();
-    for (const std::string& path : APaths) {
-      TFileListViewItem item;
-      item.FileName = path;
-      item.Name = path.substr(path.rfind('/') + 1);
-      item.TypeStr = UTF8UpperCase(ExtractFileExtNoDot(path));
-      item.FileType = ExtensionToFileType(item.TypeStr);
-      item.Size = static_cast<int64_t>(Items.size());
-      CreateInfoSlots(item);
-      Items.push_back(item);
-    }
-    EndUpdate();
-  }
+  void Add(const std::vector<std::string>& APaths) { reader_test::AddItems(*this, APaths); }
   std::vector<std::string> Names() {
     std::lock_guard<std::mutex> lock(ReadLock);
     return ReadNames;
@@ -152,17 +139,7 @@ class TReaderState : public TFileListViewState {
   }
 };
 
-// Runs the GUI side until every reader has made its done call and its
-// thread object is gone. A reader that never ends fails here, not by hanging.
-void RunUntilReadersEnd(const TFileListViewState& AState) {
-  test_app::Ensure<QCoreApplication>();
-  const auto giveUp = std::chrono::steady_clock::now() + 120s;
-  while (!AState.IsReadingOutDone() || TFileListReaderThread::LiveCount() > 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "a reader never ended";
-  }
-}
+using reader_test::RunUntilReadersEnd;
 
 std::vector<std::string> Paths(const std::string& APrefix, int ACount) {
   std::vector<std::string> paths;
