@@ -74,6 +74,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  // The items of the rows in the viewport, whose information is read first.
+  bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override;
   void resizeEvent(QResizeEvent* AEvent) override;
 
  private:
