@@ -1,5 +1,5 @@
-// The view's side of the readers: starters, hand-overs, done calls, progress,
-// the end of reading and the step after a removal.
+// The view's side of the readers: starters, hand-overs, done calls, progress
+// and the step after a removal.
 #include <algorithm>
 
 #include "filelistview/FileListReaders.h"
@@ -55,12 +55,6 @@ const TFileListStarterKind<TFileListViewVolumeInfo> VolumeKind{
     flvReaderVolume,   EveryItem,      &TFileListViewItem::VolumeInfoIndex,
     flvInfoNone,       &TFileListViewState::VolumeInfos, &TFileListViewState::AddVolumeInfo,
     &TFileListViewReadFuncs::Volume};
-
-// Kinds whose sort keys need no reader: sorting once after adding is enough.
-bool SortKeyNeedsNoReader(TFileListViewColumnType AKind) {
-  return (AKind >= flvColName && AKind <= flvColNumbering) ||
-         (AKind >= flvColPathLength && AKind <= flvColVolumeName);
-}
 
 }  // namespace
 
@@ -168,26 +162,6 @@ void TFileListViewState::StartReader(TFileListViewReaderKind AKind, bool AFromFi
   }
 }
 
-void TFileListViewState::StartReaders() {
-  bool resorted = false;
-  if (AutoSortColumn != flvColNone) {
-    AutoSort();
-    resorted = true;
-  }
-  if (OnAddingDone) OnAddingDone(FSender, RecentlyAdded);
-  RecentlyAdded.clear();
-  // A folder search has ended: done calls held during it run now.
-  RunHeldReaderDoneCalls();
-  if (!UseThreads) return;
-  const std::pair<bool, TFileListViewReaderKind> order[] = {
-      {FReadOut.AudioInfo, flvReaderAudio},       {FReadOut.VideoInfo, flvReaderVideo},
-      {FReadOut.TextInfo, flvReaderText},         {FReadOut.CheckSums, flvReaderCheckSums},
-      {FReadOut.ImageInfo, flvReaderImage},       {FReadOut.DocumentInfo, flvReaderDocument},
-      {FReadOut.Attributes, flvReaderAttributes}, {FReadOut.VolumeInfo, flvReaderVolume}};
-  for (const auto& [on, kind] : order)
-    if (on) StartReader(kind, resorted);
-}
-
 // ==== Hand-overs and done calls
 
 void TFileListViewState::ReaderHandOver(TFileListReaderThread& AReader, bool ADone) {
@@ -261,13 +235,6 @@ void TFileListViewState::DoReadingOutStatus() {
     count += reader.FileCount;
   }
   if (!status.empty() && count > 0) OnReadingOutStatus(FSender, current, count, status);
-}
-
-void TFileListViewState::CheckReadingOutDone() {
-  if (!IsReadingOutDone()) return;
-  if (AutoSortColumn != flvColNone && !SortKeyNeedsNoReader(AutoSortColumn)) AutoSort();
-  if (OnReadingOutDone) OnReadingOutDone(FSender);
-  Repaint();
 }
 
 void TFileListViewState::DeletionDone() {

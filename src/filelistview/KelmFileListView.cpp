@@ -506,6 +506,8 @@ void TFileListViewState::UpdateItemCount() {
 }
 
 void TFileListViewState::ClearItemsAndColumns() {
+  // Events run inside a folder search's refresh; adding holds item positions.
+  if (SearchingFolder) return;
   Items.clear();
   // Filtered rows would point at items that are gone.
   FilteredIndices.clear();

@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "filelistview/FileListAdding.h"
 #include "filelistview/FileListFilter.h"
 #include "filelistview/FileListFormats.h"
 #include "filelistview/KelmFileListViewTypes.h"
@@ -24,6 +26,8 @@ class TFileListReaderHost;
 class TFileListReaderThread;
 template <class TInfo>
 struct TFileListStarterKind;
+class TFileFinderObj;
+struct TSearchRec;
 
 // ---- Pure rules of construction
 
@@ -314,8 +318,6 @@ class TFileListViewState {
   void StartCheckSumReader(bool AFromFirstItem);
   // OnReadingOutStatus with the running readers' progress.
   void DoReadingOutStatus();
-  // With no reader running: re-sort by a read kind, OnReadingOutDone, repaint.
-  void CheckReadingOutDone();
   // After every removal: abort requests (items left) or emptied information.
   void DeletionDone();
   // Set while a removal loop runs; a folder search sets SearchingFolder. A
@@ -339,14 +341,52 @@ class TFileListViewState {
   // The text of an item's cell in a shown column. Kinds that need the value
   // formats (sizes, dates, durations, reader results) are empty so far.
   std::string CellText(int32_t AItem, int32_t APosition) const;
-  // Empties the items and the column set (the infos stay).
+  // Empties the items and the column set (the infos stay); nothing while a
+  // folder search runs.
   void ClearItemsAndColumns();
+
+  // ---- Adding (FileListAdding.cpp)
+  // One file or folder path under every rule of adding; the new item's index
+  // or -1. With AFinishAdding, FinishAdding at the end whatever the outcome.
+  int32_t AddFile(const std::string& APath, bool AFinishAdding);
+  void AddFolder(const std::string& AFolder);
+  void AddFolderEx(const std::string& AFolder, bool AIncludeSubFolders, bool AFinishAdding);
+  // One batch: one update bracket and one progress window for all.
+  void AddPaths(const TStrArray& APaths, bool AFinishAdding);
+  void AddDroppedFiles(const TStrArray& AFileNames, bool AFinishAdding);
+  // Every line a path, in one update bracket of its own.
+  void AddFileList(const TStrArray& AList, bool AFinishAdding);
+  void DisableThreads() { UseThreads = false; }
+  void BeginAddingBatch();
+  void EndAddingBatch();
+  // Row count and readers, unless a bulk update is open.
+  void FinishAdding();
+  // Exact, case-sensitive: is an item's FileName equal to APath?
+  bool IsInList(const std::string& APath);
+  // Forget the path index (after items were removed or replaced other than
+  // by adding); the next duplicate test builds it again.
+  void DropPathIndex() { FPathIndex.clear(); FPathIndexCount = SIZE_MAX; }
+  // The progress window of the running folder searches, or nullptr.
+  std::unique_ptr<TFileListSearchProgress> SearchProgress;
+  // After the last reader: re-sort by a column the readers fill, OnReadingOutDone, repaint.
+  void CheckReadingOutDone();
+
+  // ---- List files (FileListExport.cpp)
+  // Every item's path plus a line feed, UTF-8 without BOM, whatever the
+  // filter. False when the write failed (the old file stays) or a path held a
+  // line break (that one is left out).
+  bool ExportFileList(const std::string& AFileName);
+  // Adds the existing paths a list file names. False for a missing, unreadable
+  // or oversized file, or one already being imported.
+  bool ImportFileList(const std::string& AFileName, bool AFinishAdding);
+  bool ImportFileLists(const TStrArray& AFileNames, bool AFinishAdding);
 
   // ---- Sorting (FileListSorting.cpp)
   // Reorders Items by the key of one column kind (the sub-index picks the
   // custom column), stably with SortStable; then applies the filter again
   // while FilterOn, else repaints, and fires OnSortingDone. Nothing happens
-  // for fewer than two items or a kind outside flvColName .. flvColCustomDynamicContent.
+  // for fewer than two items, a kind outside flvColName .. flvColCustomDynamicContent
+  // or while a folder search runs.
   void SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ADescending);
   void SortAscending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
   void SortDescending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
@@ -474,6 +514,8 @@ class TFileListViewState {
   // What the destructor does; a derived view whose members its read
   // functions or clock use calls it first in its own destructor.
   void StopReaders();
+  // The progress window of a folder search; the plain state shows none.
+  virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
 
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
@@ -496,6 +538,23 @@ class TFileListViewState {
   };
   std::unique_ptr<TFileListReaderHost, TReaderHostDeleter> FReaderHost;
   std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
+  // Adding: the acceptance tests (inside a search the finder has made the
+  // text-only test), the item set-up, the duplicate filter and the path index.
+  bool AcceptPath(const std::string& APath, bool AIsFolder);
+  int32_t SetUpItem(const std::string& APath, const TSearchRec& ARec, bool AIsFolder);
+  void AddToDuplicateFilter(const std::string& APath);
+  void RebuildPathIndex();
+  void FileFound(TFileFinderObj& AFinder, const std::string& APath, const TSearchRec& ARec,
+                 int32_t AFilesSearched, int32_t AFoldersSearched, bool AIsFolder);
+  void FolderSearched(TFileFinderObj& AFinder, const std::string& AFolder,
+                      int32_t AFilesSearched, int32_t AFoldersSearched);
+  // 64-bit hashes of the items' paths to their positions (confirmed against
+  // FileName), for the paths the Bloom filter cannot rule out. Built at the
+  // first duplicate test, kept up by adding, rebuilt when the items moved.
+  std::unordered_multimap<uint64_t, int32_t> FPathIndex;
+  size_t FPathIndexCount = SIZE_MAX;  // items the index covers; SIZE_MAX: none built
+  // Canonical names of the list files being imported, innermost last.
+  TStrArray FImportingLists;
 
   TFileListViewReadOutFlags FReadOut;
   int32_t FFileLimit = 0;

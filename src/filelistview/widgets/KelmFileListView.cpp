@@ -6,6 +6,7 @@
 
 #include "components/KelmSysIcons.h"
 #include "components/VirtualListView.h"
+#include "filelistview/widgets/KelmProgressDialogs.h"
 #include "foundation/QStringConv.h"
 
 namespace {
@@ -192,12 +193,14 @@ void TFileListView::ListColumnTextsChanged() {
   FModel->HeaderChanged();
 }
 
+// Brackets nest (a folder search inside a list's or a bulk update's bracket):
+// painting resumes when the outermost one closes.
 void TFileListView::BeginListUpdate() {
-  viewport()->setUpdatesEnabled(false);
+  if (FListUpdateDepth++ == 0) viewport()->setUpdatesEnabled(false);
 }
 
 void TFileListView::EndListUpdate() {
-  viewport()->setUpdatesEnabled(true);
+  if (FListUpdateDepth > 0 && --FListUpdateDepth == 0) viewport()->setUpdatesEnabled(true);
 }
 
 void TFileListView::SetListRowCount(int32_t ARows) {
@@ -233,4 +236,8 @@ QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) cons
     default:
       return {};
   }
+}
+
+std::unique_ptr<TFileListSearchProgress> TFileListView::CreateSearchProgress() {
+  return std::make_unique<TFileListSearchProgressWindow>();
 }

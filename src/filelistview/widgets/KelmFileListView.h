@@ -76,10 +76,13 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void Repaint() override;
   // The items of the rows in the viewport, whose information is read first.
   bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override;
+  // The file-search progress window (KelmProgressDialogs).
+  std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
 
  private:
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
+  int32_t FListUpdateDepth = 0;
 };
