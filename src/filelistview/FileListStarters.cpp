@@ -1,5 +1,4 @@
-// The view's side of the readers: starters, hand-overs, done calls, progress
-// and the step after a removal.
+// The view's side of the readers: starters, hand-overs, done calls and progress.
 #include <algorithm>
 
 #include "filelistview/FileListReaders.h"
@@ -235,25 +234,6 @@ void TFileListViewState::DoReadingOutStatus() {
     count += reader.FileCount;
   }
   if (!status.empty() && count > 0) OnReadingOutStatus(FSender, current, count, status);
-}
-
-void TFileListViewState::DeletionDone() {
-  if (!Items.empty()) {
-    for (TFileListViewReaderState& reader : Readers)
-      if (reader.Running) reader.Abort = true;
-  } else {
-    DuplicateFilter.Clear();
-    // Advances the generations too: batches of the old list are dropped.
-    ClearInfoArrays();
-    for (TFileListViewReaderState& reader : Readers) {
-      reader.Restart = false;
-      reader.Abort = false;
-    }
-    if (AutoItemIDResetOnDeletion) NextItemID = 1;
-  }
-  if (OnDeletionDone) OnDeletionDone(FSender);
-  RemovedFiles.clear();
-  RunHeldReaderDoneCalls();
 }
 
 TFileListViewState::~TFileListViewState() { StopReaders(); }

@@ -21,6 +21,7 @@
 #include "foundation/KelmFileFilterObjects.h"
 #include "foundation/KelmHashTables.h"
 
+class QLocale;
 class TFileListView;
 class TFileListReaderHost;
 class TFileListReaderThread;
@@ -38,6 +39,10 @@ std::string QtFormatToDateFormatLetters(const std::string& AQtFormat);
 // DateFormat from the system's short date and long time formats, both in Qt's
 // letters: lower-cased, joined by a blank, then "dd", "mm" and "yyyy" forced.
 std::string DefaultDateFormat(const std::string& AQtShortDate, const std::string& AQtLongTime);
+// What dates take from a locale: its date and time separators (the first mark of its
+// short formats), AM/PM words, month and day names and its four formats in pattern
+// letters. Fetched once by the view, never per cell.
+TDateTimeFormatSettings DateTimeFormatSettingsOf(const QLocale& ALocale);
 // The program folder, or AHome when the program folder lies under "/usr/bin/".
 std::string DefaultLastFolder(const std::string& AProgramFolder, const std::string& AHome);
 // Artist and title guessed from a file name for the audio placeholder: split
@@ -212,11 +217,11 @@ class TFileListViewState {
   bool ColumnAutoSize() const { return FColumnAutoSize; }
   // A change scales the shown widths at once (or gives them back).
   void SetColumnAutoSize(bool AValue);
-  TSizeType FileSizeType = sizeTypeBestUnit;
-  int32_t FileSizeDecimalPlaces = 3;
-  bool FileSizeIncludeUnit = true;
-  std::string DateFormat;  // pattern letters, see QtFormatToDateFormatLetters
-  // The display fields that sort keys share with the cells (folder level, first characters).
+  // How cells write sizes, dates and reader results: the published size and date
+  // settings (DateFormat in pattern letters, see QtFormatToDateFormatLetters) and the
+  // display fields, with their defaults. The widget view fills DateSettings from its
+  // locale; a bare state keeps the US English record. Its yes, no and colours words are
+  // the ones cells show: a language step sets them beside StrRes.
   TFileListDisplayOptions DisplayOptions;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
 
@@ -318,8 +323,6 @@ class TFileListViewState {
   void StartCheckSumReader(bool AFromFirstItem);
   // OnReadingOutStatus with the running readers' progress.
   void DoReadingOutStatus();
-  // After every removal: abort requests (items left) or emptied information.
-  void DeletionDone();
   // Set while a removal loop runs; a folder search sets SearchingFolder. A
   // reader's done call that would start a reader or re-sort waits for both.
   bool RemovingItems = false;
@@ -338,11 +341,13 @@ class TFileListViewState {
   int32_t RowCount() const;
   // The item a row shows (through FilteredIndices while FilterOn); -1 for none.
   int32_t ItemOfRow(int32_t ARow) const;
-  // The text of an item's cell in a shown column. Kinds that need the value
-  // formats (sizes, dates, durations, reader results) are empty so far.
-  std::string CellText(int32_t AItem, int32_t APosition) const;
-  // Empties the items and the column set (the infos stay); nothing while a
-  // folder search runs.
+  // The text of a row's cell in the column of column info AColumnInfo (any info, shown
+  // or not). Empty for a row that shows no item and for an unknown info. A kind whose
+  // information the item lacks shows its placeholder (" ", "0", "BINARY", "UNKNOWN").
+  // A dynamic-content cell asks OnFetchDynamicColumnContent, which may change the
+  // item's ID: the only event raised here.
+  std::string CellText(int32_t ARow, int32_t AColumnInfo);
+  // Empties the items and the column set (the infos stay).
   void ClearItemsAndColumns();
 
   // ---- Adding (FileListAdding.cpp)
@@ -404,6 +409,53 @@ class TFileListViewState {
   TFileListViewFilterArray Filters;
   // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow.
   void ApplyFilter();
+
+  // ---- Removing items and item actions (FileListRemoval.cpp)
+  // Every removal offers each candidate to OnDeleteItem (the row is -1 for a hidden
+  // item), keeps the rest in order, collects removed paths with CollectFilesRemoved,
+  // updates the rows and ends in DeletionDone. Hidden items are candidates only of the
+  // removals that test every item; while FilterOn the shown rows keep their items.
+  void RemoveSelected();
+  void RemoveNotSelected();
+  // Of the shown items, the selected ones (AInverted False) or the others; clears the
+  // selection. The second form takes the selected item indices (any order).
+  void RemoveItems(bool AInverted);
+  void RemoveItems(bool AInverted, const TIntArray& ASelectedItems);
+  // No OnDeleteItem, no bracket.
+  void RemoveAll();
+  // Items whose text information shows a binary file; only when HasBinaryFiles.
+  void RemoveBinaryFiles();
+  void RemoveNonMatchingItems();
+  void RemoveNonexistentFiles();
+  void RemoveByStatus(int32_t AStatus, bool AWithStatus);
+  // The paths collected by the current removal (empty outside OnDeletionDone).
+  int32_t RemovedFileCount() const { return static_cast<int32_t>(RemovedFiles.size()); }
+  bool HasBinaryFiles() const;
+  // The item passes the adding switches and the name, extension, hidden and text-file
+  // filters; the text-file test reads the file, so it comes last.
+  bool ItemMatchesFilter(int32_t AIndex);
+  // After every removal: an empty list forgets its paths, information and IDs; then
+  // OnDeletionDone, then RemovedFiles is emptied.
+  void DeletionDone();
+  // The items of the selected rows and their paths, in list order.
+  TIntArray SelectedItems() const;
+  TStrArray SelectedPaths() const;
+  // The folder holding the item (a folder item's parent), without a trailing "/";
+  // empty for an index outside the items.
+  std::string GetContainingFolder(int32_t AIndex) const;
+  // Each distinct containing folder of the selected items once, in list order.
+  void OpenContainingFolders();
+  void CopyFilesToClipboard();
+  void ShowItemProperties(int32_t AIndex);
+  void ShowSelectedFileProperties();
+
+  // ---- List statistics (FileListStatistics.cpp)
+  // Distinct extensions (TypeStr) in list order, or sorted ignoring case.
+  void CollectExtensions(TStrArray& AList, bool ASort) const;
+  // Distinct file types with their plural captions; sorted by caption with "Others" last.
+  void CollectFileTypes(TIntStrArray& AList, bool ASort) const;
+  // Seconds in the pattern of the shown duration columns.
+  std::string FormatDurationText(double ASeconds) const;
 
   // ---- Columns
   TFileListViewColumnInfos ColumnInfos;
@@ -516,6 +568,9 @@ class TFileListViewState {
   void StopReaders();
   // The progress window of a folder search; the plain state shows none.
   virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
+  // The rows the list control shows selected, in any order; ClearListSelection unselects all.
+  virtual TIntArray SelectedRows() const { return {}; }
+  virtual void ClearListSelection() {}
 
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
@@ -525,6 +580,9 @@ class TFileListViewState {
  private:
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
+  // The common removal loop over all items (FileListRemoval.cpp); a selection-based
+  // removal clears the selection and updates the rows inside the bracket.
+  void RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate, bool ASelectionBased);
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
   template <class TInfo>
   void StartInfoReader(const TFileListStarterKind<TInfo>& AKind, bool AFromFirstItem);

@@ -1,5 +1,6 @@
 #include "filelistview/widgets/KelmFileListView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <algorithm>
@@ -90,6 +91,7 @@ void TFileListModel::HeaderChanged() {
 TFileListView::TFileListView(QWidget* AParent)
     : QTreeView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()) {
   FSender = this;
+  DisplayOptions.DateSettings = DateTimeFormatSettingsOf(locale());
   EnsureIconThemeSearchPath();
   IconIndexFunc = [this](const std::string& APath, bool AIsFolder) {
     return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
@@ -217,13 +219,21 @@ void TFileListView::resizeEvent(QResizeEvent* AEvent) {
   if (ColumnAutoSize()) UpdateColumns(false, true, false);
 }
 
-QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) const {
+void TFileListView::changeEvent(QEvent* AEvent) {
+  QTreeView::changeEvent(AEvent);
+  if (AEvent->type() != QEvent::LocaleChange) return;
+  DisplayOptions.DateSettings = DateTimeFormatSettingsOf(locale());
+  Repaint();
+}
+
+QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) {
+  // A row whose mapped item is gone (a filter not yet re-applied) stays empty.
   const int32_t i = ItemOfRow(ARow);
   if (i < 0 || !VisibleColumnInfo(APosition)) return {};
   const TFileListViewItem& item = Items[static_cast<size_t>(i)];
   switch (ARole) {
     case Qt::DisplayRole:
-      return ToQString(CellText(i, APosition));
+      return ToQString(CellText(ARow, VisibleColumns[static_cast<size_t>(APosition)]));
     case Qt::DecorationRole: {
       if (APosition != 0) return {};
       if (Checkboxes() && FCheckBoxImages.size() >= 2) return FCheckBoxImages[item.Checked ? 1 : 0];
