@@ -21,7 +21,6 @@
 #include "../../PeerTiming.h"
 #include "filelistview/widgets/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
-#include "foundation/KelmFileExtensions.h"
 
 namespace {
 
@@ -84,12 +83,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> sources = MakeSources(dir);
   std::printf("sources made: %zu\n", sources.size());
   if (sources.empty()) return 1;
-  std::vector<std::string> paths;
   for (int i = 0; i < kFiles; ++i) {
     const std::string& src = sources[static_cast<size_t>(i) % sources.size()];
-    const std::string path = dir + "/f" + std::to_string(i) + "." + ExtractFileExtNoDot(src);
-    std::filesystem::copy_file(src, path);
-    paths.push_back(path);
+    std::filesystem::copy_file(src, dir + "/f" + std::to_string(i) + "." + ExtractFileExtNoDot(src));
   }
   for (const std::string& src : sources) std::filesystem::remove(src);
 
@@ -124,25 +120,17 @@ int main(int argc, char** argv) {
   });
 
   const double before = ResidentBytes();
-  view.BeginUpdate();
-  for (const std::string& path : paths) {
-    TFileListViewItem item;
-    item.FileName = path;
-    item.Name = path.substr(path.rfind('/') + 1);
-    item.TypeStr = UTF8UpperCase(ExtractFileExtNoDot(path));
-    item.FileType = ExtensionToFileType(item.TypeStr);
-    item.Size = static_cast<int64_t>(std::filesystem::file_size(path));
-    view.CreateInfoSlots(item);
-    view.Items.push_back(std::move(item));
-  }
-  // Where adding ends: the row count, then the readers start.
+  view.ShowFileSearchProgressDialog = false;
+  view.AddFolderEx(dir, false, false);
+  // From FinishAdding: the row count, then the readers start.
   clock.start();
   ticks.start();
-  view.EndUpdate();
+  view.FinishAdding();
   if (!view.IsReadingOutDone()) app.exec();
   const double after = ResidentBytes();
 
-  std::printf("files: %d (tmpfs, in memory), batches: %d\n", kFiles, batches);
+  std::printf("files: %d of %d added (tmpfs, in memory), batches: %d\n", view.ItemCount(),
+              kFiles, batches);
   std::printf("end of adding to first batch: %lld ms\n", static_cast<long long>(firstBatch));
   std::printf("end of adding to end of reading: %lld ms\n", static_cast<long long>(done));
   std::printf("longest gap between 5 ms ticks: %lld ms (at most 50 wanted)\n",

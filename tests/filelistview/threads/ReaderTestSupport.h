@@ -16,6 +16,14 @@
 
 namespace reader_test {
 
+// The application exists before any reader starts (it is not made while threads run).
+class TAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { test_app::Ensure<QCoreApplication>(); }
+};
+inline ::testing::Environment* const kAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+
 // Runs the GUI side until every reader has made its done call and its thread
 // object is gone. A reader that never ends fails here instead of hanging.
 inline void RunUntilReadersEnd(const TFileListViewState& AState) {
