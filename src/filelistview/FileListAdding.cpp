@@ -347,6 +347,8 @@ void TFileListViewState::StartReaders() {
   }
   if (OnAddingDone) OnAddingDone(FSender, RecentlyAdded);
   RecentlyAdded.clear();
+  // A folder search has ended: done calls held during it run now.
+  RunHeldReaderDoneCalls();
   if (!UseThreads) return;
   const std::pair<bool, TFileListViewReaderKind> starters[] = {
       {FReadOut.AudioInfo, flvReaderAudio},       {FReadOut.VideoInfo, flvReaderVideo},

@@ -43,6 +43,10 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
     }
   }
   size_t kept = 0;
+  // An OnDeleteItem handler may run a nested event loop: a reader's done call
+  // made there waits until the items have closed up.
+  const bool wasRemoving = RemovingItems;
+  RemovingItems = true;
   for (size_t i = 0; i < n; ++i) {
     const int32_t index = static_cast<int32_t>(i);
     bool remove = ACandidate(index);
@@ -62,6 +66,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   }
   Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(kept), Items.end());
   DropPathIndex();
+  RemovingItems = wasRemoving;
   if (FFilterOn) {
     // The shown rows keep their items, before the row count follows.
     TIntArray shown;
@@ -82,13 +87,23 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
 }
 
 void TFileListViewState::DeletionDone() {
-  if (Items.empty()) {
+  if (!Items.empty()) {
+    // Running readers stop at their next batch and read the rest again.
+    for (TFileListViewReaderState& reader : Readers)
+      if (reader.Running) reader.Abort = true;
+  } else {
     DuplicateFilter.Clear();
+    // Advances the generations too: batches of the old list are dropped.
     ClearInfoArrays();
+    for (TFileListViewReaderState& reader : Readers) {
+      reader.Restart = false;
+      reader.Abort = false;
+    }
     if (AutoItemIDResetOnDeletion) NextItemID = 1;
   }
   if (OnDeletionDone) OnDeletionDone(FSender);
   RemovedFiles.clear();
+  RunHeldReaderDoneCalls();
 }
 
 // ==== The seven ways

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fileinfo/AudioFileNameTexts.h"
+#include "filelistview/FileListReadFuncs.h"
 #include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmFileExtensions.h"
 #include "foundation/QStringConv.h"
@@ -50,7 +51,8 @@ int32_t FillSlot(std::vector<TInfo>& AArray, int32_t AIndex, const std::string& 
   if (AReadNow) {
     TInfo fresh;
     try {
-      if (ARead) ARead(AFileName, fresh);
+      static const std::atomic<bool> noAbort{false};
+      if (ARead) ARead(AFileName, fresh, noAbort);
     } catch (...) {
       fresh = TInfo();  // an unreadable file still gets its slot, empty
     }
@@ -229,6 +231,7 @@ TFileListViewState::TFileListViewState() {
       DefaultDateFormat(FromQString(locale.dateFormat(QLocale::ShortFormat)),
                         FromQString(locale.timeFormat(QLocale::LongFormat)));
   FReadOut.FolderInfo = true;
+  ReadFuncs = FileListDefaultReadFuncs();
 
   // The infos in the order of their positions, not of the kinds.
   const auto& kinds = FileListColumnKindDefaults();

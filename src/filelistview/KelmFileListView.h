@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,10 @@
 
 class QLocale;
 class TFileListView;
+class TFileListReaderHost;
+class TFileListReaderThread;
+template <class TInfo>
+struct TFileListStarterKind;
 class TFileFinderObj;
 struct TSearchRec;
 
@@ -120,9 +126,11 @@ using TFileListViewCellChangeProc = std::function<void(
 using TFileListViewIconIndexFunc = std::function<int32_t(const std::string& APath, bool AIsFolder)>;
 
 // One read per kind: fills the record's fields from the file (the copy of the
-// information class's results). The slot operations set FileName and Read.
+// information class's results). The slot operations and the readers set
+// FileName and Read. Runs on a reader's thread; a set flag may cut it short.
 template <class TInfo>
-using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo)>;
+using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo,
+                                                 const std::atomic<bool>& AAbort)>;
 struct TFileListViewReadFuncs {
   TFileListViewReadFunc<TFileListViewAudioInfo> Audio;
   TFileListViewReadFunc<TFileListViewVideoInfo> Video;
@@ -156,6 +164,9 @@ struct TFileListViewReaderState {
   uint32_t Generation = 0;
 };
 
+// The readers' clock (steady by default); tests drive the batches with their own.
+using TFileListReaderClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // The nine reading switches, in the order UpdateReadOutFlags assigns them.
 struct TFileListViewReadOutFlags {
   bool Attributes = false;
@@ -172,7 +183,8 @@ struct TFileListViewReadOutFlags {
 class TFileListViewState {
  public:
   TFileListViewState();
-  virtual ~TFileListViewState() = default;
+  // Stops the readers still running (abort, discard their hand-overs, join).
+  virtual ~TFileListViewState();
   TFileListViewState(const TFileListViewState&) = delete;
   TFileListViewState& operator=(const TFileListViewState&) = delete;
 
@@ -315,10 +327,29 @@ class TFileListViewState {
   // entries not counted; a folder that cannot be read stays pending.
   void ReadFolderContentInfos();
 
-  // ---- Readers
+  // ---- Readers (FileListStarters.cpp)
   std::array<TFileListViewReaderState, FileListReaderKindCount> Readers;
   // No reader runs.
   bool IsReadingOutDone() const;
+  TFileListReaderClock ReaderClock;
+  // The starters: a job list of the items still unread (all items, or only
+  // the unread run at the end of the list) and a reader over it; a restart
+  // request while the kind's reader runs.
+  void StartAudioReader(bool AFromFirstItem);
+  void StartVideoReader(bool AFromFirstItem);
+  void StartImageReader(bool AFromFirstItem);
+  void StartTextReader(bool AFromFirstItem);
+  void StartDocumentReader(bool AFromFirstItem);
+  void StartAttributeReader(bool AFromFirstItem);
+  void StartVolumeReader(bool AFromFirstItem);
+  void StartCheckSumReader(bool AFromFirstItem);
+  // OnReadingOutStatus with the running readers' progress.
+  void DoReadingOutStatus();
+  // Set while a removal loop runs; a folder search sets SearchingFolder. A
+  // reader's done call that would start a reader or re-sort waits for both.
+  bool RemovingItems = false;
+  // Runs the done calls that waited for a removal or a folder search.
+  void RunHeldReaderDoneCalls();
 
   // ---- Update bracket and row count
   bool Updating() const { return FUpdating; }
@@ -451,8 +482,9 @@ class TFileListViewState {
   // The item passes the adding switches and the name, extension, hidden and text-file
   // filters; the text-file test reads the file, so it comes last.
   bool ItemMatchesFilter(int32_t AIndex);
-  // After every removal: an empty list forgets its paths, information and IDs; then
-  // OnDeletionDone, then RemovedFiles is emptied.
+  // After every removal: running readers are told to stop and read again (items
+  // left), or an empty list forgets its paths, information, IDs and reader
+  // requests; then OnDeletionDone, then RemovedFiles is emptied.
   void DeletionDone();
   // The items of the selected rows and their paths, in list order.
   TIntArray SelectedItems() const;
@@ -584,11 +616,15 @@ class TFileListViewState {
   // The control shows ARows rows (inserting or removing the difference).
   virtual void SetListRowCount(int32_t /*ARows*/) {}
   virtual void Repaint() {}
-  // Starts the reader of a kind (all items or only the unread ones at the end);
-  // the readers come with their own unit.
-  virtual void StartReader(TFileListViewReaderKind /*AKind*/, bool /*AFromFirstItem*/) {}
+  // Starts the reader of a kind (all items or only the unread ones at the end).
+  virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
   virtual void StartReaders();
+  // The items of the rows in view, whose jobs go first; False for none.
+  virtual bool VisibleItemRange(int32_t& /*AFirst*/, int32_t& /*ALast*/) const { return false; }
+  // What the destructor does; a derived view whose members its read
+  // functions or clock use calls it first in its own destructor.
+  void StopReaders();
   // The progress window of a folder search; the plain state shows none.
   virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
   // The rows the list control shows selected, in any order; ClearListSelection unselects all.
@@ -607,6 +643,18 @@ class TFileListViewState {
   // removal clears the selection and updates the rows inside the bracket.
   void RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate, bool ASelectionBased);
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
+  template <class TInfo>
+  void StartInfoReader(const TFileListStarterKind<TInfo>& AKind, bool AFromFirstItem);
+  // GUI thread, while the reader waits: a batch, or its done call.
+  void ReaderHandOver(TFileListReaderThread& AReader, bool ADone);
+  void FinishReader(TFileListViewReaderKind AKind);
+  bool ReaderDoneCallsHeld() const { return RemovingItems || SearchingFolder; }
+
+  struct TReaderHostDeleter {
+    void operator()(TFileListReaderHost* AHost) const;
+  };
+  std::unique_ptr<TFileListReaderHost, TReaderHostDeleter> FReaderHost;
+  std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
   // Adding: the acceptance tests (inside a search the finder has made the
   // text-only test), the item set-up, the duplicate filter and the path index.
   bool AcceptPath(const std::string& APath, bool AIsFolder);

@@ -537,7 +537,8 @@ TEST(FileListModelSlots, PlaceholdersReuseAndAppend) {
 TEST(FileListModelSlots, ThreadsOffReadsAtOnceThroughTheReadFunction) {
   TTestState s;
   s.UseThreads = false;
-  s.ReadFuncs.Text = [](const std::string& AFileName, TFileListViewTextInfo& AInfo) {
+  s.ReadFuncs.Text = [](const std::string& AFileName, TFileListViewTextInfo& AInfo,
+                          const std::atomic<bool>&) {
     if (AFileName.find("broken") != std::string::npos) throw std::runtime_error("unreadable");
     AInfo.Encoding = 5;
     AInfo.Lines = 3;

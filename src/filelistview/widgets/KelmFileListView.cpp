@@ -122,11 +122,30 @@ TFileListView::TFileListView(QWidget* AParent)
 }
 
 TFileListView::~TFileListView() {
+  // The readers go first, while every part of the view still stands.
+  StopReaders();
   // Nothing may ask the state for cells while Qt takes the view apart, and an open
   // editor losing the focus must not commit into it.
   FModel->FView = nullptr;
   FEditing = false;
   if (FCellEditor) FCellEditor->Close();
+}
+
+bool TFileListView::VisibleItemRange(int32_t& AFirst, int32_t& ALast) const {
+  const QRect area = viewport()->rect();
+  const QModelIndex top = indexAt(area.topLeft());
+  if (!top.isValid()) return false;
+  QModelIndex bottom = indexAt(QPoint(area.left(), area.bottom()));
+  const int32_t lastRow = bottom.isValid() ? bottom.row() : RowCount() - 1;
+  // While filtered the rows show items out of order: the span of those in view.
+  AFirst = ALast = -1;
+  for (int32_t row = top.row(); row <= lastRow; ++row) {
+    const int32_t item = ItemOfRow(row);
+    if (item < 0) continue;
+    AFirst = AFirst < 0 ? item : std::min(AFirst, item);
+    ALast = std::max(ALast, item);
+  }
+  return AFirst >= 0;
 }
 
 void TFileListView::SetShowFileIcons(bool AValue) {

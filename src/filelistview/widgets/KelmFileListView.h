@@ -130,6 +130,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  // The items of the rows in the viewport, whose information is read first.
+  bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override;
   // The file-search progress window (KelmProgressDialogs).
   std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
