@@ -287,6 +287,10 @@ class TFileListViewState {
   std::array<TFileListViewReaderState, FileListReaderKindCount> Readers;
   // No reader runs.
   bool IsReadingOutDone() const;
+  // The checksum starter (FileListCheckSums.cpp): jobs for the missing
+  // checksums of the shown columns, small files first; with UseThreads off
+  // they are computed at once.
+  void StartCheckSumReader(bool AFromFirstItem);
 
   // ---- Update bracket and row count
   bool Updating() const { return FUpdating; }
@@ -431,7 +435,9 @@ class TFileListViewState {
   virtual void Repaint() {}
   // Starts the reader of a kind (all items or only the unread ones at the end);
   // the readers come with their own unit.
-  virtual void StartReader(TFileListViewReaderKind /*AKind*/, bool /*AFromFirstItem*/) {}
+  virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem) {
+    if (AKind == flvReaderCheckSums) StartCheckSumReader(AFromFirstItem);
+  }
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
   virtual void StartReaders() {}
 

@@ -338,8 +338,7 @@ TEST(CalcFileHash, WhatIsNoRegularFileGivesEmptyText) {
         << path;
   }
 
-  // A file that exists but cannot be opened raises. Root opens anything, so
-  // it checks this as another user in a child process.
+  // A file that exists but cannot be opened raises.
   fs::permissions(file, fs::perms::none);
   auto raises = [&] {
     int raised = 0;
@@ -355,17 +354,7 @@ TEST(CalcFileHash, WhatIsNoRegularFileGivesEmptyText) {
     }
     return raised == 2;
   };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(raises());
-  } else {
-    fs::permissions(dir, fs::perms::all);
-    EXPECT_EXIT(
-        {
-          if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-          _exit(raises() ? 7 : 0);
-        },
-        ::testing::ExitedWithCode(7), "");
-  }
+  ExpectAsOtherUser(dir.string(), raises);
 }
 
 // ==== One pass for several algorithms
