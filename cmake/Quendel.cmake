@@ -46,11 +46,20 @@ function(quendel_imported_deps out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# quendel_tests(<library> [DIR <subdir of tests/>] [DEPS <extra targets>...])
+# quendel_tests(<library> [DIR <subdir of tests/>] [DEPS <extra targets>...]
+#               [NAME <program name without _tests>] [LABELS <labels>...])
 # One test program per library, from every *_test.cpp in its folder (and the
 # resources of its .qrc files).
 function(quendel_tests lib)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;NAME" "DEPS;LABELS" ${ARGN})
+  set(program ${lib})
+  if(ARG_NAME)
+    set(program ${ARG_NAME})
+  endif()
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
@@ -59,12 +68,12 @@ function(quendel_tests lib)
   if(NOT sources)
     return()
   endif()
-  add_executable(${lib}_tests ${sources})
-  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  add_executable(${program}_tests ${sources})
+  target_link_libraries(${program}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   # The libraries under test keep their optimisation; the tests' own code is not hot, and
   # compiling it unoptimised, on a precompiled gtest (and Qt for widget tests), is most of
   # the build's time saved.
-  target_compile_options(${lib}_tests PRIVATE -O0)
+  target_compile_options(${program}_tests PRIVATE -O0)
   set(pch <gtest/gtest.h> <gmock/gmock.h> <filesystem> <functional> <map> <memory> <string>
       <vector>)
   if(Qt6::Test IN_LIST ARG_DEPS)
@@ -73,22 +82,22 @@ function(quendel_tests lib)
   # Test programs that link the same outside packages (so see the same macros) share one
   # precompiled header.
   quendel_imported_deps(packages ${lib} ${ARG_DEPS})
-  string(MD5 group "${packages}")
+  string(MD5 group "${packages}${ARG_LABELS}")
   get_property(donor GLOBAL PROPERTY quendel_test_pch_${group})
   if(donor)
-    target_precompile_headers(${lib}_tests REUSE_FROM ${donor})
+    target_precompile_headers(${program}_tests REUSE_FROM ${donor})
   else()
-    target_precompile_headers(${lib}_tests PRIVATE ${pch})
-    set_property(GLOBAL PROPERTY quendel_test_pch_${group} ${lib}_tests)
+    target_precompile_headers(${program}_tests PRIVATE ${pch})
+    set_property(GLOBAL PROPERTY quendel_test_pch_${group} ${program}_tests)
   endif()
-  target_include_directories(${lib}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${lib}_tests PRIVATE
+  target_include_directories(${program}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${program}_tests PRIVATE
     QUENDEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     QUENDEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  gtest_discover_tests(${program}_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 ${labels})
   # One fixture maker at a time per judge suite (see the template).
-  set(locks ${CMAKE_CURRENT_BINARY_DIR}/${lib}_tests_locks.cmake)
+  set(locks ${CMAKE_CURRENT_BINARY_DIR}/${program}_tests_locks.cmake)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/JudgeSuiteLocks.cmake.in ${locks} @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks})
 endfunction()

@@ -233,6 +233,16 @@ void TTextInfo::Clear() {
   FChars = 0;
   FWords = 0;
   FFirstChars.clear();
+  FAborted = false;
+}
+
+bool TTextInfo::AbortRequested() {
+  if (!FAbortFlag || !FAbortFlag->load(std::memory_order_relaxed)) return false;
+  const std::string name = FFileName;
+  Clear();
+  FFileName = name;
+  FAborted = true;
+  return true;
 }
 
 bool TTextInfo::ReadFromFile(const std::string& AFileName) {
@@ -268,6 +278,7 @@ bool TTextInfo::Read(TInfoSource& ASource, size_t ABlockSize) {
   uint64_t pos = 0;
   bool nul = false;
   while (!detector.Decided()) {
+    if (AbortRequested()) return false;
     ReadBlock(ASource, pos, ABlockSize, block);
     if (block.empty()) break;
     pos += block.size();
@@ -287,6 +298,7 @@ bool TTextInfo::Read(TInfoSource& ASource, size_t ABlockSize) {
   std::string text;
   pos = 0;
   for (;;) {
+    if (AbortRequested()) return false;
     if (!held) ReadBlock(ASource, pos, ABlockSize, block);
     if (held && pos > 0) block.clear();
     text.clear();

@@ -4,6 +4,7 @@
 // given up at the first block that shows it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,11 @@ class TTextInfo {
   // The same over a source already open, read in blocks of ABlockSize bytes.
   bool ReadFromSource(TInfoSource& ASource, size_t ABlockSize = kBlockSize);
 
+  // Checked before every block; a set flag ends the read with every result
+  // cleared, False and Aborted() true. Must outlive the reads.
+  void SetAbortFlag(const std::atomic<bool>* AFlag) { FAbortFlag = AFlag; }
+  bool Aborted() const { return FAborted; }
+
   static constexpr size_t kBlockSize = 256 * 1024;
   // How many code points FirstChars takes before trimming.
   static constexpr size_t kFirstCharsCount = 150;
@@ -53,7 +59,10 @@ class TTextInfo {
   int32_t FChars = 0;
   int32_t FWords = 0;
   std::string FFirstChars;
+  const std::atomic<bool>* FAbortFlag = nullptr;
+  bool FAborted = false;
 
+  bool AbortRequested();
   bool Read(TInfoSource& ASource, size_t ABlockSize);
 };
 

@@ -454,6 +454,8 @@ std::vector<int32_t> FileListSortOrder(const TFileListViewItems& AItems,
 
 void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex,
                                       bool ADescending) {
+  // Events run inside a folder search's refresh; adding holds item positions.
+  if (SearchingFolder) return;
   if (Items.size() < 2 || AColumnType < flvColName || AColumnType > flvColCustomDynamicContent)
     return;
   // The dynamic content is asked once per item, before any comparison.

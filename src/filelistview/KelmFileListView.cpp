@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fileinfo/AudioFileNameTexts.h"
+#include "filelistview/FileListReadFuncs.h"
 #include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmFileExtensions.h"
 #include "foundation/QStringConv.h"
@@ -50,7 +51,8 @@ int32_t FillSlot(std::vector<TInfo>& AArray, int32_t AIndex, const std::string& 
   if (AReadNow) {
     TInfo fresh;
     try {
-      if (ARead) ARead(AFileName, fresh);
+      static const std::atomic<bool> noAbort{false};
+      if (ARead) ARead(AFileName, fresh, noAbort);
     } catch (...) {
       fresh = TInfo();  // an unreadable file still gets its slot, empty
     }
@@ -128,6 +130,45 @@ std::string DefaultDateFormat(const std::string& AQtShortDate, const std::string
   return f;
 }
 
+namespace {
+
+// The first mark of a Qt format that is no letter, blank or quote: its separator
+// ("AP h:mm" has ":", not the blank after the AM/PM word).
+std::string FirstSeparator(const QString& AQtFormat, const std::string& ADefault) {
+  for (QChar c : AQtFormat)
+    if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) return FromQString(QString(c));
+  return ADefault;
+}
+
+std::string LetterFormat(const QString& AQtFormat) {
+  return QtFormatToDateFormatLetters(FromQString(AQtFormat));
+}
+
+}  // namespace
+
+TDateTimeFormatSettings DateTimeFormatSettingsOf(const QLocale& ALocale) {
+  TDateTimeFormatSettings s;
+  s.DateSeparator = FirstSeparator(ALocale.dateFormat(QLocale::ShortFormat), s.DateSeparator);
+  s.TimeSeparator = FirstSeparator(ALocale.timeFormat(QLocale::ShortFormat), s.TimeSeparator);
+  s.TimeAMString = FromQString(ALocale.amText());
+  s.TimePMString = FromQString(ALocale.pmText());
+  for (int m = 1; m <= 12; ++m) {
+    s.ShortMonthNames[Sz(m - 1)] = FromQString(ALocale.monthName(m, QLocale::ShortFormat));
+    s.LongMonthNames[Sz(m - 1)] = FromQString(ALocale.monthName(m, QLocale::LongFormat));
+  }
+  // Qt counts the days from Monday (1) to Sunday (7); the record starts on Sunday.
+  for (int d = 0; d < 7; ++d) {
+    const int qtDay = d == 0 ? 7 : d;
+    s.ShortDayNames[Sz(d)] = FromQString(ALocale.dayName(qtDay, QLocale::ShortFormat));
+    s.LongDayNames[Sz(d)] = FromQString(ALocale.dayName(qtDay, QLocale::LongFormat));
+  }
+  s.ShortDateFormat = LetterFormat(ALocale.dateFormat(QLocale::ShortFormat));
+  s.LongDateFormat = LetterFormat(ALocale.dateFormat(QLocale::LongFormat));
+  s.ShortTimeFormat = LetterFormat(ALocale.timeFormat(QLocale::ShortFormat));
+  s.LongTimeFormat = LetterFormat(ALocale.timeFormat(QLocale::LongFormat));
+  return s;
+}
+
 std::string DefaultLastFolder(const std::string& AProgramFolder, const std::string& AHome) {
   return AProgramFolder.find("/usr/bin/") != std::string::npos ? AHome : AProgramFolder;
 }
@@ -186,9 +227,11 @@ TFileListViewState::TFileListViewState() {
   const char* home = std::getenv("HOME");
   LastFolder = DefaultLastFolder(GetProgramFolder(), home ? home : "");
   const QLocale locale = QLocale::system();
-  DateFormat = DefaultDateFormat(FromQString(locale.dateFormat(QLocale::ShortFormat)),
-                                 FromQString(locale.timeFormat(QLocale::LongFormat)));
+  DisplayOptions.DateFormat =
+      DefaultDateFormat(FromQString(locale.dateFormat(QLocale::ShortFormat)),
+                        FromQString(locale.timeFormat(QLocale::LongFormat)));
   FReadOut.FolderInfo = true;
+  ReadFuncs = FileListDefaultReadFuncs();
 
   // The infos in the order of their positions, not of the kinds.
   const auto& kinds = FileListColumnKindDefaults();
@@ -444,41 +487,6 @@ int32_t TFileListViewState::ItemOfRow(int32_t ARow) const {
   return item >= 0 && Sz(item) < Items.size() ? item : -1;
 }
 
-std::string TFileListViewState::CellText(int32_t AItem, int32_t APosition) const {
-  const TFileListViewColumnInfo* column = VisibleColumnInfo(APosition);
-  if (!column || AItem < 0 || Sz(AItem) >= Items.size()) return {};
-  const TFileListViewItem& item = Items[Sz(AItem)];
-  switch (column->ColumnType) {
-    case flvColName:
-      return item.Name;
-    case flvColExt:
-      return item.TypeStr;
-    case flvColType:
-      return item.FileType >= 0 && item.FileType < FileListFileTypeCount
-                 ? StrRes.FileTypeNames[Sz(item.FileType)]
-                 : std::string();
-    case flvColPath:
-      return item.FileName;
-    case flvColNumbering:
-      return std::to_string(AItem + 1);
-    case flvColPathLength:
-      return std::to_string(item.PathLength);
-    case flvColFolderLevel:
-      return std::to_string(item.FolderLevel);
-    case flvColAttributeHidden:
-      return item.Hidden ? StrRes.StrYes : StrRes.StrNo;
-    case flvColStatus:
-      return item.Status >= 0 && Sz(item.Status) < StatusTexts.size() ? StatusTexts[Sz(item.Status)]
-                                                                      : "?";
-    case flvColCustomStr:
-      return column->SubIndex >= 0 && Sz(column->SubIndex) < item.CustomStrColumns.size()
-                 ? item.CustomStrColumns[Sz(column->SubIndex)]
-                 : std::string();
-    default:
-      return {};
-  }
-}
-
 void TFileListViewState::ClearInfoArrays() {
   AudioInfos.clear();
   CheckSumInfos.clear();
@@ -503,6 +511,8 @@ void TFileListViewState::UpdateItemCount() {
 }
 
 void TFileListViewState::ClearItemsAndColumns() {
+  // Events run inside a folder search's refresh; adding holds item positions.
+  if (SearchingFolder) return;
   Items.clear();
   // Filtered rows would point at items that are gone.
   FilteredIndices.clear();

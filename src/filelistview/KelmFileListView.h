@@ -5,18 +5,30 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "filelistview/FileListAdding.h"
 #include "filelistview/FileListFilter.h"
 #include "filelistview/FileListFormats.h"
 #include "filelistview/KelmFileListViewTypes.h"
 #include "foundation/KelmFileFilterObjects.h"
 #include "foundation/KelmHashTables.h"
 
+class QLocale;
 class TFileListView;
+class TFileListReaderHost;
+class TFileListReaderThread;
+template <class TInfo>
+struct TFileListStarterKind;
+class TFileFinderObj;
+struct TSearchRec;
 
 // ---- Pure rules of construction
 
@@ -27,6 +39,10 @@ std::string QtFormatToDateFormatLetters(const std::string& AQtFormat);
 // DateFormat from the system's short date and long time formats, both in Qt's
 // letters: lower-cased, joined by a blank, then "dd", "mm" and "yyyy" forced.
 std::string DefaultDateFormat(const std::string& AQtShortDate, const std::string& AQtLongTime);
+// What dates take from a locale: its date and time separators (the first mark of its
+// short formats), AM/PM words, month and day names and its four formats in pattern
+// letters. Fetched once by the view, never per cell.
+TDateTimeFormatSettings DateTimeFormatSettingsOf(const QLocale& ALocale);
 // The program folder, or AHome when the program folder lies under "/usr/bin/".
 std::string DefaultLastFolder(const std::string& AProgramFolder, const std::string& AHome);
 // Artist and title guessed from a file name for the audio placeholder: split
@@ -88,9 +104,11 @@ using TFileListViewFilterChangeProc =
 using TFileListViewIconIndexFunc = std::function<int32_t(const std::string& APath, bool AIsFolder)>;
 
 // One read per kind: fills the record's fields from the file (the copy of the
-// information class's results). The slot operations set FileName and Read.
+// information class's results). The slot operations and the readers set
+// FileName and Read. Runs on a reader's thread; a set flag may cut it short.
 template <class TInfo>
-using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo)>;
+using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo,
+                                                 const std::atomic<bool>& AAbort)>;
 struct TFileListViewReadFuncs {
   TFileListViewReadFunc<TFileListViewAudioInfo> Audio;
   TFileListViewReadFunc<TFileListViewVideoInfo> Video;
@@ -124,6 +142,9 @@ struct TFileListViewReaderState {
   uint32_t Generation = 0;
 };
 
+// The readers' clock (steady by default); tests drive the batches with their own.
+using TFileListReaderClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // The nine reading switches, in the order UpdateReadOutFlags assigns them.
 struct TFileListViewReadOutFlags {
   bool Attributes = false;
@@ -140,7 +161,8 @@ struct TFileListViewReadOutFlags {
 class TFileListViewState {
  public:
   TFileListViewState();
-  virtual ~TFileListViewState() = default;
+  // Stops the readers still running (abort, discard their hand-overs, join).
+  virtual ~TFileListViewState();
   TFileListViewState(const TFileListViewState&) = delete;
   TFileListViewState& operator=(const TFileListViewState&) = delete;
 
@@ -195,11 +217,11 @@ class TFileListViewState {
   bool ColumnAutoSize() const { return FColumnAutoSize; }
   // A change scales the shown widths at once (or gives them back).
   void SetColumnAutoSize(bool AValue);
-  TSizeType FileSizeType = sizeTypeBestUnit;
-  int32_t FileSizeDecimalPlaces = 3;
-  bool FileSizeIncludeUnit = true;
-  std::string DateFormat;  // pattern letters, see QtFormatToDateFormatLetters
-  // The display fields that sort keys share with the cells (folder level, first characters).
+  // How cells write sizes, dates and reader results: the published size and date
+  // settings (DateFormat in pattern letters, see QtFormatToDateFormatLetters) and the
+  // display fields, with their defaults. The widget view fills DateSettings from its
+  // locale; a bare state keeps the US English record. Its yes, no and colours words are
+  // the ones cells show: a language step sets them beside StrRes.
   TFileListDisplayOptions DisplayOptions;
   TFileListViewColumnTypeIndexRecArr ExportColumns;
 
@@ -283,14 +305,31 @@ class TFileListViewState {
   // entries not counted; a folder that cannot be read stays pending.
   void ReadFolderContentInfos();
 
-  // ---- Readers
+  // ---- Readers (FileListStarters.cpp)
   std::array<TFileListViewReaderState, FileListReaderKindCount> Readers;
   // No reader runs.
   bool IsReadingOutDone() const;
-  // The checksum starter (FileListCheckSums.cpp): jobs for the missing
-  // checksums of the shown columns, small files first; with UseThreads off
-  // they are computed at once.
+  TFileListReaderClock ReaderClock;
+  // The starters: a job list of the items still unread (all items, or only
+  // the unread run at the end of the list) and a reader over it; a restart
+  // request while the kind's reader runs.
+  void StartAudioReader(bool AFromFirstItem);
+  void StartVideoReader(bool AFromFirstItem);
+  void StartImageReader(bool AFromFirstItem);
+  void StartTextReader(bool AFromFirstItem);
+  void StartDocumentReader(bool AFromFirstItem);
+  void StartAttributeReader(bool AFromFirstItem);
+  void StartVolumeReader(bool AFromFirstItem);
+  // The checksum starter (FileListCheckSums.cpp) also computes the checksums
+  // at once with UseThreads off.
   void StartCheckSumReader(bool AFromFirstItem);
+  // OnReadingOutStatus with the running readers' progress.
+  void DoReadingOutStatus();
+  // Set while a removal loop runs; a folder search sets SearchingFolder. A
+  // reader's done call that would start a reader or re-sort waits for both.
+  bool RemovingItems = false;
+  // Runs the done calls that waited for a removal or a folder search.
+  void RunHeldReaderDoneCalls();
 
   // ---- Update bracket and row count
   bool Updating() const { return FUpdating; }
@@ -304,17 +343,57 @@ class TFileListViewState {
   int32_t RowCount() const;
   // The item a row shows (through FilteredIndices while FilterOn); -1 for none.
   int32_t ItemOfRow(int32_t ARow) const;
-  // The text of an item's cell in a shown column. Kinds that need the value
-  // formats (sizes, dates, durations, reader results) are empty so far.
-  std::string CellText(int32_t AItem, int32_t APosition) const;
+  // The text of a row's cell in the column of column info AColumnInfo (any info, shown
+  // or not). Empty for a row that shows no item and for an unknown info. A kind whose
+  // information the item lacks shows its placeholder (" ", "0", "BINARY", "UNKNOWN").
+  // A dynamic-content cell asks OnFetchDynamicColumnContent, which may change the
+  // item's ID: the only event raised here.
+  std::string CellText(int32_t ARow, int32_t AColumnInfo);
   // Empties the items and the column set (the infos stay).
   void ClearItemsAndColumns();
+
+  // ---- Adding (FileListAdding.cpp)
+  // One file or folder path under every rule of adding; the new item's index
+  // or -1. With AFinishAdding, FinishAdding at the end whatever the outcome.
+  int32_t AddFile(const std::string& APath, bool AFinishAdding);
+  void AddFolder(const std::string& AFolder);
+  void AddFolderEx(const std::string& AFolder, bool AIncludeSubFolders, bool AFinishAdding);
+  // One batch: one update bracket and one progress window for all.
+  void AddPaths(const TStrArray& APaths, bool AFinishAdding);
+  void AddDroppedFiles(const TStrArray& AFileNames, bool AFinishAdding);
+  // Every line a path, in one update bracket of its own.
+  void AddFileList(const TStrArray& AList, bool AFinishAdding);
+  void DisableThreads() { UseThreads = false; }
+  void BeginAddingBatch();
+  void EndAddingBatch();
+  // Row count and readers, unless a bulk update is open.
+  void FinishAdding();
+  // Exact, case-sensitive: is an item's FileName equal to APath?
+  bool IsInList(const std::string& APath);
+  // Forget the path index (after items were removed or replaced other than
+  // by adding); the next duplicate test builds it again.
+  void DropPathIndex() { FPathIndex.clear(); FPathIndexCount = SIZE_MAX; }
+  // The progress window of the running folder searches, or nullptr.
+  std::unique_ptr<TFileListSearchProgress> SearchProgress;
+  // After the last reader: re-sort by a column the readers fill, OnReadingOutDone, repaint.
+  void CheckReadingOutDone();
+
+  // ---- List files (FileListExport.cpp)
+  // Every item's path plus a line feed, UTF-8 without BOM, whatever the
+  // filter. False when the write failed (the old file stays) or a path held a
+  // line break (that one is left out).
+  bool ExportFileList(const std::string& AFileName);
+  // Adds the existing paths a list file names. False for a missing, unreadable
+  // or oversized file, or one already being imported.
+  bool ImportFileList(const std::string& AFileName, bool AFinishAdding);
+  bool ImportFileLists(const TStrArray& AFileNames, bool AFinishAdding);
 
   // ---- Sorting (FileListSorting.cpp)
   // Reorders Items by the key of one column kind (the sub-index picks the
   // custom column), stably with SortStable; then applies the filter again
   // while FilterOn, else repaints, and fires OnSortingDone. Nothing happens
-  // for fewer than two items or a kind outside flvColName .. flvColCustomDynamicContent.
+  // for fewer than two items, a kind outside flvColName .. flvColCustomDynamicContent
+  // or while a folder search runs.
   void SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ADescending);
   void SortAscending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
   void SortDescending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
@@ -332,6 +411,53 @@ class TFileListViewState {
   TFileListViewFilterArray Filters;
   // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow.
   void ApplyFilter();
+
+  // ---- Removing items and item actions (FileListRemoval.cpp)
+  // Every removal offers each candidate to OnDeleteItem (the row is -1 for a hidden
+  // item), keeps the rest in order, collects removed paths with CollectFilesRemoved,
+  // updates the rows and ends in DeletionDone. Hidden items are candidates only of the
+  // removals that test every item; while FilterOn the shown rows keep their items.
+  void RemoveSelected();
+  void RemoveNotSelected();
+  // Of the shown items, the selected ones (AInverted False) or the others; clears the
+  // selection. The second form takes the selected item indices (any order).
+  void RemoveItems(bool AInverted);
+  void RemoveItems(bool AInverted, const TIntArray& ASelectedItems);
+  // No OnDeleteItem, no bracket.
+  void RemoveAll();
+  // Items whose text information shows a binary file; only when HasBinaryFiles.
+  void RemoveBinaryFiles();
+  void RemoveNonMatchingItems();
+  void RemoveNonexistentFiles();
+  void RemoveByStatus(int32_t AStatus, bool AWithStatus);
+  // The paths collected by the current removal (empty outside OnDeletionDone).
+  int32_t RemovedFileCount() const { return static_cast<int32_t>(RemovedFiles.size()); }
+  bool HasBinaryFiles() const;
+  // The item passes the adding switches and the name, extension, hidden and text-file
+  // filters; the text-file test reads the file, so it comes last.
+  bool ItemMatchesFilter(int32_t AIndex);
+  // After every removal: an empty list forgets its paths, information and IDs; then
+  // OnDeletionDone, then RemovedFiles is emptied.
+  void DeletionDone();
+  // The items of the selected rows and their paths, in list order.
+  TIntArray SelectedItems() const;
+  TStrArray SelectedPaths() const;
+  // The folder holding the item (a folder item's parent), without a trailing "/";
+  // empty for an index outside the items.
+  std::string GetContainingFolder(int32_t AIndex) const;
+  // Each distinct containing folder of the selected items once, in list order.
+  void OpenContainingFolders();
+  void CopyFilesToClipboard();
+  void ShowItemProperties(int32_t AIndex);
+  void ShowSelectedFileProperties();
+
+  // ---- List statistics (FileListStatistics.cpp)
+  // Distinct extensions (TypeStr) in list order, or sorted ignoring case.
+  void CollectExtensions(TStrArray& AList, bool ASort) const;
+  // Distinct file types with their plural captions; sorted by caption with "Others" last.
+  void CollectFileTypes(TIntStrArray& AList, bool ASort) const;
+  // Seconds in the pattern of the shown duration columns.
+  std::string FormatDurationText(double ASeconds) const;
 
   // ---- Columns
   TFileListViewColumnInfos ColumnInfos;
@@ -433,13 +559,20 @@ class TFileListViewState {
   // The control shows ARows rows (inserting or removing the difference).
   virtual void SetListRowCount(int32_t /*ARows*/) {}
   virtual void Repaint() {}
-  // Starts the reader of a kind (all items or only the unread ones at the end);
-  // the readers come with their own unit.
-  virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem) {
-    if (AKind == flvReaderCheckSums) StartCheckSumReader(AFromFirstItem);
-  }
+  // Starts the reader of a kind (all items or only the unread ones at the end).
+  virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
-  virtual void StartReaders() {}
+  virtual void StartReaders();
+  // The items of the rows in view, whose jobs go first; False for none.
+  virtual bool VisibleItemRange(int32_t& /*AFirst*/, int32_t& /*ALast*/) const { return false; }
+  // What the destructor does; a derived view whose members its read
+  // functions or clock use calls it first in its own destructor.
+  void StopReaders();
+  // The progress window of a folder search; the plain state shows none.
+  virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
+  // The rows the list control shows selected, in any order; ClearListSelection unselects all.
+  virtual TIntArray SelectedRows() const { return {}; }
+  virtual void ClearListSelection() {}
 
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
@@ -449,7 +582,39 @@ class TFileListViewState {
  private:
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
+  // The common removal loop over all items (FileListRemoval.cpp); a selection-based
+  // removal clears the selection and updates the rows inside the bracket.
+  void RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate, bool ASelectionBased);
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
+  template <class TInfo>
+  void StartInfoReader(const TFileListStarterKind<TInfo>& AKind, bool AFromFirstItem);
+  // GUI thread, while the reader waits: a batch, or its done call.
+  void ReaderHandOver(TFileListReaderThread& AReader, bool ADone);
+  void FinishReader(TFileListViewReaderKind AKind);
+  bool ReaderDoneCallsHeld() const { return RemovingItems || SearchingFolder; }
+
+  struct TReaderHostDeleter {
+    void operator()(TFileListReaderHost* AHost) const;
+  };
+  std::unique_ptr<TFileListReaderHost, TReaderHostDeleter> FReaderHost;
+  std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
+  // Adding: the acceptance tests (inside a search the finder has made the
+  // text-only test), the item set-up, the duplicate filter and the path index.
+  bool AcceptPath(const std::string& APath, bool AIsFolder);
+  int32_t SetUpItem(const std::string& APath, const TSearchRec& ARec, bool AIsFolder);
+  void AddToDuplicateFilter(const std::string& APath);
+  void RebuildPathIndex();
+  void FileFound(TFileFinderObj& AFinder, const std::string& APath, const TSearchRec& ARec,
+                 int32_t AFilesSearched, int32_t AFoldersSearched, bool AIsFolder);
+  void FolderSearched(TFileFinderObj& AFinder, const std::string& AFolder,
+                      int32_t AFilesSearched, int32_t AFoldersSearched);
+  // 64-bit hashes of the items' paths to their positions (confirmed against
+  // FileName), for the paths the Bloom filter cannot rule out. Built at the
+  // first duplicate test, kept up by adding, rebuilt when the items moved.
+  std::unordered_multimap<uint64_t, int32_t> FPathIndex;
+  size_t FPathIndexCount = SIZE_MAX;  // items the index covers; SIZE_MAX: none built
+  // Canonical names of the list files being imported, innermost last.
+  TStrArray FImportingLists;
 
   TFileListViewReadOutFlags FReadOut;
   int32_t FFileLimit = 0;

@@ -7,7 +7,23 @@
 
 #include "foundation/QStringConv.h"
 
+namespace {
+
+TDefaultProgramRunner& Runner() {
+  static TDefaultProgramRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+TDefaultProgramRunner SetDefaultProgramRunner(TDefaultProgramRunner ARunner) {
+  TDefaultProgramRunner previous = std::move(Runner());
+  Runner() = std::move(ARunner);
+  return previous;
+}
+
 bool OpenFileWithDefaultProgram(const std::string& AFileName) {
+  if (Runner()) return Runner()(AFileName);
   std::error_code ec;
   if (AFileName.empty() || !std::filesystem::exists(std::filesystem::path(AFileName), ec))
     return false;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -330,6 +332,55 @@ emit("late_binary.txt", text.encode(), text)
     ++compared;
   }
   EXPECT_GT(compared, 40);
+}
+
+
+// A source that raises the abort flag once the reader has asked for bytes
+// beyond the first block, as a view being closed would.
+class TAbortingSource : public TInfoSource {
+ public:
+  TAbortingSource(std::string ABytes, uint64_t AAbortAt, std::atomic<bool>& AFlag)
+      : bytes_(std::move(ABytes)), abortAt_(AAbortAt), flag_(AFlag) {}
+  uint64_t Size() const override { return bytes_.size(); }
+
+ protected:
+  size_t DoReadAt(uint64_t APos, void* ADst, size_t AN) override {
+    if (APos + AN > abortAt_) flag_ = true;
+    const size_t n = std::min<size_t>(AN, bytes_.size() - APos);
+    std::memcpy(ADst, bytes_.data() + APos, n);
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  uint64_t abortAt_;
+  std::atomic<bool>& flag_;
+};
+
+TEST(TextInfo, AbortFlagEndsTheReadWithResultsCleared) {
+  const std::string text = Repeat("word and line\n", 200);
+  std::atomic<bool> abort{false};
+  TTextInfo info;
+  info.SetAbortFlag(&abort);
+  {
+    // Bytes are fetched ahead, so the flag goes up while a later block is read.
+    TAbortingSource source(text, 64, abort);
+    EXPECT_FALSE(info.ReadFromSource(source, 64));
+  }
+  EXPECT_TRUE(info.Aborted());
+  EXPECT_EQ(Result(info, false), (TTextResult{false, 0, false, 0, 0, 0, 0, ""}));
+
+  // A set flag stops the next read before its first block.
+  TInfoMemorySource source(text);
+  EXPECT_FALSE(info.ReadFromSource(source, 64));
+  EXPECT_TRUE(info.Aborted());
+
+  // Lowered again, the same object reads the whole text.
+  abort = false;
+  TInfoMemorySource again(text);
+  EXPECT_EQ(Result(info, info.ReadFromSource(again, 64)), ReadBytes(text, 64));
+  EXPECT_FALSE(info.Aborted());
+  EXPECT_EQ(info.Lines(), 201);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(FileListFilter, FilterOnShowsMatchesAndOffShowsAll) {
   EXPECT_EQ(s.ListRows, 3);
   EXPECT_EQ(s.ItemOfRow(0), 1);
   EXPECT_EQ(s.ItemOfRow(2), 4);
-  EXPECT_EQ(s.CellText(2, 0), "Track 7.flac");
+  EXPECT_EQ(s.CellText(1, 0), "Track 7.flac");  // row 1 shows item 2
   // A changed record takes effect when the filter runs again.
   s.Filters[0].FilterText = "/docs";
   EXPECT_EQ(s.RowCount(), 3);

@@ -103,8 +103,8 @@ TEST(FileListModelConstruction, PublishedDefaultsAndTexts) {
   EXPECT_TRUE(s.AllowItemRearranging());
   EXPECT_FALSE(s.ColumnAutoSize());
   EXPECT_FALSE(s.ShowStandardPopUpMenu);
-  EXPECT_EQ(s.FileSizeType, sizeTypeBestUnit);
-  EXPECT_EQ(s.FileSizeDecimalPlaces, 3);
+  EXPECT_EQ(s.DisplayOptions.FileSizeType, sizeTypeBestUnit);
+  EXPECT_EQ(s.DisplayOptions.FileSizeDecimalPlaces, 3);
   EXPECT_TRUE(s.ReadOutFolderInfo());
   EXPECT_FALSE(s.ReadOutAudioInfo() || s.ReadOutVideoInfo() || s.ReadOutImageInfo() ||
                s.ReadOutDocumentInfo() || s.ReadOutTextInfo() || s.ReadOutAttributes() ||
@@ -116,7 +116,7 @@ TEST(FileListModelConstruction, PublishedDefaultsAndTexts) {
   EXPECT_TRUE(s.FileNameFilter.FilterStrMatchCase);
   EXPECT_FALSE(s.Updating());
   EXPECT_TRUE(s.IsReadingOutDone());
-  EXPECT_FALSE(s.DateFormat.empty());
+  EXPECT_FALSE(s.DisplayOptions.DateFormat.empty());
   EXPECT_EQ(s.ColumnCategoryNameFunc(flvColName), "NOT IMPLEMENTED");
 
   ASSERT_EQ(s.StatusTexts.size(), 11u);
@@ -537,7 +537,8 @@ TEST(FileListModelSlots, PlaceholdersReuseAndAppend) {
 TEST(FileListModelSlots, ThreadsOffReadsAtOnceThroughTheReadFunction) {
   TTestState s;
   s.UseThreads = false;
-  s.ReadFuncs.Text = [](const std::string& AFileName, TFileListViewTextInfo& AInfo) {
+  s.ReadFuncs.Text = [](const std::string& AFileName, TFileListViewTextInfo& AInfo,
+                          const std::atomic<bool>&) {
     if (AFileName.find("broken") != std::string::npos) throw std::runtime_error("unreadable");
     AInfo.Encoding = 5;
     AInfo.Lines = 3;

@@ -100,4 +100,21 @@ TEST_F(DesktopOpenTest, FailsWithoutStartingAnythingWhenThereIsNothingToOpenOrNo
   EXPECT_FALSE(OpenFileWithDefaultProgram(Write("a.pdf", "x")));
 }
 
+TEST_F(DesktopOpenTest, AnInstalledRunnerTakesTheCallUntilItsScopeEnds) {
+  AddOpener("xdg-open");
+  std::filesystem::create_directories(P("out"));
+  std::vector<std::string> calls;
+  {
+    TScopedDefaultProgramRunner runner([&](const std::string& AFileName) {
+      calls.push_back(AFileName);
+      return false;
+    });
+    EXPECT_FALSE(OpenFileWithDefaultProgram(P("out")));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{P("out")}));
+  EXPECT_FALSE(std::filesystem::exists(P("xdg-open.called")));
+  ASSERT_TRUE(OpenFileWithDefaultProgram(P("out")));
+  EXPECT_EQ(Recorded("xdg-open"), (std::vector<std::string>{"xdg-open", P("out")}));
+}
+
 }  // namespace

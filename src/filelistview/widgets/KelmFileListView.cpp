@@ -1,11 +1,13 @@
 #include "filelistview/widgets/KelmFileListView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <algorithm>
 
 #include "components/KelmSysIcons.h"
 #include "components/VirtualListView.h"
+#include "filelistview/widgets/KelmProgressDialogs.h"
 #include "foundation/QStringConv.h"
 
 namespace {
@@ -89,6 +91,7 @@ void TFileListModel::HeaderChanged() {
 TFileListView::TFileListView(QWidget* AParent)
     : QTreeView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()) {
   FSender = this;
+  DisplayOptions.DateSettings = DateTimeFormatSettingsOf(locale());
   EnsureIconThemeSearchPath();
   IconIndexFunc = [this](const std::string& APath, bool AIsFolder) {
     return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
@@ -116,8 +119,27 @@ TFileListView::TFileListView(QWidget* AParent)
 }
 
 TFileListView::~TFileListView() {
+  // The readers go first, while every part of the view still stands.
+  StopReaders();
   // Nothing may ask the state for cells while Qt takes the view apart.
   FModel->FView = nullptr;
+}
+
+bool TFileListView::VisibleItemRange(int32_t& AFirst, int32_t& ALast) const {
+  const QRect area = viewport()->rect();
+  const QModelIndex top = indexAt(area.topLeft());
+  if (!top.isValid()) return false;
+  QModelIndex bottom = indexAt(QPoint(area.left(), area.bottom()));
+  const int32_t lastRow = bottom.isValid() ? bottom.row() : RowCount() - 1;
+  // While filtered the rows show items out of order: the span of those in view.
+  AFirst = ALast = -1;
+  for (int32_t row = top.row(); row <= lastRow; ++row) {
+    const int32_t item = ItemOfRow(row);
+    if (item < 0) continue;
+    AFirst = AFirst < 0 ? item : std::min(AFirst, item);
+    ALast = std::max(ALast, item);
+  }
+  return AFirst >= 0;
 }
 
 void TFileListView::SetShowFileIcons(bool AValue) {
@@ -173,12 +195,14 @@ void TFileListView::ListColumnTextsChanged() {
   FModel->HeaderChanged();
 }
 
+// Brackets nest (a folder search inside a list's or a bulk update's bracket):
+// painting resumes when the outermost one closes.
 void TFileListView::BeginListUpdate() {
-  viewport()->setUpdatesEnabled(false);
+  if (FListUpdateDepth++ == 0) viewport()->setUpdatesEnabled(false);
 }
 
 void TFileListView::EndListUpdate() {
-  viewport()->setUpdatesEnabled(true);
+  if (FListUpdateDepth > 0 && --FListUpdateDepth == 0) viewport()->setUpdatesEnabled(true);
 }
 
 void TFileListView::SetListRowCount(int32_t ARows) {
@@ -195,13 +219,21 @@ void TFileListView::resizeEvent(QResizeEvent* AEvent) {
   if (ColumnAutoSize()) UpdateColumns(false, true, false);
 }
 
-QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) const {
+void TFileListView::changeEvent(QEvent* AEvent) {
+  QTreeView::changeEvent(AEvent);
+  if (AEvent->type() != QEvent::LocaleChange) return;
+  DisplayOptions.DateSettings = DateTimeFormatSettingsOf(locale());
+  Repaint();
+}
+
+QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) {
+  // A row whose mapped item is gone (a filter not yet re-applied) stays empty.
   const int32_t i = ItemOfRow(ARow);
   if (i < 0 || !VisibleColumnInfo(APosition)) return {};
   const TFileListViewItem& item = Items[static_cast<size_t>(i)];
   switch (ARole) {
     case Qt::DisplayRole:
-      return ToQString(CellText(i, APosition));
+      return ToQString(CellText(ARow, VisibleColumns[static_cast<size_t>(APosition)]));
     case Qt::DecorationRole: {
       if (APosition != 0) return {};
       if (Checkboxes() && FCheckBoxImages.size() >= 2) return FCheckBoxImages[item.Checked ? 1 : 0];
@@ -214,4 +246,8 @@ QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) cons
     default:
       return {};
   }
+}
+
+std::unique_ptr<TFileListSearchProgress> TFileListView::CreateSearchProgress() {
+  return std::make_unique<TFileListSearchProgressWindow>();
 }

@@ -63,10 +63,22 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t ListColumnWidth(int32_t APosition) const override;
   int32_t ControlWidth() const override { return width(); }
 
-  // What the model shows of a row and column.
-  QVariant RowData(int32_t ARow, int32_t APosition, int ARole) const;
+  // What the model shows of a row and shown column: the cell text, the column's
+  // alignment and, in the first column, the check mark or the file icon.
+  QVariant RowData(int32_t ARow, int32_t APosition, int ARole);
+
+  // ---- Item actions (FileListItemActions.cpp)
+  // Every selected item that exists: a folder through OpenFileWithDefaultProgram, a
+  // file as a document with the desktop's application (OpenURL); others are skipped.
+  void OpenSelectedFiles();
+  // The selected paths joined by LF, or the empty text, as the clipboard's text.
+  void CopyFilePathsToClipboard();
+  // The statistics window over all items, grouping detected.
+  void ShowListProperties();
 
  protected:
+  TIntArray SelectedRows() const override;
+  void ClearListSelection() override;
   void SetListColumnCount(int32_t ACount) override;
   void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
   void ListColumnTextsChanged() override;
@@ -74,10 +86,17 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  // The items of the rows in the viewport, whose information is read first.
+  bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override;
+  // The file-search progress window (KelmProgressDialogs).
+  std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  // A new locale brings its date separators and words (fetched here, never per cell).
+  void changeEvent(QEvent* AEvent) override;
 
  private:
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
   std::vector<QPixmap> FCheckBoxImages;
+  int32_t FListUpdateDepth = 0;
 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/ScopedHook.h"
+
 class QAbstractButton;
 class QDialog;
 
@@ -37,18 +39,6 @@ int32_t RunModal(QDialog& ADialog);
 // Installs a runner (an empty one restores exec()) and returns the previous one.
 TModalRunner SetModalRunner(TModalRunner ARunner);
 
-// Installs a hook through ASet for its lifetime, then puts the previous one back.
-template <typename THook, THook (*ASet)(THook)>
-class TScopedHook {
- public:
-  explicit TScopedHook(THook AHook) : FPrevious(ASet(std::move(AHook))) {}
-  ~TScopedHook() { ASet(std::move(FPrevious)); }
-  TScopedHook(const TScopedHook&) = delete;
-  TScopedHook& operator=(const TScopedHook&) = delete;
-
- private:
-  THook FPrevious;
-};
 using TScopedModalRunner = TScopedHook<TModalRunner, SetModalRunner>;
 
 // The number a button stands for. A button inside a plain dialog that gets a

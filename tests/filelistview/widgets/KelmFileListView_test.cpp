@@ -162,4 +162,68 @@ TEST_F(FileListViewWidget, RowsShowFileIconsOrCheckMarks) {
   EXPECT_NE(unchecked.toImage(), checked.toImage());
 }
 
+// The view with the filter switched by hand (applying filters is another unit's).
+class TFilterableView : public TFileListView {
+ public:
+  void ShowOnly(const TIntArray& AItems) {
+    FilteredIndices = AItems;
+    FFilterOn = true;
+    UpdateItemCount();
+  }
+  void ShowAll() {
+    FFilterOn = false;
+    UpdateItemCount();
+  }
+};
+
+QVariant Data(const TFileListView& AView, int ARow, int AColumn, int ARole = Qt::DisplayRole) {
+  return AView.model()->data(AView.model()->index(ARow, AColumn), ARole);
+}
+
+TEST_F(FileListViewWidget, ModelShowsCellsThroughTheFilter) {
+  TFilterableView view;
+  QAbstractItemModelTester tester(view.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  view.SetVisibleColumns(flvColName, flvColSize, flvColNumbering, flvColAudioArtist);
+  for (int i = 0; i < 5; ++i) AddFixtureItem(view, "/f/file" + std::to_string(i) + ".txt");
+  view.Items[3].Size = 2048;
+  view.UpdateItemCount();
+  view.resize(600, 160);
+  view.show();
+  widget_test::SaveScreenshot(view, "file_list_cells");
+  EXPECT_EQ(Data(view, 3, 1).toString(), "2.000 KB");
+  EXPECT_EQ(Data(view, 3, 3).toString(), " ");  // no audio information
+  EXPECT_EQ(Data(view, 3, 1, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignRight | Qt::AlignVCenter);
+  EXPECT_EQ(Data(view, 3, 0, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_FALSE(Data(view, 3, 1, Qt::DecorationRole).isValid());
+  EXPECT_FALSE(Data(view, 3, 0, Qt::CheckStateRole).isValid());
+
+  view.ShowOnly({3, 1, 9});
+  ASSERT_EQ(view.model()->rowCount(), 3);
+  EXPECT_EQ(Data(view, 0, 0).toString(), "file3.txt");
+  EXPECT_EQ(Data(view, 0, 2).toString(), "4");
+  EXPECT_EQ(Data(view, 1, 2).toString(), "2");
+  // A mapped item that is gone leaves the whole row empty.
+  for (int role : {Qt::DisplayRole, Qt::TextAlignmentRole, Qt::DecorationRole})
+    for (int c = 0; c < 4; ++c) EXPECT_FALSE(Data(view, 2, c, role).isValid()) << c;
+  view.ShowAll();
+  EXPECT_EQ(view.model()->rowCount(), 5);
+  EXPECT_EQ(Data(view, 1, 0).toString(), "file1.txt");
+}
+
+TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
+  TFileListView view;
+  view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  view.SetVisibleColumns(flvColDate);
+  view.DisplayOptions.DateFormat = "mm/dd/yy hh:nn ampm";
+  AddFixtureItem(view, "/f/a.txt");
+  view.Items[0].Date = 45306.75;  // 2024-01-15 18:00
+  view.UpdateItemCount();
+  EXPECT_EQ(Data(view, 0, 0).toString(), "01/15/24 06:00 PM");
+  view.setLocale(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(Data(view, 0, 0).toString(), "01.15.24 06:00 PM");
+}
+
 }  // namespace

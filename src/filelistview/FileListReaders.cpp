@@ -1,0 +1,162 @@
+#include "filelistview/FileListReaders.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <algorithm>
+
+namespace {
+std::atomic<int32_t> LiveReaders{0};
+}  // namespace
+
+int32_t AddReaderJob(TFileListViewThreadFileList& AJobs, const std::string& AFileName,
+                     int32_t AInfoIndex) {
+  AJobs.push_back({AFileName, AInfoIndex});
+  return static_cast<int32_t>(AJobs.size() - 1);
+}
+
+void MoveVisibleJobsFirst(TFileListViewThreadFileList& AJobs, std::vector<int32_t>& AItemOfJob,
+                          int32_t AFirst, int32_t ALast) {
+  if (AFirst < 0 || ALast < AFirst || AJobs.size() != AItemOfJob.size()) return;
+  std::vector<size_t> order(AJobs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](size_t i) {
+    return AItemOfJob[i] >= AFirst && AItemOfJob[i] <= ALast;
+  });
+  TFileListViewThreadFileList jobs;
+  std::vector<int32_t> items;
+  jobs.reserve(order.size());
+  items.reserve(order.size());
+  for (size_t i : order) {
+    jobs.push_back(std::move(AJobs[i]));
+    items.push_back(AItemOfJob[i]);
+  }
+  AJobs = std::move(jobs);
+  AItemOfJob = std::move(items);
+}
+
+int32_t FindReaderStartIndex(int32_t AItemCount, bool AFromFirstItem,
+                             const std::function<TReaderItemState(int32_t AItem)>& AStateOf) {
+  if (AFromFirstItem) {
+    for (int32_t i = 0; i < AItemCount; ++i)
+      if (AStateOf(i) == TReaderItemState::NeedsReading) return 0;
+    return -1;
+  }
+  int32_t first = -1;
+  for (int32_t i = AItemCount - 1; i >= 0; --i) {
+    const TReaderItemState state = AStateOf(i);
+    if (state == TReaderItemState::NeedsReading) first = i;
+    else if (state == TReaderItemState::ReadDone) break;
+  }
+  return first;
+}
+
+// ==== The thread
+
+TFileListReaderThread::TFileListReaderThread(std::shared_ptr<TFileListReaderChannel> AChannel,
+                                             TFileListViewReaderKind AKind, uint32_t AGeneration,
+                                             TFileListReaderClock AClock)
+    : Kind(AKind),
+      Generation(AGeneration),
+      FChannel(std::move(AChannel)),
+      FClock(AClock ? std::move(AClock) : TFileListReaderClock(std::chrono::steady_clock::now)) {
+  ++LiveReaders;
+}
+
+TFileListReaderThread::~TFileListReaderThread() {
+  // Orders the thread's last writes before the object goes.
+  { std::lock_guard<std::mutex> lock(FChannel->Lock); }
+  --LiveReaders;
+}
+
+int32_t TFileListReaderThread::LiveCount() { return LiveReaders.load(); }
+
+void TFileListReaderThread::run() {
+  const int32_t count = JobCount();
+  auto t0 = FClock();
+  for (int32_t i = 0; i < count; ++i) {
+    Current = i;
+    if (Abort) break;
+    ReadJob(i);
+    if (IsBatchPoint(i) && FClock() - t0 > FileListReaderBatchInterval) {
+      HandOver(false);
+      t0 = FClock();
+    }
+  }
+  if (HasResults()) HandOver(false);
+  HandOver(true);
+  { std::lock_guard<std::mutex> lock(FChannel->Lock); }
+}
+
+bool TFileListReaderThread::HandOver(bool ADone) {
+  std::unique_lock<std::mutex> lock(FChannel->Lock);
+  if (FChannel->Gone) {
+    Abort = true;
+    return false;
+  }
+  const uint64_t ticket = ++FPosted;
+  // Posted under the lock: the receiver is deleted only after Gone is set under it.
+  QMetaObject::invokeMethod(
+      FChannel->Receiver,
+      [channel = FChannel, reader = this, ticket, ADone] {
+        {
+          std::lock_guard<std::mutex> gone(channel->Lock);
+          if (channel->Gone) return;
+        }
+        // The reader waits below until its ticket is handled, so it is alive here.
+        channel->Handler(*reader, ADone);
+        {
+          std::lock_guard<std::mutex> handled(channel->Lock);
+          reader->FHandled = ticket;
+        }
+        channel->HandedOver.notify_all();
+      },
+      Qt::QueuedConnection);
+  FChannel->HandedOver.wait(lock, [&] { return FHandled >= ticket || FChannel->Gone; });
+  if (FChannel->Gone) {
+    Abort = true;
+    return false;
+  }
+  return true;
+}
+
+// ==== The view's side
+
+TFileListReaderHost::TFileListReaderHost(
+    std::function<void(TFileListReaderThread& AReader, bool ADone)> AHandler)
+    : FChannel(std::make_shared<TFileListReaderChannel>()) {
+  FChannel->Receiver = new QObject();
+  FChannel->Handler = std::move(AHandler);
+}
+
+TFileListReaderHost::~TFileListReaderHost() {
+  for (TFileListReaderThread* reader : FRunning)
+    if (reader) reader->Abort = true;
+  {
+    std::lock_guard<std::mutex> lock(FChannel->Lock);
+    FChannel->Gone = true;
+  }
+  FChannel->HandedOver.notify_all();
+  // Discards the hand-overs still queued; a reader never posts after Gone.
+  delete FChannel->Receiver;
+  FChannel->Receiver = nullptr;
+  FChannel->Handler = nullptr;
+  for (TFileListReaderThread*& reader : FRunning) {
+    if (!reader) continue;
+    reader->wait();
+    delete reader;
+    reader = nullptr;
+  }
+}
+
+void TFileListReaderHost::Start(TFileListReaderThread* AReader) {
+  FRunning[static_cast<size_t>(AReader->Kind)] = AReader;
+  QObject::connect(AReader, &QThread::finished, AReader, &QObject::deleteLater);
+  AReader->setStackSize(4 * 1024 * 1024);
+  AReader->start();
+}
+
+void TFileListReaderHost::Release(TFileListReaderThread* AReader) {
+  TFileListReaderThread*& handle = FRunning[static_cast<size_t>(AReader->Kind)];
+  if (handle == AReader) handle = nullptr;
+}

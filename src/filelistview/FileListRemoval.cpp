@@ -1,0 +1,261 @@
+// Removing items from the file list view, and the actions on the selected items
+// that need no widget. Every removal runs one loop over all items: candidates are
+// offered to OnDeleteItem, kept items close up in their order.
+#include "filelistview/KelmFileListView.h"
+
+#include <algorithm>
+#include <vector>
+
+// After the view's header: it names the other DefaultColumnCategoryName.
+#include "filelistview/FileListRoutines.h"
+#include "foundation/DesktopOpen.h"
+#include "foundation/KelmTextFiles.h"
+#include "settings/actionlists/ActionListRows.h"
+
+namespace {
+
+size_t Sz(int32_t AIndex) {
+  return static_cast<size_t>(AIndex);
+}
+
+// The text reader's encoding code of a binary file.
+constexpr uint32_t kEncodingBinary = 5;
+
+}  // namespace
+
+// ==== The removal loop
+
+void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate,
+                                     bool ASelectionBased) {
+  BeginListUpdate();
+  const size_t n = Items.size();
+  // While filtered, the row of each shown item (for the event) and the new place of
+  // each kept item (for the map); hidden items are kept unless a test removes them.
+  std::vector<int32_t> rowOf, newIndex;
+  if (FFilterOn) {
+    rowOf.assign(n, -1);
+    newIndex.assign(n, -1);
+    for (size_t r = 0; r < FilteredIndices.size(); ++r) {
+      const int32_t i = FilteredIndices[r];
+      if (i >= 0 && Sz(i) < n) rowOf[Sz(i)] = static_cast<int32_t>(r);
+    }
+  }
+  size_t kept = 0;
+  // An OnDeleteItem handler may run a nested event loop: a reader's done call
+  // made there waits until the items have closed up.
+  const bool wasRemoving = RemovingItems;
+  RemovingItems = true;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t index = static_cast<int32_t>(i);
+    bool remove = ACandidate(index);
+    if (remove && OnDeleteItem) {
+      bool canDelete = true;
+      OnDeleteItem(FSender, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete);
+      remove = canDelete;
+    }
+    if (remove) {
+      // The item is gone: its path moves over instead of being copied.
+      if (CollectFilesRemoved) RemovedFiles.push_back(std::move(Items[i].FileName));
+      continue;
+    }
+    if (kept != i) Items[kept] = std::move(Items[i]);
+    if (FFilterOn) newIndex[i] = static_cast<int32_t>(kept);
+    ++kept;
+  }
+  Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(kept), Items.end());
+  RemovingItems = wasRemoving;
+  if (FFilterOn) {
+    // The shown rows keep their items, before the row count follows.
+    TIntArray shown;
+    shown.reserve(FilteredIndices.size());
+    for (int32_t i : FilteredIndices)
+      if (i >= 0 && Sz(i) < n && newIndex[Sz(i)] >= 0) shown.push_back(newIndex[Sz(i)]);
+    FilteredIndices.swap(shown);
+  }
+  if (ASelectionBased) {
+    ClearListSelection();
+    UpdateItemCount();
+    EndListUpdate();
+  } else {
+    EndListUpdate();
+    UpdateItemCount();
+  }
+  DeletionDone();
+}
+
+void TFileListViewState::DeletionDone() {
+  if (!Items.empty()) {
+    // Running readers stop at their next batch and read the rest again.
+    for (TFileListViewReaderState& reader : Readers)
+      if (reader.Running) reader.Abort = true;
+  } else {
+    DuplicateFilter.Clear();
+    // Advances the generations too: batches of the old list are dropped.
+    ClearInfoArrays();
+    for (TFileListViewReaderState& reader : Readers) {
+      reader.Restart = false;
+      reader.Abort = false;
+    }
+    if (AutoItemIDResetOnDeletion) NextItemID = 1;
+  }
+  if (OnDeletionDone) OnDeletionDone(FSender);
+  RemovedFiles.clear();
+  RunHeldReaderDoneCalls();
+}
+
+// ==== The seven ways
+
+void TFileListViewState::RemoveSelected() {
+  RemoveItems(false);
+}
+
+void TFileListViewState::RemoveNotSelected() {
+  RemoveItems(true);
+}
+
+void TFileListViewState::RemoveItems(bool AInverted) {
+  RemoveItems(AInverted, SelectedItems());
+}
+
+void TFileListViewState::RemoveItems(bool AInverted, const TIntArray& ASelectedItems) {
+  const size_t n = Items.size();
+  // Candidates are the shown items only: a selection says nothing of hidden ones.
+  std::vector<char> shown(n, FFilterOn ? 0 : 1), selected(n, 0);
+  if (FFilterOn)
+    for (int32_t i : FilteredIndices)
+      if (i >= 0 && Sz(i) < n) shown[Sz(i)] = 1;
+  for (int32_t i : ASelectedItems)
+    if (i >= 0 && Sz(i) < n && shown[Sz(i)]) selected[Sz(i)] = 1;
+  if (!OnDeleteItem) {
+    const size_t shownCount = static_cast<size_t>(std::count(shown.begin(), shown.end(), 1));
+    const size_t selectedCount =
+        static_cast<size_t>(std::count(selected.begin(), selected.end(), 1));
+    // Nothing or everything selected: nothing to do, or everything goes (but never
+    // the hidden items with it).
+    if (selectedCount == 0 && !AInverted) return;
+    if (selectedCount == 0 || selectedCount == shownCount) {
+      if (selectedCount != 0 && AInverted) return;
+      if (shownCount == n) {
+        RemoveAll();
+        return;
+      }
+    }
+  }
+  RemoveWhere(
+      [&](int32_t AIndex) {
+        return shown[Sz(AIndex)] && (selected[Sz(AIndex)] != 0) != AInverted;
+      },
+      true);
+}
+
+void TFileListViewState::RemoveAll() {
+  if (CollectFilesRemoved)
+    for (const TFileListViewItem& item : Items) RemovedFiles.push_back(item.FileName);
+  Items.clear();
+  FilteredIndices.clear();
+  UpdateItemCount();
+  DeletionDone();
+}
+
+bool TFileListViewState::HasBinaryFiles() const {
+  return std::any_of(Items.begin(), Items.end(), [&](const TFileListViewItem& AItem) {
+    const int32_t t = AItem.TextInfoIndex;
+    return t >= 0 && Sz(t) < TextInfos.size() && TextInfos[Sz(t)].Encoding == kEncodingBinary;
+  });
+}
+
+void TFileListViewState::RemoveBinaryFiles() {
+  if (!HasBinaryFiles()) return;
+  RemoveWhere(
+      [&](int32_t AIndex) {
+        const int32_t t = Items[Sz(AIndex)].TextInfoIndex;
+        return t >= 0 && Sz(t) < TextInfos.size() && TextInfos[Sz(t)].Encoding == kEncodingBinary;
+      },
+      false);
+}
+
+bool TFileListViewState::ItemMatchesFilter(int32_t AIndex) {
+  if (AIndex < 0 || Sz(AIndex) >= Items.size()) return false;
+  const TFileListViewItem& item = Items[Sz(AIndex)];
+  if (item.IsFolder ? !AddFolders : !AddFiles) return false;
+  if (!FileNameFilter.AllowAllNames && !FileNameFilter.NameMatches(item.FileName)) return false;
+  if (!item.IsFolder && !FileExtensionFilter.AllowAll() &&
+      !FileExtensionFilter.ExtensionAllowed(item.TypeStr, false))
+    return false;
+  if (!AddHiddenFiles && item.Hidden) return false;
+  // Reads the file: only after every cheap test has passed.
+  return !AddOnlyTextFiles || !IsBinaryFile(item.FileName);
+}
+
+void TFileListViewState::RemoveNonMatchingItems() {
+  RemoveWhere([&](int32_t AIndex) { return !ItemMatchesFilter(AIndex); }, false);
+}
+
+void TFileListViewState::RemoveNonexistentFiles() {
+  RemoveWhere(
+      [&](int32_t AIndex) {
+        const TFileListViewItem& item = Items[Sz(AIndex)];
+        return item.IsFolder ? !PathIsFolder(item.FileName) : !PathIsFile(item.FileName);
+      },
+      false);
+}
+
+void TFileListViewState::RemoveByStatus(int32_t AStatus, bool AWithStatus) {
+  RemoveWhere([&](int32_t AIndex) { return (Items[Sz(AIndex)].Status == AStatus) == AWithStatus; },
+              false);
+}
+
+// ==== Actions on the selected items
+
+TIntArray TFileListViewState::SelectedItems() const {
+  TIntArray items;
+  for (int32_t row : SelectedRows()) {
+    const int32_t i = ItemOfRow(row);
+    if (i >= 0) items.push_back(i);
+  }
+  // Filtered rows show their items in list order, so the item order is the list order.
+  std::sort(items.begin(), items.end());
+  items.erase(std::unique(items.begin(), items.end()), items.end());
+  return items;
+}
+
+TStrArray TFileListViewState::SelectedPaths() const {
+  TStrArray paths;
+  for (int32_t i : SelectedItems()) paths.push_back(Items[Sz(i)].FileName);
+  return paths;
+}
+
+std::string TFileListViewState::GetContainingFolder(int32_t AIndex) const {
+  if (AIndex < 0 || Sz(AIndex) >= Items.size()) return {};
+  const TFileListViewItem& item = Items[Sz(AIndex)];
+  std::string path = item.FileName;
+  if (item.IsFolder && path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  // The root keeps its separator: it is the whole folder name.
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+void TFileListViewState::OpenContainingFolders() {
+  TStrArray opened;
+  for (int32_t i : SelectedItems()) {
+    const std::string folder = GetContainingFolder(i);
+    if (folder.empty() || std::find(opened.begin(), opened.end(), folder) != opened.end())
+      continue;
+    opened.push_back(folder);
+    OpenFileWithDefaultProgram(folder);
+  }
+}
+
+void TFileListViewState::CopyFilesToClipboard() {
+  const TStrArray paths = SelectedPaths();
+  if (!paths.empty()) ::CopyFilesToClipboard(paths);
+}
+
+void TFileListViewState::ShowItemProperties(int32_t AIndex) {
+  if (AIndex >= 0 && Sz(AIndex) < Items.size()) ShowFileProperties(Items[Sz(AIndex)].FileName);
+}
+
+void TFileListViewState::ShowSelectedFileProperties() {
+  for (int32_t i : SelectedItems()) ShowItemProperties(i);
+}
