@@ -112,25 +112,25 @@ TFileListViewCheckSumTempInfoArray BuildCheckSumJobs(
 
 void ComputeCheckSumJob(TFileListViewCheckSumTempInfo& AJob,
                         const TFileListViewCheckSumAlgorithms& AAlgorithms,
-                        const std::atomic<bool>& AAbort) {
-  std::vector<int32_t> ids, slots;
+                        const std::atomic<bool>& AAbort, const TFileListViewCheckSumFunc& ACalc) {
+  std::vector<int32_t> ids, targets;
   for (const TFileListViewCheckSumAlgorithm& algorithm : AAlgorithms)
     if (ValidSlot(algorithm.Slot) && AJob.CheckSums[Sz(algorithm.Slot)].empty()) {
       ids.push_back(algorithm.ID);
-      slots.push_back(algorithm.Slot);
+      targets.push_back(algorithm.Slot);
     }
   if (!ids.empty()) {
     std::vector<std::string> texts;
     try {
-      texts = CalcFileHashes(AJob.FileName, ids, AAbort);
+      texts = ACalc ? ACalc(AJob.FileName, ids, AAbort) : CalcFileHashes(AJob.FileName, ids, AAbort);
     } catch (...) {
       // Exists but cannot be opened: the slots stay empty, and a later start
       // from the first item tries again.
       texts.clear();
     }
     if (AAbort) return;
-    for (size_t k = 0; k < texts.size() && k < slots.size(); ++k)
-      AJob.CheckSums[Sz(slots[k])] = std::move(texts[k]);
+    for (size_t k = 0; k < texts.size() && k < targets.size(); ++k)
+      AJob.CheckSums[Sz(targets[k])] = std::move(texts[k]);
   }
   AJob.Done = true;
 }
@@ -145,28 +145,69 @@ void CopyCheckSumJob(const TFileListViewCheckSumTempInfo& AJob,
       record.CheckSums[Sz(algorithm.Slot)] = AJob.CheckSums[Sz(algorithm.Slot)];
 }
 
+// ==== The reader
+
+TCheckSumReaderThread::TCheckSumReaderThread(std::shared_ptr<TFileListReaderChannel> AChannel,
+                                             uint32_t AGeneration, TFileListReaderClock AClock,
+                                             TFileListViewCheckSumTempInfoArray AJobs,
+                                             TFileListViewCheckSumAlgorithms AAlgorithms,
+                                             TFileListViewCheckSumFunc ACalc)
+    : TFileListReaderThread(std::move(AChannel), flvReaderCheckSums, AGeneration,
+                            std::move(AClock)),
+      FJobs(std::move(AJobs)),
+      FAlgorithms(std::move(AAlgorithms)),
+      FCalc(std::move(ACalc)) {}
+
+void TCheckSumReaderThread::ReadJob(int32_t AIndex) {
+  TFileListViewCheckSumTempInfo& job = FJobs[Sz(AIndex)];
+  ComputeCheckSumJob(job, FAlgorithms, Abort, FCalc);
+  // Jobs finish in order; one cut short by an abort is not handed over.
+  if (job.Done) FFinished = Sz(AIndex) + 1;
+}
+
+bool TCheckSumReaderThread::HasResults() const { return FCopied < FFinished; }
+
+void TCheckSumReaderThread::CopyResults(TFileListViewState& AView) {
+  // Only the jobs finished since the last batch: the same records as copying
+  // all finished jobs again, at a cost in proportion to the new work.
+  for (; FCopied < FFinished; ++FCopied)
+    CopyCheckSumJob(FJobs[FCopied], FAlgorithms, AView.CheckSumInfos);
+}
+
+void TCheckSumReaderThread::DropResults() { FCopied = FFinished; }
+
 // ==== The starter
 
 void TFileListViewState::StartCheckSumReader(bool AFromFirstItem) {
   TFileListViewReaderState& reader = Readers[flvReaderCheckSums];
-  if (!Items.empty() && reader.Running) {
+  const auto nothingToDo = [&] {
+    reader.Restart = false;
+    CheckReadingOutDone();
+  };
+  if (Items.empty()) return nothingToDo();
+  if (reader.Running) {
     reader.Restart = true;
     return;
   }
   const int32_t first = FindCheckSumStartIndex(Items, AFromFirstItem);
-  const TFileListViewCheckSumAlgorithms algorithms =
-      first < 0 ? TFileListViewCheckSumAlgorithms()
-                : CheckSumAlgorithmsOfColumns(ColumnInfos, VisibleColumns);
+  if (first < 0) return nothingToDo();
+  TFileListViewCheckSumAlgorithms algorithms =
+      CheckSumAlgorithmsOfColumns(ColumnInfos, VisibleColumns);
+  int32_t visibleFirst = -1, visibleLast = -1;
+  if (!UseThreads || !VisibleItemRange(visibleFirst, visibleLast)) visibleFirst = -1;
   TFileListViewCheckSumTempInfoArray jobs =
-      BuildCheckSumJobs(Items, CheckSumInfos, algorithms, first);
+      BuildCheckSumJobs(Items, CheckSumInfos, algorithms, first, visibleFirst, visibleLast);
+  if (jobs.empty()) return nothingToDo();
   if (!UseThreads) {
     // Computed at once on this thread, as the other kinds are read in this mode.
     const std::atomic<bool> never{false};
     for (TFileListViewCheckSumTempInfo& job : jobs) {
-      ComputeCheckSumJob(job, algorithms, never);
+      ComputeCheckSumJob(job, algorithms, never, ReadFuncs.CheckSums);
       CopyCheckSumJob(job, algorithms, CheckSumInfos);
     }
+    return nothingToDo();
   }
-  reader.Restart = false;
-  Repaint();
+  StartReaderThread(new TCheckSumReaderThread(ReaderHost().Channel(), reader.Generation,
+                                              ReaderClock, std::move(jobs), std::move(algorithms),
+                                              ReadFuncs.CheckSums));
 }

@@ -1,7 +1,7 @@
 // The checksum columns of the file list view: the algorithms the shown
 // columns ask for, the checksum reader's jobs in size bands (small files
-// first, only missing checksums), and the hashing and copying of one job,
-// which the reader thread and the synchronous fill share.
+// first, only missing checksums), the hashing and copying of one job, which
+// the synchronous fill shares, and the checksum reader thread.
 #pragma once
 
 #include <array>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "filelistview/FileListReaders.h"
+#include "filelistview/KelmFileListView.h"
 #include "filelistview/KelmFileListViewTypes.h"
 
 // A checksum to compute: the identifier of CalcFileHash and the record's slot.
@@ -61,15 +63,42 @@ TFileListViewCheckSumTempInfoArray BuildCheckSumJobs(
     const TFileListViewCheckSumAlgorithms& AAlgorithms, int32_t AFirst,
     int32_t AVisibleFirst = -1, int32_t AVisibleLast = -1);
 
-// Computes the job's missing checksums in one pass over the file and marks it
-// done. A file that is gone or cannot be read leaves them empty (done all the
-// same); a set AAbort leaves the job not done.
+// Computes the job's missing checksums in one pass over the file through
+// ACalc (CalcFileHashes when empty) and marks it done. A file that is gone or
+// cannot be read, or a calculation that raises, leaves them empty (done all
+// the same); a set AAbort leaves the job not done.
 void ComputeCheckSumJob(TFileListViewCheckSumTempInfo& AJob,
                         const TFileListViewCheckSumAlgorithms& AAlgorithms,
-                        const std::atomic<bool>& AAbort);
+                        const std::atomic<bool>& AAbort, const TFileListViewCheckSumFunc& ACalc = {});
 
 // The job's texts of the chosen slots into its record; a record index
 // outside AInfos is dropped.
 void CopyCheckSumJob(const TFileListViewCheckSumTempInfo& AJob,
                      const TFileListViewCheckSumAlgorithms& AAlgorithms,
                      TFileListViewCheckSumInfos& AInfos);
+
+// The checksum reader: works through its jobs on its own thread, looks at the
+// clock after every job, and hands over only the jobs finished since its last
+// batch (the jobs keep their texts).
+class TCheckSumReaderThread final : public TFileListReaderThread {
+ public:
+  TCheckSumReaderThread(std::shared_ptr<TFileListReaderChannel> AChannel, uint32_t AGeneration,
+                        TFileListReaderClock AClock, TFileListViewCheckSumTempInfoArray AJobs,
+                        TFileListViewCheckSumAlgorithms AAlgorithms, TFileListViewCheckSumFunc ACalc);
+
+  int32_t JobCount() const override { return static_cast<int32_t>(FJobs.size()); }
+  void CopyResults(TFileListViewState& AView) override;
+  void DropResults() override;
+
+ protected:
+  void ReadJob(int32_t AIndex) override;
+  bool HasResults() const override;
+  bool IsBatchPoint(int32_t /*AIndex*/) const override { return true; }
+
+ private:
+  TFileListViewCheckSumTempInfoArray FJobs;
+  const TFileListViewCheckSumAlgorithms FAlgorithms;
+  const TFileListViewCheckSumFunc FCalc;
+  size_t FFinished = 0;  // jobs done, from the first; written by the reader
+  size_t FCopied = 0;    // of those, handed over
+};

@@ -111,13 +111,21 @@ void TFileListViewState::StartInfoReader(const TFileListStarterKind<TInfo>& AKin
   int32_t visibleFirst = -1, visibleLast = -1;
   if (VisibleItemRange(visibleFirst, visibleLast))
     MoveVisibleJobsFirst(jobs, itemOfJob, visibleFirst, visibleLast);
+  StartReaderThread(new TFileListInfoReaderThread<TInfo>(
+      ReaderHost().Channel(), AKind.Kind, reader.Generation, ReaderClock, std::move(jobs),
+      ReadFuncs.*AKind.Read, AKind.Infos));
+}
+
+TFileListReaderHost& TFileListViewState::ReaderHost() {
   if (!FReaderHost)
     FReaderHost.reset(new TFileListReaderHost(
         [this](TFileListReaderThread& AReader, bool ADone) { ReaderHandOver(AReader, ADone); }));
-  FReaderHost->Start(new TFileListInfoReaderThread<TInfo>(
-      FReaderHost->Channel(), AKind.Kind, reader.Generation, ReaderClock, std::move(jobs),
-      ReadFuncs.*AKind.Read, AKind.Infos));
-  reader.Running = true;
+  return *FReaderHost;
+}
+
+void TFileListViewState::StartReaderThread(TFileListReaderThread* AReader) {
+  ReaderHost().Start(AReader);
+  Readers[AReader->Kind].Running = true;
 }
 
 void TFileListViewState::StartAudioReader(bool AFromFirstItem) {

@@ -109,6 +109,11 @@ using TFileListViewIconIndexFunc = std::function<int32_t(const std::string& APat
 template <class TInfo>
 using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo,
                                                  const std::atomic<bool>& AAbort)>;
+// The checksums of a file for several algorithm identifiers in one pass,
+// as CalcFileHashes gives them (texts in the order of the identifiers).
+using TFileListViewCheckSumFunc = std::function<std::vector<std::string>(
+    const std::string& AFileName, const std::vector<int32_t>& AHashIds,
+    const std::atomic<bool>& AAbort)>;
 struct TFileListViewReadFuncs {
   TFileListViewReadFunc<TFileListViewAudioInfo> Audio;
   TFileListViewReadFunc<TFileListViewVideoInfo> Video;
@@ -117,6 +122,7 @@ struct TFileListViewReadFuncs {
   TFileListViewReadFunc<TFileListViewAttributeInfo> Attribute;
   TFileListViewReadFunc<TFileListViewTextInfo> Text;
   TFileListViewReadFunc<TFileListViewVolumeInfo> Volume;
+  TFileListViewCheckSumFunc CheckSums;
 };
 
 // The eight background readers, in the order of their flags.
@@ -588,6 +594,10 @@ class TFileListViewState {
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
   template <class TInfo>
   void StartInfoReader(const TFileListStarterKind<TInfo>& AKind, bool AFromFirstItem);
+  // Starts a reader made on the view's channel and marks its kind running.
+  void StartReaderThread(TFileListReaderThread* AReader);
+  // The host, made with the first reader.
+  TFileListReaderHost& ReaderHost();
   // GUI thread, while the reader waits: a batch, or its done call.
   void ReaderHandOver(TFileListReaderThread& AReader, bool ADone);
   void FinishReader(TFileListViewReaderKind AKind);
