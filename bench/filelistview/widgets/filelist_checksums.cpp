@@ -1,10 +1,15 @@
 // The checksum columns of the file list view, timed in a release build:
-// (b) one sparse 2 GB file with all eight algorithms, hashed in one pass
-// (CalcFileHashes) against eight CalcFileHash calls, beside rhash computing
-// the seven of them it knows in one run. Each figure is the min / median / max
-// of three runs. The file is sparse, so its reads come from no disk.
+// (a) a shown view over 100,000 small files (1-4 KiB, made in a tmpfs folder)
+// with MD5 and CRC32 shown: the time from the end of adding to the end of
+// reading, beside find | xargs md5sum over the folder, and the longest gap
+// between ticks of a 5 ms timer on the GUI thread meanwhile (at most 50 ms
+// wanted); (b) one sparse 2 GB file with all eight algorithms, hashed in one
+// pass (CalcFileHashes) against eight CalcFileHash calls, beside rhash
+// computing the seven of them it knows in one run, each the min / median /
+// max of three runs (the file is sparse: its reads come from no disk);
+// (c) the time until the first batch of 10,000 of those files reaches the view.
 // Arguments name the parts to run (default all).
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +22,13 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "../../PeerTiming.h"
+#include "ReadingRun.h"
+#include "filelistview/widgets/KelmFileListView.h"
+#include "foundation/KelmBasic.h"
 #include "hashes/KelmCalcHash.h"
 
 namespace {
@@ -69,16 +78,68 @@ void OnePassAgainstEightCalls() {
   std::remove(file.c_str());
 }
 
+// Files of 1 to 4 KiB with varied bytes in a new tmpfs folder.
+std::vector<std::string> MakeSmallFiles(const std::string& ADir, int ACount) {
+  std::vector<std::string> paths;
+  std::string bytes(4096, '\0');
+  uint32_t seed = 7;
+  for (int i = 0; i < ACount; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const size_t size = 1024 + (seed >> 8) % 3073;
+    for (size_t k = 0; k < size; k += 4) bytes[k] = static_cast<char>(seed >> (k % 24));
+    const std::string path = ADir + "/f" + std::to_string(i) + ".bin";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+// A shown view with the MD5 and CRC32 columns adds the files.
+TReadingRun RunView(const std::vector<std::string>& APaths) {
+  TFileListView view;
+  view.SetVisibleColumnTypes({flvColName, flvColSize, flvColCheckSumMD5, flvColCheckSumCRC32});
+  view.UpdateReadOutFlags();
+  view.resize(1200, 700);
+  view.show();
+  QCoreApplication::processEvents();
+  return AddAndRead(view, APaths);
+}
+
+void SmallFiles(bool AWholeRun, bool AFirstBatch) {
+  std::string dir = "/dev/shm/quendel-checksums-XXXXXX";
+  if (!mkdtemp(dir.data())) return;
+  const std::vector<std::string> paths = MakeSmallFiles(dir, 100000);
+  if (AWholeRun) {
+    const TReadingRun run = RunView(paths);
+    std::printf("(a) 100,000 files of 1-4 KiB (tmpfs), MD5 and CRC32 shown, %d batches\n",
+                run.Batches);
+    std::printf("  end of adding to end of reading: %lld ms\n", static_cast<long long>(run.Done));
+    std::printf("  longest gap between 5 ms ticks: %lld ms (at most 50 wanted)\n",
+                static_cast<long long>(run.LongestGap));
+    const double peer =
+        TimeCommand("find '" + dir + "' -type f -print0 | xargs -0 md5sum > /dev/null");
+    std::printf("  peer find | xargs -0 md5sum: %.0f ms\n", peer * 1000);
+  }
+  if (AFirstBatch) {
+    const TReadingRun run = RunView(std::vector<std::string>(paths.begin(), paths.begin() + 10000));
+    std::printf("(c) 10,000 of those files: first batch after %lld ms, end after %lld ms\n",
+                static_cast<long long>(run.FirstBatch), static_cast<long long>(run.Done));
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
   const auto wanted = [&](const char* APart) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
       if (std::strcmp(argv[i], APart) == 0) return true;
     return false;
   };
+  if (wanted("a") || wanted("c")) SmallFiles(wanted("a"), wanted("c"));
   if (wanted("b")) OnePassAgainstEightCalls();
   return 0;
 }

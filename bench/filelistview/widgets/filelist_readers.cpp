@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "../../PeerTiming.h"
+#include "ReadingRun.h"
 #include "filelistview/widgets/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmFileExtensions.h"
@@ -103,50 +102,15 @@ int main(int argc, char** argv) {
   view.show();
   QCoreApplication::processEvents();
 
-  QElapsedTimer clock;
-  qint64 firstBatch = -1, done = -1, lastTick = -1, longestGap = 0;
-  int batches = 0;
-  view.OnReadingOutStatus = [&](TFileListView*, int32_t, int32_t,
-                                const TFileListViewReadingOutStatusInfoArray&) {
-    if (firstBatch < 0) firstBatch = clock.elapsed();
-    ++batches;
-  };
-  view.OnReadingOutDone = [&](TFileListView*) {
-    done = clock.elapsed();
-    QCoreApplication::quit();
-  };
-  QTimer ticks;
-  ticks.setInterval(5);
-  QObject::connect(&ticks, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    if (lastTick >= 0 && done < 0) longestGap = std::max(longestGap, now - lastTick);
-    lastTick = now;
-  });
-
   const double before = ResidentBytes();
-  view.BeginUpdate();
-  for (const std::string& path : paths) {
-    TFileListViewItem item;
-    item.FileName = path;
-    item.Name = path.substr(path.rfind('/') + 1);
-    item.TypeStr = UTF8UpperCase(ExtractFileExtNoDot(path));
-    item.FileType = ExtensionToFileType(item.TypeStr);
-    item.Size = static_cast<int64_t>(std::filesystem::file_size(path));
-    view.CreateInfoSlots(item);
-    view.Items.push_back(std::move(item));
-  }
-  // Where adding ends: the row count, then the readers start.
-  clock.start();
-  ticks.start();
-  view.EndUpdate();
-  if (!view.IsReadingOutDone()) app.exec();
+  const TReadingRun run = AddAndRead(view, paths);
   const double after = ResidentBytes();
 
-  std::printf("files: %d (tmpfs, in memory), batches: %d\n", kFiles, batches);
-  std::printf("end of adding to first batch: %lld ms\n", static_cast<long long>(firstBatch));
-  std::printf("end of adding to end of reading: %lld ms\n", static_cast<long long>(done));
+  std::printf("files: %d (tmpfs, in memory), batches: %d\n", kFiles, run.Batches);
+  std::printf("end of adding to first batch: %lld ms\n", static_cast<long long>(run.FirstBatch));
+  std::printf("end of adding to end of reading: %lld ms\n", static_cast<long long>(run.Done));
   std::printf("longest gap between 5 ms ticks: %lld ms (at most 50 wanted)\n",
-              static_cast<long long>(longestGap));
+              static_cast<long long>(run.LongestGap));
   std::printf("resident memory per item: %.0f bytes (items and records)\n",
               (after - before) / kFiles);
   const double peer = TimeCommand("exiftool -fast2 -q -r '" + dir + "' > /dev/null 2>&1");
