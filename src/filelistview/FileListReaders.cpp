@@ -1,7 +1,6 @@
 #include "filelistview/FileListReaders.h"
 
 #include <QMetaObject>
-#include <QObject>
 
 #include <algorithm>
 
@@ -63,11 +62,7 @@ TFileListReaderThread::TFileListReaderThread(std::shared_ptr<TFileListReaderChan
   ++LiveReaders;
 }
 
-TFileListReaderThread::~TFileListReaderThread() {
-  // Orders the thread's last writes before the object goes.
-  { std::lock_guard<std::mutex> lock(FChannel->Lock); }
-  --LiveReaders;
-}
+TFileListReaderThread::~TFileListReaderThread() { --LiveReaders; }
 
 int32_t TFileListReaderThread::LiveCount() { return LiveReaders.load(); }
 
@@ -85,6 +80,7 @@ void TFileListReaderThread::run() {
   }
   if (HasResults()) HandOver(false);
   HandOver(true);
+  // Whoever frees this object takes the lock first: our last writes come before.
   { std::lock_guard<std::mutex> lock(FChannel->Lock); }
 }
 
@@ -95,23 +91,9 @@ bool TFileListReaderThread::HandOver(bool ADone) {
     return false;
   }
   const uint64_t ticket = ++FPosted;
+  FChannel->Pending.push_back({this, ticket, ADone});
   // Posted under the lock: the receiver is deleted only after Gone is set under it.
-  QMetaObject::invokeMethod(
-      FChannel->Receiver,
-      [channel = FChannel, reader = this, ticket, ADone] {
-        {
-          std::lock_guard<std::mutex> gone(channel->Lock);
-          if (channel->Gone) return;
-        }
-        // The reader waits below until its ticket is handled, so it is alive here.
-        channel->Handler(*reader, ADone);
-        {
-          std::lock_guard<std::mutex> handled(channel->Lock);
-          reader->FHandled = ticket;
-        }
-        channel->HandedOver.notify_all();
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(FChannel->Receiver, "Deliver", Qt::QueuedConnection);
   FChannel->HandedOver.wait(lock, [&] { return FHandled >= ticket || FChannel->Gone; });
   if (FChannel->Gone) {
     Abort = true;
@@ -120,12 +102,31 @@ bool TFileListReaderThread::HandOver(bool ADone) {
   return true;
 }
 
+void TFileListReaderReceiver::Deliver() {
+  for (;;) {
+    TFileListReaderRequest request;
+    {
+      std::lock_guard<std::mutex> lock(FChannel.Lock);
+      if (FChannel.Gone || FChannel.Pending.empty()) return;
+      request = FChannel.Pending.front();
+      FChannel.Pending.pop_front();
+    }
+    // The reader waits until its ticket is handled, so it is alive here.
+    FChannel.Handler(*request.Reader, request.Done);
+    {
+      std::lock_guard<std::mutex> lock(FChannel.Lock);
+      request.Reader->FHandled = request.Ticket;
+    }
+    FChannel.HandedOver.notify_all();
+  }
+}
+
 // ==== The view's side
 
 TFileListReaderHost::TFileListReaderHost(
     std::function<void(TFileListReaderThread& AReader, bool ADone)> AHandler)
     : FChannel(std::make_shared<TFileListReaderChannel>()) {
-  FChannel->Receiver = new QObject();
+  FChannel->Receiver = new TFileListReaderReceiver(*FChannel);
   FChannel->Handler = std::move(AHandler);
 }
 
@@ -144,6 +145,7 @@ TFileListReaderHost::~TFileListReaderHost() {
   for (TFileListReaderThread*& reader : FRunning) {
     if (!reader) continue;
     reader->wait();
+    { std::lock_guard<std::mutex> lock(FChannel->Lock); }
     delete reader;
     reader = nullptr;
   }
@@ -151,7 +153,12 @@ TFileListReaderHost::~TFileListReaderHost() {
 
 void TFileListReaderHost::Start(TFileListReaderThread* AReader) {
   FRunning[static_cast<size_t>(AReader->Kind)] = AReader;
-  QObject::connect(AReader, &QThread::finished, AReader, &QObject::deleteLater);
+  // Freed on the GUI thread when it has ended, after the lock its body took last.
+  QObject::connect(AReader, &QThread::finished, AReader,
+                   [AReader, channel = FChannel] {
+                     { std::lock_guard<std::mutex> lock(channel->Lock); }
+                     AReader->deleteLater();
+                   });
   AReader->setStackSize(4 * 1024 * 1024);
   AReader->start();
 }

@@ -3,6 +3,7 @@
 // thread in timed batches. The machinery here is shared by every kind.
 #pragma once
 
+#include <QObject>
 #include <QThread>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,8 +20,6 @@
 #include <vector>
 
 #include "filelistview/KelmFileListView.h"
-
-class QObject;
 
 // One job: the file and the slot of the kind's array its result belongs in.
 struct TFileListViewThreadFileRec {
@@ -49,17 +49,40 @@ int32_t FindReaderStartIndex(int32_t AItemCount, bool AFromFirstItem,
 constexpr std::chrono::milliseconds FileListReaderBatchInterval{1500};
 
 class TFileListReaderThread;
+class TFileListReaderReceiver;
+
+// A hand-over a reader waits for.
+struct TFileListReaderRequest {
+  TFileListReaderThread* Reader = nullptr;
+  uint64_t Ticket = 0;
+  bool Done = false;
+};
 
 // What the readers of one view share with it: the hand-over lock, the
-// receiver on the GUI thread, and the flag that says the view is gone. It
-// outlives the view while a reader holds it.
+// requests, the receiver on the GUI thread, and the flag that says the view
+// is gone. It outlives the view while a reader holds it. The requests travel
+// here, under the lock, rather than inside Qt's event, so that every
+// hand-over is ordered by a lock of our own.
 struct TFileListReaderChannel {
   std::mutex Lock;
   std::condition_variable HandedOver;
-  bool Gone = false;            // under Lock
-  QObject* Receiver = nullptr;  // lives on the GUI thread; deleted with the view
+  bool Gone = false;                           // under Lock
+  std::deque<TFileListReaderRequest> Pending;  // under Lock
+  TFileListReaderReceiver* Receiver = nullptr;  // lives on the GUI thread; deleted with the view
   // Runs on the GUI thread while the reader waits; ADone for its last call.
   std::function<void(TFileListReaderThread& AReader, bool ADone)> Handler;
+};
+
+// Runs the waiting hand-overs on the GUI thread; each reader posts one call.
+class TFileListReaderReceiver : public QObject {
+  Q_OBJECT
+ public:
+  explicit TFileListReaderReceiver(TFileListReaderChannel& AChannel) : FChannel(AChannel) {}
+ public slots:
+  void Deliver();
+
+ private:
+  TFileListReaderChannel& FChannel;
 };
 
 // The thread body every reader shares: the job loop, the clock, the batches,
@@ -95,6 +118,7 @@ class TFileListReaderThread : public QThread {
   virtual bool IsBatchPoint(int32_t AIndex) const { return AIndex % 2 == 1; }
 
  private:
+  friend class TFileListReaderReceiver;
   // Runs the handler on the GUI thread and waits for it; False when the view is gone.
   bool HandOver(bool ADone);
 

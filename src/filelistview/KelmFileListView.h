@@ -442,8 +442,9 @@ class TFileListViewState {
   // The item passes the adding switches and the name, extension, hidden and text-file
   // filters; the text-file test reads the file, so it comes last.
   bool ItemMatchesFilter(int32_t AIndex);
-  // After every removal: an empty list forgets its paths, information and IDs; then
-  // OnDeletionDone, then RemovedFiles is emptied.
+  // After every removal: running readers are told to stop and read again (items
+  // left), or an empty list forgets its paths, information, IDs and reader
+  // requests; then OnDeletionDone, then RemovedFiles is emptied.
   void DeletionDone();
   // The items of the selected rows and their paths, in list order.
   TIntArray SelectedItems() const;

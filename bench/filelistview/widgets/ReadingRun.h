@@ -5,13 +5,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
-#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "filelistview/widgets/KelmFileListView.h"
-#include "foundation/KelmBasic.h"
-#include "foundation/KelmFileExtensions.h"
 
 // Milliseconds from the end of adding; -1 for what did not happen.
 struct TReadingRun {
@@ -21,10 +19,9 @@ struct TReadingRun {
   int Batches = 0;
 };
 
-// Adds the files to the view as adding does (items and slots in one update
-// bracket, whose end starts the readers) and runs the event loop until
-// reading is done.
-inline TReadingRun AddAndRead(TFileListView& AView, const std::vector<std::string>& APaths) {
+// Runs AEndAdding (the end of adding, which starts the readers) with the
+// clock and the timer started, then the event loop until reading is done.
+inline TReadingRun TimeReading(TFileListView& AView, const std::function<void()>& AEndAdding) {
   TReadingRun run;
   QElapsedTimer clock;
   qint64 lastTick = -1;
@@ -44,21 +41,9 @@ inline TReadingRun AddAndRead(TFileListView& AView, const std::vector<std::strin
     if (lastTick >= 0 && run.Done < 0) run.LongestGap = std::max(run.LongestGap, now - lastTick);
     lastTick = now;
   });
-  AView.BeginUpdate();
-  for (const std::string& path : APaths) {
-    TFileListViewItem item;
-    item.FileName = path;
-    item.Name = path.substr(path.rfind('/') + 1);
-    item.TypeStr = UTF8UpperCase(ExtractFileExtNoDot(path));
-    item.FileType = ExtensionToFileType(item.TypeStr);
-    item.Size = static_cast<int64_t>(std::filesystem::file_size(path));
-    AView.CreateInfoSlots(item);
-    AView.Items.push_back(std::move(item));
-  }
-  // Where adding ends: the row count, then the readers start.
   clock.start();
   ticks.start();
-  AView.EndUpdate();
+  AEndAdding();
   if (!AView.IsReadingOutDone()) QCoreApplication::exec();
   AView.OnReadingOutStatus = nullptr;
   AView.OnReadingOutDone = nullptr;

@@ -79,39 +79,41 @@ void OnePassAgainstEightCalls() {
 }
 
 // Files of 1 to 4 KiB with varied bytes in a new tmpfs folder.
-std::vector<std::string> MakeSmallFiles(const std::string& ADir, int ACount) {
-  std::vector<std::string> paths;
+void MakeSmallFiles(const std::string& ADir, int ACount) {
   std::string bytes(4096, '\0');
   uint32_t seed = 7;
   for (int i = 0; i < ACount; ++i) {
     seed = seed * 1103515245u + 12345u;
     const size_t size = 1024 + (seed >> 8) % 3073;
     for (size_t k = 0; k < size; k += 4) bytes[k] = static_cast<char>(seed >> (k % 24));
-    const std::string path = ADir + "/f" + std::to_string(i) + ".bin";
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-    paths.push_back(path);
+    std::ofstream(ADir + "/f" + std::to_string(i) + ".bin", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(size));
   }
-  return paths;
 }
 
-// A shown view with the MD5 and CRC32 columns adds the files.
-TReadingRun RunView(const std::vector<std::string>& APaths) {
+// A shown view with the MD5 and CRC32 columns adds the folder.
+TReadingRun ReadFolder(const std::string& ADir, int32_t& AItems) {
   TFileListView view;
   view.SetVisibleColumnTypes({flvColName, flvColSize, flvColCheckSumMD5, flvColCheckSumCRC32});
   view.UpdateReadOutFlags();
   view.resize(1200, 700);
   view.show();
   QCoreApplication::processEvents();
-  return AddAndRead(view, APaths);
+  view.ShowFileSearchProgressDialog = false;
+  view.AddFolderEx(ADir, false, false);
+  const TReadingRun run = TimeReading(view, [&] { view.FinishAdding(); });
+  AItems = view.ItemCount();
+  return run;
 }
 
 void SmallFiles(bool AWholeRun, bool AFirstBatch) {
   std::string dir = "/dev/shm/quendel-checksums-XXXXXX";
   if (!mkdtemp(dir.data())) return;
-  const std::vector<std::string> paths = MakeSmallFiles(dir, 100000);
+  int32_t items = 0;
   if (AWholeRun) {
-    const TReadingRun run = RunView(paths);
-    std::printf("(a) 100,000 files of 1-4 KiB (tmpfs), MD5 and CRC32 shown, %d batches\n",
+    MakeSmallFiles(dir, 100000);
+    const TReadingRun run = ReadFolder(dir, items);
+    std::printf("(a) %d files of 1-4 KiB (tmpfs), MD5 and CRC32 shown, %d batches\n", items,
                 run.Batches);
     std::printf("  end of adding to end of reading: %lld ms\n", static_cast<long long>(run.Done));
     std::printf("  longest gap between 5 ms ticks: %lld ms (at most 50 wanted)\n",
@@ -119,11 +121,14 @@ void SmallFiles(bool AWholeRun, bool AFirstBatch) {
     const double peer =
         TimeCommand("find '" + dir + "' -type f -print0 | xargs -0 md5sum > /dev/null");
     std::printf("  peer find | xargs -0 md5sum: %.0f ms\n", peer * 1000);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
   }
   if (AFirstBatch) {
-    const TReadingRun run = RunView(std::vector<std::string>(paths.begin(), paths.begin() + 10000));
-    std::printf("(c) 10,000 of those files: first batch after %lld ms, end after %lld ms\n",
-                static_cast<long long>(run.FirstBatch), static_cast<long long>(run.Done));
+    MakeSmallFiles(dir, 10000);
+    const TReadingRun run = ReadFolder(dir, items);
+    std::printf("(c) %d of those files: first batch after %lld ms, end of reading after %lld ms\n",
+                items, static_cast<long long>(run.FirstBatch), static_cast<long long>(run.Done));
   }
   std::filesystem::remove_all(dir);
 }

@@ -20,7 +20,6 @@
 #include "ReadingRun.h"
 #include "filelistview/widgets/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
-#include "foundation/KelmFileExtensions.h"
 
 namespace {
 
@@ -83,12 +82,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> sources = MakeSources(dir);
   std::printf("sources made: %zu\n", sources.size());
   if (sources.empty()) return 1;
-  std::vector<std::string> paths;
   for (int i = 0; i < kFiles; ++i) {
     const std::string& src = sources[static_cast<size_t>(i) % sources.size()];
-    const std::string path = dir + "/f" + std::to_string(i) + "." + ExtractFileExtNoDot(src);
-    std::filesystem::copy_file(src, path);
-    paths.push_back(path);
+    std::filesystem::copy_file(src, dir + "/f" + std::to_string(i) + "." + ExtractFileExtNoDot(src));
   }
   for (const std::string& src : sources) std::filesystem::remove(src);
 
@@ -103,10 +99,14 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
 
   const double before = ResidentBytes();
-  const TReadingRun run = AddAndRead(view, paths);
+  view.ShowFileSearchProgressDialog = false;
+  view.AddFolderEx(dir, false, false);
+  // From FinishAdding: the row count, then the readers start.
+  const TReadingRun run = TimeReading(view, [&] { view.FinishAdding(); });
   const double after = ResidentBytes();
 
-  std::printf("files: %d (tmpfs, in memory), batches: %d\n", kFiles, run.Batches);
+  std::printf("files: %d of %d added (tmpfs, in memory), batches: %d\n", view.ItemCount(),
+              kFiles, run.Batches);
   std::printf("end of adding to first batch: %lld ms\n", static_cast<long long>(run.FirstBatch));
   std::printf("end of adding to end of reading: %lld ms\n", static_cast<long long>(run.Done));
   std::printf("longest gap between 5 ms ticks: %lld ms (at most 50 wanted)\n",

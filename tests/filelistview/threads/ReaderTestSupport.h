@@ -19,6 +19,14 @@
 
 namespace reader_test {
 
+// The application exists before any reader starts (it is not made while threads run).
+class TAppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { test_app::Ensure<QCoreApplication>(); }
+};
+inline ::testing::Environment* const kAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+
 // A clock that moves only when a read double moves it.
 struct TTestClock {
   std::atomic<int64_t> Milliseconds{0};

@@ -227,3 +227,38 @@ TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view as the starters see it.
+class TRangeView : public TFileListView {
+ public:
+  using TFileListView::VisibleItemRange;
+};
+
+// The starters read the rows in view first: the items of the rows the viewport
+// shows after a scroll, and through the filter the span of the items shown.
+TEST_F(FileListViewWidget, VisibleItemRangeFollowsTheViewport) {
+  TRangeView view;
+  view.resize(400, 300);
+  for (int i = 0; i < 1000; ++i) AddFixtureItem(view, "/r/f" + std::to_string(i) + ".txt");
+  view.UpdateItemCount();
+  view.show();
+  view.scrollTo(view.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+  int32_t first = -1, last = -1;
+  ASSERT_TRUE(view.VisibleItemRange(first, last));
+  EXPECT_EQ(first, 500);
+  EXPECT_GT(last, 505);
+  EXPECT_LT(last, 560);
+  // Filtered: rows show every tenth item.
+  view.Filters.push_back({flvColPath, "/r/f[0-9]*0\\.txt", 3, false, 0});
+  view.SetFilterOn(true);
+  ASSERT_EQ(view.RowCount(), 100);
+  view.scrollTo(view.model()->index(0, 0), QAbstractItemView::PositionAtTop);
+  ASSERT_TRUE(view.VisibleItemRange(first, last));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last % 10, 0);
+  EXPECT_GT(last, 50);
+}
+
+}  // namespace
