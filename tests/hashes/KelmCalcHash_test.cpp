@@ -4,16 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -400,63 +397,4 @@ TEST(CalcFileHashes, AbortedGivesEmptyTexts) {
     EXPECT_EQ(CalcFileHashes(path, kColumnIds, abort), std::vector<std::string>(kColumnIds.size()))
         << size;
   }
-}
-
-namespace {
-
-// Endless bytes; its AStopAt-th read waits until another thread has set the
-// abort flag, then gives its chunk.
-class TAbortingStream : public THashStream {
- public:
-  TAbortingStream(int AStopAt, std::atomic<bool>& AAbort) : FStopAt(AStopAt), FAbort(AAbort) {}
-  int64_t GetPosition() override { return 0; }
-  int64_t GetSize() override { return int64_t(1) << 50; }
-  int64_t Read(uint8_t* ABuffer, int64_t ACount) override {
-    std::fill(ABuffer, ABuffer + ACount, 0xA5);
-    if (++Reads == FStopAt) {
-      std::thread setter([this] {
-        std::lock_guard<std::mutex> lock(FLock);
-        FAbort = true;
-        FSet.notify_all();
-      });
-      std::unique_lock<std::mutex> lock(FLock);
-      FSet.wait(lock, [this] { return FAbort.load(); });
-      lock.unlock();
-      setter.join();
-    }
-    return ACount;
-  }
-  int Reads = 0;
-
- private:
-  const int FStopAt;
-  std::atomic<bool>& FAbort;
-  std::mutex FLock;
-  std::condition_variable FSet;
-};
-
-}  // namespace
-
-TEST(CalcFileHashes, StopsWithinOneChunkOfTheFlag) {
-  for (int stopAt : {1, 3}) {
-    std::atomic<bool> abort{false};
-    TAbortingStream stream(stopAt, abort);
-    EXPECT_EQ(CalcStreamHashes(&stream, kColumnIds, abort),
-              std::vector<std::string>(kColumnIds.size()));
-    // The chunk read when the flag was set is the last one.
-    EXPECT_EQ(stream.Reads, stopAt);
-  }
-
-  // A real file far too long to be read in the test's time, hashed on a thread
-  // of its own while this one sets the flag.
-  const TTempFolder folder;
-  const std::string path = folder / "sparse";
-  WriteBytes(path, "");
-  ASSERT_EQ(::truncate(path.c_str(), int64_t(1) << 40), 0);
-  std::atomic<bool> abort{false};
-  std::vector<std::string> texts{"not run"};
-  std::thread hasher([&] { texts = CalcFileHashes(path, kColumnIds, abort); });
-  abort = true;
-  hasher.join();
-  EXPECT_EQ(texts, std::vector<std::string>(kColumnIds.size()));
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -254,4 +256,67 @@ TEST(FileListCheckSumReader, DestroyingTheViewMidHashStopsTheHash) {
   EXPECT_FALSE(s->IsReadingOutDone());
   s.reset();
   EXPECT_EQ(TFileListReaderThread::LiveCount(), 0);
+}
+
+// ==== One pass over a file, stopped from another thread
+
+namespace {
+
+const std::vector<int32_t> kIds = {5003, 2001, 2002, 7001, 7002, 7003, 7004, 7005};
+
+// Endless bytes; its AStopAt-th read waits until another thread has set the
+// abort flag, then gives its chunk.
+class TAbortingStream : public THashStream {
+ public:
+  TAbortingStream(int AStopAt, std::atomic<bool>& AAbort) : FStopAt(AStopAt), FAbort(AAbort) {}
+  int64_t GetPosition() override { return 0; }
+  int64_t GetSize() override { return int64_t(1) << 50; }
+  int64_t Read(uint8_t* ABuffer, int64_t ACount) override {
+    std::fill(ABuffer, ABuffer + ACount, 0xA5);
+    if (++Reads == FStopAt) {
+      std::thread setter([this] {
+        std::lock_guard<std::mutex> lock(FLock);
+        FAbort = true;
+        FSet.notify_all();
+      });
+      std::unique_lock<std::mutex> lock(FLock);
+      FSet.wait(lock, [this] { return FAbort.load(); });
+      lock.unlock();
+      setter.join();
+    }
+    return ACount;
+  }
+  int Reads = 0;
+
+ private:
+  const int FStopAt;
+  std::atomic<bool>& FAbort;
+  std::mutex FLock;
+  std::condition_variable FSet;
+};
+
+}  // namespace
+
+TEST(FileListCheckSumHashes, StopWithinOneChunkOfTheFlag) {
+  for (int stopAt : {1, 3}) {
+    std::atomic<bool> abort{false};
+    TAbortingStream stream(stopAt, abort);
+    EXPECT_EQ(CalcStreamHashes(&stream, kIds, abort),
+              std::vector<std::string>(kIds.size()));
+    // The chunk read when the flag was set is the last one.
+    EXPECT_EQ(stream.Reads, stopAt);
+  }
+
+  // A real file far too long to be read in the test's time, hashed on a thread
+  // of its own while this one sets the flag.
+  const TTempFolder folder;
+  const std::string path = folder / "sparse";
+  WriteBytes(path, "");
+  ASSERT_EQ(::truncate(path.c_str(), int64_t(1) << 40), 0);
+  std::atomic<bool> abort{false};
+  std::vector<std::string> texts{"not run"};
+  std::thread hasher([&] { texts = CalcFileHashes(path, kIds, abort); });
+  abort = true;
+  hasher.join();
+  EXPECT_EQ(texts, std::vector<std::string>(kIds.size()));
 }
