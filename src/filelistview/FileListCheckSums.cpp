@@ -74,6 +74,7 @@ TFileListViewCheckSumTempInfoArray BuildCheckSumJobs(
   // A band's items in list order. A band runs only while some item lies at or
   // above its lower bound, which an item in it does: each item joins its band.
   std::array<std::vector<int32_t>, kBandCount> bands;
+  size_t newRecords = 0;
   for (size_t i = Sz(AFirst); i < AItems.size(); ++i) {
     const TFileListViewItem& item = AItems[i];
     const int32_t band = CheckSumSizeBand(item.Size);
@@ -81,11 +82,14 @@ TFileListViewCheckSumTempInfoArray BuildCheckSumJobs(
     const int32_t index = item.CheckSumInfoIndex;
     const bool hasRecord = index >= 0 && Sz(index) < AInfos.size();
     if (hasRecord && !MissesChosen(AInfos[Sz(index)], AAlgorithms)) continue;
+    newRecords += hasRecord ? 0 : 1;
     bands[Sz(band)].push_back(static_cast<int32_t>(i));
   }
   size_t count = 0;
   for (const auto& band : bands) count += band.size();
+  // Fresh memory is what a long list's start costs most: no growing by steps.
   jobs.reserve(count);
+  AInfos.reserve(AInfos.size() + newRecords);
   for (auto& band : bands) {
     if (AVisibleFirst >= 0)
       std::stable_partition(band.begin(), band.end(), [&](int32_t AItem) {
@@ -135,14 +139,14 @@ void ComputeCheckSumJob(TFileListViewCheckSumTempInfo& AJob,
   AJob.Done = true;
 }
 
-void CopyCheckSumJob(const TFileListViewCheckSumTempInfo& AJob,
+void MoveCheckSumJob(TFileListViewCheckSumTempInfo& AJob,
                      const TFileListViewCheckSumAlgorithms& AAlgorithms,
                      TFileListViewCheckSumInfos& AInfos) {
   if (AJob.InfoIndex < 0 || Sz(AJob.InfoIndex) >= AInfos.size()) return;
   TFileListViewCheckSumInfo& record = AInfos[Sz(AJob.InfoIndex)];
   for (const TFileListViewCheckSumAlgorithm& algorithm : AAlgorithms)
     if (ValidSlot(algorithm.Slot))
-      record.CheckSums[Sz(algorithm.Slot)] = AJob.CheckSums[Sz(algorithm.Slot)];
+      record.CheckSums[Sz(algorithm.Slot)] = std::move(AJob.CheckSums[Sz(algorithm.Slot)]);
 }
 
 // ==== The reader
@@ -171,7 +175,7 @@ void TCheckSumReaderThread::CopyResults(TFileListViewState& AView) {
   // Only the jobs finished since the last batch: the same records as copying
   // all finished jobs again, at a cost in proportion to the new work.
   for (; FCopied < FFinished; ++FCopied)
-    CopyCheckSumJob(FJobs[FCopied], FAlgorithms, AView.CheckSumInfos);
+    MoveCheckSumJob(FJobs[FCopied], FAlgorithms, AView.CheckSumInfos);
 }
 
 void TCheckSumReaderThread::DropResults() { FCopied = FFinished; }
@@ -203,7 +207,7 @@ void TFileListViewState::StartCheckSumReader(bool AFromFirstItem) {
     const std::atomic<bool> never{false};
     for (TFileListViewCheckSumTempInfo& job : jobs) {
       ComputeCheckSumJob(job, algorithms, never, ReadFuncs.CheckSums);
-      CopyCheckSumJob(job, algorithms, CheckSumInfos);
+      MoveCheckSumJob(job, algorithms, CheckSumInfos);
     }
     return nothingToDo();
   }

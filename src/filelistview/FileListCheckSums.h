@@ -71,15 +71,17 @@ void ComputeCheckSumJob(TFileListViewCheckSumTempInfo& AJob,
                         const TFileListViewCheckSumAlgorithms& AAlgorithms,
                         const std::atomic<bool>& AAbort, const TFileListViewCheckSumFunc& ACalc = {});
 
-// The job's texts of the chosen slots into its record; a record index
+// The job's texts of the chosen slots move into its record (the job is not
+// needed again: a batch hands each finished job over once); a record index
 // outside AInfos is dropped.
-void CopyCheckSumJob(const TFileListViewCheckSumTempInfo& AJob,
+void MoveCheckSumJob(TFileListViewCheckSumTempInfo& AJob,
                      const TFileListViewCheckSumAlgorithms& AAlgorithms,
                      TFileListViewCheckSumInfos& AInfos);
 
 // The checksum reader: works through its jobs on its own thread, looks at the
 // clock after every job, and hands over only the jobs finished since its last
-// batch (the jobs keep their texts).
+// batch, moving their texts: the GUI thread's share grows with the new work,
+// not with the list.
 class TCheckSumReaderThread final : public TFileListReaderThread {
  public:
   TCheckSumReaderThread(std::shared_ptr<TFileListReaderChannel> AChannel, uint32_t AGeneration,

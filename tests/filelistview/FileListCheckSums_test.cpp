@@ -222,17 +222,20 @@ TEST(FileListCheckSumJobs, AJobComputesOnlyItsEmptySlotsAndNeverRaises) {
     ExpectAsOtherUser(folder.Path(), emptyAndDone);
   }
 
-  // Copied slot by slot; a record index outside the array is dropped.
+  // Moved slot by slot; a record index outside the array is dropped.
   TFileListViewCheckSumInfos infos(1);
   infos[0].CheckSums[1] = "OTHER";
   job.InfoIndex = 0;
-  CopyCheckSumJob(job, kMD5SHA1, infos);
+  const std::string sha1 = job.CheckSums[3];
+  TFileListViewCheckSumTempInfo stray = job;
+  MoveCheckSumJob(job, kMD5SHA1, infos);
   EXPECT_EQ(infos[0].CheckSums[0], "KEPT");
   EXPECT_EQ(infos[0].CheckSums[1], "OTHER");
-  EXPECT_EQ(infos[0].CheckSums[3], job.CheckSums[3]);
-  job.InfoIndex = 1;
-  CopyCheckSumJob(job, kMD5SHA1, infos);
+  EXPECT_EQ(infos[0].CheckSums[3], sha1);
+  stray.InfoIndex = 1;
+  MoveCheckSumJob(stray, kMD5SHA1, infos);
   EXPECT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].CheckSums[3], sha1);
 }
 
 // ==== Without threads: computed at once

@@ -16,6 +16,7 @@ struct TReadingRun {
   qint64 FirstBatch = -1;  // the first batch reached the view
   qint64 Done = -1;        // OnReadingOutDone
   qint64 LongestGap = 0;   // between ticks of a 5 ms timer on the GUI thread until Done
+  qint64 EndAdding = 0;    // the call that ends adding and starts the readers
   int Batches = 0;
 };
 
@@ -44,6 +45,7 @@ inline TReadingRun TimeReading(TFileListView& AView, const std::function<void()>
   clock.start();
   ticks.start();
   AEndAdding();
+  run.EndAdding = clock.elapsed();
   if (!AView.IsReadingOutDone()) QCoreApplication::exec();
   AView.OnReadingOutStatus = nullptr;
   AView.OnReadingOutDone = nullptr;

@@ -116,8 +116,8 @@ void SmallFiles(bool AWholeRun, bool AFirstBatch) {
     std::printf("(a) %d files of 1-4 KiB (tmpfs), MD5 and CRC32 shown, %d batches\n", items,
                 run.Batches);
     std::printf("  end of adding to end of reading: %lld ms\n", static_cast<long long>(run.Done));
-    std::printf("  longest gap between 5 ms ticks: %lld ms (at most 50 wanted)\n",
-                static_cast<long long>(run.LongestGap));
+    std::printf("  longest gap between 5 ms ticks: %lld ms (at most 50 wanted); FinishAdding took %lld ms\n",
+                static_cast<long long>(run.LongestGap), static_cast<long long>(run.EndAdding));
     const double peer =
         TimeCommand("find '" + dir + "' -type f -print0 | xargs -0 md5sum > /dev/null");
     std::printf("  peer find | xargs -0 md5sum: %.0f ms\n", peer * 1000);

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -259,6 +260,29 @@ TEST_F(FileListViewWidget, VisibleItemRangeFollowsTheViewport) {
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last % 10, 0);
   EXPECT_GT(last, 50);
+}
+
+TEST_F(FileListViewWidget, ARepaintTellsOnlyTheRowsInView) {
+  TFileListView view;
+  view.resize(400, 300);
+  for (int i = 0; i < 1000; ++i) AddFixtureItem(view, "/r/f" + std::to_string(i) + ".txt");
+  view.UpdateItemCount();
+  view.show();
+  view.scrollTo(view.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+  QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+  view.SetShowFileIcons(false);  // repaints
+  ASSERT_EQ(changed.count(), 1);
+  const QModelIndex top = changed[0][0].toModelIndex(), bottom = changed[0][1].toModelIndex();
+  EXPECT_EQ(top.row(), 500);
+  EXPECT_GT(bottom.row(), 505);
+  EXPECT_LT(bottom.row(), 560);
+  EXPECT_EQ(bottom.column(), view.model()->columnCount() - 1);
+  // Hidden, every row.
+  view.hide();
+  changed.clear();
+  view.SetShowFileIcons(true);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][1].toModelIndex().row(), 999);
 }
 
 }  // namespace
