@@ -232,6 +232,15 @@ TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
 namespace {
 
 // The view as the starters see it.
+// A shown view of 1,000 items, scrolled so that row 500 is at the top.
+void ShowThousandRowsFrom500(TFileListView& AView) {
+  AView.resize(400, 300);
+  for (int i = 0; i < 1000; ++i) AddFixtureItem(AView, "/r/f" + std::to_string(i) + ".txt");
+  AView.UpdateItemCount();
+  AView.show();
+  AView.scrollTo(AView.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+}
+
 class TRangeView : public TFileListView {
  public:
   using TFileListView::VisibleItemRange;
@@ -241,11 +250,7 @@ class TRangeView : public TFileListView {
 // shows after a scroll, and through the filter the span of the items shown.
 TEST_F(FileListViewWidget, VisibleItemRangeFollowsTheViewport) {
   TRangeView view;
-  view.resize(400, 300);
-  for (int i = 0; i < 1000; ++i) AddFixtureItem(view, "/r/f" + std::to_string(i) + ".txt");
-  view.UpdateItemCount();
-  view.show();
-  view.scrollTo(view.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+  ShowThousandRowsFrom500(view);
   int32_t first = -1, last = -1;
   ASSERT_TRUE(view.VisibleItemRange(first, last));
   EXPECT_EQ(first, 500);
@@ -264,11 +269,7 @@ TEST_F(FileListViewWidget, VisibleItemRangeFollowsTheViewport) {
 
 TEST_F(FileListViewWidget, ARepaintTellsOnlyTheRowsInView) {
   TFileListView view;
-  view.resize(400, 300);
-  for (int i = 0; i < 1000; ++i) AddFixtureItem(view, "/r/f" + std::to_string(i) + ".txt");
-  view.UpdateItemCount();
-  view.show();
-  view.scrollTo(view.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+  ShowThousandRowsFrom500(view);
   QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
   view.SetShowFileIcons(false);  // repaints
   ASSERT_EQ(changed.count(), 1);
