@@ -195,23 +195,32 @@ void TFileListViewState::StartCheckSumReader(bool AFromFirstItem) {
   }
   const int32_t first = FindCheckSumStartIndex(Items, AFromFirstItem);
   if (first < 0) return nothingToDo();
+  if (!UseThreads) {
+    ComputeCheckSumsAtOnce(first);
+    return nothingToDo();
+  }
   TFileListViewCheckSumAlgorithms algorithms =
       CheckSumAlgorithmsOfColumns(ColumnInfos, VisibleColumns);
   int32_t visibleFirst = -1, visibleLast = -1;
-  if (!UseThreads || !VisibleItemRange(visibleFirst, visibleLast)) visibleFirst = -1;
+  if (!VisibleItemRange(visibleFirst, visibleLast)) visibleFirst = -1;
   TFileListViewCheckSumTempInfoArray jobs =
       BuildCheckSumJobs(Items, CheckSumInfos, algorithms, first, visibleFirst, visibleLast);
   if (jobs.empty()) return nothingToDo();
-  if (!UseThreads) {
-    // Computed at once on this thread, as the other kinds are read in this mode.
-    const std::atomic<bool> never{false};
-    for (TFileListViewCheckSumTempInfo& job : jobs) {
-      ComputeCheckSumJob(job, algorithms, never, ReadFuncs.CheckSums);
-      MoveCheckSumJob(job, algorithms, CheckSumInfos);
-    }
-    return nothingToDo();
-  }
   StartReaderThread(new TCheckSumReaderThread(ReaderHost().Channel(), reader.Generation,
                                               ReaderClock, std::move(jobs), std::move(algorithms),
                                               ReadFuncs.CheckSums));
+}
+
+void TFileListViewState::ComputeCheckSumsAtOnce(int32_t AFirst) {
+  // As the other kinds are read in this mode: on this thread, at once.
+  const TFileListViewCheckSumAlgorithms algorithms =
+      CheckSumAlgorithmsOfColumns(ColumnInfos, VisibleColumns);
+  TFileListViewCheckSumTempInfoArray jobs =
+      BuildCheckSumJobs(Items, CheckSumInfos, algorithms, AFirst);
+  const std::atomic<bool> never{false};
+  for (TFileListViewCheckSumTempInfo& job : jobs) {
+    ComputeCheckSumJob(job, algorithms, never, ReadFuncs.CheckSums);
+    MoveCheckSumJob(job, algorithms, CheckSumInfos);
+  }
+  if (!jobs.empty()) Repaint();
 }

@@ -595,6 +595,9 @@ class TFileListViewState {
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
   template <class TInfo>
   void StartInfoReader(const TFileListStarterKind<TInfo>& AKind, bool AFromFirstItem);
+  // With UseThreads off: the missing checksums of the shown columns, from
+  // item AFirst on, computed now on this thread.
+  void ComputeCheckSumsAtOnce(int32_t AFirst);
   // Starts a reader made on the view's channel and marks its kind running.
   void StartReaderThread(TFileListReaderThread* AReader);
   // The host, made with the first reader.

@@ -302,29 +302,37 @@ TEST(FileListCheckSumStarter, EveryColumnAgreesWithOutsideTools) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"empty", ""}, {"one", "1"}, {"abc.txt", "abc"}, {"chunk", data.substr(0, 65536)},
       {"chunk+1", data}, {"with space", "The quick brown fox"}};
-  TCheckSumState s;
-  s.UseThreads = false;
   std::string pathLines;
   for (const auto& [name, content] : files) {
     WriteBytes(folder / name, content);
-    s.Items.push_back(FileItem(folder / name));
     pathLines += (folder / name) + "\n";
   }
   // A folder item and an unreadable file stay empty.
   fs::create_directory(folder / "sub");
-  TFileListViewItem sub = FileItem(folder / "sub");
-  sub.IsFolder = true;
-  s.Items.push_back(sub);
   WriteBytes(folder / "locked", "secret");
   fs::permissions(folder / "locked", fs::perms::none);
-  s.Items.push_back(FileItem(folder / "locked"));
+
+  // The columns shown first, then the folder added: the checksums come with adding.
+  TCheckSumState s;
+  s.UseThreads = false;
+  s.AddFolders = true;
   std::vector<TFileListViewColumnType> shown = {flvColName};
   shown.insert(shown.end(), kAllCheckSumColumns.begin(), kAllCheckSumColumns.end());
   s.SetVisibleColumnTypes(shown);
   s.SetReadOutCheckSums(true);
-
-  const auto cell = [&](size_t AItem, int32_t ASlot) {
-    const int32_t index = s.Items[AItem].CheckSumInfoIndex;
+  int32_t doneEvents = 0;
+  s.OnReadingOutDone = [&](TFileListView*) { ++doneEvents; };
+  s.AddFolderEx(folder.Path(), false, true);
+  ASSERT_EQ(s.Items.size(), files.size() + 2);
+  EXPECT_EQ(doneEvents, 0);  // adding raises no end of reading in this mode
+  const auto itemNamed = [&](const std::string& AName) {
+    for (size_t i = 0; i < s.Items.size(); ++i)
+      if (s.Items[i].Name == AName) return i;
+    ADD_FAILURE() << "no item " << AName;
+    return size_t(0);
+  };
+  const auto cell = [&](size_t AFile, int32_t ASlot) {
+    const int32_t index = s.Items[itemNamed(files[AFile].first)].CheckSumInfoIndex;
     return index < 0 ? std::string("(none)") : s.CheckSumInfos[index].CheckSums[ASlot];
   };
   const std::pair<const char*, int32_t> tools[] = {{"md5sum", 0},    {"sha1sum", 3},
@@ -362,9 +370,9 @@ for f in sys.stdin.read().splitlines():
     EXPECT_EQ(cell(i, 1), crc32) << files[i].first;
   }
 
-  const size_t subItem = files.size(), lockedItem = files.size() + 1;
-  EXPECT_EQ(s.Items[subItem].CheckSumInfoIndex, flvInfoNone);
-  if (geteuid() != 0)
+  EXPECT_EQ(s.Items[itemNamed("sub")].CheckSumInfoIndex, flvInfoNone);
+  const int32_t locked = s.Items[itemNamed("locked")].CheckSumInfoIndex;
+  if (geteuid() != 0)  // root reads it
     for (int32_t slot = 0; slot < FileListCheckSumSlotCount; ++slot)
-      EXPECT_EQ(cell(lockedItem, slot), "") << slot;
+      EXPECT_EQ(s.CheckSumInfos[locked].CheckSums[slot], "") << slot;
 }
