@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +20,6 @@
 #include <vector>
 
 #include "../../PeerTiming.h"
-#include "ReadingRun.h"
 #include "filelistview/widgets/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
 
@@ -63,6 +65,13 @@ std::vector<std::string> MakeSources(const std::string& ADir) {
   return made;
 }
 
+// CPU time of the calling thread, in milliseconds (what load on the machine does not stretch).
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double ResidentBytes() {
   long size = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -98,19 +107,70 @@ int main(int argc, char** argv) {
   view.show();
   QCoreApplication::processEvents();
 
+  QElapsedTimer clock;
+  qint64 firstBatch = -1, done = -1, lastTick = -1, longestGap = 0;
+  int batches = 0;
+  std::vector<qint64> batchTimes;
+  std::vector<std::pair<qint64, qint64>> longGaps;  // (end, length) of gaps over 30 ms
+  view.OnReadingOutStatus = [&](TFileListView*, int32_t, int32_t,
+                                const TFileListViewReadingOutStatusInfoArray&) {
+    if (firstBatch < 0) firstBatch = clock.elapsed();
+    batchTimes.push_back(clock.elapsed());
+    ++batches;
+  };
+  view.OnReadingOutDone = [&](TFileListView*) {
+    done = clock.elapsed();
+    QCoreApplication::quit();
+  };
+  QTimer ticks;
+  ticks.setInterval(5);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (lastTick >= 0 && done < 0) {
+      longestGap = std::max(longestGap, now - lastTick);
+      if (now - lastTick > 30) longGaps.push_back({now, now - lastTick});
+    }
+    lastTick = now;
+  });
+
   const double before = ResidentBytes();
   view.ShowFileSearchProgressDialog = false;
   view.AddFolderEx(dir, false, false);
+  // The rows first, timed apart: adding's share of FinishAdding, not the readers'.
+  QElapsedTimer rowsClock;
+  rowsClock.start();
+  view.UpdateItemCount();
+  const qint64 rows = rowsClock.elapsed();
   // From FinishAdding: the row count, then the readers start.
-  const TReadingRun run = TimeReading(view, [&] { view.FinishAdding(); });
+  clock.start();
+  ticks.start();
+  lastTick = 0;  // FinishAdding's own time counts as a gap
+  const double cpuBefore = ThreadCpuMilliseconds();
+  view.FinishAdding();
+  const double finishCpu = ThreadCpuMilliseconds() - cpuBefore;
+  const qint64 finishAdding = clock.elapsed();
+  const double cpuLoop = ThreadCpuMilliseconds();
+  if (!view.IsReadingOutDone()) app.exec();
+  const double loopCpu = ThreadCpuMilliseconds() - cpuLoop;
   const double after = ResidentBytes();
 
   std::printf("files: %d of %d added (tmpfs, in memory), batches: %d\n", view.ItemCount(),
-              kFiles, run.Batches);
-  std::printf("end of adding to first batch: %lld ms\n", static_cast<long long>(run.FirstBatch));
-  std::printf("end of adding to end of reading: %lld ms\n", static_cast<long long>(run.Done));
+              kFiles, batches);
+  std::printf("batches at (ms):");
+  for (qint64 t : batchTimes) std::printf(" %lld", static_cast<long long>(t));
+  std::printf("\ngaps over 30 ms (end, length):");
+  for (const auto& [end, length] : longGaps)
+    std::printf(" (%lld, %lld)", static_cast<long long>(end), static_cast<long long>(length));
+  std::printf("\n");
+  std::printf("end of adding to first batch: %lld ms\n", static_cast<long long>(firstBatch));
+  std::printf("end of adding to end of reading: %lld ms\n", static_cast<long long>(done));
   std::printf("longest gap between 5 ms ticks: %lld ms (at most 50 wanted)\n",
-              static_cast<long long>(run.LongestGap));
+              static_cast<long long>(longestGap));
+  std::printf("rows shown before (not in the figures): %lld ms; FinishAdding (starters): %lld ms"
+              " (GUI thread CPU %.1f ms)\n",
+              static_cast<long long>(rows), static_cast<long long>(finishAdding), finishCpu);
+  std::printf("GUI thread CPU from FinishAdding's end to the end of reading: %.1f ms over %d batches\n",
+              loopCpu, batches);
   std::printf("resident memory per item: %.0f bytes (items and records)\n",
               (after - before) / kFiles);
   const double peer = TimeCommand("exiftool -fast2 -q -r '" + dir + "' > /dev/null 2>&1");
