@@ -183,16 +183,8 @@ void TCheckSumReaderThread::DropResults() { FCopied = FFinished; }
 // ==== The starter
 
 void TFileListViewState::StartCheckSumReader(bool AFromFirstItem) {
-  TFileListViewReaderState& reader = Readers[flvReaderCheckSums];
-  const auto nothingToDo = [&] {
-    reader.Restart = false;
-    CheckReadingOutDone();
-  };
-  if (Items.empty()) return nothingToDo();
-  if (reader.Running) {
-    reader.Restart = true;
-    return;
-  }
+  const auto nothingToDo = [&] { NothingToRead(flvReaderCheckSums); };
+  if (!MayStartReader(flvReaderCheckSums)) return;
   const int32_t first = FindCheckSumStartIndex(Items, AFromFirstItem);
   if (first < 0) return nothingToDo();
   if (!UseThreads) {
@@ -206,7 +198,8 @@ void TFileListViewState::StartCheckSumReader(bool AFromFirstItem) {
   TFileListViewCheckSumTempInfoArray jobs =
       BuildCheckSumJobs(Items, CheckSumInfos, algorithms, first, visibleFirst, visibleLast);
   if (jobs.empty()) return nothingToDo();
-  StartReaderThread(new TCheckSumReaderThread(ReaderHost().Channel(), reader.Generation,
+  StartReaderThread(new TCheckSumReaderThread(ReaderHost().Channel(),
+                                              Readers[flvReaderCheckSums].Generation,
                                               ReaderClock, std::move(jobs), std::move(algorithms),
                                               ReadFuncs.CheckSums));
 }

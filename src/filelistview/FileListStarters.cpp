@@ -59,19 +59,29 @@ const TFileListStarterKind<TFileListViewVolumeInfo> VolumeKind{
 
 // ==== Starters
 
+void TFileListViewState::NothingToRead(TFileListViewReaderKind AKind) {
+  Readers[AKind].Restart = false;
+  CheckReadingOutDone();
+}
+
+bool TFileListViewState::MayStartReader(TFileListViewReaderKind AKind) {
+  if (Items.empty()) {
+    NothingToRead(AKind);
+    return false;
+  }
+  if (Readers[AKind].Running) {
+    Readers[AKind].Restart = true;
+    return false;
+  }
+  return true;
+}
+
 template <class TInfo>
 void TFileListViewState::StartInfoReader(const TFileListStarterKind<TInfo>& AKind,
                                          bool AFromFirstItem) {
   TFileListViewReaderState& reader = Readers[AKind.Kind];
-  const auto nothingToDo = [&] {
-    reader.Restart = false;
-    CheckReadingOutDone();
-  };
-  if (Items.empty()) return nothingToDo();
-  if (reader.Running) {
-    reader.Restart = true;
-    return;
-  }
+  const auto nothingToDo = [&] { NothingToRead(AKind.Kind); };
+  if (!MayStartReader(AKind.Kind)) return;
   std::vector<TInfo>& infos = this->*AKind.Infos;
   const auto recordOf = [&](const TFileListViewItem& AItem) -> const TInfo* {
     const int32_t index = AItem.*AKind.IndexField;

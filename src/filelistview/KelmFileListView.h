@@ -598,6 +598,11 @@ class TFileListViewState {
   // With UseThreads off: the missing checksums of the shown columns, from
   // item AFirst on, computed now on this thread.
   void ComputeCheckSumsAtOnce(int32_t AFirst);
+  // The first steps of every starter: False after ending reading for an
+  // empty list or leaving a running reader a restart request.
+  bool MayStartReader(TFileListViewReaderKind AKind);
+  // A starter with nothing to do: no restart left, and the end-of-reading check.
+  void NothingToRead(TFileListViewReaderKind AKind);
   // Starts a reader made on the view's channel and marks its kind running.
   void StartReaderThread(TFileListReaderThread* AReader);
   // The host, made with the first reader.
