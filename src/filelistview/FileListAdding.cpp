@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "filelistview/FileListCheckSums.h"
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmFileAndDirFuncs.h"
@@ -349,7 +350,12 @@ void TFileListViewState::StartReaders() {
   RecentlyAdded.clear();
   // A folder search has ended: done calls held during it run now.
   RunHeldReaderDoneCalls();
-  if (!UseThreads) return;
+  if (!UseThreads) {
+    // The other kinds were read while the items were added; checksums have
+    // no slot to fill then, so the new items get theirs here.
+    if (FReadOut.CheckSums) ComputeCheckSumsAtOnce(FindCheckSumStartIndex(Items, resorted));
+    return;
+  }
   const std::pair<bool, TFileListViewReaderKind> starters[] = {
       {FReadOut.AudioInfo, flvReaderAudio},       {FReadOut.VideoInfo, flvReaderVideo},
       {FReadOut.TextInfo, flvReaderText},         {FReadOut.CheckSums, flvReaderCheckSums},

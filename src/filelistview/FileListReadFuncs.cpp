@@ -7,6 +7,7 @@
 #include "fileinfo/KelmTextInfo.h"
 #include "fileinfo/KelmVideoInfo.h"
 #include "fileinfo/KelmVolumeInfo.h"
+#include "hashes/KelmCalcHash.h"
 
 void ReadFileListAudioInfo(const std::string& AFileName, TFileListViewAudioInfo& AInfo,
                            const std::atomic<bool>& AAbort) {
@@ -106,5 +107,6 @@ TFileListViewReadFuncs FileListDefaultReadFuncs() {
   funcs.Attribute = ReadFileListAttributeInfo;
   funcs.Text = ReadFileListTextInfo;
   funcs.Volume = ReadFileListVolumeInfo;
+  funcs.CheckSums = CalcFileHashes;
   return funcs;
 }

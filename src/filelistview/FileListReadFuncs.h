@@ -24,5 +24,5 @@ void ReadFileListAttributeInfo(const std::string& AFileName, TFileListViewAttrib
 void ReadFileListVolumeInfo(const std::string& AFileName, TFileListViewVolumeInfo& AInfo,
                             const std::atomic<bool>& AAbort);
 
-// All seven, as a new view gets them.
+// All seven and the checksums, as a new view gets them.
 TFileListViewReadFuncs FileListDefaultReadFuncs();

@@ -59,19 +59,29 @@ const TFileListStarterKind<TFileListViewVolumeInfo> VolumeKind{
 
 // ==== Starters
 
+void TFileListViewState::NothingToRead(TFileListViewReaderKind AKind) {
+  Readers[AKind].Restart = false;
+  CheckReadingOutDone();
+}
+
+bool TFileListViewState::MayStartReader(TFileListViewReaderKind AKind) {
+  if (Items.empty()) {
+    NothingToRead(AKind);
+    return false;
+  }
+  if (Readers[AKind].Running) {
+    Readers[AKind].Restart = true;
+    return false;
+  }
+  return true;
+}
+
 template <class TInfo>
 void TFileListViewState::StartInfoReader(const TFileListStarterKind<TInfo>& AKind,
                                          bool AFromFirstItem) {
   TFileListViewReaderState& reader = Readers[AKind.Kind];
-  const auto nothingToDo = [&] {
-    reader.Restart = false;
-    CheckReadingOutDone();
-  };
-  if (Items.empty()) return nothingToDo();
-  if (reader.Running) {
-    reader.Restart = true;
-    return;
-  }
+  const auto nothingToDo = [&] { NothingToRead(AKind.Kind); };
+  if (!MayStartReader(AKind.Kind)) return;
   std::vector<TInfo>& infos = this->*AKind.Infos;
   const auto recordOf = [&](const TFileListViewItem& AItem) -> const TInfo* {
     const int32_t index = AItem.*AKind.IndexField;
@@ -111,13 +121,21 @@ void TFileListViewState::StartInfoReader(const TFileListStarterKind<TInfo>& AKin
   int32_t visibleFirst = -1, visibleLast = -1;
   if (VisibleItemRange(visibleFirst, visibleLast))
     MoveVisibleJobsFirst(jobs, itemOfJob, visibleFirst, visibleLast);
+  StartReaderThread(new TFileListInfoReaderThread<TInfo>(
+      ReaderHost().Channel(), AKind.Kind, reader.Generation, ReaderClock, std::move(jobs),
+      ReadFuncs.*AKind.Read, AKind.Infos));
+}
+
+TFileListReaderHost& TFileListViewState::ReaderHost() {
   if (!FReaderHost)
     FReaderHost.reset(new TFileListReaderHost(
         [this](TFileListReaderThread& AReader, bool ADone) { ReaderHandOver(AReader, ADone); }));
-  FReaderHost->Start(new TFileListInfoReaderThread<TInfo>(
-      FReaderHost->Channel(), AKind.Kind, reader.Generation, ReaderClock, std::move(jobs),
-      ReadFuncs.*AKind.Read, AKind.Infos));
-  reader.Running = true;
+  return *FReaderHost;
+}
+
+void TFileListViewState::StartReaderThread(TFileListReaderThread* AReader) {
+  ReaderHost().Start(AReader);
+  Readers[AReader->Kind].Running = true;
 }
 
 void TFileListViewState::StartAudioReader(bool AFromFirstItem) {
@@ -140,12 +158,6 @@ void TFileListViewState::StartAttributeReader(bool AFromFirstItem) {
 }
 void TFileListViewState::StartVolumeReader(bool AFromFirstItem) {
   StartInfoReader(VolumeKind, AFromFirstItem);
-}
-
-void TFileListViewState::StartCheckSumReader(bool /*AFromFirstItem*/) {
-  // Checksums come with their own reader; until then there is nothing to do.
-  Readers[flvReaderCheckSums].Restart = false;
-  CheckReadingOutDone();
 }
 
 void TFileListViewState::StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem) {

@@ -131,6 +131,11 @@ using TFileListViewIconIndexFunc = std::function<int32_t(const std::string& APat
 template <class TInfo>
 using TFileListViewReadFunc = std::function<void(const std::string& AFileName, TInfo& AInfo,
                                                  const std::atomic<bool>& AAbort)>;
+// The checksums of a file for several algorithm identifiers in one pass,
+// as CalcFileHashes gives them (texts in the order of the identifiers).
+using TFileListViewCheckSumFunc = std::function<std::vector<std::string>(
+    const std::string& AFileName, const std::vector<int32_t>& AHashIds,
+    const std::atomic<bool>& AAbort)>;
 struct TFileListViewReadFuncs {
   TFileListViewReadFunc<TFileListViewAudioInfo> Audio;
   TFileListViewReadFunc<TFileListViewVideoInfo> Video;
@@ -139,6 +144,7 @@ struct TFileListViewReadFuncs {
   TFileListViewReadFunc<TFileListViewAttributeInfo> Attribute;
   TFileListViewReadFunc<TFileListViewTextInfo> Text;
   TFileListViewReadFunc<TFileListViewVolumeInfo> Volume;
+  TFileListViewCheckSumFunc CheckSums;
 };
 
 // The eight background readers, in the order of their flags.
@@ -342,6 +348,8 @@ class TFileListViewState {
   void StartDocumentReader(bool AFromFirstItem);
   void StartAttributeReader(bool AFromFirstItem);
   void StartVolumeReader(bool AFromFirstItem);
+  // The checksum starter (FileListCheckSums.cpp) also computes the checksums
+  // at once with UseThreads off.
   void StartCheckSumReader(bool AFromFirstItem);
   // OnReadingOutStatus with the running readers' progress.
   void DoReadingOutStatus();
@@ -645,6 +653,18 @@ class TFileListViewState {
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
   template <class TInfo>
   void StartInfoReader(const TFileListStarterKind<TInfo>& AKind, bool AFromFirstItem);
+  // With UseThreads off: the missing checksums of the shown columns, from
+  // item AFirst on, computed now on this thread.
+  void ComputeCheckSumsAtOnce(int32_t AFirst);
+  // The first steps of every starter: False after ending reading for an
+  // empty list or leaving a running reader a restart request.
+  bool MayStartReader(TFileListViewReaderKind AKind);
+  // A starter with nothing to do: no restart left, and the end-of-reading check.
+  void NothingToRead(TFileListViewReaderKind AKind);
+  // Starts a reader made on the view's channel and marks its kind running.
+  void StartReaderThread(TFileListReaderThread* AReader);
+  // The host, made with the first reader.
+  TFileListReaderHost& ReaderHost();
   // GUI thread, while the reader waits: a batch, or its done call.
   void ReaderHandOver(TFileListReaderThread& AReader, bool ADone);
   void FinishReader(TFileListViewReaderKind AKind);

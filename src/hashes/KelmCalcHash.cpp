@@ -1,5 +1,6 @@
 #include "hashes/KelmCalcHash.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -110,15 +111,66 @@ std::string CalcStringHash(const std::string& AText, int32_t AHashId, int32_t AN
   return hash ? InBase(StringHex(*hash, AText), ANumberBase) : std::string();
 }
 
-std::string CalcFileHash(const std::string& AFileName, int32_t AHashId, int32_t ANumberBase) {
+namespace {
+
+// The regular file at the path, opened for reading; null when nothing regular
+// is there (after following links). Raises std::system_error when it exists
+// but cannot be opened.
+std::unique_ptr<THashFileStream> OpenRegularFile(const std::string& AFileName) {
   struct stat st;
-  if (::stat(AFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  if (!CreateHashById(AHashId)) return {};
+  if (::stat(AFileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   // Non-blocking, so that a FIFO put in the file's place meanwhile cannot hang the open.
   const int fd = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), AFileName);
-  THashFileStream stream(fd);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  auto stream = std::make_unique<THashFileStream>(fd);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return CalcStreamHash(&stream, AHashId, ANumberBase);
+  return stream;
+}
+
+}  // namespace
+
+std::string CalcFileHash(const std::string& AFileName, int32_t AHashId, int32_t ANumberBase) {
+  if (!CreateHashById(AHashId)) return {};
+  const std::unique_ptr<THashFileStream> stream = OpenRegularFile(AFileName);
+  return stream ? CalcStreamHash(stream.get(), AHashId, ANumberBase) : std::string();
+}
+
+std::vector<std::string> CalcStreamHashes(THashStream* AStream, const std::vector<int32_t>& AHashIds,
+                                          const std::atomic<bool>& AAbort) {
+  std::vector<std::string> texts(AHashIds.size());
+  std::vector<std::unique_ptr<THashBase>> hashes;
+  for (int32_t id : AHashIds) {
+    hashes.push_back(CreateHashById(id));
+    if (hashes.back()) hashes.back()->Initialize();
+  }
+  if (AStream) {
+    const int64_t position = AStream->GetPosition(), size = AStream->GetSize();
+    if (position < 0 || size < 0) return texts;
+    // Read to the end as TransformStream does, also past a size that grew meanwhile.
+    std::vector<uint8_t> buffer(position < size ? THashBase::StreamReadSize : 0);
+    while (!buffer.empty()) {
+      if (AAbort) return texts;
+      const int64_t n = AStream->Read(buffer.data(), THashBase::StreamReadSize);
+      if (n < 0) return texts;
+      if (n == 0) break;
+      for (const auto& hash : hashes)
+        if (hash) hash->TransformBytes(buffer.data(), static_cast<size_t>(n));
+    }
+  }
+  if (AAbort) return texts;
+  for (size_t i = 0; i < hashes.size(); ++i)
+    if (hashes[i]) texts[i] = hashes[i]->TransformFinal()->ToString(false);
+  return texts;
+}
+
+std::vector<std::string> CalcFileHashes(const std::string& AFileName,
+                                        const std::vector<int32_t>& AHashIds,
+                                        const std::atomic<bool>& AAbort) {
+  const bool anyKnown = std::any_of(AHashIds.begin(), AHashIds.end(),
+                                    [](int32_t AId) { return CreateHashById(AId) != nullptr; });
+  const std::unique_ptr<THashFileStream> stream =
+      anyKnown ? OpenRegularFile(AFileName) : nullptr;
+  if (!stream) return std::vector<std::string>(AHashIds.size());
+  return CalcStreamHashes(stream.get(), AHashIds, AAbort);
 }

@@ -10,9 +10,11 @@
 //  7006 SHA3-224  7007 SHA3-256  7008 SHA3-384  7009 SHA3-512
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hashes/KelmHash64Funcs.h"
 
@@ -31,6 +33,18 @@ std::string CalcStringHash(const std::string& AText, int32_t AHashId, int32_t AN
 // links (a folder, a device, a FIFO), or when a read fails. A file that exists
 // but cannot be opened raises std::system_error.
 std::string CalcFileHash(const std::string& AFileName, int32_t AHashId, int32_t ANumberBase = 16);
+
+// Every identifier's hexadecimal text from one pass over the bytes: each chunk
+// of StreamReadSize bytes is fed to all algorithms before the next is read, and
+// AAbort is looked at before every chunk. Texts in the order of AHashIds, each
+// as CalcStreamHash / CalcFileHash gives it ("" for an unknown identifier);
+// every text is "" when a read fails or AAbort was set. The file is opened as
+// CalcFileHash opens it, and raises as it does.
+std::vector<std::string> CalcStreamHashes(THashStream* AStream, const std::vector<int32_t>& AHashIds,
+                                          const std::atomic<bool>& AAbort);
+std::vector<std::string> CalcFileHashes(const std::string& AFileName,
+                                        const std::vector<int32_t>& AHashIds,
+                                        const std::atomic<bool>& AAbort);
 
 // One function per algorithm and input kind (HashStreamMD5, HashStringMD5, ...):
 // upper-case hexadecimal.

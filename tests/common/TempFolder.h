@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <csignal>
@@ -92,6 +93,24 @@ class TempFolderTest : public ::testing::Test {
   TTempFolder folder_;
   const std::filesystem::path root_{folder_.Path()};
 };
+
+// Expects APredicate() to hold for a user other than root, whom permissions
+// do not stop: root runs it in a child process as "nobody", after opening
+// AFolder to everyone.
+template <typename F>
+void ExpectAsOtherUser(const std::string& AFolder, F APredicate) {
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(APredicate());
+    return;
+  }
+  std::filesystem::permissions(AFolder, std::filesystem::perms::all);
+  EXPECT_EXIT(
+      {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        _exit(APredicate() ? 7 : 0);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
 
 // Standard output of a shell command; AStatus, when given, receives its exit status.
 inline std::string CommandOutput(const std::string& command, int* AStatus = nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,19 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// Deterministic bytes without a pattern a hash could miss.
+std::string NoiseBytes(size_t ALength) {
+  std::string data(ALength, '\0');
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (auto& c : data) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    c = static_cast<char>(x >> 24);
+  }
+  return data;
+}
+
 // Byte pairs of a hexadecimal text in reverse order.
 std::string ReversePairs(const std::string& hex) {
   std::string out;
@@ -52,14 +66,7 @@ class HashJudges : public ::testing::Test {
     Dir = Folder->Path();
     for (int n = 0; n <= 300; ++n) Sizes.push_back(n);
     for (int n : {65535, 65536, 65537, 1048576 + 3}) Sizes.push_back(n);
-    std::string data(1048576 + 3 + kHead, '\0');
-    uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (auto& c : data) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      c = static_cast<char>(x >> 24);
-    }
+    const std::string data = NoiseBytes(1048576 + 3 + kHead);
     FileList.clear();
     for (int n : Sizes) {
       const fs::path plain = Dir / ("f" + std::to_string(n));
@@ -300,6 +307,9 @@ TEST(CalcHash, ReadErrorGivesEmptyText) {
   }
   TFailingStream stream;
   EXPECT_EQ(HashStreamMD5(&stream), "");
+  const std::atomic<bool> abort{false};
+  TFailingStream again;
+  EXPECT_EQ(CalcStreamHashes(&again, {5003, 2002}, abort), std::vector<std::string>(2));
 }
 
 TEST(CalcFileHash, WhatIsNoRegularFileGivesEmptyText) {
@@ -318,28 +328,73 @@ TEST(CalcFileHash, WhatIsNoRegularFileGivesEmptyText) {
   for (const std::string& path : {(dir / "missing").string(), (dir / "dangling").string(),
                                   dir.string(), (dir / "dirlink").string(), (dir / "fifo").string(),
                                   std::string("/dev/zero"), std::string("")})
+  {
     EXPECT_EQ(CalcFileHash(path, 5003), "") << path;
+    EXPECT_EQ(CalcFileHashes(path, {5003, 7001}, std::atomic<bool>{false}),
+              std::vector<std::string>(2))
+        << path;
+  }
 
-  // A file that exists but cannot be opened raises. Root opens anything, so
-  // it checks this as another user in a child process.
+  // A file that exists but cannot be opened raises.
   fs::permissions(file, fs::perms::none);
   auto raises = [&] {
+    int raised = 0;
     try {
       CalcFileHash(file.string(), 5003);
     } catch (const std::system_error&) {
-      return true;
+      ++raised;
     }
-    return false;
+    try {
+      CalcFileHashes(file.string(), {5003, 7001}, std::atomic<bool>{false});
+    } catch (const std::system_error&) {
+      ++raised;
+    }
+    return raised == 2;
   };
-  if (geteuid() != 0) {
-    EXPECT_TRUE(raises());
-  } else {
-    fs::permissions(dir, fs::perms::all);
-    EXPECT_EXIT(
-        {
-          if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-          _exit(raises() ? 7 : 0);
-        },
-        ::testing::ExitedWithCode(7), "");
+  ExpectAsOtherUser(dir.string(), raises);
+}
+
+// ==== One pass for several algorithms
+
+namespace {
+
+// The identifiers of the file list's checksum columns.
+const std::vector<int32_t> kColumnIds = {5003, 2001, 2002, 7001, 7002, 7003, 7004, 7005};
+
+}  // namespace
+
+TEST(CalcFileHashes, EqualsCalcFileHashPerIdentifier) {
+  const TTempFolder folder;
+  const std::atomic<bool> abort{false};
+  std::vector<int32_t> allIds(std::begin(kAllIds), std::end(kAllIds));
+  // An unknown identifier and a repeated one between the others.
+  allIds.insert(allIds.begin() + 3, 4242);
+  allIds.push_back(5003);
+  const struct {
+    size_t Size;
+    const std::vector<int32_t>& Ids;
+  } cases[] = {{0, allIds},     {1, allIds},      {65535, allIds},
+               {65536, allIds}, {65537, allIds},  {10u * 1000 * 1000, kColumnIds}};
+  for (const auto& c : cases) {
+    const std::string path = folder / ("f" + std::to_string(c.Size));
+    WriteBytes(path, NoiseBytes(c.Size));
+    const std::vector<std::string> texts = CalcFileHashes(path, c.Ids, abort);
+    ASSERT_EQ(texts.size(), c.Ids.size());
+    for (size_t i = 0; i < c.Ids.size(); ++i)
+      EXPECT_EQ(texts[i], CalcFileHash(path, c.Ids[i], 16)) << c.Size << " bytes, id " << c.Ids[i];
+  }
+  EXPECT_EQ(CalcFileHashes(folder / "f1", {}, abort), std::vector<std::string>());
+  // Only unknown identifiers: nothing is opened, as with CalcFileHash.
+  EXPECT_EQ(CalcFileHashes(folder / "f1", {4242}, abort), std::vector<std::string>(1));
+}
+
+TEST(CalcFileHashes, AbortedGivesEmptyTexts) {
+  const TTempFolder folder;
+  const std::atomic<bool> abort{true};
+  for (size_t size : {0, 1, 200000}) {
+    const std::string path = folder / ("f" + std::to_string(size));
+    WriteBytes(path, NoiseBytes(size));
+    EXPECT_EQ(CalcFileHashes(path, kColumnIds, abort), std::vector<std::string>(kColumnIds.size()))
+        << size;
   }
 }

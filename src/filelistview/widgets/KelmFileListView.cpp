@@ -80,8 +80,10 @@ void TFileListModel::SetColumns(int32_t ACount) {
   }
 }
 
-void TFileListModel::CellsChanged() {
-  if (FRows > 0 && FColumns > 0) emit dataChanged(index(0, 0), index(FRows - 1, FColumns - 1));
+void TFileListModel::CellsChanged(int32_t AFirstRow, int32_t ALastRow) {
+  const int32_t first = std::max(AFirstRow, 0), last = std::min(ALastRow, FRows - 1);
+  if (first <= last && FColumns > 0)
+    emit dataChanged(index(first, 0), index(last, FColumns - 1));
 }
 
 void TFileListModel::HeaderChanged() {
@@ -131,15 +133,22 @@ TFileListView::~TFileListView() {
   if (FCellEditor) FCellEditor->Close();
 }
 
-bool TFileListView::VisibleItemRange(int32_t& AFirst, int32_t& ALast) const {
+bool TFileListView::RowsInView(int32_t& AFirstRow, int32_t& ALastRow) const {
   const QRect area = viewport()->rect();
   const QModelIndex top = indexAt(area.topLeft());
   if (!top.isValid()) return false;
-  QModelIndex bottom = indexAt(QPoint(area.left(), area.bottom()));
-  const int32_t lastRow = bottom.isValid() ? bottom.row() : RowCount() - 1;
+  const QModelIndex bottom = indexAt(QPoint(area.left(), area.bottom()));
+  AFirstRow = top.row();
+  ALastRow = bottom.isValid() ? bottom.row() : RowCount() - 1;
+  return true;
+}
+
+bool TFileListView::VisibleItemRange(int32_t& AFirst, int32_t& ALast) const {
+  int32_t firstRow = 0, lastRow = -1;
+  if (!RowsInView(firstRow, lastRow)) return false;
   // While filtered the rows show items out of order: the span of those in view.
   AFirst = ALast = -1;
-  for (int32_t row = top.row(); row <= lastRow; ++row) {
+  for (int32_t row = firstRow; row <= lastRow; ++row) {
     const int32_t item = ItemOfRow(row);
     if (item < 0) continue;
     AFirst = AFirst < 0 ? item : std::min(AFirst, item);
@@ -230,7 +239,14 @@ void TFileListView::SetListRowCount(int32_t ARows) {
 }
 
 void TFileListView::Repaint() {
-  FModel->CellsChanged();
+  // A shown view tells only the rows in view: a change over every row of a
+  // long list makes the tree view walk all of them (60 ms for 100,000 rows at
+  // each reader batch). Scrolled-in rows ask the model afresh anyway.
+  int32_t firstRow = 0, lastRow = -1;
+  if (isVisible() && RowsInView(firstRow, lastRow))
+    FModel->CellsChanged(firstRow, lastRow);
+  else
+    FModel->CellsChanged();
   viewport()->update();
 }
 

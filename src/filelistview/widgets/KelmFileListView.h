@@ -35,8 +35,8 @@ class TFileListModel : public QAbstractTableModel {
   // Insert or remove rows (columns) at the end until there are ACount.
   void SetRows(int32_t ACount);
   void SetColumns(int32_t ACount);
-  // Every shown cell may have changed.
-  void CellsChanged();
+  // Every cell of the rows AFirstRow to ALastRow (clamped to the rows) may have changed.
+  void CellsChanged(int32_t AFirstRow = 0, int32_t ALastRow = INT32_MAX);
   void HeaderChanged();
 
  private:
@@ -132,6 +132,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void Repaint() override;
   // The items of the rows in the viewport, whose information is read first.
   bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override;
+  // The first and last row in the viewport; False when none can be told.
+  bool RowsInView(int32_t& AFirstRow, int32_t& ALastRow) const;
   // The file-search progress window (KelmProgressDialogs).
   std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   void resizeEvent(QResizeEvent* AEvent) override;

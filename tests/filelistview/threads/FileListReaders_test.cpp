@@ -31,42 +31,11 @@ using namespace std::chrono_literals;
 
 size_t Sz(int32_t AIndex) { return static_cast<size_t>(AIndex); }
 
-// A clock that moves only when a read double moves it.
-struct TTestClock {
-  std::atomic<int64_t> Milliseconds{0};
-  TFileListReaderClock Function() {
-    return [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(Milliseconds.load())); };
-  }
-};
-
-// Holds a reader inside its first read until the test opens it.
-class TGate {
- public:
-  void Pass() {
-    std::unique_lock<std::mutex> lock(FLock);
-    FArrived = true;
-    FChanged.notify_all();
-    FChanged.wait(lock, [&] { return FOpen; });
-  }
-  void AwaitArrival() {
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [&] { return FArrived; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> lock(FLock);
-    FOpen = true;
-    FChanged.notify_all();
-  }
-
- private:
-  std::mutex FLock;
-  std::condition_variable FChanged;
-  bool FArrived = false;
-  bool FOpen = false;
-};
+using reader_test::TGate;
+using reader_test::TTestClock;
 
 // The view's state with the steps the tests watch counted.
-class TReaderState : public TFileListViewState {
+class TReaderState : public reader_test::TVisibleRowsState {
  public:
   TReaderState() {
     FSender = nullptr;
@@ -129,22 +98,12 @@ class TReaderState : public TFileListViewState {
   int32_t DoneEvents = 0;
   int32_t Sorts = 0;
   std::vector<std::pair<int32_t, int32_t>> Progress;
-  int32_t VisibleFirst = -1, VisibleLast = -1;
-
- protected:
-  bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override {
-    AFirst = VisibleFirst;
-    ALast = VisibleLast;
-    return VisibleFirst >= 0;
-  }
 };
 
 using reader_test::RunUntilReadersEnd;
 
 std::vector<std::string> Paths(const std::string& APrefix, int ACount) {
-  std::vector<std::string> paths;
-  for (int i = 0; i < ACount; ++i) paths.push_back("/r/" + APrefix + std::to_string(i) + ".txt");
-  return paths;
+  return reader_test::Paths(APrefix, ACount, ".txt");
 }
 
 TEST(FileListReaders, OneJobAndBatchesOnlyAfterOddJobs) {
@@ -247,9 +206,7 @@ TEST(FileListReaders, EmptyingTheListDropsTheBatchAndEndsReading) {
   TGate gate;
   TReaderState s;
   s.AddHeld(gate, Paths("f", 6));
-  s.Items.clear();
-  s.DeletionDone();
-  s.UpdateItemCount();
+  reader_test::EmptyTheList(s);
   gate.Open();
   RunUntilReadersEnd(s);
   EXPECT_EQ(s.Reads, 2);  // stopped at its first batch

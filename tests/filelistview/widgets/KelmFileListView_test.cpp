@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -245,6 +246,15 @@ TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
 namespace {
 
 // The view as the starters see it.
+// A shown view of 1,000 items, scrolled so that row 500 is at the top.
+void ShowThousandRowsFrom500(TFileListView& AView) {
+  AView.resize(400, 300);
+  for (int i = 0; i < 1000; ++i) AddFixtureItem(AView, "/r/f" + std::to_string(i) + ".txt");
+  AView.UpdateItemCount();
+  AView.show();
+  AView.scrollTo(AView.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+}
+
 class TRangeView : public TFileListView {
  public:
   using TFileListView::VisibleItemRange;
@@ -254,11 +264,7 @@ class TRangeView : public TFileListView {
 // shows after a scroll, and through the filter the span of the items shown.
 TEST_F(FileListViewWidget, VisibleItemRangeFollowsTheViewport) {
   TRangeView view;
-  view.resize(400, 300);
-  for (int i = 0; i < 1000; ++i) AddFixtureItem(view, "/r/f" + std::to_string(i) + ".txt");
-  view.UpdateItemCount();
-  view.show();
-  view.scrollTo(view.model()->index(500, 0), QAbstractItemView::PositionAtTop);
+  ShowThousandRowsFrom500(view);
   int32_t first = -1, last = -1;
   ASSERT_TRUE(view.VisibleItemRange(first, last));
   EXPECT_EQ(first, 500);
@@ -273,6 +279,25 @@ TEST_F(FileListViewWidget, VisibleItemRangeFollowsTheViewport) {
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last % 10, 0);
   EXPECT_GT(last, 50);
+}
+
+TEST_F(FileListViewWidget, ARepaintTellsOnlyTheRowsInView) {
+  TFileListView view;
+  ShowThousandRowsFrom500(view);
+  QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+  view.SetShowFileIcons(false);  // repaints
+  ASSERT_EQ(changed.count(), 1);
+  const QModelIndex top = changed[0][0].toModelIndex(), bottom = changed[0][1].toModelIndex();
+  EXPECT_EQ(top.row(), 500);
+  EXPECT_GT(bottom.row(), 505);
+  EXPECT_LT(bottom.row(), 560);
+  EXPECT_EQ(bottom.column(), view.model()->columnCount() - 1);
+  // Hidden, every row.
+  view.hide();
+  changed.clear();
+  view.SetShowFileIcons(true);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][1].toModelIndex().row(), 999);
 }
 
 }  // namespace
