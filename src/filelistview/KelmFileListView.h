@@ -490,6 +490,18 @@ class TFileListViewState {
   // The item passes the adding switches and the name, extension, hidden and text-file
   // filters; the text-file test reads the file, so it comes last.
   bool ItemMatchesFilter(int32_t AIndex);
+  // ---- Filter settings (FileListFilterChange.cpp)
+  // Active filters, 0 to 4: a name text; an extension list that is not all
+  // of the general one; a file-type choice; the only-text-files option where
+  // it is offered and not the default.
+  int32_t NumberOfFilters() const;
+  // OnFilterChange with NumberOfFilters.
+  void DoFilterChange();
+  // Some item fails ItemMatchesFilter (tested in list order up to the first).
+  bool HasNonMatchingItems();
+  // The extension filter's current list from a filter form's text: "all"
+  // (every choice of the general list ticked) stands for the general list.
+  void SetCurrentExtensionsFromForm(const std::string& AText);
   // After every removal: running readers are told to stop and read again (items
   // left), or an empty list forgets its paths, information, IDs and reader
   // requests; then OnDeletionDone, then RemovedFiles is emptied.

@@ -1,9 +1,172 @@
 // The file list view's dialogs: each one is created for one showing, filled
 // from the view's texts and settings, run through the modal seam and freed;
 // on OK the view takes the settings back and acts on them.
+#include <filesystem>
+
+#include "components/KelmDirSelectDialog.h"
+#include "filelistview/widgets/FileFilterOptionsDialog.h"
 #include "filelistview/widgets/FileListColumnsDialog.h"
 #include "filelistview/widgets/KelmFileListView.h"
+#include "foundation/KelmBasic.h"
+#include "foundation/KelmTextFiles.h"
+#include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/SaveDialogs.h"
+
+namespace {
+
+// The texts and values the folder search and the filter options share.
+template <class TDialog>
+void FillFilterForm(TFileListView& AView, TDialog& ADialog) {
+  const TFileListViewStrRes& r = AView.StrRes;
+  const TFileExtensionFilterObj& ext = AView.FileExtensionFilter;
+  ADialog.StrOk = r.StrOk;
+  ADialog.StrCancel = r.StrCancel;
+  ADialog.StrName = r.StrName;
+  ADialog.StrInterpretAsRegex = r.StrRegularExpression;
+  ADialog.StrMatchCase = r.StrMatchCase;
+  ADialog.StrExtension = r.StrFileExtension;
+  ADialog.StrExtensionFilterDesc = r.StrFilterHint;
+  ADialog.StrFormat = r.StrFormat;
+  ADialog.StrOptionen = r.StrOptions;
+  ADialog.StrSearchSubDirs = r.StrSearchSubfolders;
+  ADialog.StrIncludeHiddenFilesAndFolders = r.StrIncludeHidden;
+  ADialog.StrOnlyTextFiles = r.StrOnlyTextFiles;
+  ADialog.StrFileType = r.StrFileType;
+  ADialog.StrActivateAll = r.StrActivateAll;
+  ADialog.StrDeactivateAll = r.StrDeactivateAll;
+  ADialog.StrDocuments = ext.StrDocuments;
+  ADialog.StrFonts = ext.StrFonts;
+  ADialog.StrImages = ext.StrImages;
+  ADialog.StrVideos = ext.StrVideos;
+  ADialog.StrTextFiles = ext.StrTextFiles;
+  ADialog.StrAudioFiles = ext.StrAudioFiles;
+  ADialog.StrArchives = ext.StrArchives;
+  ADialog.StrOthers = ext.StrOthers;
+  ADialog.SearchSubDirs = AView.SearchSubDirectories;
+  ADialog.AddHiddenFiles = AView.AddHiddenFiles;
+  ADialog.AddOnlyTextFiles = AView.AddOnlyTextFiles;
+  ADialog.ShowOptionOnlyTextFiles = AView.ShowFilterOptOnlyTextFiles;
+  ADialog.ShowFilterFileType = AView.ShowFilterFileType;
+  ADialog.FilterNameStr = AView.FileNameFilter.FilterStr;
+  ADialog.FilterNameIsRegEx = AView.FileNameFilter.FilterStrIsRegex;
+  ADialog.FilterNameMatchCase = AView.FileNameFilter.FilterStrMatchCase;
+  ADialog.FilterExtensionCurrent = ext.GetCurrentExtensionsText(",");
+  ADialog.FilterExtensionGeneral = ext.GetGeneralExtensionsText(",");
+  ADialog.FilterFileType = ext.FilterFileType();
+}
+
+// Adding options and filters back from either form; only the current
+// extension list, never the general one.
+template <class TDialog>
+void TakeBackFilters(TFileListView& AView, const TDialog& ADialog) {
+  AView.SearchSubDirectories = ADialog.SearchSubDirs;
+  AView.AddHiddenFiles = ADialog.AddHiddenFiles;
+  AView.AddOnlyTextFiles = ADialog.AddOnlyTextFiles;
+  AView.FileNameFilter.SetFilter(ADialog.FilterNameStr, ADialog.FilterNameIsRegEx,
+                                 ADialog.FilterNameMatchCase);
+  AView.SetCurrentExtensionsFromForm(ADialog.FilterExtensionCurrent);
+  if (AView.ShowFilterFileType) AView.FileExtensionFilter.SetFilterFileType(ADialog.FilterFileType);
+}
+
+// Ends the adding batch also when a search throws.
+class TAddingBatch {
+ public:
+  explicit TAddingBatch(TFileListView& AView) : FView(AView) { FView.BeginAddingBatch(); }
+  ~TAddingBatch() { FView.EndAddingBatch(); }
+  TAddingBatch(const TAddingBatch&) = delete;
+  TAddingBatch& operator=(const TAddingBatch&) = delete;
+
+ private:
+  TFileListView& FView;
+};
+
+}  // namespace
+
+void TFileListView::ShowSearchFolderDialog() {
+  TDirSelectDialog dialog(true);
+  FillFilterForm(*this, dialog);
+  dialog.StrFilter = StrRes.StrFilter;
+  dialog.InitialDir() = LastFolder;
+  dialog.MultiSelect = true;
+  dialog.BiDiMode = layoutDirection();
+  dialog.NumberOfFilters = NumberOfFilters();
+  dialog.StrCaption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
+                      : AddFiles && !AddFolders              ? StrRes.StrAddFilesFromFolder
+                                                             : StrRes.StrSearchFolder;
+  if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
+  LastFolder = dialog.SelectedDir;
+  TakeBackFilters(*this, dialog);
+  DoFilterChange();
+  if (!IsFolder(dialog.SelectedDir)) {
+    ShowMessageDialog(StrRes.StrError, StrRes.StrDirectoryNotFound, StrRes.StrOk, mdiError);
+    return;
+  }
+  TAddingBatch batch(*this);
+  for (const std::string& folder : dialog.SelectedDirs) AddFolder(folder);
+}
+
+void TFileListView::ShowAddFilesDialog() {
+  // An empty (or missing) last folder opens the working folder.
+  const TStrArray files = ExecuteOpenFilesDialog(StrRes.StrAddFilesTitle,
+                                                 FileExtensionFilter.GetDialogFilter(), LastFolder);
+  if (files.empty() || files.front().empty()) return;
+  // Any folder of the chosen files will do: the first file's.
+  LastFolder = std::filesystem::path(files.front()).parent_path().string();
+  AddFileList(files, true);
+}
+
+void TFileListView::ShowExportFileListDialog() {
+  const std::string filter =
+      StrRes.StrFileList + "|*." + FileListExportExt + "|" + StrRes.StrTextFile + "|*.txt";
+  // The user's existing file is replaced only after a Yes.
+  const std::string fileName = ExecuteSaveDialog(StrRes.StrFileList, FileListExportExt, "", true,
+                                                 StrRes.StrExportFileList, filter, 0);
+  if (fileName == NoValueMarker || fileName.empty()) return;
+  ExportFileList(fileName);
+}
+
+void TFileListView::ShowImportFileListDialog() {
+  const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" +
+                             StrRes.StrTextFiles + "|*.txt|" + StrRes.StrAllFiles + "|*.*";
+  const TStrArray files = ExecuteOpenFilesDialog(StrRes.StrImportFileList, filter, "");
+  if (files.empty() || files.front().empty() || !PathIsFile(files.front())) return;
+  ImportFileLists(files, true);
+}
+
+void TFileListView::ShowFilterOptionsDialog() {
+  TFileFilterOptionsDialog dialog;
+  FillFilterForm(*this, dialog);
+  const TFileListViewStrRes& r = StrRes;
+  dialog.StrCaption = r.StrFilter;
+  dialog.StrApplyFilterOnlyForFolderSearch = r.StrFilterFoldersOnly;
+  dialog.StrApplyFilterAlsoForSingleFiles = r.StrFilterSingleFiles;
+  dialog.StrUpdateFileListAfterFilterChange = r.StrUpdateFileListAfterFilterChange;
+  dialog.StrAlways = r.StrAlways;
+  dialog.StrAsk = r.StrAsk;
+  dialog.StrNever = r.StrNever;
+  dialog.StrSettings = r.StrSettings;
+  dialog.StrUpdateN = r.StrUpdate;
+  dialog.StrApplicationApply = r.StrApplication;
+  dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
+  dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
+  dialog.BidiMode = layoutDirection();
+  if (dialog.Execute() != mrOk) return;
+  ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+  UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+  TakeBackFilters(*this, dialog);
+  DoFilterChange();
+  switch (UpdateFileListAfterFilterChange) {
+    case anaOptAlways:
+      if (HasNonMatchingItems()) RemoveNonMatchingItems();
+      break;
+    case anaOptAsk:
+      AskRemoveNonMatchingItems();
+      break;
+    case anaOptNever:
+      break;
+  }
+}
 
 void TFileListView::ShowColumnsDialog() {
   TFileListViewColumnsDialog dialog(this);
@@ -23,4 +186,11 @@ void TFileListView::ShowColumnsDialog() {
   StoreColumnWidths();
   dialog.GetRows(columns);
   SetColumnVisInfo(columns, true, true);
+}
+
+void TFileListView::AskRemoveNonMatchingItems() {
+  if (!HasNonMatchingItems()) return;
+  if (AskYesNo(StrRes.StrNote, StrRes.StrFilterMismatch + "\n\n" + StrRes.StrRemoveMismatchQuestion,
+               StrRes.StrYes, StrRes.StrNo))
+    RemoveNonMatchingItems();
 }

@@ -117,8 +117,23 @@ class TFileListView : public QTreeView, public TFileListViewState {
 
   // ---- Dialogs (FileListDialogs.cpp); each dialog object lives for one
   // showing. The view's reading order (layoutDirection) is theirs.
+  // Folders searched with the filters edited beside them; the filters stay
+  // changed also when the chosen folder does not exist.
+  void ShowSearchFolderDialog();
+  // Files chosen in an open dialog; the folder of the first one is remembered.
+  void ShowAddFilesDialog();
+  // Every item's path into a list file; an existing file is replaced only
+  // after the user agreed.
+  void ShowExportFileListDialog();
+  // The paths of the chosen list files.
+  void ShowImportFileListDialog();
+  // The filters and adding options; on OK the items that no longer pass are
+  // removed always, never or after asking, as UpdateFileListAfterFilterChange says.
+  void ShowFilterOptionsDialog();
   // Columns and their order; OK stores the widths, then applies the list.
   void ShowColumnsDialog();
+  // Asks whether to remove the items the filters no longer accept, when there are any.
+  void AskRemoveNonMatchingItems();
 
  protected:
   TIntArray SelectedRows() const override;

@@ -26,11 +26,23 @@ TOpenDialogRunner& OpenRunner() {
   return runner;
 }
 
+TOpenFilesDialogRunner& OpenFilesRunner() {
+  static TOpenFilesDialogRunner runner;
+  return runner;
+}
+
+// The chosen files of a shown file dialog; none when it was cancelled.
+TStrArray RunFilesDialog(QFileDialog& ADialog) {
+  TStrArray files;
+  if (RunModal(ADialog) != QDialog::Accepted) return files;
+  for (const QString& file : ADialog.selectedFiles()) files.push_back(FromQString(file));
+  return files;
+}
+
 // The first chosen file of a shown file dialog, or "" when it was cancelled.
 std::string RunFileDialog(QFileDialog& ADialog) {
-  if (RunModal(ADialog) != QDialog::Accepted) return {};
-  const QStringList files = ADialog.selectedFiles();
-  return files.isEmpty() ? std::string() : FromQString(files.first());
+  const TStrArray files = RunFilesDialog(ADialog);
+  return files.empty() ? std::string() : files.front();
 }
 
 std::unique_ptr<QFileDialog> CreateFileDialog(const TSaveDialogRequest& ARequest) {
@@ -75,6 +87,10 @@ TSaveDialogRunner SetSaveDialogRunner(TSaveDialogRunner ARunner) {
 
 TOpenDialogRunner SetOpenDialogRunner(TOpenDialogRunner ARunner) {
   return std::exchange(OpenRunner(), std::move(ARunner));
+}
+
+TOpenFilesDialogRunner SetOpenFilesDialogRunner(TOpenFilesDialogRunner ARunner) {
+  return std::exchange(OpenFilesRunner(), std::move(ARunner));
 }
 
 QStringList DialogFilterToQt(const std::string& AFilter) {
@@ -123,6 +139,18 @@ std::string ExecuteOpenDialog(const std::string& ATitle, const std::string& AFil
   return chosen.empty() ? NoValueMarker : chosen;
 }
 
+TStrArray ExecuteOpenFilesDialog(const std::string& ATitle, const std::string& AFilter,
+                                 const std::string& AInitialDir) {
+  TSaveDialogRequest request;
+  request.Title = ATitle;
+  request.Filter = AFilter;
+  request.InitialDir = ExistingFolderOrWorkingFolder(AInitialDir);
+  if (OpenFilesRunner()) return OpenFilesRunner()(request);
+  std::unique_ptr<QFileDialog> dialog = CreateOpenFileDialog(request);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  return RunFilesDialog(*dialog);
+}
+
 std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& AExt,
                               const std::string& AInitialDir, bool AConfirmOverwrite,
                               const std::string& ATitle, const std::string& AFilter,
@@ -131,7 +159,9 @@ std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& A
   request.InitialDir = ExistingFolderOrWorkingFolder(AInitialDir);
   request.Title = ATitle.empty() ? GetSaveAsTitle(AExt, ALanguage) + "..." : ATitle;
   request.Filter = AFilter.empty() ? GetSaveDialogFilter(AExt, ALanguage)
-                                   : BuildDialogFilterForExtension(AFilter, AExt);
+                   : AFilter.find('|') != std::string::npos
+                       ? AFilter
+                       : BuildDialogFilterForExtension(AFilter, AExt);
   request.DefaultExt = ASCIILowerCase(AExt);
   request.FileName = AFileName;
 

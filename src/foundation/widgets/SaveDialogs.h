@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/KelmBasic.h"
 #include "foundation/widgets/ModalSeam.h"
 
 class QFileDialog;
@@ -39,6 +40,13 @@ using TOpenDialogRunner = std::function<std::string(const TSaveDialogRequest& AR
 TOpenDialogRunner SetOpenDialogRunner(TOpenDialogRunner ARunner);
 using TScopedOpenDialogRunner = TScopedHook<TOpenDialogRunner, SetOpenDialogRunner>;
 
+// The open dialog for several files takes the same request and answers the
+// chosen existing files, none when cancelled. The default runner shows the
+// QFileDialog of CreateOpenFileDialog, switched to several files, via RunModal.
+using TOpenFilesDialogRunner = std::function<TStrArray(const TSaveDialogRequest& ARequest)>;
+TOpenFilesDialogRunner SetOpenFilesDialogRunner(TOpenFilesDialogRunner ARunner);
+using TScopedOpenFilesDialogRunner = TScopedHook<TOpenFilesDialogRunner, SetOpenFilesDialogRunner>;
+
 // Qt's name filters for a library filter: "Images (*.jpg;*.jpeg)|*.jpg;*.jpeg"
 // gives "Images (*.jpg *.jpeg)".
 QStringList DialogFilterToQt(const std::string& AFilter);
@@ -53,7 +61,13 @@ std::unique_ptr<QFileDialog> CreateOpenFileDialog(const TSaveDialogRequest& AReq
 std::string ExecuteOpenDialog(const std::string& ATitle, const std::string& AFilter,
                               const std::string& ADefaultExt, const std::string& AInitialDir);
 
-// The chosen path, or NoValueMarker. With AConfirmOverwrite an existing file
+// The chosen existing files, none when cancelled. An AInitialDir that is no
+// folder gives the working folder.
+TStrArray ExecuteOpenFilesDialog(const std::string& ATitle, const std::string& AFilter,
+                                 const std::string& AInitialDir);
+
+// The chosen path, or NoValueMarker. AFilter is a caption for the files of
+// AExt, or a whole filter when it holds "|". With AConfirmOverwrite an existing file
 // must be confirmed; it is kept until the caller's writer replaces it, so a
 // failed write loses nothing.
 std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& AExt,

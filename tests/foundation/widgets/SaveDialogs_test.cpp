@@ -208,6 +208,38 @@ TEST_F(SaveDialogsTest, OpenDialogAsksItsRunnerOrShowsAnExistingFileDialog) {
   EXPECT_EQ(ExecuteOpenDialog("Load", "", "qns", folder.Path()), file);
 }
 
+TEST_F(SaveDialogsTest, OpenFilesDialogAnswersSeveralFiles) {
+  TSaveDialogRequest asked;
+  {
+    TScopedOpenFilesDialogRunner open([&](const TSaveDialogRequest& r) {
+      asked = r;
+      return TStrArray{};
+    });
+    EXPECT_TRUE(ExecuteOpenFilesDialog("Add Files", "Fonts|*.ttf", folder / "missing").empty());
+  }
+  EXPECT_EQ(asked.Title, "Add Files");
+  EXPECT_EQ(asked.Filter, "Fonts|*.ttf");
+  EXPECT_EQ(asked.InitialDir, std::filesystem::current_path().string());
+
+  // Without a runner of its own: the open dialog for several existing files.
+  const std::string a = folder / "a.ttf", b = folder / "b c.ttf";
+  WriteBytes(a, "a");
+  WriteBytes(b, "b");
+  bool accept = false;
+  TScopedModalRunner modalRunner([&](QDialog& d) {
+    auto* fd = qobject_cast<QFileDialog*>(&d);
+    ASSERT_NE(fd, nullptr);
+    EXPECT_EQ(fd->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(FromQString(fd->directory().absolutePath()), folder.Path());
+    if (!accept) return static_cast<QDialog*>(fd)->reject();
+    fd->selectFile("\"a.ttf\" \"b c.ttf\"");
+    static_cast<QDialog*>(fd)->accept();
+  });
+  EXPECT_TRUE(ExecuteOpenFilesDialog("Add", "", folder.Path()).empty());
+  accept = true;
+  EXPECT_EQ(ExecuteOpenFilesDialog("Add", "", folder.Path()), (TStrArray{a, b}));
+}
+
 TEST_F(SaveDialogsTest, AdministratorRightsAreAskedForButNeverGiven) {
   AnswerQuestions("bt_yes");
   EXPECT_FALSE(IsRunningAsAdmin());
