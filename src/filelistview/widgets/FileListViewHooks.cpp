@@ -54,6 +54,37 @@ void TFileListView::SetButtonRemoveAll(QAbstractButton* AValue) {
   Bind(this, FButtonRemoveAll, AValue, &QAbstractButton::clicked, [this] { RemoveAll(); });
 }
 
+void TFileListView::SetMenuItemExport(QAction* AValue) {
+  Bind(this, FMenuItemExport, AValue, &QAction::triggered, [this] { ShowExportFileListDialog(); });
+}
+
+void TFileListView::SetMenuItemImport(QAction* AValue) {
+  Bind(this, FMenuItemImport, AValue, &QAction::triggered, [this] { ShowImportFileListDialog(); });
+}
+
+void TFileListView::SetMenuItemAddFiles(QAction* AValue) {
+  Bind(this, FMenuItemAddFiles, AValue, &QAction::triggered, [this] { ShowAddFilesDialog(); });
+}
+
+void TFileListView::SetMenuItemSearchFolder(QAction* AValue) {
+  Bind(this, FMenuItemSearchFolder, AValue, &QAction::triggered,
+       [this] { ShowSearchFolderDialog(); });
+}
+
+void TFileListView::SetButtonAddFiles(QAbstractButton* AValue) {
+  Bind(this, FButtonAddFiles, AValue, &QAbstractButton::clicked, [this] { ShowAddFilesDialog(); });
+}
+
+void TFileListView::SetButtonSearchFolder(QAbstractButton* AValue) {
+  Bind(this, FButtonSearchFolder, AValue, &QAbstractButton::clicked,
+       [this] { ShowSearchFolderDialog(); });
+}
+
+void TFileListView::SetButtonFilter(QAbstractButton* AValue) {
+  Bind(this, FButtonFilter, AValue, &QAbstractButton::clicked,
+       [this] { ShowFilterOptionsDialog(); });
+}
+
 // ==== Mouse, keys, header
 
 void TFileListView::ConnectHooks() {

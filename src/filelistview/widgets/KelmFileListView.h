@@ -85,6 +85,21 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void SetMenuItemRemoveNotSelected(QAction* AValue);
   QAbstractButton* ButtonRemoveAll() const { return FButtonRemoveAll; }
   void SetButtonRemoveAll(QAbstractButton* AValue);
+  QAction* MenuItemExport() const { return FMenuItemExport; }
+  void SetMenuItemExport(QAction* AValue);
+  QAction* MenuItemImport() const { return FMenuItemImport; }
+  void SetMenuItemImport(QAction* AValue);
+  QAction* MenuItemAddFiles() const { return FMenuItemAddFiles; }
+  void SetMenuItemAddFiles(QAction* AValue);
+  QAction* MenuItemSearchFolder() const { return FMenuItemSearchFolder; }
+  void SetMenuItemSearchFolder(QAction* AValue);
+  QAbstractButton* ButtonAddFiles() const { return FButtonAddFiles; }
+  void SetButtonAddFiles(QAbstractButton* AValue);
+  QAbstractButton* ButtonSearchFolder() const { return FButtonSearchFolder; }
+  void SetButtonSearchFolder(QAbstractButton* AValue);
+  // Opens the filter-options dialog whether or not the pop-up menu is shown.
+  QAbstractButton* ButtonFilter() const { return FButtonFilter; }
+  void SetButtonFilter(QAbstractButton* AValue);
 
   // ---- Selection and rearranging (FileListViewHooks.cpp)
   // Moves the items of the selected rows onto ARow (-1: below the last row),
@@ -185,6 +200,13 @@ class TFileListView : public QTreeView, public TFileListViewState {
   QPointer<QAction> FMenuItemRemoveSelected;
   QPointer<QAction> FMenuItemRemoveNotSelected;
   QPointer<QAbstractButton> FButtonRemoveAll;
+  QPointer<QAction> FMenuItemExport;
+  QPointer<QAction> FMenuItemImport;
+  QPointer<QAction> FMenuItemAddFiles;
+  QPointer<QAction> FMenuItemSearchFolder;
+  QPointer<QAbstractButton> FButtonAddFiles;
+  QPointer<QAbstractButton> FButtonSearchFolder;
+  QPointer<QAbstractButton> FButtonFilter;
   TFileListViewCellInfo FEditCell;
   bool FEditing = false;
   bool FCommitting = false;

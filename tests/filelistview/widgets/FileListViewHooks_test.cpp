@@ -20,6 +20,8 @@
 #include "foundation/DesktopOpen.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/widgets/DesktopSeam.h"
+#include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/SaveDialogs.h"
 #include "foundation/QStringConv.h"
 
 namespace {
@@ -292,6 +294,49 @@ TEST_F(FileListViewHooks, HostControlsRunTheViewsCommands) {
                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
   notSelected.trigger();
   EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0"}));
+}
+
+TEST_F(FileListViewHooks, DialogControlsOpenTheirDialogs) {
+  // Every dialog answers Cancel; the test records which ones were asked.
+  std::vector<std::string> opened;
+  TScopedModalRunner modal([&](QDialog& ADialog) {
+    // The filter-options window is the one with the filter page.
+    opened.push_back(ADialog.findChild<QWidget*>("FilterPage") ? "filter" : "other");
+    ADialog.reject();
+  });
+  int openFiles = 0, saves = 0;
+  TScopedOpenFilesDialogRunner files([&](const TSaveDialogRequest&) {
+    ++openFiles;
+    return TStrArray{};
+  });
+  TScopedSaveDialogRunner save([&](const TSaveDialogRequest&) {
+    ++saves;
+    return std::string();
+  });
+  ASSERT_FALSE(view->ShowStandardPopUpMenu);
+  QPushButton filter, addFiles, searchFolder;
+  QAction addFilesItem, searchFolderItem, exportItem, importItem;
+  view->SetButtonFilter(&filter);
+  view->SetButtonAddFiles(&addFiles);
+  view->SetButtonSearchFolder(&searchFolder);
+  view->SetMenuItemAddFiles(&addFilesItem);
+  view->SetMenuItemSearchFolder(&searchFolderItem);
+  view->SetMenuItemExport(&exportItem);
+  view->SetMenuItemImport(&importItem);
+
+  filter.click();  // with the pop-up menu off too
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "filter");
+  searchFolder.click();
+  searchFolderItem.trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"filter", "other", "other"}));
+  addFiles.click();
+  addFilesItem.trigger();
+  importItem.trigger();
+  EXPECT_EQ(openFiles, 3);
+  exportItem.trigger();
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(view->Items.empty());
 }
 
 // ==== Selection and rearranging
