@@ -38,7 +38,7 @@ TEST(FileListRoutines, SmallRoutines) {
   TIntArray ints = {4};
   EXPECT_EQ(AddIntToArray(ints, 9), 1);
   EXPECT_EQ(ints, (TIntArray{4, 9}));
-  CopyFilesToClipboard({"/tmp/a"});  // nothing to see on this platform
+  CopyFilesToClipboard({"a.txt"});  // nothing to see on this platform
 }
 
 // The pattern of summed durations follows the shown duration columns.

@@ -160,7 +160,7 @@ class FileListSortKeys : public ::testing::Test {
     full.CheckSumInfoIndex = 0;
 
     bare.Name = "b";
-    bare.FileName = "/tmp/b";
+    bare.FileName = "/music/b";
     bare.FileType = 13;
     bare.FolderInfoIndex = flvInfoPending;
     bare.AudioInfoIndex = flvInfoPending;
@@ -183,8 +183,8 @@ TEST_F(FileListSortKeys, EveryKindHasItsKeyAndMissingValue) {
       {flvColType, T, "0Text", "1"},
       {flvColSize, I, "1234", "0"},
       {flvColDate, R, "45000.5", "0"},
-      {flvColPath, T, "/HOME/ANN/NOTES/STRASSE.TXT", "/TMP/B"},
-      {flvColFolder, T, "NOTES", "TMP"},
+      {flvColPath, T, "/HOME/ANN/NOTES/STRASSE.TXT", "/MUSIC/B"},
+      {flvColFolder, T, "NOTES", "MUSIC"},
       {flvColNumbering, I, "0", "0"},
       {flvColFileCountDirect, I, "4", "0"},
       {flvColFolderCountDirect, I, "2", "0"},

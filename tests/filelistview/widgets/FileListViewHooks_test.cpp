@@ -400,8 +400,9 @@ TEST_F(FileListViewHooks, NoDropUnderAFilterNorFromOutside) {
 
   // Files from elsewhere go on to the window's drop handling.
   Show();
+  TTempFolder temp;
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile("/tmp/a.ttf")});
+  files.setUrls({QUrl::fromLocalFile(ToQString(temp / "a.ttf"))});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, {});
   QApplication::sendEvent(view->viewport(), &enter);
   EXPECT_FALSE(enter.isAccepted());
