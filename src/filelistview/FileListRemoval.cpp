@@ -54,6 +54,21 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       bool canDelete = true;
       OnDeleteItem(FSender, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete);
       remove = canDelete;
+      if (Items.size() != n) {
+        // The handler changed the list: nothing more is asked or removed. The gap of
+        // the items removed so far closes, and the rest stays as the handler left it.
+        const size_t size = Items.size();
+        Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(std::min(kept, size)),
+                    Items.begin() + static_cast<std::ptrdiff_t>(std::min(i, size)));
+        RemovingItems = wasRemoving;
+        DropPathIndex();
+        if (FFilterOn) ApplyFilter();
+        if (ASelectionBased) ClearListSelection();
+        UpdateItemCount();
+        EndListUpdate();
+        DeletionDone();
+        return;
+      }
     }
     if (remove) {
       // The item is gone: its path moves over instead of being copied.

@@ -176,6 +176,29 @@ TEST_F(FileListRemoval, AHandlerThatKeepsEverythingStillEndsTheRemoval) {
   EXPECT_EQ(s.TextInfos.size(), 3u);  // items remain: their information stays
 }
 
+TEST_F(FileListRemoval, AHandlerThatChangesTheListEndsTheRemovalThere) {
+  // Status 1 asks for a.txt, gone.txt and gonedir/; the second answer comes from a
+  // handler that changed the list, so nothing after it is asked or removed.
+  for (bool grow : {false, true}) {
+    TRemovalState s;
+    Fill(s);
+    int asked = 0;
+    s.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
+      if (++asked == 2) {
+        if (grow) s.Add(P("new.txt"));
+        else s.Items.clear();
+      }
+    };
+    s.RemoveByStatus(1, true);
+    EXPECT_EQ(asked, 2) << grow;
+    if (grow)
+      EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "gone.txt", "sub", "gonedir", "new.txt"}));
+    else
+      EXPECT_TRUE(s.Items.empty());
+    EXPECT_EQ(s.DeletionDoneCalls, 1) << grow;
+  }
+}
+
 TEST_F(FileListRemoval, SelectionShortcutsWithAndWithoutAHandler) {
   struct Case {
     const char* Name;
