@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsCustomTag(int32_t ATag) { return ATag >= flvPopUpCustom; }
+bool IsCustomTag(int32_t ATag) {
+  return ATag >= flvPopUpCustom;
+}
 
 }  // namespace
 
@@ -34,26 +36,46 @@ std::vector<int32_t> FileListPopUpMenuTags(const TFileListViewPopUpCustomItems& 
 std::string FileListPopUpCaption(int32_t ATag, const TFileListViewStrRes& AStrRes) {
   const std::string dots = "...";
   switch (ATag) {
-    case flvPopUpOpen: return AStrRes.StrOpen + dots;
-    case flvPopUpOpenContainingFolder: return AStrRes.StrOpenContainingFolder;
-    case flvPopUpRemoveAll: return AStrRes.StrRemoveAll;
-    case flvPopUpRemoveSelected: return AStrRes.StrRemoveSelected;
-    case flvPopUpRemoveNotSelected: return AStrRes.StrRemoveNotSelected;
-    case flvPopUpRemoveWithStatus: return AStrRes.StrRemoveFilesWithStatus;
-    case flvPopUpRemoveWithNotStatus: return AStrRes.StrRemoveFilesWithNotStatus;
-    case flvPopUpRemoveBinaryFiles: return AStrRes.StrRemoveBinaryFiles;
-    case flvPopUpRemoveNonexistentFiles: return AStrRes.StrRemoveNonexistentFiles;
-    case flvPopUpCopyFiles: return AStrRes.StrCopyFilesToClipboard;
-    case flvPopUpCopyFilePaths: return AStrRes.StrCopyFilePathsToClipboard;
-    case flvPopUpFileProperties: return AStrRes.StrFileProperties + dots;
-    case flvPopUpListProperties: return AStrRes.StrListProperties + dots;
-    case flvPopUpAddFiles: return AStrRes.StrAddFiles + dots;
-    case flvPopUpSearchFolder: return AStrRes.StrSearchFolder + dots;
-    case flvPopUpExportFileList: return AStrRes.StrExportFileList + dots;
-    case flvPopUpImportFileList: return AStrRes.StrImportFileList + dots;
-    case flvPopUpFilter: return AStrRes.StrFilter + dots;
-    case flvPopUpColumns: return AStrRes.StrColumns + dots;
-    default: return {};
+    case flvPopUpOpen:
+      return AStrRes.StrOpen + dots;
+    case flvPopUpOpenContainingFolder:
+      return AStrRes.StrOpenContainingFolder;
+    case flvPopUpRemoveAll:
+      return AStrRes.StrRemoveAll;
+    case flvPopUpRemoveSelected:
+      return AStrRes.StrRemoveSelected;
+    case flvPopUpRemoveNotSelected:
+      return AStrRes.StrRemoveNotSelected;
+    case flvPopUpRemoveWithStatus:
+      return AStrRes.StrRemoveFilesWithStatus;
+    case flvPopUpRemoveWithNotStatus:
+      return AStrRes.StrRemoveFilesWithNotStatus;
+    case flvPopUpRemoveBinaryFiles:
+      return AStrRes.StrRemoveBinaryFiles;
+    case flvPopUpRemoveNonexistentFiles:
+      return AStrRes.StrRemoveNonexistentFiles;
+    case flvPopUpCopyFiles:
+      return AStrRes.StrCopyFilesToClipboard;
+    case flvPopUpCopyFilePaths:
+      return AStrRes.StrCopyFilePathsToClipboard;
+    case flvPopUpFileProperties:
+      return AStrRes.StrFileProperties + dots;
+    case flvPopUpListProperties:
+      return AStrRes.StrListProperties + dots;
+    case flvPopUpAddFiles:
+      return AStrRes.StrAddFiles + dots;
+    case flvPopUpSearchFolder:
+      return AStrRes.StrSearchFolder + dots;
+    case flvPopUpExportFileList:
+      return AStrRes.StrExportFileList + dots;
+    case flvPopUpImportFileList:
+      return AStrRes.StrImportFileList + dots;
+    case flvPopUpFilter:
+      return AStrRes.StrFilter + dots;
+    case flvPopUpColumns:
+      return AStrRes.StrColumns + dots;
+    default:
+      return {};
   }
 }
 
@@ -66,9 +88,9 @@ std::array<bool, FileListPopUpTrackedStatusCount> FileListOccurringStatuses(
   return occurs;
 }
 
-TFileListPopUpVisibility FileListPopUpVisibility(const std::vector<int32_t>& ATags,
-                                                 const TFileListPopUpState& AState,
-                                                 const TFileListViewPopUpCustomItems& ACustomItems) {
+TFileListPopUpVisibility FileListPopUpVisibility(
+    const std::vector<int32_t>& ATags, const TFileListPopUpState& AState,
+    const TFileListViewPopUpCustomItems& ACustomItems) {
   const int32_t s = AState.SelectedCount;
   const int32_t n = AState.ItemCount;
   const bool statusMenus = n >= 1 && AState.StatusColumnShown;
@@ -81,26 +103,37 @@ TFileListPopUpVisibility FileListPopUpVisibility(const std::vector<int32_t>& ATa
       return true;
     }
     switch (ATag) {
-      case flvPopUpOpen: return AState.ShowOpenFile && s >= 1;
+      case flvPopUpOpen:
+        return AState.ShowOpenFile && s >= 1;
       case flvPopUpOpenContainingFolder:
       case flvPopUpCopyFiles:
       case flvPopUpCopyFilePaths:
-      case flvPopUpFileProperties: return s >= 1;
+      case flvPopUpFileProperties:
+        return s >= 1;
       case flvPopUpRemoveAll:
       case flvPopUpRemoveNonexistentFiles:
-      case flvPopUpListProperties: return n >= 1;
+      case flvPopUpListProperties:
+        return n >= 1;
       case flvPopUpRemoveSelected:
-      case flvPopUpRemoveNotSelected: return s >= 1 && s != n;
+      case flvPopUpRemoveNotSelected:
+        return s >= 1 && s != n;
       case flvPopUpRemoveWithStatus:
-      case flvPopUpRemoveWithNotStatus: return statusMenus;
-      case flvPopUpRemoveBinaryFiles: return AState.ShowRemoveBinaryFiles && AState.HasBinaryFiles;
+      case flvPopUpRemoveWithNotStatus:
+        return statusMenus;
+      case flvPopUpRemoveBinaryFiles:
+        return AState.ShowRemoveBinaryFiles && AState.HasBinaryFiles;
       case flvPopUpAddFiles:
       case flvPopUpSearchFolder:
-      case flvPopUpFilter: return AState.ShowFileAddingOptions;
-      case flvPopUpExportFileList: return AState.AllowExport && n >= 1;
-      case flvPopUpImportFileList: return AState.AllowImport;
-      case flvPopUpColumns: return AState.AllowColumnCustomization;
-      default: return false;
+      case flvPopUpFilter:
+        return AState.ShowFileAddingOptions;
+      case flvPopUpExportFileList:
+        return AState.AllowExport && n >= 1;
+      case flvPopUpImportFileList:
+        return AState.AllowImport;
+      case flvPopUpColumns:
+        return AState.AllowColumnCustomization;
+      default:
+        return false;
     }
   };
 

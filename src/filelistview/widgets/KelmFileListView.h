@@ -192,6 +192,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
+  // Opens the standard pop-up menu while it is switched on.
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
   // A new locale brings its date separators and words (fetched here, never per cell).
   void changeEvent(QEvent* AEvent) override;
 
