@@ -90,7 +90,7 @@ void TFileListView::contextMenuEvent(QContextMenuEvent* AEvent) {
 
 void TFileListView::PopUpMenuOpening() {
   if (!FStandardPopUpMenu) return;
-  // Popups are windows of their own: the view's direction does not reach them.
+  // Set on each menu itself, so that a right-to-left view mirrors its sub-menus too.
   FStandardPopUpMenu->setLayoutDirection(layoutDirection());
   for (QMenu* sub : FStatusMenus)
     if (sub) sub->setLayoutDirection(layoutDirection());
