@@ -184,7 +184,7 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
   QHBoxLayout* Place(int32_t AIndex, QVBoxLayout* AStack, QWidget* AControl, int32_t ALeft,
                      int32_t ATop, int32_t ABottom = 3);
   QLabel* MakeCaptionLabel(int32_t AIndex, QWidget* AParent);
-  // Places the row's caption, and the control after it a narrow gap below.
+  // Places the row's caption; its control then goes a narrow gap below it.
   void PlaceCaptionAbove(TSettingsContainerRowBuild& ARow);
   // Ties the control to its row, hands it the wheel turns unless it scrolls
   // them itself, and places it.
