@@ -31,6 +31,7 @@ class TPaddingButton;
 class TVirtualListView;
 class TRawPanel;
 class TSettingsContainer;
+struct TSettingsContainerRowBuild;
 
 // One tab: a header row (arrow or options button, caption or check box) above
 // a content area that holds the rows and shows while the tab is open.
@@ -177,16 +178,54 @@ class TSettingsContainer : public QWidget, public TSettingsContainerValues {
  private:
   friend class TSettingsContainerTab;
   void EnsureTabControls();
-  void BuildActionListRow(int32_t AIndex, QWidget* AParent, QVBoxLayout* AStack, int32_t AIndent);
-  void BuildActionListMenu();
-  // The memo rows' font, monospaced when asked for.
-  void SetMemoFont(QWidget* AMemo) const;
-  void CanEditCell(int32_t AIndex, int32_t AColumn, bool& ACanChange);
+  // Hands the row to the builder of its kind family.
   void BuildRow(int32_t AIndex, QWidget* AParent, QVBoxLayout* AStack, int32_t AIndent);
   // Stacks the row's control with its spacings; the row is the last placed.
   QHBoxLayout* Place(int32_t AIndex, QVBoxLayout* AStack, QWidget* AControl, int32_t ALeft,
                      int32_t ATop, int32_t ABottom = 3);
   QLabel* MakeCaptionLabel(int32_t AIndex, QWidget* AParent);
+  // Places the row's caption; its control then goes a narrow gap below it.
+  void PlaceCaptionAbove(TSettingsContainerRowBuild& ARow);
+  // Ties the control to its row, hands it the wheel turns unless it scrolls
+  // them itself, and places it.
+  void PlaceRowControl(TSettingsContainerRowBuild& ARow, QWidget* AControl, bool ATakeWheel = true);
+
+  // ---- The row builders, one a kind family, each in the source of its family.
+  // SettingsContainerTextRows.cpp
+  void BuildLabelRow(TSettingsContainerRowBuild& ARow);
+  void BuildColumnLabelRow(TSettingsContainerRowBuild& ARow);
+  void BuildHTMLTextRow(TSettingsContainerRowBuild& ARow);
+  // SettingsContainerPanelRows.cpp
+  void BuildHeaderPanelRow(TSettingsContainerRowBuild& ARow);
+  // SettingsContainerEditRows.cpp
+  void BuildEditRow(TSettingsContainerRowBuild& ARow);
+  void BuildEditBesideLabelRow(TSettingsContainerRowBuild& ARow);
+  void BuildEditMultiLabelRow(TSettingsContainerRowBuild& ARow);
+  void BuildMemoRow(TSettingsContainerRowBuild& ARow);
+  void BuildDateTimeEditRow(TSettingsContainerRowBuild& ARow);
+  void BuildEditWithButtonRow(TSettingsContainerRowBuild& ARow);
+  // The memo rows' font, monospaced when asked for.
+  void SetMemoFont(QWidget* AMemo) const;
+  // SettingsContainerButtonRows.cpp
+  void BuildButtonRow(TSettingsContainerRowBuild& ARow);
+  void BuildCheckBoxRow(TSettingsContainerRowBuild& ARow);
+  void BuildRadioButtonRow(TSettingsContainerRowBuild& ARow);
+  void BuildRadioGroupRow(TSettingsContainerRowBuild& ARow);
+  // SettingsContainerComboBoxRows.cpp
+  void BuildIDComboBoxRow(TSettingsContainerRowBuild& ARow);
+  void BuildComboBoxRow(TSettingsContainerRowBuild& ARow);
+  void BuildNumberComboBoxRow(TSettingsContainerRowBuild& ARow);
+  void BuildFileFormatComboBoxRow(TSettingsContainerRowBuild& ARow);
+  void BuildValueComboBoxRow(TSettingsContainerRowBuild& ARow);
+  void BuildComboBoxWithEditRow(TSettingsContainerRowBuild& ARow);
+  // SettingsContainerListRows.cpp
+  void BuildListViewRow(TSettingsContainerRowBuild& ARow);
+  void BuildListToolbarRow(TSettingsContainerRowBuild& ARow);
+  void BuildListBoxRow(TSettingsContainerRowBuild& ARow);
+  // SettingsContainerActionListRows.cpp
+  void BuildActionListRow(TSettingsContainerRowBuild& ARow);
+  void BuildActionListMenu();
+
   // Reads the row's control into its record and reports it.
   void ControlChanged(QWidget* ASender);
   void HeaderCheckClicked(int32_t ATabID, bool AChecked);

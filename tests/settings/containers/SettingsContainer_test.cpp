@@ -313,6 +313,89 @@ TEST(SettingsContainerLabels, ColumnAndMultiLabelsAndTheDateTimeEdit) {
   widget_test::SaveScreenshot(three, "settings_container_three_tabs");
 }
 
+// Each kind reaches its own builder: the control it makes, named after its row,
+// and the caption above or beside it. Members of list views and list boxes
+// build nothing of their own.
+TEST(SettingsContainerKinds, EveryKindBuildsItsControlAndCaption) {
+  widget_test::EnsureApp();
+  struct TCase {
+    uint32_t Kind;
+    const char* Control;  // class name; nullptr: none
+    const char* Caption;
+  };
+  const TCase cases[] = {
+      {sckLabel, "QLabel", nullptr},
+      {sckLabelAlike, "QLabel", nullptr},
+      {sckColumnLabel, "TColumnLabel", nullptr},
+      {sckHTMLText, "THTMLPanel", nullptr},
+      {sckCheckPanel, "TCheckPanel", nullptr},
+      {sckCollapsiblePanel, "TCollapsiblePanel", nullptr},
+      {sckEdit, "QLineEdit", nullptr},
+      {sckEditCaption, "QLineEdit", "QLabel"},
+      {sckEditBesideLabel, "QLineEdit", "QLabel"},
+      {sckEditMultiLabel, "QLineEdit", "TMultiLabel"},
+      {sckButton, "TPaddingButton", nullptr},
+      {sckMemo, "TAdvancedMemo", nullptr},
+      {sckMemoCaption, "TAdvancedMemo", "QLabel"},
+      {sckCheckBox, "QCheckBox", nullptr},
+      {sckRadioButton, "QRadioButton", nullptr},
+      {sckRadioGroup, nullptr, "QLabel"},
+      {sckIDComboBox, "TIDComboBox", nullptr},
+      {sckIDComboBoxCaption, "TIDComboBox", "QLabel"},
+      {sckComboBox, "TAdvancedComboBox", "QLabel"},
+      {sckNumberComboBox, "TNumberComboBox", nullptr},
+      {sckNumberComboBoxCaption, "TNumberComboBox", "QLabel"},
+      {sckFileFormatComboBox, "TFileFormatComboBox", nullptr},
+      {sckFileFormatComboBoxCaption, "TFileFormatComboBox", "QLabel"},
+      {sckAlignmentComboBox, "TAlignmentComboBox", "QLabel"},
+      {sckSizeTypeComboBox, "TSizeTypeComboBox", "QLabel"},
+      {sckCodePageComboBox, "TCodePageComboBox", "QLabel"},
+      {sckLineBreakComboBox, "TLineBreakComboBox", "QLabel"},
+      {sckAdvancedLineBreakComboBox, "TAdvancedLineBreakComboBox", "QLabel"},
+      {sckCSVParamComboBox, "TCSVParamComboBox", "QLabel"},
+      {sckDateTimeEdit, "TDateTimeEdit", nullptr},
+      {sckDateTimeEditCaption, "TDateTimeEdit", "QLabel"},
+      {sckEditWithButton, "TEditWithButton", "QLabel"},
+      {sckListView, "TVirtualListView", nullptr},
+      {sckListToolbar, "TRawPanel", nullptr},
+      {sckListBox, "TVirtualListBox", nullptr},
+      {sckListBoxAlike, "TVirtualListBox", nullptr},
+  };
+  TSettingsContainer c;
+  c.AddTab("Kinds", "kinds", scTabTypeDefault, true);
+  std::vector<std::pair<int32_t, const TCase*>> rows;
+  std::vector<int32_t> members;
+  for (const TCase& k : cases) {
+    const int32_t row = c.AddRow(k.Kind, "k" + std::to_string(k.Kind), "1", "Caption", 5);
+    rows.emplace_back(row, &k);
+    if (k.Kind == sckRadioGroup) rows.emplace_back(c.AddMember(row, "a", "A", 1), nullptr);
+    if (k.Kind == sckListView || k.Kind == sckListBox || k.Kind == sckListBoxAlike)
+      members.push_back(c.AddMember(row, "m", "M"));
+  }
+  c.BuildControls();
+  for (const auto& [row, k] : rows) {
+    const TSettingsContainerControl& rec = c.Rows()[row];
+    if (!k) {  // the radio group's member
+      EXPECT_STREQ(rec.Control->metaObject()->className(), "QRadioButton");
+      continue;
+    }
+    SCOPED_TRACE(k->Kind);
+    if (k->Control) {
+      ASSERT_NE(rec.Control, nullptr);
+      EXPECT_STREQ(rec.Control->metaObject()->className(), k->Control);
+      const QString name = QStringLiteral("r%1").arg(row);
+      EXPECT_EQ(rec.Control->objectName(), k->Kind == sckEditBesideLabel ? name + "_edit" : name);
+    } else {
+      EXPECT_EQ(rec.Control, nullptr);
+    }
+    if (k->Caption)
+      EXPECT_STREQ(rec.CaptionLabel ? rec.CaptionLabel->metaObject()->className() : "", k->Caption);
+    else
+      EXPECT_EQ(rec.CaptionLabel, nullptr);
+  }
+  for (int32_t m : members) EXPECT_EQ(c.Rows()[m].Control, nullptr);
+}
+
 TEST(SettingsContainerMenu, TheMenuItemOpensActiveGroupsOrClosesAll) {
   widget_test::EnsureApp();
   TSettingsContainer c;
