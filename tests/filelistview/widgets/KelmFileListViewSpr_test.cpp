@@ -370,8 +370,17 @@ TEST_F(FileListLanguage, ColumnsDialogFollowsLanguageAndDirection) {
     window.resize(640, 360);
     auto* view = new TFileListViewSpr(&window);
     window.setCentralWidget(view);
+    view->SetVisibleColumnTypes({});
     for (TFileListViewColumnType kind : {flvColName, flvColSize, flvColAudioArtist, flvColVideoFPS})
       view->AddColumn(kind, kind != flvColAudioArtist);
+    for (const char* name : {"Lied.mp3", "Film.mkv"}) {
+      TFileListViewItem item;
+      item.Name = name;
+      item.FileName = std::string("/daten/") + name;
+      item.Size = 123456;
+      view->Items.push_back(item);
+    }
+    view->UpdateItemCount();
     window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     view->SetLanguage();
     EXPECT_EQ(view->layoutDirection(), window.layoutDirection());
