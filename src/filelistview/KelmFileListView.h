@@ -22,6 +22,7 @@
 #include "foundation/KelmHashTables.h"
 
 class QLocale;
+class TDocINI;
 class TFileListView;
 class TFileListReaderHost;
 class TFileListReaderThread;
@@ -596,6 +597,17 @@ class TFileListViewState {
   // ---- Settings
   // Filters, search options and widths back to their defaults.
   void ResetSettings();
+  // The filters, search options, shown columns with their order and the changed
+  // widths under text keys of ASection (FileListSettings.cpp); with
+  // AOnlyChanges a key at its default is left out ("columns" is always written).
+  void SaveSettings(TDocINI& ADocument, bool ASaveColumnWidths, const std::string& ASection,
+                    bool AOnlyChanges);
+  // Reads what SaveSettings wrote; a missing key gives its default with
+  // ADefaultIfNoKey, else leaves the value. Malformed or unknown column pieces
+  // are skipped. Widths are one unit both ways: AScaleWidths (the load at
+  // start-up) divides them by APixelsPerInch / 96, and the program passes 96.
+  void LoadSettings(const TDocINI& ADocument, const std::string& ASection, bool ADefaultIfNoKey,
+                    bool AScaleWidths, int32_t APixelsPerInch = 96);
 
   // ---- Texts
   TFileListViewStrRes StrRes;

@@ -116,6 +116,30 @@ void TVirtualListViewBinding::LoadFromStrArray2D(const TStrArray2D& AGrid, bool 
   if (FList) FList->LoadFromStrArray2D(AGrid, AWithID, AWithCheck, true);
 }
 
+void TFileListViewBinding::SaveSettings(TConfigSaver& ADocument, const std::string& ASection,
+                                        bool ASaveWindowSize, bool ASkipDefaults) {
+  if (FView) FView->SaveSettings(ADocument, ASaveWindowSize, ASection, ASkipDefaults);
+}
+
+void TFileListViewBinding::LoadSettings(TConfigSaver& ADocument, const std::string& ASection,
+                                        bool ADefaultIfNoKey, bool AFirstLoad) {
+  if (FView) FView->LoadSettings(ADocument, ASection, ADefaultIfNoKey, AFirstLoad);
+}
+
+void TFileListViewBinding::ResetSettings() {
+  if (FView) FView->ResetSettings();
+}
+
+void TFileListViewBinding::SetLanguage(int32_t /*ALanguage*/) {
+  if (FView) FView->SetLanguage();
+}
+
+int32_t RegisterFileListView(TSettingsObj& ASettings, TFileListViewSpr* AView,
+                             const std::string& ASection) {
+  return ASettings.RegisterControl(std::make_unique<TFileListViewBinding>(AView), sctFileListView,
+                                   ASection, "", 0, "");
+}
+
 int32_t RegisterVirtualListView(TSettingsObj& ASettings, TVirtualListView* AList,
                                 const std::string& ASection, const std::string& AKey,
                                 bool AWithIDAndData, bool AWithChecked) {

@@ -13,6 +13,7 @@
 #include "components/Panels.h"
 #include "components/SplitterPanels.h"
 #include "components/VirtualListView.h"
+#include "filelistview/widgets/KelmFileListViewSpr.h"
 #include "settings/KelmSettingsObject.h"
 
 class QCheckBox;
@@ -96,6 +97,23 @@ class TVirtualListViewBinding : public TSettingsBoundControl {
   QPointer<TVirtualListView> FList;
 };
 
+// Type 1: a file list view's filters, columns and widths under its own keys;
+// a language change relabels it (the number is not needed: the texts are loaded).
+class TFileListViewBinding : public TSettingsBoundControl {
+ public:
+  explicit TFileListViewBinding(TFileListViewSpr* AView) : FView(AView) {}
+  void SaveSettings(TConfigSaver& ADocument, const std::string& ASection, bool ASaveWindowSize,
+                    bool ASkipDefaults) override;
+  // Widths keep the program's unit (96 pixels per inch) also at start-up.
+  void LoadSettings(TConfigSaver& ADocument, const std::string& ASection, bool ADefaultIfNoKey,
+                    bool AFirstLoad) override;
+  void ResetSettings() override;
+  void SetLanguage(int32_t ALanguage) override;
+
+ private:
+  QPointer<TFileListViewSpr> FView;
+};
+
 // Each returns the index of the registered control.
 int32_t RegisterCheckBox(TSettingsObj& ASettings, QCheckBox* ACheckBox, const std::string& ASection,
                          const std::string& AKey, bool ADefault);
@@ -121,6 +139,10 @@ int32_t RegisterCollapsiblePanel(TSettingsObj& ASettings, TCollapsiblePanel* APa
 int32_t RegisterVirtualListView(TSettingsObj& ASettings, TVirtualListView* AList,
                                 const std::string& ASection, const std::string& AKey,
                                 bool AWithIDAndData, bool AWithChecked);
+
+// The view's keys in ASection.
+int32_t RegisterFileListView(TSettingsObj& ASettings, TFileListViewSpr* AView,
+                             const std::string& ASection);
 
 // The library's message, input, save and open dialogs, all through the modal
 // seam; the captions of the dialogs come from the settings object's language.

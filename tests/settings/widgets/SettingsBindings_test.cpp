@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/SaveDialogs.h"
 #include "settings/SettingsTestKit.h"
+#include "texts/KelmLangTexts.h"
 #include "texts/widgets/KelmLanguages.h"
 
 namespace {
@@ -289,4 +291,62 @@ TEST_F(SettingsBindingsTest, ACollapsibleSplitterPanelKeepsItsPlaceAndOpenSides)
 
   back->ResetToDefaults();  // the default code: both open
   EXPECT_EQ(restored.GetOpenSidesCode(), 1);
+}
+
+namespace {
+class FileListSettingsBinding : public SettingsBindingsTest {};
+}  // namespace
+
+// A registered file list view goes through the settings object's save, reset,
+// load and language change.
+TEST_F(FileListSettingsBinding, ViewSavesResetsLoadsAndFollowsTheLanguage) {
+  auto so = NewSettings();
+  so->SaveNoDefaultValues = false;
+  TFileListViewSpr view;
+  view.AllowColumnCustomization = true;
+  view.SetVisibleColumnTypes({});
+  for (TFileListViewColumnType kind : {flvColName, flvColSize, flvColPath, flvColAudioArtist})
+    view.AddColumn(kind, kind != flvColAudioArtist);
+  EXPECT_EQ(RegisterFileListView(*so, &view, "filelist"), 0);
+  so->ResetToDefaults();
+
+  const auto info = [&](TFileListViewColumnType AKind) {
+    return view.FindColumnInfo(AKind, 0, false);
+  };
+  view.FileNameFilter.SetFilter("draft", false, false);
+  view.SearchSubDirectories = false;
+  view.SetColumnVisInfo({{info(flvColPath), true},
+                         {info(flvColAudioArtist), true},
+                         {info(flvColName), true},
+                         {info(flvColSize), false}},
+                        true, true);
+  view.header()->resizeSection(0, 222);
+  ASSERT_TRUE(so->SaveToFile(kSettingsLocationPath, "view.qns", false));
+  const std::string saved = ReadBytes("view.qns");
+  EXPECT_NE(saved.find("\ncolumns=path=1|audio_artist=1|name=1|size=0\n"), std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("\ncolumnwidths=path=222\n"), std::string::npos) << saved;
+
+  so->ResetToDefaults();
+  EXPECT_EQ(view.FileNameFilter.FilterStr, "");
+  EXPECT_TRUE(view.SearchSubDirectories);
+  EXPECT_EQ(view.ColumnInfos[info(flvColPath)].Width, view.ColumnInfos[info(flvColPath)].DefaultWidth);
+  ASSERT_EQ(view.VisibleColumns.size(), 3u);
+  EXPECT_EQ(view.VisibleColumns[0], info(flvColName));
+
+  // The load at start-up: the width comes back as it was saved.
+  ASSERT_FALSE(so->ProgObjInitialized);
+  ASSERT_TRUE(so->LoadFromFile("view.qns", false));
+  EXPECT_EQ(view.FileNameFilter.FilterStr, "draft");
+  EXPECT_FALSE(view.FileNameFilter.FilterStrMatchCase);
+  EXPECT_FALSE(view.SearchSubDirectories);
+  EXPECT_EQ(view.VisibleColumns,
+            (TIntArray{info(flvColPath), info(flvColAudioArtist), info(flvColName)}));
+  EXPECT_TRUE(view.ReadOutAudioInfo());
+  EXPECT_EQ(view.header()->sectionSize(0), 222);
+
+  LoadLanguageTexts(LangNumDE);
+  so->ApplyLanguageToControls(LangNumDE);
+  EXPECT_EQ(view.ColumnInfos[info(flvColName)].Caption, LanguageText(238));
+  EXPECT_EQ(view.StatusTexts[4], LanguageText(7));
 }
