@@ -13,7 +13,7 @@
 #include "app/MainWindowRows.h"
 #include "app/widgets/MainWindow.h"
 #include "components/Panels.h"
-#include "filelistview/widgets/KelmFileListView.h"
+#include "filelistview/widgets/KelmFileListViewSpr.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
 #include "settings/ProgCommandLine.h"
@@ -85,7 +85,7 @@ void Tdialog_fontfiles::CreateControls() {
   la_description->setContentsMargins(10, 10, 10, 10);
   main->addWidget(la_description);
 
-  lv_fontfiles = new TFileListView(this);
+  lv_fontfiles = new TFileListViewSpr(this);
   lv_fontfiles->setObjectName("lv_fontfiles");
   auto* listBox = new QHBoxLayout;
   listBox->setContentsMargins(10, 0, 10, 0);
@@ -158,7 +158,8 @@ void Tdialog_fontfiles::ApplyLanguage(int32_t ALanguage) {
   bt_removeall->setText(Caption(53));
   bt_close->setText(Caption(224));
   // The list's own texts first: they empty the folder search's title.
-  TFileListView& lv = *lv_fontfiles;
+  TFileListViewSpr& lv = *lv_fontfiles;
+  lv.SetLanguage();
   lv.SetColumnCaptionEx(flvColCustomStr, 0, LanguageText(594));
   lv.SetColumnCaption(flvColName, LanguageText(939));
   lv.SetColumnWidth(flvColName, 0, 200);

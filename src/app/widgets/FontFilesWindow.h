@@ -13,7 +13,7 @@
 class QDropEvent;
 class QLabel;
 class QPushButton;
-class TFileListView;
+class TFileListViewSpr;
 class TRawPanel;
 class Tprog;
 
@@ -64,7 +64,7 @@ class Tdialog_fontfiles : public QWidget, public TFontFilesWindow {
   void bt_filterClick();
 
   QLabel* la_description;
-  TFileListView* lv_fontfiles;
+  TFileListViewSpr* lv_fontfiles;
   TRawPanel* pa_footer;
   QPushButton* bt_addfiles;
   QPushButton* bt_searchdir;

@@ -15,7 +15,7 @@
 
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/WidgetTestApp.h"
-#include "filelistview/widgets/KelmFileListView.h"
+#include "filelistview/widgets/KelmFileListViewSpr.h"
 #include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLanguages.h"
 
