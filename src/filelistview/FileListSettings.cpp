@@ -253,7 +253,8 @@ void TFileListViewState::LoadSettings(const TDocINI& ADocument, const std::strin
   if (ADocument.TryReadString(sec, "initialdir_search", folder)) {
     if (!folder.empty() && PathIsFolder(folder)) LastFolder = folder;
   } else if (d) {
-    LastFolder.clear();
+    // The default an only-changes save leaves out.
+    LastFolder = CreationLastFolder();
   }
 
   if (ShowFilterOptOnlyTextFiles)

@@ -237,7 +237,9 @@ class TFileListViewState {
   bool Checkboxes() const { return FCheckboxes; }
   virtual void SetCheckboxes(bool AValue) { FCheckboxes = AValue; }
   bool ShowFileSearchProgressDialog = true;
-  bool ShowStandardPopUpMenu = false;
+  bool ShowStandardPopUpMenu() const { return FShowStandardPopUpMenu; }
+  // The widget view builds its menu on a switch to on and frees it on off.
+  virtual void SetShowStandardPopUpMenu(bool AValue) { FShowStandardPopUpMenu = AValue; }
   bool ShowPopUpMenuFileAddingOptions = true;
   bool ShowPopUpMenuOpenFile = true;
   bool ShowPopUpMenuRemoveBinaryFiles = false;
@@ -510,6 +512,10 @@ class TFileListViewState {
   // The items of the selected rows and their paths, in list order.
   TIntArray SelectedItems() const;
   TStrArray SelectedPaths() const;
+  // The first selected row and the item behind it; False, with row -1, the empty
+  // path, ID 0 and index -1, when no row is selected or the row shows no item.
+  bool SelectedItemInfo(int32_t& AItem, std::string& AFileName, int32_t& AID,
+                        int32_t& AIndex) const;
   // The folder holding the item (a folder item's parent), without a trailing "/";
   // empty for an index outside the items.
   std::string GetContainingFolder(int32_t AIndex) const;
@@ -612,6 +618,8 @@ class TFileListViewState {
   // ---- Texts
   TFileListViewStrRes StrRes;
   TStrArray StatusTexts;
+  // The status text of a status number; "?" when it is negative or beyond StatusTexts.
+  std::string StatusText(int32_t AStatus) const;
   std::function<std::string(TFileListViewColumnType AColumnType)> ColumnCategoryNameFunc =
       DefaultColumnCategoryName;
 
@@ -720,6 +728,7 @@ class TFileListViewState {
   TFileListViewReadOutFlags FReadOut;
   int32_t FFileLimit = 0;
   bool FShowFileIcons = true;
+  bool FShowStandardPopUpMenu = false;
   bool FAllowItemRearranging = true;
   bool FCheckboxes = false;
   bool FColumnAutoSize = false;

@@ -102,7 +102,7 @@ TEST(FileListModelConstruction, PublishedDefaultsAndTexts) {
   EXPECT_TRUE(s.ShowFileIcons());
   EXPECT_TRUE(s.AllowItemRearranging());
   EXPECT_FALSE(s.ColumnAutoSize());
-  EXPECT_FALSE(s.ShowStandardPopUpMenu);
+  EXPECT_FALSE(s.ShowStandardPopUpMenu());
   EXPECT_EQ(s.DisplayOptions.FileSizeType, sizeTypeBestUnit);
   EXPECT_EQ(s.DisplayOptions.FileSizeDecimalPlaces, 3);
   EXPECT_TRUE(s.ReadOutFolderInfo());

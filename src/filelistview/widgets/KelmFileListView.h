@@ -13,8 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "filelistview/FileListPopUpMenu.h"
 #include "filelistview/KelmFileListView.h"
 
+class QMenu;
 class TListCellEditor;
 class TSysIconsImageList;
 
@@ -150,6 +152,21 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // Asks whether to remove the items the filters no longer accept, when there are any.
   void AskRemoveNonMatchingItems();
 
+  // ---- Standard pop-up menu (FileListStandardPopUpMenu.cpp)
+  // On: a fresh menu (an earlier one freed) opens on the view's context-menu
+  // request. Off: the menu is freed. The current value again does nothing.
+  void SetShowStandardPopUpMenu(bool AValue) override;
+  // The menu while ShowStandardPopUpMenu is on, else nullptr.
+  QMenu* StandardPopUpMenu() const { return FStandardPopUpMenu; }
+  // Builds the menu anew from the tags of FileListPopUpMenuTags and PopUpCustomItems,
+  // with one entry per status text under each status sub-menu.
+  void BuildPopUpMenu();
+  // Every caption from StrRes and PopUpCustomItems; the status sub-entries only
+  // while their count equals the status texts'. A language step calls it.
+  void UpdatePopUpMenuCaptions();
+  // The program's own entries (OnPopUpClick reports them); read when the menu is built.
+  TFileListViewPopUpCustomItems PopUpCustomItems;
+
  protected:
   TIntArray SelectedRows() const override;
   void ClearListSelection() override;
@@ -175,6 +192,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
+  // Opens the standard pop-up menu while it is switched on.
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
   // A new locale brings its date separators and words (fetched here, never per cell).
   void changeEvent(QEvent* AEvent) override;
 
@@ -190,6 +209,11 @@ class TFileListView : public QTreeView, public TFileListViewState {
   bool AcceptsDrop(const QDropEvent* AEvent) const;
   void EditorEnter();
   void EditorTab(bool ABackwards);
+  // Before the menu shows: its direction and every entry's visibility.
+  void PopUpMenuOpening();
+  // A menu entry's command, queued until the menu has closed.
+  void PopUpMenuClick(QAction* AAction);
+  void RunPopUpCommand(int32_t ATag, int32_t AStatus, bool AWithStatus);
 
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
@@ -207,6 +231,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   QPointer<QAbstractButton> FButtonAddFiles;
   QPointer<QAbstractButton> FButtonSearchFolder;
   QPointer<QAbstractButton> FButtonFilter;
+  QMenu* FStandardPopUpMenu = nullptr;
+  QMenu* FStatusMenus[2] = {nullptr, nullptr};  // sub-menus 6 and 7
   TFileListViewCellInfo FEditCell;
   bool FEditing = false;
   bool FCommitting = false;

@@ -313,7 +313,7 @@ TEST_F(FileListViewHooks, DialogControlsOpenTheirDialogs) {
     ++saves;
     return std::string();
   });
-  ASSERT_FALSE(view->ShowStandardPopUpMenu);
+  ASSERT_FALSE(view->ShowStandardPopUpMenu());
   QPushButton filter, addFiles, searchFolder;
   QAction addFilesItem, searchFolderItem, exportItem, importItem;
   view->SetButtonFilter(&filter);
