@@ -117,7 +117,7 @@ void Tdialog_fontfiles::CreateControls() {
   lv.SetAllowItemRearranging(false);
   lv.AllowColumnCustomization = true;
   lv.SetShowFileIcons(true);
-  lv.ShowStandardPopUpMenu = true;
+  lv.SetShowStandardPopUpMenu(true);
   lv.DisplayOptions.DateFormat = "mm/dd/yy hh:nn:ss ampm";
   lv.CollectFilesRemoved = true;
   lv.FileListExportExt = "filelist";

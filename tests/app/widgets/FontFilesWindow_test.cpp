@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -141,6 +142,11 @@ TEST_F(FontFilesWindowTest, ElevenColumnsFiveShownWithCaptionsAndWidthsInEachLan
     const Qt::LayoutDirection direction = language == LangNumAR ? Qt::RightToLeft : Qt::LeftToRight;
     EXPECT_EQ(window->layoutDirection(), direction);
     EXPECT_EQ(List().layoutDirection(), direction);
+    QMenu* menu = List().StandardPopUpMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(0, 0));
+    EXPECT_EQ(menu->layoutDirection(), direction);
+    menu->close();
     // The folder search keeps the window's title, after the list's own texts, and its direction.
     std::string title;
     Qt::LayoutDirection shown = Qt::LayoutDirectionAuto;
