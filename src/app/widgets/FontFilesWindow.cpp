@@ -166,6 +166,10 @@ void Tdialog_fontfiles::ApplyLanguage(int32_t ALanguage) {
   lv.SetColumnWidth(flvColCustomStr, 0, 200);
   lv.SetColumnWidth(flvColPath, 0, 180);
   lv.StrRes.StrSearchDialogCaption = LanguageText(956);
+  // The files that gave no font say so in the new language too.
+  for (TFileListViewItem& item : lv.Items)
+    if (item.ID == -1 && !item.CustomStrColumns.empty()) item.CustomStrColumns[0] = LanguageText(7);
+  lv.viewport()->update();
 }
 
 void Tdialog_fontfiles::AddFontSources(const TStrArray& APaths) {

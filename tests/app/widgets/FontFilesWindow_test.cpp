@@ -90,7 +90,8 @@ class FontFilesWindowTest : public MainWindowEnvTest {
 };
 
 TEST_F(FontFilesWindowTest, ElevenColumnsFiveShownWithCaptionsAndWidthsInEachLanguage) {
-  Make("");
+  FontTree("fonts");
+  Make(folder_ / "fonts");
   const std::vector<TFileListViewColumnType> offered = {
       flvColCustomStr,   flvColExt,          flvColName,           flvColFolder,
       flvColType,        flvColSize,         flvColDateModified,   flvColDateAccessed,
@@ -141,6 +142,9 @@ TEST_F(FontFilesWindowTest, ElevenColumnsFiveShownWithCaptionsAndWidthsInEachLan
     EXPECT_EQ(FromQString(window->bt_close->text()), LanguageText(224));
     const Qt::LayoutDirection direction = language == LangNumAR ? Qt::RightToLeft : Qt::LeftToRight;
     EXPECT_EQ(window->layoutDirection(), direction);
+    // The files that gave no font say so in the language.
+    EXPECT_EQ(List().CellText(0, List().VisibleColumns[0]), LanguageText(7));
+    EXPECT_NE(LanguageText(7), "Error");
     EXPECT_EQ(List().layoutDirection(), direction);
     QMenu* menu = List().StandardPopUpMenu();
     ASSERT_NE(menu, nullptr);
