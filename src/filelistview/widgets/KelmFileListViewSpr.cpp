@@ -245,8 +245,13 @@ void TFileListViewSpr::SetLanguage() {
                  ErrorStatusText(151), ErrorStatusText(162), ErrorStatusText(153),
                  ErrorStatusText(154), ErrorStatusText(155)};
 
+  // The program's own menu entries keep their captions unless they name an entry.
+  for (TFileListViewPopUpCustomItemRec& item : PopUpCustomItems)
+    if (item.TextID > 0) item.Caption = LanguageText(item.TextID);
+
   ColumnUpdatesSuspended = false;
   UpdateColumns(true, false, false);
+  UpdatePopUpMenuCaptions();
 }
 
 std::string ColumnCategoryName(TFileListViewColumnType AColumnType) {

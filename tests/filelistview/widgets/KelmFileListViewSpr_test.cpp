@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -245,6 +246,8 @@ TEST_F(FileListLanguage, EveryTextComesFromItsEntry) {
                    flvFormatDefault, {}, true, true);
   view.AddColumnEx(flvColCustomDynamicContent, 3, "Remark", 80, 0, taLeftJustify, flvEditNone,
                    flvFormatDefault, {}, false, false);
+  view.PopUpCustomItems = {{1, "Mine", 0, 0, false, false}, {2, "Old", 335, 1, false, false}};
+  view.SetShowStandardPopUpMenu(true);
   view.StrRes.StrSearchDialogCaption = "Search";
   const TFileListViewStrRes made;
   const size_t infoCount = view.ColumnInfos.size();
@@ -294,6 +297,18 @@ TEST_F(FileListLanguage, EveryTextComesFromItsEntry) {
   // The header was told once at the end.
   EXPECT_EQ(HeaderCaptions(view),
             (std::vector<std::string>{"T238", "T114", "T242", "T245", "Mine"}));
+
+  // The program's menu entries: only one naming an entry is relabelled; the
+  // menu shows the new captions.
+  EXPECT_EQ(view.PopUpCustomItems[0].Caption, "Mine");
+  EXPECT_EQ(view.PopUpCustomItems[1].Caption, "T335");
+  std::vector<std::string> menu;
+  for (QAction* action : view.StandardPopUpMenu()->actions())
+    menu.push_back(FromQString(action->text()));
+  for (const std::string& caption :
+       {std::string("Mine"), std::string("T335"), FileListPopUpCaption(flvPopUpColumns, view.StrRes)})
+    EXPECT_NE(std::find(menu.begin(), menu.end(), caption), menu.end()) << caption;
+  EXPECT_NE(FileListPopUpCaption(flvPopUpColumns, view.StrRes).find("T582"), std::string::npos);
 
   // Categories follow the table at every call; compound ones join with a blank.
   EXPECT_EQ(ColumnCategoryName(flvColAudioArtist), "T723 T329");
@@ -355,8 +370,17 @@ TEST_F(FileListLanguage, ColumnsDialogFollowsLanguageAndDirection) {
     window.resize(640, 360);
     auto* view = new TFileListViewSpr(&window);
     window.setCentralWidget(view);
+    view->SetVisibleColumnTypes({});
     for (TFileListViewColumnType kind : {flvColName, flvColSize, flvColAudioArtist, flvColVideoFPS})
       view->AddColumn(kind, kind != flvColAudioArtist);
+    for (const char* name : {"Lied.mp3", "Film.mkv"}) {
+      TFileListViewItem item;
+      item.Name = name;
+      item.FileName = std::string("/daten/") + name;
+      item.Size = 123456;
+      view->Items.push_back(item);
+    }
+    view->UpdateItemCount();
     window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     view->SetLanguage();
     EXPECT_EQ(view->layoutDirection(), window.layoutDirection());
