@@ -150,6 +150,9 @@ TEST_F(FontFilesWindowTest, ElevenColumnsFiveShownWithCaptionsAndWidthsInEachLan
     ASSERT_NE(menu, nullptr);
     menu->popup(QPoint(0, 0));
     EXPECT_EQ(menu->layoutDirection(), direction);
+    std::set<std::string> entries;
+    for (QAction* action : menu->actions()) entries.insert(FromQString(action->text()));
+    EXPECT_EQ(entries.count(LanguageText(62)), 1u);  // "Remove Selected Files"
     menu->close();
     // The folder search keeps the window's title, after the list's own texts, and its direction.
     std::string title;
