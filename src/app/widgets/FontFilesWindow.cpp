@@ -127,8 +127,7 @@ void Tdialog_fontfiles::CreateControls() {
   lv.SetButtonSearchFolder(bt_searchdir);
   lv.SetButtonRemoveAll(bt_removeall);
   lv.OnFetchCustomColumnContent = [this](TFileListView*, int32_t, const std::string& AFileName,
-                                         int32_t& AID, TStrArray& ACustomStrColumns,
-                                         TInt64Array&) {
+                                         int32_t& AID, TStrArray& ACustomStrColumns, TInt64Array&) {
     lv_fontfilesFetchCustomColumnContent(AFileName, AID, ACustomStrColumns);
   };
   lv.OnAddingDone = [this](TFileListView*, const TIntArray&) { lv_fontfilesAddingDone(); };
@@ -138,11 +137,17 @@ void Tdialog_fontfiles::CreateControls() {
 void Tdialog_fontfiles::FormCreate() {
   TFileListView& lv = *lv_fontfiles;
   lv.ClearItemsAndColumns();
-  for (const auto& [type, shown] :
-       {std::pair{flvColCustomStr, true}, {flvColExt, true}, {flvColName, true},
-        {flvColFolder, false}, {flvColType, false}, {flvColSize, true},
-        {flvColDateModified, false}, {flvColDateAccessed, false}, {flvColDateAttrChanged, false},
-        {flvColAttributeHidden, false}, {flvColPath, true}})
+  for (const auto& [type, shown] : {std::pair{flvColCustomStr, true},
+                                    {flvColExt, true},
+                                    {flvColName, true},
+                                    {flvColFolder, false},
+                                    {flvColType, false},
+                                    {flvColSize, true},
+                                    {flvColDateModified, false},
+                                    {flvColDateAccessed, false},
+                                    {flvColDateAttrChanged, false},
+                                    {flvColAttributeHidden, false},
+                                    {flvColPath, true}})
     lv.AddColumn(type, shown);
   ApplyLanguage(FProg.CurrentLanguage());
   LoadDefaultFontSources();
@@ -243,15 +248,25 @@ void Tdialog_fontfiles::ShowWindow() {
   activateWindow();
 }
 
-void Tdialog_fontfiles::ShowAddFilesDialog() { lv_fontfiles->ShowAddFilesDialog(); }
+void Tdialog_fontfiles::ShowAddFilesDialog() {
+  lv_fontfiles->ShowAddFilesDialog();
+}
 
-void Tdialog_fontfiles::ShowSearchFolderDialog() { lv_fontfiles->ShowSearchFolderDialog(); }
+void Tdialog_fontfiles::ShowSearchFolderDialog() {
+  lv_fontfiles->ShowSearchFolderDialog();
+}
 
-void Tdialog_fontfiles::ResetSettings() { lv_fontfiles->ResetSettings(); }
+void Tdialog_fontfiles::ResetSettings() {
+  lv_fontfiles->ResetSettings();
+}
 
-void Tdialog_fontfiles::bt_closeClick() { hide(); }
+void Tdialog_fontfiles::bt_closeClick() {
+  hide();
+}
 
-void Tdialog_fontfiles::bt_filterClick() { lv_fontfiles->ShowFilterOptionsDialog(); }
+void Tdialog_fontfiles::bt_filterClick() {
+  lv_fontfiles->ShowFilterOptionsDialog();
+}
 
 // ---- Drops: the list lets drags from elsewhere through to the window.
 
@@ -263,7 +278,9 @@ void Tdialog_fontfiles::dragMoveEvent(QDragMoveEvent* AEvent) {
   if (!LocalFiles(AEvent->mimeData()).empty()) AEvent->acceptProposedAction();
 }
 
-void Tdialog_fontfiles::dropEvent(QDropEvent* AEvent) { FormDropFiles(AEvent); }
+void Tdialog_fontfiles::dropEvent(QDropEvent* AEvent) {
+  FormDropFiles(AEvent);
+}
 
 void Tdialog_fontfiles::FormDropFiles(QDropEvent* AEvent) {
   const TStrArray paths = LocalFiles(AEvent->mimeData());

@@ -93,9 +93,10 @@ TEST_F(FontFilesWindowTest, ElevenColumnsFiveShownWithCaptionsAndWidthsInEachLan
   FontTree("fonts");
   Make(folder_ / "fonts");
   const std::vector<TFileListViewColumnType> offered = {
-      flvColCustomStr,   flvColExt,          flvColName,           flvColFolder,
-      flvColType,        flvColSize,         flvColDateModified,   flvColDateAccessed,
-      flvColDateAttrChanged, flvColAttributeHidden, flvColPath};
+      flvColCustomStr,       flvColExt,          flvColName,
+      flvColFolder,          flvColType,         flvColSize,
+      flvColDateModified,    flvColDateAccessed, flvColDateAttrChanged,
+      flvColAttributeHidden, flvColPath};
   std::vector<TFileListViewColumnType> order;
   for (int32_t info : List().ColumnOrder) order.push_back(List().ColumnInfos[info].ColumnType);
   EXPECT_EQ(order, offered);
@@ -107,12 +108,12 @@ TEST_F(FontFilesWindowTest, ElevenColumnsFiveShownWithCaptionsAndWidthsInEachLan
   const auto ownWidth = [this](TFileListViewColumnType AType) {
     return List().ColumnInfos[List().FindColumnInfo(AType, 0, false)].Width;
   };
-  EXPECT_EQ(ShownColumns(), (std::vector<std::pair<std::string, int32_t>>{
-                                {"Font", 200},
-                                {"Format", ownWidth(flvColExt)},
-                                {"Font File", 200},
-                                {"Size", ownWidth(flvColSize)},
-                                {"Path", 180}}));
+  EXPECT_EQ(ShownColumns(),
+            (std::vector<std::pair<std::string, int32_t>>{{"Font", 200},
+                                                          {"Format", ownWidth(flvColExt)},
+                                                          {"Font File", 200},
+                                                          {"Size", ownWidth(flvColSize)},
+                                                          {"Path", 180}}));
   EXPECT_EQ(FromQString(window->windowTitle()), "Font Files");
   EXPECT_EQ(FromQString(window->bt_addfiles->text()), "Add Files...");
   EXPECT_EQ(FromQString(window->bt_searchdir->text()), "Search Folder...");
@@ -207,13 +208,14 @@ TEST(FontFilesWindow, CommandLineFontSourcesAreTheExistingPathsLessProfilesAndSw
   const std::string file = dir / "font.ttf", folder = dir / "fonts";
   WriteBytes(file, "x");
   std::filesystem::create_directories(folder);
-  for (const char* name : {"-hide", "-tray", "-wait750", "-batch", "-cl", "profile.qns"})
+  for (const char* name :
+       {"-hide", "-tray", "-wait750", "-batch", "-cl", "profile.qns", "Other.QNS"})
     WriteBytes(dir / name, "x");
   const std::string working = std::filesystem::current_path().string();
   std::filesystem::current_path(dir.Path());
   const TStrArray sources = CommandLineFontSources(
       {folder + "/", "-hide", "-tray", "-wait750", "-batch", "-cl", "profile.qns",
-       dir / "PROFILE.QNS", " " + file, dir / "missing.ttf", "size=3", file, folder},
+       dir / "Other.QNS", " " + file, dir / "missing.ttf", "size=3", file, folder},
       "qns");
   std::filesystem::current_path(working);
   // "-batch" and "-cl" as files: the command line's rule lists existing files.
@@ -303,9 +305,8 @@ TEST_F(FontFilesWindowTest, MainWindowCommandsAndFooterButtonsRunTheListsDialogs
 
   // Add files: the open dialog answers one file, from the menu and from the button.
   int opened = 0;
-  TScopedOpenFilesDialogRunner files([&](const TSaveDialogRequest&) {
-    return TStrArray{tree[opened++]};
-  });
+  TScopedOpenFilesDialogRunner files(
+      [&](const TSaveDialogRequest&) { return TStrArray{tree[opened++]}; });
   prog->Action("m_add_fonts_from_files")->trigger();
   QTest::mouseClick(window->bt_addfiles, Qt::LeftButton);
   EXPECT_EQ(Paths(), (std::set<std::string>{tree[0], tree[1]}));
