@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
 
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmDocINI.h"
@@ -138,12 +137,6 @@ void AppendPiece(std::string& AText, const std::string& AKey, const std::string&
   AText += AValue;
 }
 
-// The folder the search dialog starts in when nothing else set one.
-std::string CreationLastFolder() {
-  const char* home = std::getenv("HOME");
-  return DefaultLastFolder(GetProgramFolder(), home ? home : "");
-}
-
 }  // namespace
 
 std::string ColumnTypeToKey(TFileListViewColumnType AColumnType, int32_t ASubIndex) {
@@ -201,7 +194,7 @@ void TFileListViewState::SaveSettings(TDocINI& ADocument, bool ASaveColumnWidths
   if (!AOnlyChanges || ApplyFilterForSingleFiles)
     ADocument.WriteBool(sec, "filtersinglefiles", ApplyFilterForSingleFiles);
   // The folder the view was made with is its default as much as an empty one.
-  if (!AOnlyChanges || (!LastFolder.empty() && LastFolder != CreationLastFolder()))
+  if (!AOnlyChanges || (!LastFolder.empty() && LastFolder != ProgramLastFolder()))
     ADocument.WriteString(sec, "initialdir_search", LastFolder);
 
   if (AllowColumnCustomization && !ColumnOrder.empty()) {
@@ -254,7 +247,7 @@ void TFileListViewState::LoadSettings(const TDocINI& ADocument, const std::strin
     if (!folder.empty() && PathIsFolder(folder)) LastFolder = folder;
   } else if (d) {
     // The default an only-changes save leaves out.
-    LastFolder = CreationLastFolder();
+    LastFolder = ProgramLastFolder();
   }
 
   if (ShowFilterOptOnlyTextFiles)
@@ -290,7 +283,7 @@ void TFileListViewState::LoadSettings(const TDocINI& ADocument, const std::strin
       order.push_back({AIndex, info.Visible});
     };
     if (columnsTaken) {
-      for (int32_t i : TIntArray(ColumnOrder)) appendRest(i);
+      for (int32_t i : ColumnOrder) appendRest(i);
       for (size_t i = 0; i < ColumnInfos.size(); ++i) appendRest(static_cast<int32_t>(i));
       SetColumnVisInfo(order, false, true);
     }

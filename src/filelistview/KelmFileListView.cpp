@@ -173,6 +173,11 @@ std::string DefaultLastFolder(const std::string& AProgramFolder, const std::stri
   return AProgramFolder.find("/usr/bin/") != std::string::npos ? AHome : AProgramFolder;
 }
 
+std::string ProgramLastFolder() {
+  const char* home = std::getenv("HOME");
+  return DefaultLastFolder(GetProgramFolder(), home ? home : "");
+}
+
 void GuessArtistTitle(const std::string& AFileName, std::string& AArtist, std::string& ATitle) {
   const std::string name = FileNameWithoutExt(AFileName);
   const size_t sep = name.find(" - ");
@@ -224,8 +229,7 @@ std::string DefaultColumnCategoryName(TFileListViewColumnType /*AColumnType*/) {
 // ==== Construction
 
 TFileListViewState::TFileListViewState() {
-  const char* home = std::getenv("HOME");
-  LastFolder = DefaultLastFolder(GetProgramFolder(), home ? home : "");
+  LastFolder = ProgramLastFolder();
   const QLocale locale = QLocale::system();
   DisplayOptions.DateFormat =
       DefaultDateFormat(FromQString(locale.dateFormat(QLocale::ShortFormat)),

@@ -46,6 +46,8 @@ std::string DefaultDateFormat(const std::string& AQtShortDate, const std::string
 TDateTimeFormatSettings DateTimeFormatSettingsOf(const QLocale& ALocale);
 // The program folder, or AHome when the program folder lies under "/usr/bin/".
 std::string DefaultLastFolder(const std::string& AProgramFolder, const std::string& AHome);
+// DefaultLastFolder of this program's folder and $HOME: where a new view's searches start.
+std::string ProgramLastFolder();
 // Artist and title guessed from a file name for the audio placeholder: split
 // at the first " - ", except that an integer left part ("07 - Song") leaves
 // no artist and the whole name as title.
@@ -609,7 +611,8 @@ class TFileListViewState {
   void SaveSettings(TDocINI& ADocument, bool ASaveColumnWidths, const std::string& ASection,
                     bool AOnlyChanges);
   // Reads what SaveSettings wrote; a missing key gives its default with
-  // ADefaultIfNoKey, else leaves the value. Malformed or unknown column pieces
+  // ADefaultIfNoKey (for the search folder ProgramLastFolder, which an
+  // only-changes save leaves out), else leaves the value. Malformed or unknown column pieces
   // are skipped. Widths are one unit both ways: AScaleWidths (the load at
   // start-up) divides them by APixelsPerInch / 96, and the program passes 96.
   void LoadSettings(const TDocINI& ADocument, const std::string& ASection, bool ADefaultIfNoKey,

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -355,9 +354,7 @@ TEST(FileListSettingsLoad, MissingKeysGiveDefaultsOnlyWhenAsked) {
     EXPECT_EQ(view.ApplyFilterForSingleFiles, !defaults);
     EXPECT_EQ(view.AddOnlyTextFiles, !defaults);
     // The folder a view starts with is the default, written by no only-changes save.
-    const char* home = std::getenv("HOME");
-    EXPECT_EQ(view.LastFolder,
-              defaults ? DefaultLastFolder(GetProgramFolder(), home ? home : "") : folder.Path());
+    EXPECT_EQ(view.LastFolder, defaults ? ProgramLastFolder() : folder.Path());
     // Columns and widths are never defaulted by a load.
     EXPECT_EQ(Keys(view, view.VisibleColumns), (std::vector<std::string>{"path", "type", "dyn12"}));
     EXPECT_EQ(WidthOf(view, flvColPath), 333);
