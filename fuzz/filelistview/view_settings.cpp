@@ -26,8 +26,10 @@ class TFuzzView : public TFileListViewState {
     SetVisibleColumnTypes({});
     for (int32_t k = flvColName; k <= flvColStatus; ++k)
       AddColumn(static_cast<TFileListViewColumnType>(k), k <= flvColSize);
-    for (auto [kind, sub] : {std::pair{flvColCustomStr, 0}, {flvColCustomInt, 1},
-                             {flvColCustomDynamicContent, 0}, {flvColCustomDynamicContent, 12}})
+    for (auto [kind, sub] : {std::pair{flvColCustomStr, 0},
+                             {flvColCustomInt, 1},
+                             {flvColCustomDynamicContent, 0},
+                             {flvColCustomDynamicContent, 12}})
       AddColumnEx(kind, sub, "custom", 70, 0, taLeftJustify, flvEditNone, flvFormatDefault, {},
                   true, sub == 0);
   }
@@ -49,7 +51,8 @@ class TFuzzView : public TFileListViewState {
 bool NoneTwice(const TFileListViewState& AView, const TIntArray& AIndices) {
   std::vector<bool> seen(AView.ColumnInfos.size(), false);
   for (int32_t i : AIndices) {
-    if (i < 0 || static_cast<size_t>(i) >= seen.size() || seen[static_cast<size_t>(i)]) return false;
+    if (i < 0 || static_cast<size_t>(i) >= seen.size() || seen[static_cast<size_t>(i)])
+      return false;
     seen[static_cast<size_t>(i)] = true;
   }
   return true;

@@ -91,9 +91,8 @@ struct TCustomKey {
   const char* Prefix;
   TFileListViewColumnType Kind;
 };
-constexpr std::array<TCustomKey, 3> kCustomKeys = {{{"str", flvColCustomStr},
-                                                    {"int", flvColCustomInt},
-                                                    {"dyn", flvColCustomDynamicContent}}};
+constexpr std::array<TCustomKey, 3> kCustomKeys = {
+    {{"str", flvColCustomStr}, {"int", flvColCustomInt}, {"dyn", flvColCustomDynamicContent}}};
 
 // A whole decimal text (an optional minus, then digits only), never through the locale.
 template <class TInt>
@@ -229,7 +228,8 @@ void TFileListViewState::LoadSettings(const TDocINI& ADocument, const std::strin
   const bool d = ADefaultIfNoKey;
   TFileNameFilterObj& names = FileNameFilter;
   const std::string name = ADocument.ReadString(sec, "filter_name", d ? "" : names.FilterStr);
-  const bool regex = ADocument.ReadBool(sec, "filter_name_regex", d ? false : names.FilterStrIsRegex);
+  const bool regex =
+      ADocument.ReadBool(sec, "filter_name_regex", d ? false : names.FilterStrIsRegex);
   const bool matchCase =
       ADocument.ReadBool(sec, "filter_name_matchcase", d ? true : names.FilterStrMatchCase);
   names.SetFilter(name, regex, matchCase);

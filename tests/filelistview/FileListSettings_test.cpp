@@ -40,7 +40,8 @@ class TSettingsState : public TFileListViewState {
 std::vector<std::string> Keys(const TFileListViewState& AState, const TIntArray& AIndices) {
   std::vector<std::string> keys;
   for (int32_t i : AIndices)
-    keys.push_back(ColumnTypeToKey(AState.ColumnInfos[i].ColumnType, AState.ColumnInfos[i].SubIndex));
+    keys.push_back(
+        ColumnTypeToKey(AState.ColumnInfos[i].ColumnType, AState.ColumnInfos[i].SubIndex));
   return keys;
 }
 
@@ -196,7 +197,9 @@ TEST(FileListSettingsRoundTrip, ConfigParserReadsTheTwelveKeys) {
       "p = configparser.ConfigParser(interpolation=None)\n"
       "p.optionxform = str\n"
       "p.read(sys.stdin.readline().strip(), encoding='utf-8')\n"
-      "for k, v in p.items('" + kSection + "'):\n"
+      "for k, v in p.items('" +
+      kSection +
+      "'):\n"
       "    print(k + '\\t' + v)\n";
   const std::vector<std::string> lines =
       python_judge::Lines(python_judge::RunPython(script, file + "\n"));
@@ -243,20 +246,24 @@ TEST(FileListSettingsLoad, ColumnsPiecesAreTakenOnceAndMalformedOnesSkipped) {
   };
   const TCase cases[] = {
       // foo names no kind, str0 names no column of this view; the rest follow as they were.
-      {"name=1|size=0|foo=1|str0=1", {"name", "size", "date", "path", "type", "dyn12"},
+      {"name=1|size=0|foo=1|str0=1",
+       {"name", "size", "date", "path", "type", "dyn12"},
        {"name", "date", "path"}},
       // only 1 shows a column
-      {"type=2|path=1", {"type", "path", "name", "size", "date", "dyn12"},
+      {"type=2|path=1",
+       {"type", "path", "name", "size", "date", "dyn12"},
        {"path", "name", "size", "date"}},
       // a column named twice keeps its first place and value
-      {"date=1|name=0|date=0|dyn12=1", {"date", "name", "dyn12", "size", "path", "type"},
+      {"date=1|name=0|date=0|dyn12=1",
+       {"date", "name", "dyn12", "size", "path", "type"},
        {"date", "dyn12", "size", "path"}},
       // no "=", no integer, empty pieces, a column not offered (folder)
       {"size|date=x|path= 1|=1||folder=1|type=+1|dyn12=1",
        {"dyn12", "name", "size", "date", "path", "type"},
        {"dyn12", "name", "size", "date", "path"}},
       // "=" splits at the first one only: "0=1" is no integer
-      {"name=0=1|size=0", {"size", "name", "date", "path", "type", "dyn12"},
+      {"name=0=1|size=0",
+       {"size", "name", "date", "path", "type", "dyn12"},
        {"name", "date", "path"}},
   };
   for (const TCase& c : cases) {

@@ -22,9 +22,15 @@ struct TTextRef {
   }
 };
 
-constexpr TTextRef One(int32_t AEntry) { return {AEntry, -1, nullptr}; }
-constexpr TTextRef Two(int32_t AFirst, int32_t ASecond) { return {AFirst, ASecond, nullptr}; }
-constexpr TTextRef Fixed(const char* AText) { return {-1, -1, AText}; }
+constexpr TTextRef One(int32_t AEntry) {
+  return {AEntry, -1, nullptr};
+}
+constexpr TTextRef Two(int32_t AFirst, int32_t ASecond) {
+  return {AFirst, ASecond, nullptr};
+}
+constexpr TTextRef Fixed(const char* AText) {
+  return {-1, -1, AText};
+}
 
 // The caption of every built-in kind (flvColName .. flvColStatus), by kind.
 const std::array<TTextRef, flvColStatus + 1>& ColumnCaptionTexts() {
@@ -58,8 +64,7 @@ const std::array<TTextRef, flvColStatus + 1>& ColumnCaptionTexts() {
     t[flvColTextFirstChars] = One(404);
     t[flvColImageWidth] = t[flvColVideoWidth] = t[flvColCombinedWidth] = One(639);
     t[flvColImageHeight] = t[flvColVideoHeight] = t[flvColCombinedHeight] = One(640);
-    t[flvColImageAspectRatio] = t[flvColVideoAspectRatio] = t[flvColCombinedAspectRatio] =
-        One(641);
+    t[flvColImageAspectRatio] = t[flvColVideoAspectRatio] = t[flvColCombinedAspectRatio] = One(641);
     t[flvColImageColorDepth] = One(647);
     t[flvColImageColorSpace] = One(648);
     t[flvColImageResHoriz] = One(650);
@@ -97,7 +102,7 @@ const std::array<TTextRef, flvColStatus + 1>& ColumnCaptionTexts() {
 }
 
 struct TStrResText {
-  std::string TFileListViewStrRes::* Field;
+  std::string TFileListViewStrRes::*Field;
   int32_t Entry;
 };
 

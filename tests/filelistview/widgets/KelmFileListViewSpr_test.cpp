@@ -219,8 +219,8 @@ std::string CaptionOf(const TFileListViewState& AView, TFileListViewColumnType A
 
 TEST_F(FileListLanguage, BeforeAnyLoadNothingChanges) {
   TFileListViewSpr view;
-  view.AddColumnEx(flvColCustomStr, 0, "Mine", 80, 0, taLeftJustify, flvEditNone,
-                   flvFormatDefault, {}, true, true);
+  view.AddColumnEx(flvColCustomStr, 0, "Mine", 80, 0, taLeftJustify, flvEditNone, flvFormatDefault,
+                   {}, true, true);
   const TFileListViewStrRes before;
   view.StrRes.StrSearchDialogCaption = "Search";
   const TFileListViewColumnInfos infos = view.ColumnInfos;
@@ -231,7 +231,8 @@ TEST_F(FileListLanguage, BeforeAnyLoadNothingChanges) {
   EXPECT_EQ(view.StrRes.StrSearchDialogCaption, "Search");
   EXPECT_EQ(view.StatusTexts, status);
   ASSERT_EQ(view.ColumnInfos.size(), infos.size());
-  for (size_t i = 0; i < infos.size(); ++i) EXPECT_EQ(view.ColumnInfos[i].Caption, infos[i].Caption);
+  for (size_t i = 0; i < infos.size(); ++i)
+    EXPECT_EQ(view.ColumnInfos[i].Caption, infos[i].Caption);
   EXPECT_EQ(view.ColumnKindCaptions[flvColName].Caption, "Name");
   EXPECT_EQ(view.FileExtensionFilter.StrAllFiles, "All Files");
   // A category asked before the first load is empty, not a read past the table.
@@ -242,8 +243,8 @@ TEST_F(FileListLanguage, BeforeAnyLoadNothingChanges) {
 TEST_F(FileListLanguage, EveryTextComesFromItsEntry) {
   LoadFixtureTable();
   TFileListViewSpr view;
-  view.AddColumnEx(flvColCustomStr, 0, "Mine", 80, 0, taLeftJustify, flvEditNone,
-                   flvFormatDefault, {}, true, true);
+  view.AddColumnEx(flvColCustomStr, 0, "Mine", 80, 0, taLeftJustify, flvEditNone, flvFormatDefault,
+                   {}, true, true);
   view.AddColumnEx(flvColCustomDynamicContent, 3, "Remark", 80, 0, taLeftJustify, flvEditNone,
                    flvFormatDefault, {}, false, false);
   view.PopUpCustomItems = {{1, "Mine", 0, 0, false, false}, {2, "Old", 335, 1, false, false}};
@@ -263,25 +264,33 @@ TEST_F(FileListLanguage, EveryTextComesFromItsEntry) {
   EXPECT_EQ(view.DisplayOptions.StrYes, "T192");
   EXPECT_EQ(view.DisplayOptions.StrColors, "T611");
 
-  const std::vector<std::pair<std::string, std::string>> groups = {
-      {"T251", "T253"}, {"T569", "T571"}, {"T589", "T590"}, {"T721", "T722"},
-      {"T738", "T739"}, {"T583", "T584"}, {"T585", "T586"}, {"T578", "T575"},
-      {"T594", "T595"}, {"T346", "T347"}, {"T587", "T588"}, {"Playlist", "Playlists"},
-      {"Source Code", "Source Codes"}, {"T666", "T666"}};
+  const std::vector<std::pair<std::string, std::string>> groups = {{"T251", "T253"},
+                                                                   {"T569", "T571"},
+                                                                   {"T589", "T590"},
+                                                                   {"T721", "T722"},
+                                                                   {"T738", "T739"},
+                                                                   {"T583", "T584"},
+                                                                   {"T585", "T586"},
+                                                                   {"T578", "T575"},
+                                                                   {"T594", "T595"},
+                                                                   {"T346", "T347"},
+                                                                   {"T587", "T588"},
+                                                                   {"Playlist", "Playlists"},
+                                                                   {"Source Code", "Source Codes"},
+                                                                   {"T666", "T666"}};
   for (size_t g = 0; g < groups.size(); ++g) {
     EXPECT_EQ(view.StrRes.FileTypeNames[g], groups[g].first) << g;
     EXPECT_EQ(view.StrRes.FileTypeNamesPlural[g], groups[g].second) << g;
   }
   EXPECT_EQ(view.StatusTexts,
-            (TStrArray{"T235", "T334", "T566", "T538", "T7", "T7 - Dateinichtgefunden",
-                       "T7 - T151", "T7 - T162", "T7 - T153", "T7 - T154", "T7 - T155"}));
+            (TStrArray{"T235", "T334", "T566", "T538", "T7", "T7 - Dateinichtgefunden", "T7 - T151",
+                       "T7 - T162", "T7 - T153", "T7 - T154", "T7 - T155"}));
 
   const TFileExtensionFilterObj& ext = view.FileExtensionFilter;
-  EXPECT_EQ((TStrArray{ext.StrAllFiles, ext.StrFonts, ext.StrImages, ext.StrVideos,
-                       ext.StrAudioFiles, ext.StrTextFiles, ext.StrDocuments, ext.StrArchives,
-                       ext.StrOthers, ext.StrFiles}),
-            (TStrArray{"T591", "T595", "T590", "T739", "T722", "T571", "T584", "T588", "T666",
-                       "T10"}));
+  EXPECT_EQ(
+      (TStrArray{ext.StrAllFiles, ext.StrFonts, ext.StrImages, ext.StrVideos, ext.StrAudioFiles,
+                 ext.StrTextFiles, ext.StrDocuments, ext.StrArchives, ext.StrOthers, ext.StrFiles}),
+      (TStrArray{"T591", "T595", "T590", "T739", "T722", "T571", "T584", "T588", "T666", "T10"}));
 
   // Every info of the listed kinds, shown or not; none made; custom ones keep theirs.
   EXPECT_EQ(view.ColumnInfos.size(), infoCount);
@@ -305,8 +314,8 @@ TEST_F(FileListLanguage, EveryTextComesFromItsEntry) {
   std::vector<std::string> menu;
   for (QAction* action : view.StandardPopUpMenu()->actions())
     menu.push_back(FromQString(action->text()));
-  for (const std::string& caption :
-       {std::string("Mine"), std::string("T335"), FileListPopUpCaption(flvPopUpColumns, view.StrRes)})
+  for (const std::string& caption : {std::string("Mine"), std::string("T335"),
+                                     FileListPopUpCaption(flvPopUpColumns, view.StrRes)})
     EXPECT_NE(std::find(menu.begin(), menu.end(), caption), menu.end()) << caption;
   EXPECT_NE(FileListPopUpCaption(flvPopUpColumns, view.StrRes).find("T582"), std::string::npos);
 
@@ -349,11 +358,12 @@ TEST_F(FileListLanguage, EnglishAndGermanTables) {
   EXPECT_EQ(view.StrRes.StrVolumeReader, "Data Medium");
   EXPECT_NE(view.StrRes.StrDocuments, "Documents");  // the document reader's caption
   EXPECT_EQ(view.StrRes.FileTypeNamesPlural[11], "Playlists");
-  EXPECT_EQ(view.StatusTexts[5], LanguageText(7) + " - " + [] {
-    std::string s = LanguageText(158);
-    std::erase(s, '.');
-    return s;
-  }());
+  EXPECT_EQ(
+      view.StatusTexts[5], LanguageText(7) + " - " + [] {
+        std::string s = LanguageText(158);
+        std::erase(s, '.');
+        return s;
+      }());
 }
 
 // The host window's direction follows the language (right to left for

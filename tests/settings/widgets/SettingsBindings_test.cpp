@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -330,7 +330,8 @@ TEST_F(FileListSettingsBinding, ViewSavesResetsLoadsAndFollowsTheLanguage) {
   so->ResetToDefaults();
   EXPECT_EQ(view.FileNameFilter.FilterStr, "");
   EXPECT_TRUE(view.SearchSubDirectories);
-  EXPECT_EQ(view.ColumnInfos[info(flvColPath)].Width, view.ColumnInfos[info(flvColPath)].DefaultWidth);
+  EXPECT_EQ(view.ColumnInfos[info(flvColPath)].Width,
+            view.ColumnInfos[info(flvColPath)].DefaultWidth);
   ASSERT_EQ(view.VisibleColumns.size(), 3u);
   EXPECT_EQ(view.VisibleColumns[0], info(flvColName));
 
