@@ -62,7 +62,7 @@ int RunChild(int argc, char** argv, bool ASwitch) {
   SetNumberSeparators(FromQString(locale.decimalPoint()), FromQString(locale.groupSeparator()));
   LanguageTextsHook = LoadProgramStrings;
   Tprog prog;
-  TPendingFontFilesWindow fontFiles;
+  Tdialog_fontfiles fontFiles(prog);
   auto* tester = new Tdialog_fonttester(&prog);
   tester->ApplyLanguage(prog.CurrentLanguage());
   prog.SetFontFilesWindow(&fontFiles);

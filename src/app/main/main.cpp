@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   LanguageTextsHook = LoadProgramStrings;
 
   Tprog prog;
-  TPendingFontFilesWindow fontFiles;
+  // Hidden; it loads the default font sources and those of the command line.
+  Tdialog_fontfiles fontFiles(prog);
   // Owned by the main window, which it stays on top of.
   auto* tester = new Tdialog_fonttester(&prog);
   tester->ApplyLanguage(prog.CurrentLanguage());

@@ -1,9 +1,21 @@
-// What the main window asks of the font-files window. Until the file list
-// view exists the program runs with the pending window, which is not
-// available and does nothing.
+// The font-files window: a list of font files and folders whose fonts are
+// meant to join the catalogue beside the installed ones, filled at start from
+// the default font sources and the command line. The main window reaches it
+// through TFontFilesWindow.
 #pragma once
 
+#include <QWidget>
 #include <cstdint>
+#include <string>
+
+#include "foundation/KelmBasic.h"
+
+class QDropEvent;
+class QLabel;
+class QPushButton;
+class TFileListViewSpr;
+class TRawPanel;
+class Tprog;
 
 class TFontFilesWindow {
  public:
@@ -19,12 +31,61 @@ class TFontFilesWindow {
   virtual void ResetSettings() = 0;
 };
 
-class TPendingFontFilesWindow final : public TFontFilesWindow {
+// The pieces of the "default_fonts" row: cut at every "|", each trimmed,
+// empty pieces kept.
+TStrArray DefaultFontSourcePieces(const std::string& ARow);
+// The command-line parameters that are font sources, in their order and as
+// given: existing files and folders, less settings files (AProfileExt) and
+// the switches of the command line and of the program object.
+TStrArray CommandLineFontSources(const TStrArray& AParams, const std::string& AProfileExt);
+
+class Tdialog_fontfiles : public QWidget, public TFontFilesWindow {
+  Q_OBJECT
+
  public:
-  bool Available() const override { return false; }
-  void ShowWindow() override {}
-  void ApplyLanguage(int32_t) override {}
-  void ShowAddFilesDialog() override {}
-  void ShowSearchFolderDialog() override {}
-  void ResetSettings() override {}
+  // Created hidden after the main window, whose catalogue, settings rows and
+  // check boxes it uses; FormCreate runs here.
+  explicit Tdialog_fontfiles(Tprog& AProg);
+  ~Tdialog_fontfiles() override;
+
+  bool Available() const override { return true; }
+  void ShowWindow() override;
+  void ApplyLanguage(int32_t ALanguage) override;
+  void ShowAddFilesDialog() override;
+  void ShowSearchFolderDialog() override;
+  void ResetSettings() override;
+
+  void LoadDefaultFontSources();
+  void LoadCommandLineFontSources();
+  // The local files of a drop go to the list: files added, folders searched.
+  void FormDropFiles(QDropEvent* AEvent);
+  void bt_closeClick();
+  // No control of the window is connected to it.
+  void bt_filterClick();
+
+  QLabel* la_description;
+  TFileListViewSpr* lv_fontfiles;
+  TRawPanel* pa_footer;
+  QPushButton* bt_addfiles;
+  QPushButton* bt_searchdir;
+  QPushButton* bt_removeall;
+  QPushButton* bt_close;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
+
+ private:
+  void CreateControls();
+  void FormCreate();
+  // One loader: the paths in one update of the list with the search progress
+  // window off, so that adding ends once.
+  void AddFontSources(const TStrArray& APaths);
+  void lv_fontfilesFetchCustomColumnContent(const std::string& AFileName, int32_t& AID,
+                                            TStrArray& ACustomStrColumns);
+  void lv_fontfilesAddingDone();
+  void lv_fontfilesDeletionDone();
+
+  Tprog& FProg;
 };

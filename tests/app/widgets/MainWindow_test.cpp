@@ -84,15 +84,16 @@ TEST_F(MainWindowTest, ShowsEveryInstalledFontWithFontFileCommandsDisabled) {
   EXPECT_TRUE(prog->pa_bt_show_dialog_fontlist->isHidden());
   EXPECT_FALSE(prog->Action("m_show_dialog_fontlist")->isVisible());
 
-  // The pending font-files window: the add commands stay, disabled and silent.
-  TPendingFontFilesWindow pending;
-  prog->SetFontFilesWindow(&pending);
+  // A font-files window that is not available: the add commands stay, disabled and silent.
+  TRecordingFontFiles unavailable;
+  prog->SetFontFilesWindow(&unavailable);
   for (const char* name : {"m_add_fonts_from_files", "m_add_fonts_from_folder",
                            "pm_add_fonts_from_files", "pm_add_fonts_from_folder"}) {
     EXPECT_TRUE(prog->Action(name)->isVisible()) << name;
     EXPECT_FALSE(prog->Action(name)->isEnabled()) << name;
     prog->Action(name)->trigger();
   }
+  EXPECT_TRUE(unavailable.Calls.empty());
   EXPECT_EQ(prog->FontListBox->Count(), n);
   prog->SetFontFilesWindow(nullptr);
 }
