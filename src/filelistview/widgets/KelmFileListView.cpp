@@ -291,8 +291,14 @@ QVariant TFileListView::RowData(int32_t ARow, int32_t APosition, int ARole) {
   if (i < 0 || !VisibleColumnInfo(APosition)) return {};
   const TFileListViewItem& item = Items[static_cast<size_t>(i)];
   switch (ARole) {
-    case Qt::DisplayRole:
-      return ToQString(CellText(ARow, VisibleColumns[static_cast<size_t>(APosition)]));
+    case Qt::DisplayRole: {
+      QString text = ToQString(CellText(ARow, VisibleColumns[static_cast<size_t>(APosition)]));
+      // Right to left, the paragraph's direction would reorder a path or a size
+      // ("…/truetype/d/", "KB 1.2"): each cell keeps the direction of its own text.
+      if (layoutDirection() == Qt::RightToLeft && !text.isEmpty())
+        text = QChar(0x2068) + text + QChar(0x2069);  // first-strong isolate
+      return text;
+    }
     case Qt::DecorationRole: {
       if (APosition != 0) return {};
       const bool check = Checkboxes() && FCheckBoxImages.size() >= 2;

@@ -228,6 +228,21 @@ TEST_F(FileListViewWidget, ModelShowsCellsThroughTheFilter) {
   EXPECT_EQ(Data(view, 1, 0).toString(), "file1.txt");
 }
 
+TEST_F(FileListViewWidget, RightToLeftCellsKeepTheirOwnDirection) {
+  // Mirrored, a path keeps its slashes in place and an Arabic name reads right to left.
+  TFileListView view;
+  view.SetVisibleColumns(flvColName, flvColPath);
+  AddFixtureItem(view, "/usr/share/a.ttf");
+  AddFixtureItem(view, "/f/\u0645\u0644\u0641.txt");
+  view.UpdateItemCount();
+  EXPECT_EQ(Data(view, 0, 1).toString(), "/usr/share/a.ttf");
+  view.setLayoutDirection(Qt::RightToLeft);
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+  EXPECT_EQ(Data(view, 0, 1).toString(), fsi + "/usr/share/a.ttf" + pdi);
+  const QString name = Data(view, 1, 0).toString();
+  EXPECT_TRUE(name.startsWith(fsi) && name.endsWith(pdi)) << name.toStdString();
+}
+
 TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
   TFileListView view;
   view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
