@@ -13,8 +13,8 @@
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLangTexts.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

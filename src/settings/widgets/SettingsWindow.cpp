@@ -23,10 +23,10 @@
 #include "foundation/KelmTextFiles.h"
 #include "foundation/TextCharUtils.h"
 #include "foundation/widgets/LibraryDialogs.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLangTexts.h"
 #include "texts/KelmLanguages.h"
 #include "texts/widgets/KelmLanguages.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 
