@@ -7,13 +7,11 @@
 #include <QToolButton>
 
 #include "components/LayoutHelpers.h"
+#include "foundation/QStringConv.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
 #include "foundation/widgets/ModalSeam.h"
 
 namespace {
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 TFontPickHook& FontPickHook() {
   static TFontPickHook hook;
@@ -52,8 +50,8 @@ void TButtonEditBase::BindText(std::string& AValue, std::function<void()> AChang
 void TButtonEditBase::SetBoundText(std::string& AValue, const std::string& ANew) {
   if (ANew == AValue) return;
   AValue = ANew;
-  FEdit->setToolTip(Q(ANew));
-  SetEditTextShowingStart(FEdit, Q(ANew));
+  FEdit->setToolTip(ToQString(ANew));
+  SetEditTextShowingStart(FEdit, ToQString(ANew));
 }
 
 TEditWithButton::TEditWithButton(QWidget* AParent) : TButtonEditBase(AParent) {
@@ -80,7 +78,7 @@ TColorEdit::TColorEdit(QWidget* AParent) : TButtonEditBase(AParent) {
 void TColorEdit::SetColorAsTColor(TColor AValue) {
   FColor = AValue & 0xFFFFFF;
   FTextSync = false;
-  FEdit->setText(Q("#" + ColorToHex(FColor)));
+  FEdit->setText(ToQString("#" + ColorToHex(FColor)));
   FTextSync = true;
   QPalette palette = FEdit->palette();
   palette.setColor(QPalette::Base, ColorToQColor(FColor));

@@ -8,14 +8,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "foundation/QStringConv.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
 #include "foundation/widgets/DesktopSeam.h"
-
-namespace {
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-}  // namespace
 
 TQtHTMLCanvas::TQtHTMLCanvas(const QFont& AFont, const QColor& ADefaultColor, QPainter* APainter,
                              TColor ATransparentColor)
@@ -34,7 +29,7 @@ QFont TQtHTMLCanvas::StyledFont(const THTMLFontStyle& AStyle) const {
 }
 
 int32_t TQtHTMLCanvas::TextWidth(std::string_view AText, const THTMLFontStyle& AStyle) {
-  return QFontMetrics(StyledFont(AStyle)).horizontalAdvance(Q(AText));
+  return QFontMetrics(StyledFont(AStyle)).horizontalAdvance(ToQString(AText));
 }
 
 int32_t TQtHTMLCanvas::TextHeight(std::string_view, const THTMLFontStyle& AStyle) {
@@ -47,11 +42,11 @@ void TQtHTMLCanvas::DrawText(int32_t AX, int32_t AY, std::string_view AText,
   const QFont f = StyledFont(AStyle);
   FPainter->setFont(f);
   FPainter->setPen(AColor == clDefault ? FDefaultColor : ColorToQColor(AColor));
-  FPainter->drawText(QPoint(AX, AY + QFontMetrics(f).ascent()), Q(AText));
+  FPainter->drawText(QPoint(AX, AY + QFontMetrics(f).ascent()), ToQString(AText));
 }
 
 QString HTMLPictureResource(const std::string& AName) {
-  const QString name = Q(AName);
+  const QString name = ToQString(AName);
   return name.startsWith(":/") ? name : ":/" + name;
 }
 
@@ -167,7 +162,7 @@ void THTMLPanel::mouseMoveEvent(QMouseEvent* AEvent) {
   std::string hint;
   for (const THTMLArea& area : FState.HintAreas)
     if (area.Contains(p.x(), p.y())) hint = area.Text;
-  setToolTip(Q(hint));
+  setToolTip(ToQString(hint));
   bool overLink = false;
   for (const THTMLArea& area : FState.LinkAreas) overLink = overLink || area.Contains(p.x(), p.y());
   if (overLink)

@@ -9,6 +9,7 @@
 #include "components/ComboBoxes.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
+#include "foundation/QuickSort.h"
 #include "foundation/TextCharUtils.h"
 #include "texts/KelmLanguages.h"
 
@@ -18,35 +19,32 @@ std::string SortKey(const std::string& AText) {
   return RemoveAccents(UTF8UpperCase(AText));
 }
 
-// Quicksort of records on the accent-free upper-case form of their shown
-// texts, bytes compared; equal keys may change order.
-template <typename TItem>
-void QuickSortItems(std::vector<TItem>& AItems, int32_t L, int32_t R) {
-  while (L < R) {
-    const std::string pivot = SortKey(AItems[(L + R) / 2].SortText);
-    int32_t i = L;
-    int32_t j = R;
-    do {
-      while (SortKey(AItems[i].SortText) < pivot) ++i;
-      while (SortKey(AItems[j].SortText) > pivot) --j;
-      if (i <= j) {
-        std::swap(AItems[i], AItems[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (L < j) QuickSortItems(AItems, L, j);
-    L = i;
-  }
-}
+// A record's key beside its place: the key is made once per record, and the
+// records move once, when the order is known.
+struct TSortEntry {
+  std::string Key;
+  int32_t Item;
+};
 
-// Sorts the records together with the item strings of the list.
+// Sorts the records together with the item strings of the list, on the
+// accent-free upper-case form of their shown texts, bytes compared; equal
+// keys may change order.
 template <typename TItem>
 bool SortListItems(std::vector<TItem>& AItems, QComboBox* AList) {
   const int32_t n = static_cast<int32_t>(AItems.size());
   if (n < 2 || AList->count() != n) return false;
-  for (int32_t i = 0; i < n; ++i) AItems[i].SortText = FromQString(AList->itemText(i));
-  QuickSortItems(AItems, 0, n - 1);
+  std::vector<TSortEntry> entries;
+  entries.reserve(AItems.size());
+  for (int32_t i = 0; i < n; ++i) {
+    AItems[i].SortText = FromQString(AList->itemText(i));
+    entries.push_back({SortKey(AItems[i].SortText), i});
+  }
+  QuickSortRange(entries, 0, n - 1,
+                 [](const TSortEntry& A, const TSortEntry& B) { return A.Key < B.Key; });
+  std::vector<TItem> sorted;
+  sorted.reserve(AItems.size());
+  for (const TSortEntry& e : entries) sorted.push_back(std::move(AItems[e.Item]));
+  AItems = std::move(sorted);
   const QSignalBlocker blocker(AList);
   for (int32_t i = 0; i < n; ++i) AList->setItemText(i, ToQString(AItems[i].SortText));
   return true;

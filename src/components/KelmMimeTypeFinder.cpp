@@ -1,21 +1,21 @@
 #include "components/KelmMimeTypeFinder.h"
 
-#include <sys/stat.h>
+#include <system_error>
 
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmTextFiles.h"
 
 namespace {
 
-bool FileExists(const std::string& APath) {
-  struct stat st;
-  return stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The lines of a database file that are not comments.
+// The lines of a database file that are not comments; none when it cannot be
+// read (no permission, or no regular file), as the database is only a help.
 TStrArray DataLines(const std::string& APath) {
   TStrArray lines, used;
-  SplitTextLines(lines, LoadTextFile(APath));
+  try {
+    SplitTextLines(lines, LoadTextFile(APath));
+  } catch (const std::system_error&) {
+    return used;
+  }
   for (std::string& line : lines)
     if (line.rfind('#', 0) != 0) used.push_back(std::move(line));
   return used;
@@ -61,8 +61,8 @@ void TMimeTypeFinder::Load() {
   FRecords.clear();
   const std::string globs2 = FFolder + "globs2", globs = FFolder + "globs",
                     icons = FFolder + "generic-icons";
-  const bool hasGlobs2 = FileExists(globs2), hasGlobs = FileExists(globs);
-  if (!(hasGlobs || hasGlobs2) || !FileExists(icons)) return;
+  const bool hasGlobs2 = PathIsFile(globs2), hasGlobs = PathIsFile(globs);
+  if (!(hasGlobs || hasGlobs2) || !PathIsFile(icons)) return;
   if (hasGlobs2) {
     // weight:type:pattern, with flags after a further ":" on some lines.
     for (const std::string& line : DataLines(globs2)) {

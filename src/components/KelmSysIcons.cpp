@@ -78,7 +78,10 @@ int32_t TSysIconsImageList::GetFileIconIndex(const std::string& APath) {
 }
 
 int32_t TSysIconsImageList::GetFolderIconIndex(const std::string& APath) {
-  if (FFolderIconIndex == -1) FFolderIconIndex = LoadIconIndex(APath, sikFolder);
+  // Off the GUI thread nothing is tried, so nothing is remembered.
+  if (FFolderIconTried || !OnGuiThread()) return FFolderIconIndex;
+  FFolderIconIndex = LoadIconIndex(APath, sikFolder);
+  FFolderIconTried = true;
   return FFolderIconIndex;
 }
 
@@ -128,8 +131,9 @@ int32_t TSysIconsImageList::LoadIconIndex(const std::string& AName, TSysIconKind
   }
   QImage image = LoadFirst({iconName});
   if (image.isNull()) image = LoadFirst({"text-x-generic"});
-  if (image.isNull()) return -1;
-  const int32_t index = Append(image);
+  // A failure is cached as -1, so that every further file of the kind is not
+  // looked up in the theme again.
+  const int32_t index = image.isNull() ? -1 : Append(image);
   if (AKind == sikExtension)
     FExtensionCache.SetValue(key, index);
   else

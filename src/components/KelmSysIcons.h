@@ -40,9 +40,10 @@ class TSysIconsImageList {
   explicit TSysIconsImageList(const std::string& AMimeFolder = "/usr/share/mime/");
 
   // The icon of a file by its extension in any letter case, or of the file
-  // itself when it has none; -1 when no icon could be loaded.
+  // itself when it has none; -1 when no icon could be loaded. Failures are
+  // remembered like icons, so a theme without them is not asked again.
   int32_t GetFileIconIndex(const std::string& APath);
-  // The folder icon, loaded on first success; -1 while none loads.
+  // The folder icon, loaded once; -1 when the theme has none (not asked again).
   int32_t GetFolderIconIndex(const std::string& APath);
   int32_t GetCachedIndex(const std::string& AKey) const;
   int32_t LoadIconIndex(const std::string& AName, TSysIconKind AKind);
@@ -67,6 +68,7 @@ class TSysIconsImageList {
   // that a list of files without extensions does not grow with every file.
   TStrIntHashTable FIconNameCache{263};
   int32_t FFolderIconIndex = -1;
+  bool FFolderIconTried = false;  // -1 alone cannot tell "not tried" from "failed"
   int32_t FIconSize = 16;
   TMimeTypeFinder FMimeTypes;
   std::vector<QPixmap> FImages;

@@ -5,6 +5,7 @@
 
 #include "components/VirtualListView.h"
 #include "foundation/QStringConv.h"
+#include "foundation/QuickSort.h"
 
 namespace {
 
@@ -441,37 +442,6 @@ void TVirtualListRows::SortDescending(TVirtualListViewColumnType AColumnType, in
   Sort(AColumnType, AValueIndex, true);
 }
 
-namespace {
-
-// The quicksort of the rows lo..hi by a key; equal keys land where it puts them.
-// It recurses into the smaller part and loops on the larger one, so the stack
-// stays logarithmic whatever the order; the parts are the same either way.
-template <typename Less>
-void QuickSortRows(TVirtualListViewItems& ARows, int64_t ALo, int64_t AHi, const Less& ALess) {
-  while (ALo < AHi) {
-    int64_t i = ALo, j = AHi;
-    const TVirtualListViewItem pivot = ARows[static_cast<size_t>((ALo + AHi) / 2)];
-    do {
-      while (ALess(ARows[static_cast<size_t>(i)], pivot)) ++i;
-      while (ALess(pivot, ARows[static_cast<size_t>(j)])) --j;
-      if (i <= j) {
-        if (i != j) std::swap(ARows[static_cast<size_t>(i)], ARows[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - ALo < AHi - i) {
-      if (ALo < j) QuickSortRows(ARows, ALo, j, ALess);
-      ALo = i;
-    } else {
-      if (i < AHi) QuickSortRows(ARows, i, AHi, ALess);
-      AHi = j;
-    }
-  }
-}
-
-}  // namespace
-
 void TVirtualListRows::Sort(TVirtualListViewColumnType AColumnType, int32_t AValueIndex,
                             bool ADescending) {
   if (GetItemCount() < 2 || AValueIndex < 0) return;
@@ -500,7 +470,7 @@ void TVirtualListRows::Sort(TVirtualListViewColumnType AColumnType, int32_t AVal
     // Equal keys keep their order, without the quicksort's worst case.
     std::stable_sort(VirtualItems.begin(), end, less);
   } else {
-    QuickSortRows(VirtualItems, 0, static_cast<int64_t>(end - VirtualItems.begin()) - 1, less);
+    QuickSortRange(VirtualItems, 0, static_cast<int64_t>(end - VirtualItems.begin()) - 1, less);
   }
   if (FFilterOn)
     ApplyFilter();

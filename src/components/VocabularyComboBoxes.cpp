@@ -5,13 +5,8 @@
 
 #include "components/ComboBoxes.h"
 #include "foundation/KelmTextFiles.h"
+#include "foundation/QStringConv.h"
 #include "texts/KelmLangTexts.h"
-
-namespace {
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-}  // namespace
 
 // ---- shared part ----
 
@@ -35,7 +30,7 @@ void TValueComboBox::FillItems(const std::vector<std::pair<std::string, int32_t>
   clear();
   FValues.clear();
   for (const auto& [caption, value] : AItems) {
-    addItem(Q(caption));
+    addItem(ToQString(caption));
     FValues.push_back(value);
   }
   setCurrentIndex(ASelectIndex);
@@ -49,7 +44,7 @@ void TValueComboBox::SelectSilently(int32_t AIndex) {
 
 void TValueComboBox::SetItemCaption(int32_t AIndex, const std::string& ACaption) {
   const QSignalBlocker blocker(this);
-  setItemText(AIndex, Q(ACaption));
+  setItemText(AIndex, ToQString(ACaption));
 }
 
 // ---- alignments ----

@@ -368,14 +368,16 @@ void ReadRTFHeader(std::string_view AText, size_t AEnd, int32_t& ACodePage, int6
   }
 }
 
-// RTF: the bytes from the start of the file up to the "}" that closes the
-// information group, read in blocks; at most kMaxPrefix bytes.
-std::string ReadRTFHead(TInfoSource& source, bool& ACut) {
+// The bytes from the start of the file up to where AEndOf finds the part
+// wanted to end, read in blocks of ABlock bytes; at most kMaxPrefix bytes,
+// and ACut tells that it stopped there. AEndOf(bytes, from) looks at the bytes
+// read so far, from where the newest block starts less AOverlap, and gives the
+// end or kNone.
+template <class TEndOf>
+std::string ReadHead(TInfoSource& source, size_t ABlock, size_t AOverlap, bool& ACut,
+                     const TEndOf& AEndOf) {
   std::string bytes;
-  std::vector<char> block(kBlock);
-  size_t info = kNone;
-  TBracketScan scan('{', '}');
-  size_t scanned = 0;
+  std::vector<char> block(ABlock);
   uint64_t pos = 0;
   ACut = false;
   while (pos < source.Size()) {
@@ -383,25 +385,33 @@ std::string ReadRTFHead(TInfoSource& source, bool& ACut) {
       ACut = true;
       break;
     }
-    const size_t want = std::min<size_t>(kBlock, TDocumentInfo::kMaxPrefix - bytes.size());
+    const size_t want = std::min<size_t>(ABlock, TDocumentInfo::kMaxPrefix - bytes.size());
     const size_t got = source.ReadAt(pos, block.data(), want);
     if (got == 0) break;
     pos += got;
-    const size_t from = bytes.size() >= 5 ? bytes.size() - 5 : 0;
+    const size_t from = bytes.size() >= AOverlap ? bytes.size() - AOverlap : 0;
     bytes.append(block.data(), got);
-    if (info == kNone) scanned = info = bytes.find("{\\info", from);
-    if (info != kNone) {
-      size_t close = kNone;
-      for (; scanned < bytes.size() && close == kNone; ++scanned)
-        if (scan.Feed(bytes[scanned])) close = scanned + 1;
-      if (close != kNone) {
-        bytes.resize(close);
-        ACut = pos < source.Size();
-        break;
-      }
+    if (const size_t end = AEndOf(bytes, from); end != kNone) {
+      bytes.resize(end);
+      break;
     }
   }
   return bytes;
+}
+
+// RTF: the bytes from the start of the file up to the "}" that closes the
+// information group.
+std::string ReadRTFHead(TInfoSource& source, bool& ACut) {
+  size_t info = kNone;
+  TBracketScan scan('{', '}');
+  size_t scanned = 0;
+  return ReadHead(source, kBlock, 5, ACut, [&](const std::string& ABytes, size_t AFrom) {
+    if (info == kNone) scanned = info = ABytes.find("{\\info", AFrom);
+    if (info == kNone) return kNone;
+    while (scanned < ABytes.size())
+      if (scan.Feed(ABytes[scanned++])) return scanned;
+    return kNone;
+  });
 }
 
 // Where the head of a page ends: the first "</head" or "<body" tag from AFrom
@@ -421,31 +431,11 @@ size_t HeadEnd(std::string_view AText, size_t AFrom) {
   return kNone;
 }
 
-// HTML: the bytes before the end of the head, read in blocks; at most
-// kMaxPrefix bytes. Title, meta elements and the html element stand there, and
-// the body of a large page would cost more to parse than all of them.
+// HTML: the bytes before the end of the head. Title, meta elements and the
+// html element stand there, and the body of a large page would cost more to
+// parse than all of them.
 std::string ReadHTMLHead(TInfoSource& source, bool& ACut) {
-  std::string bytes;
-  std::vector<char> block(16 * 1024);
-  uint64_t pos = 0;
-  ACut = false;
-  while (pos < source.Size()) {
-    if (bytes.size() >= TDocumentInfo::kMaxPrefix) {
-      ACut = true;
-      break;
-    }
-    const size_t want = std::min<size_t>(block.size(), TDocumentInfo::kMaxPrefix - bytes.size());
-    const size_t got = source.ReadAt(pos, block.data(), want);
-    if (got == 0) break;
-    pos += got;
-    const size_t from = bytes.size() >= 6 ? bytes.size() - 6 : 0;
-    bytes.append(block.data(), got);
-    if (const size_t end = HeadEnd(bytes, from); end != kNone) {
-      bytes.resize(end);
-      break;
-    }
-  }
-  return bytes;
+  return ReadHead(source, 16 * 1024, 6, ACut, HeadEnd);
 }
 
 // The content of the first element of the tag name in a package part, its

@@ -51,9 +51,8 @@ constexpr std::array<uint8_t, 128> MakeByteClasses() {
 }
 constexpr std::array<uint8_t, 128> kByteClasses = MakeByteClasses();
 
-int32_t Saturated(uint64_t ACount) {
-  return static_cast<int32_t>(
-      std::min<uint64_t>(ACount, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+int32_t Saturated(uint64_t ACount, int32_t ALimit) {
+  return static_cast<int32_t>(std::min<uint64_t>(ACount, static_cast<uint64_t>(ALimit)));
 }
 
 // Counts over UTF-8 text fed in pieces, with the results CountWords, UTF8Length,
@@ -252,16 +251,17 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName) {
   FFileName = AFileName;
   // The info source refuses FIFOs and devices instead of blocking on them.
   TInfoFileSource source(AFileName);
-  return Read(source, kBlockSize);
+  return Read(source, kBlockSize, kMaxCount);
 }
 
-bool TTextInfo::ReadFromSource(TInfoSource& ASource, size_t ABlockSize) {
+bool TTextInfo::ReadFromSource(TInfoSource& ASource, size_t ABlockSize, int32_t ACountLimit) {
   Clear();
-  return Read(ASource, ABlockSize);
+  return Read(ASource, ABlockSize, ACountLimit);
 }
 
-bool TTextInfo::Read(TInfoSource& ASource, size_t ABlockSize) {
+bool TTextInfo::Read(TInfoSource& ASource, size_t ABlockSize, int32_t ACountLimit) {
   ABlockSize = std::max<size_t>(ABlockSize, 1);
+  ACountLimit = std::max(ACountLimit, 0);
   const uint64_t size = ASource.Size();
   const auto setBinary = [this] {
     FEncoding = kBinaryEncoding;
@@ -313,8 +313,8 @@ bool TTextInfo::Read(TInfoSource& ASource, size_t ABlockSize) {
     if (atEnd) break;
   }
 
-  FChars = Saturated(counter.Chars);
-  FWords = Saturated(counter.Words);
+  FChars = Saturated(counter.Chars, ACountLimit);
+  FWords = Saturated(counter.Words, ACountLimit);
   for (int b = 0; b < bCount; ++b) {
     if (counter.Breaks[b] > 0) {
       FLineBreak = kBreakKinds[b];
@@ -326,7 +326,7 @@ bool TTextInfo::Read(TInfoSource& ASource, size_t ABlockSize) {
     for (int b = 0; b < bCount; ++b) {
       if (kBreakKinds[b] == FLineBreak) breaks = counter.Breaks[b];
     }
-    FLines = Saturated(breaks + 1);
+    FLines = Saturated(breaks + 1, ACountLimit);
   }
   FFirstChars = Trim(counter.First);
   return true;

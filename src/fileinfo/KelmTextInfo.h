@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 class TInfoSource;
@@ -38,8 +39,10 @@ class TTextInfo {
   // changes), is a folder, or holds binary characters. A file that exists but
   // cannot be opened or read (a FIFO or device included) raises.
   bool ReadFromFile(const std::string& AFileName);
-  // The same over a source already open, read in blocks of ABlockSize bytes.
-  bool ReadFromSource(TInfoSource& ASource, size_t ABlockSize = kBlockSize);
+  // The same over a source already open, read in blocks of ABlockSize bytes;
+  // counts stop at ACountLimit (a test's smaller limit reaches it sooner).
+  bool ReadFromSource(TInfoSource& ASource, size_t ABlockSize = kBlockSize,
+                      int32_t ACountLimit = kMaxCount);
 
   // Checked before every block; a set flag ends the read with every result
   // cleared, False and Aborted() true. Must outlive the reads.
@@ -47,6 +50,8 @@ class TTextInfo {
   bool Aborted() const { return FAborted; }
 
   static constexpr size_t kBlockSize = 256 * 1024;
+  // Where the counts stop.
+  static constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
   // How many code points FirstChars takes before trimming.
   static constexpr size_t kFirstCharsCount = 150;
 
@@ -63,7 +68,7 @@ class TTextInfo {
   bool FAborted = false;
 
   bool AbortRequested();
-  bool Read(TInfoSource& ASource, size_t ABlockSize);
+  bool Read(TInfoSource& ASource, size_t ABlockSize, int32_t ACountLimit);
 };
 
 // The display name and key of a line-break kind as the text columns show them.

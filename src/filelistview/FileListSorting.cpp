@@ -5,6 +5,7 @@
 
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
+#include "foundation/QuickSort.h"
 
 namespace {
 
@@ -327,35 +328,6 @@ struct TSortEntry {
   int32_t Item;
 };
 
-// The quicksort of the list, on entries L..R: the pivot is the middle entry's
-// key; i and j move inwards past keys on the right side of the pivot, swap,
-// and the two parts are sorted on. The smaller part is recursed into and the
-// larger one looped over, which keeps the depth logarithmic; the parts are
-// independent, so the result is the same as in either order.
-template <class TEntry, class TLess>
-void QuickSortEntries(std::vector<TEntry>& A, int32_t L, int32_t R, const TLess& ALess) {
-  while (L < R) {
-    const TEntry pivot = A[static_cast<size_t>(L + (R - L) / 2)];
-    int32_t i = L, j = R;
-    do {
-      while (ALess(A[static_cast<size_t>(i)], pivot)) ++i;
-      while (ALess(pivot, A[static_cast<size_t>(j)])) --j;
-      if (i <= j) {
-        if (i != j) std::swap(A[static_cast<size_t>(i)], A[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - L < R - i) {
-      if (L < j) QuickSortEntries(A, L, j, ALess);
-      L = i;
-    } else {
-      if (i < R) QuickSortEntries(A, i, R, ALess);
-      R = j;
-    }
-  }
-}
-
 template <class TKey, class TLess, class TEqual>
 std::vector<int32_t> SortedOrder(const TFileListViewItems& AItems,
                                  TKey (*AKeyOf)(const TFileListViewItem&), TLess ALess,
@@ -367,10 +339,10 @@ std::vector<int32_t> SortedOrder(const TFileListViewItems& AItems,
     entries.push_back({AKeyOf(AItems[i]), static_cast<int32_t>(i)});
   const int32_t last = static_cast<int32_t>(entries.size()) - 1;
   if (ADescending)
-    QuickSortEntries(entries, 0, last,
+    QuickSortRange(entries, 0, last,
                      [&](const TEntry& A, const TEntry& B) { return ALess(B.Key, A.Key); });
   else
-    QuickSortEntries(entries, 0, last,
+    QuickSortRange(entries, 0, last,
                      [&](const TEntry& A, const TEntry& B) { return ALess(A.Key, B.Key); });
   if (AStable) {
     // Runs of equal keys back into their previous order, in both directions.
@@ -384,7 +356,7 @@ std::vector<int32_t> SortedOrder(const TFileListViewItems& AItems,
       while (end < last && AEqual(entries[static_cast<size_t>(start)].Key,
                                   entries[static_cast<size_t>(end + 1)].Key))
         ++end;
-      if (end > start) QuickSortEntries(entries, start, end, byPosition);
+      if (end > start) QuickSortRange(entries, start, end, byPosition);
       start = end + 1;
     }
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -1355,12 +1356,26 @@ std::string FormatFileDateDefault(int64_t AUnixTime) {
   return FromQString(text);
 }
 
+namespace {
+
+constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01
+
+// The local time's offset from UTC at a Unix time, in seconds; nothing when
+// the time cannot be broken down.
+std::optional<int64_t> LocalOffsetSeconds(time_t ATime) {
+  tm local{};
+  if (!localtime_r(&ATime, &local)) return std::nullopt;
+  return local.tm_gmtoff;
+}
+
+}  // namespace
+
 double UnixTimeToDateTime(int64_t AUnixTime) {
   const time_t t = static_cast<time_t>(AUnixTime);
-  tm local{};
-  if (!localtime_r(&t, &local)) return 0;
-  const double seconds = static_cast<double>(t) + static_cast<double>(local.tm_gmtoff);
-  return seconds / 86400.0 + 25569.0;
+  const std::optional<int64_t> offset = LocalOffsetSeconds(t);
+  if (!offset) return 0;
+  const double seconds = static_cast<double>(t) + static_cast<double>(*offset);
+  return seconds / 86400.0 + kUnixEpochDays;
 }
 
 std::string DateTimeToCompactStr(double ADateTime) {
@@ -1492,10 +1507,7 @@ double NowDateTime() {
   const auto now = std::chrono::system_clock::now();
   const int64_t ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  const time_t seconds = static_cast<time_t>(ms / 1000);
-  tm local{};
-  const int64_t offset = localtime_r(&seconds, &local) ? local.tm_gmtoff : 0;
-  constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01
+  const int64_t offset = LocalOffsetSeconds(static_cast<time_t>(ms / 1000)).value_or(0);
   return static_cast<double>(ms + offset * 1000) / kMsPerDay + kUnixEpochDays;
 }
 

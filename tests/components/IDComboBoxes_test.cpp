@@ -77,6 +77,20 @@ TEST_F(IDComboBoxTest, SortingKeepsRecordsWithTheirItemsAndTheSelection) {
   EXPECT_TRUE(box.Sorted());
 }
 
+// Captions whose keys are equal ("E" without accent) keep the order the
+// quicksort's middle pivot gives them, not their order of adding.
+TEST_F(IDComboBoxTest, EqualKeysTakeTheQuicksortsOrder) {
+  TIDComboBox box;
+  const std::vector<std::string> captions = {"\xC3\xA9", "b", "\xC3\x89", "a", "e", "\xC3\x8A", "c"};
+  for (size_t i = 0; i < captions.size(); ++i)
+    box.AddItem(captions[i], "id" + std::to_string(i), static_cast<int32_t>(i));
+  box.SortItems();
+  EXPECT_EQ(ShownItems(box), (std::vector<std::string>{"a", "b", "c", "\xC3\x8A", "e",
+                                                       "\xC3\x89", "\xC3\xA9"}));
+  for (int32_t i = 0; i < box.Count(); ++i)
+    EXPECT_EQ(captions[static_cast<size_t>(box.GetItemIntId(i))], box.GetItemCaption(i));
+}
+
 TEST_F(IDComboBoxTest, LanguageRefreshByTheOwnerKeepsIdsAndSelection) {
   TIDComboBox box;
   box.AddItem("Literal", "lit", 10);

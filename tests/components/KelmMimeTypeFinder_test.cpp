@@ -1,6 +1,9 @@
 #include "components/KelmMimeTypeFinder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "common/PythonJudge.h"
 #include "common/TempFolder.h"
@@ -61,6 +64,20 @@ TEST(MimeTypeFinder, ReadsTheDatabaseFiles) {
   for (const Case& c : cases) EXPECT_EQ(finder.GetIconName(c.ext), c.icon) << c.ext;
   EXPECT_EQ(finder.Records().front().Extension, "C");
   EXPECT_EQ(finder.Records().size(), 6u);
+}
+
+// A database file that exists but cannot be read (here a FIFO, which would
+// block a plain read) adds nothing; the others are still read.
+TEST(MimeTypeFinder, UnreadableFileAddsNothing) {
+  TTempFolder folder;
+  WriteDatabase(folder, true);
+  std::filesystem::remove(folder / "globs");
+  ASSERT_EQ(mkfifo((folder / "globs").c_str(), 0600), 0);
+  const TMimeTypeFinder finder(folder.Path());
+  ASSERT_FALSE(finder.DatabaseMissing());
+  EXPECT_EQ(finder.GetIconName("png"), "image-x-generic");
+  EXPECT_EQ(finder.GetIconName("late"), "text-x-generic");  // only in the FIFO's place
+  EXPECT_EQ(finder.Records().size(), 5u);
 }
 
 TEST(MimeTypeFinder, BuiltInTableWithoutTheIconsOrGlobs) {

@@ -100,6 +100,8 @@ TEST_F(SysIconsTest, IconNamesAndFallbacks) {
   EXPECT_EQ(list.LoadIconIndex("x.jpg", sikFileName), 1);
 }
 
+// A theme without the icons gives -1 each time, and is asked once: a folder
+// tree asks for the folder icon at every node it fills.
 TEST_F(SysIconsTest, MissingThemeGivesMinusOneEachTime) {
   TSysIconsImageList list;
   int calls = 0;
@@ -109,10 +111,23 @@ TEST_F(SysIconsTest, MissingThemeGivesMinusOneEachTime) {
   };
   EXPECT_EQ(list.GetFolderIconIndex("/"), -1);
   EXPECT_EQ(list.GetFolderIconIndex("/"), -1);
-  EXPECT_EQ(calls, 16);  // four names with "-ltr", tried again on the second call
-  EXPECT_EQ(list.GetFileIconIndex("a.png"), -1);
+  EXPECT_EQ(calls, 8);  // four names with "-ltr", not tried again on the second call
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(list.GetFolderIconIndex("/usr/" + std::to_string(i)), -1);
+  EXPECT_EQ(calls, 8);
+  // Files: their icon name, then the text icon, each with "-ltr": once per
+  // extension, and once per icon name for files without an extension and for
+  // file names.
+  TTempFolder temp;
+  WriteBytes(temp / "notes", "text");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(list.GetFileIconIndex(i % 2 ? "a.png" : "b.PNG"), -1);
+    EXPECT_EQ(list.GetFileIconIndex(temp / "notes"), -1);
+    EXPECT_EQ(list.LoadIconIndex("c.jpg", sikFileName), -1);
+  }
+  EXPECT_EQ(calls, 8 + 3 * 4);
   EXPECT_EQ(list.GetCachedIndex("PNG"), -1);
   EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.FolderIconIndex(), -1);
 }
 
 TEST(SysIconMask, AlphaOf151IsOpaque) {

@@ -227,15 +227,26 @@ class TLineFeedSource : public TInfoSource {
   uint64_t size_;
 };
 
-// More than 2^31 characters and lines stop at the largest 32-bit count.
+// Characters and lines past the limit stop at it; up to it they are exact.
+// A small limit stands in for the largest 32-bit count that holds otherwise,
+// so the run of line feeds need not be 2^31 long.
 TEST(TextInfo, CountsSaturate) {
-  TLineFeedSource source((1ULL << 31) + 5);
-  TTextInfo info;
-  ASSERT_TRUE(info.ReadFromSource(source, 4 << 20));
-  EXPECT_EQ(info.Chars(), std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(info.Lines(), std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(info.Words(), 0);
-  EXPECT_EQ(info.LineBreak(), 10u);
+  static_assert(TTextInfo::kMaxCount == std::numeric_limits<int32_t>::max());
+  constexpr int32_t kLimit = 1000;
+  struct Case {
+    uint64_t Size;
+    int32_t Chars, Lines;
+  };
+  for (const Case& c : {Case{kLimit + 5, kLimit, kLimit}, Case{kLimit, kLimit, kLimit},
+                        Case{kLimit - 1, kLimit - 1, kLimit}}) {
+    TLineFeedSource source(c.Size);
+    TTextInfo info;
+    ASSERT_TRUE(info.ReadFromSource(source, 64, kLimit));
+    EXPECT_EQ(info.Chars(), c.Chars) << c.Size;
+    EXPECT_EQ(info.Lines(), c.Lines) << c.Size;
+    EXPECT_EQ(info.Words(), 0);
+    EXPECT_EQ(info.LineBreak(), 10u);
+  }
 }
 
 // Files written by python3's codecs in each encoding with each line break:

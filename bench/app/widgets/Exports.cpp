@@ -33,8 +33,8 @@
 #include "app/widgets/OutputCommands.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLangTexts.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "foundation/DesktopOpen.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLangTexts.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

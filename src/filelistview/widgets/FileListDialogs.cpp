@@ -11,7 +11,7 @@
 #include "foundation/KelmTextFiles.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
-#include "foundation/widgets/SaveDialogs.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

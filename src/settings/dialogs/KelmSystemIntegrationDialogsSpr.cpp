@@ -13,14 +13,11 @@
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLangTexts.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 
-QString Q(const std::string& AText) {
-  return ToQString(AText);
-}
 const std::string& T(int32_t AEntry) {
   return LanguageText(AEntry);
 }
@@ -153,7 +150,7 @@ TRawPanel* AddRowPanel(QWidget* AParent, int32_t& ATop) {
 
 QPushButton* AddButton(QWidget* AParent, const std::string& ACaption, int32_t AModalResult,
                        bool AAlignRight, int32_t& ALeft) {
-  auto* button = new QPushButton(Q(ACaption), AParent);
+  auto* button = new QPushButton(ToQString(ACaption), AParent);
   button->setProperty("Left", ALeft++);
   if (AModalResult != mrNone) SetButtonModalResult(button, AModalResult);
   auto* box = new QVBoxLayout();
@@ -165,7 +162,7 @@ QPushButton* AddButton(QWidget* AParent, const std::string& ACaption, int32_t AM
 }
 
 TPaddingButton* AddPaddingButton(QWidget* AParent, const std::string& ACaption, int32_t& ALeft) {
-  auto* button = new TPaddingButton(Q(ACaption), AParent);
+  auto* button = new TPaddingButton(ToQString(ACaption), AParent);
   button->setProperty("Left", ALeft++);
   button->SetPaddingVertical(4);
   auto* box = new QVBoxLayout();
@@ -176,7 +173,7 @@ TPaddingButton* AddPaddingButton(QWidget* AParent, const std::string& ACaption, 
 }
 
 QLabel* AddLabel(QWidget* AParent, const std::string& ACaption, bool AHeading, int32_t& ATop) {
-  auto* label = new QLabel(Q(ACaption), AParent);
+  auto* label = new QLabel(ToQString(ACaption), AParent);
   label->setProperty("Top", ATop++);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
@@ -200,7 +197,7 @@ TColumnLabel* AddColumnLabel(QWidget* AParent, const std::string& ACaption, int3
 
 QRadioButton* AddRadioButton(QWidget* AParent, const std::string& ACaption, bool AChecked,
                              int32_t& ATop) {
-  auto* radio = new QRadioButton(Q(ACaption), AParent);
+  auto* radio = new QRadioButton(ToQString(ACaption), AParent);
   radio->setProperty("Top", ATop++);
   radio->setChecked(AChecked);
   PlaceInStack(AParent, radio, 0, 5);
@@ -228,7 +225,7 @@ TSystemIntegrationContextMenuDialog::TSystemIntegrationContextMenuDialog(
       FTargetPath(ATargetPath) {
   PrepareDialogForm(this);
   setMinimumWidth(400);
-  setWindowTitle(Q(T(761)));
+  setWindowTitle(ToQString(T(761)));
   int32_t top = 0;
   int32_t left = 0;
   pa_client = AddContentPanel(this, static_cast<QBoxLayout*>(layout()), true);
@@ -309,7 +306,7 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(const std::
                                                                      int32_t AMethod) {
   PrepareDialogForm(this);
   setMinimumWidth(450);
-  setWindowTitle(Q(T(775)));
+  setWindowTitle(ToQString(T(775)));
   TSystemIntegrationAutoStartOption state = siAutoStartOff;
   bool allUsers = false;
   GetAutostartState(AProgName, AProgPath, AMethod, state, allUsers);
@@ -389,7 +386,7 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
     : FProgName(AProgName), FProgPath(AProgPath) {
   PrepareDialogForm(this);
   setMinimumWidth(400);
-  setWindowTitle(Q(T(747)));
+  setWindowTitle(ToQString(T(747)));
   int32_t top = 0;
   pa_client = AddContentPanel(this, static_cast<QBoxLayout*>(layout()), true);
   pa_client->setObjectName("pa_client");

@@ -14,13 +14,10 @@
 #include "components/Panels.h"
 #include "components/WrappingButtons.h"
 #include "foundation/KelmDocINI.h"
+#include "foundation/QStringConv.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
 
 namespace {
-
-QString Q(const std::string& AText) {
-  return QString::fromStdString(AText);
-}
 
 const char* const kKeys[5] = {"save_only_in_case_of_change", "keep_file_date",
                               "delete_original_file", "open_file_after_creating",
@@ -83,7 +80,7 @@ TStrArray ProfileFormats(int32_t AProfile) {
 void FillList(QComboBox* AList, const TStrArray& AItems, int32_t ASelect) {
   const QSignalBlocker hold(AList);
   AList->clear();
-  for (const std::string& item : AItems) AList->addItem(Q(item));
+  for (const std::string& item : AItems) AList->addItem(ToQString(item));
   AList->setCurrentIndex(ASelect < static_cast<int32_t>(AItems.size()) ? ASelect : -1);
 }
 
@@ -137,7 +134,7 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* AParent)
     auto* box = new QHBoxLayout(row);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    auto* label = new QLabel(Q(FCaptions[r]), row);
+    auto* label = new QLabel(ToQString(FCaptions[r]), row);
     label->setTextFormat(Qt::PlainText);
     auto* list = new QComboBox(row);
     list->setEditable(true);
@@ -243,14 +240,14 @@ void TSaveSettingsContainer::SetValFolder(const std::string& AValue) {
   if (AValue == FValFolder) return;
   FValFolder = AValue;
   const QSignalBlocker hold(FLists[0]);
-  FLists[0]->setEditText(Q(AValue));
+  FLists[0]->setEditText(ToQString(AValue));
 }
 
 void TSaveSettingsContainer::SetValName(const std::string& AValue) {
   if (AValue == FValName) return;
   FValName = AValue;
   const QSignalBlocker hold(FLists[1]);
-  FLists[1]->setEditText(Q(AValue));
+  FLists[1]->setEditText(ToQString(AValue));
 }
 
 void TSaveSettingsContainer::SetValFormat(const std::string& AValue) {
@@ -258,9 +255,9 @@ void TSaveSettingsContainer::SetValFormat(const std::string& AValue) {
   FValFormat = AValue;
   const QSignalBlocker hold(FLists[2]);
   if (FLists[2]->isEditable()) {
-    FLists[2]->setEditText(Q(AValue));
+    FLists[2]->setEditText(ToQString(AValue));
   } else {
-    FLists[2]->setCurrentIndex(FLists[2]->findText(Q(AValue)));
+    FLists[2]->setCurrentIndex(FLists[2]->findText(ToQString(AValue)));
   }
 }
 
@@ -310,7 +307,7 @@ void TSaveSettingsContainer::SetVerticalControlDistanceSmall(int32_t AValue) {
 void TSaveSettingsContainer::SetCaption(int32_t ARow, const std::string& AValue) {
   if (AValue == FCaptions[ARow]) return;
   FCaptions[ARow] = AValue;
-  FLabels[ARow]->setText(Q(AValue));
+  FLabels[ARow]->setText(ToQString(AValue));
   ArrangeIndents();
 }
 

@@ -5,9 +5,9 @@
 
 #include "foundation/KelmFileExtensions.h"
 #include "foundation/widgets/LibraryDialogs.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLangTexts.h"
 #include "texts/widgets/KelmLanguages.h"
+#include "texts/widgets/SaveDialogs.h"
 
 bool TCheckBoxBinding::Checked() const {
   return FCheckBox && FCheckBox->isChecked();

@@ -21,18 +21,16 @@
 #include "components/LayoutHelpers.h"
 #include "components/VocabularyComboBoxes.h"
 #include "foundation/KelmTextFiles.h"
+#include "foundation/QStringConv.h"
 #include "foundation/TextCharUtils.h"
 #include "foundation/widgets/LibraryDialogs.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "texts/KelmLangTexts.h"
 #include "texts/KelmLanguages.h"
 #include "texts/widgets/KelmLanguages.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 QString Num(int32_t n) {
   return QString::number(n);
 }
@@ -206,7 +204,7 @@ void TSettingsWindow::ShowDialog(int32_t ATab) {
 void TSettingsWindow::Build() {
   FWindow = new TSOWindow();
   TSOWindow* w = FWindow;
-  w->setWindowTitle(Q(T(11)));
+  w->setWindowTitle(ToQString(T(11)));
   w->resize(720, 480);
   w->setMinimumSize(500, 300);
   QObject::connect(w, &QObject::destroyed, [this] {
@@ -297,7 +295,7 @@ void TSettingsWindow::Build() {
       if (!FSettings.Languages.Contains(lang)) continue;
       const int32_t number = LanguageFromEnum(lang);
       auto* rb = Make<QRadioButton>(page, "rb_language_" + Num(number), number);
-      rb->setText(Q(LanguageNativeName(lang)));
+      rb->setText(ToQString(LanguageNativeName(lang)));
       rb->setChecked(number == FSettings.Language());
       QObject::connect(rb, &QRadioButton::toggled, [this, rb](bool AOn) {
         if (!AOn) return;
@@ -431,7 +429,7 @@ void TSettingsWindow::BuildRow(QWidget* APage, TControlArranger&, int32_t AIndex
     case ctEditTextTop:
     case ctEditTextRight:
       c = Make<QLineEdit>(APage, "ed" + i, AIndex);
-      SetEditTextShowingStart(c, Q(row.ValueStr));
+      SetEditTextShowingStart(c, ToQString(row.ValueStr));
       c->resize(100, c->sizeHint().height());
       break;
     case ctComboBox:
@@ -440,8 +438,8 @@ void TSettingsWindow::BuildRow(QWidget* APage, TControlArranger&, int32_t AIndex
       auto* co = Make<QComboBox>(APage, "co" + i, AIndex);
       co->setEditable(true);
       const QSignalBlocker blocker(co);
-      for (const std::string& item : row.Items) co->addItem(Q(item));
-      SetEditTextShowingStart(co, Q(row.ValueStr));
+      for (const std::string& item : row.Items) co->addItem(ToQString(item));
+      SetEditTextShowingStart(co, ToQString(row.ValueStr));
       co->resize(100, co->sizeHint().height());
       c = co;
       break;
@@ -663,13 +661,13 @@ void TSettingsWindow::SetRowControl(int32_t AIndex, bool AFire) {
     case ctEditTextTop:
     case ctEditTextRight:
       if (auto* ed = qobject_cast<QLineEdit*>(Find("ed" + i)))
-        SetEditTextShowingStart(ed, Q(row.ValueStr)), fired = ed;
+        SetEditTextShowingStart(ed, ToQString(row.ValueStr)), fired = ed;
       break;
     case ctComboBox:
     case ctComboBoxTextTop:
     case ctComboBoxTextRight:
       if (auto* co = qobject_cast<QComboBox*>(Find("co" + i)))
-        SetEditTextShowingStart(co, Q(row.ValueStr)), fired = co;
+        SetEditTextShowingStart(co, ToQString(row.ValueStr)), fired = co;
       break;
     case ctRadioGroup:
       for (int32_t m : row.Members) {
@@ -750,12 +748,12 @@ namespace {
 
 // Captions of buttons and check boxes take "&" literally.
 QString ButtonText(const std::string& AText) {
-  return Q(AText).replace("&", "&&");
+  return ToQString(AText).replace("&", "&&");
 }
 
 void SetCaption(QWidget* AControl, const std::string& AText) {
   if (auto* label = qobject_cast<QLabel*>(AControl))
-    label->setText(Q(AText));
+    label->setText(ToQString(AText));
   else if (auto* button = qobject_cast<QAbstractButton*>(AControl))
     button->setText(ButtonText(AText));
   if (AControl) AControl->adjustSize();
@@ -807,7 +805,7 @@ void TSettingsWindow::ApplyLanguage(int32_t ALanguage) {
       IsRightToLeftLanguage(ALanguage) ? Qt::RightToLeft : Qt::LeftToRight;
   FWindow->setLayoutDirection(direction);
   FWindow->PageControl->setLayoutDirection(direction);
-  FWindow->setWindowTitle(Q(T(11)));
+  FWindow->setWindowTitle(ToQString(T(11)));
   QTabWidget* pc = FWindow->PageControl;
   const int32_t active = TagOf(pc->currentWidget());
   for (int32_t p = 0; p < pc->count(); ++p) {

@@ -28,7 +28,7 @@
 #include "common/WidgetTestApp.h"
 #include "components/ComboBoxes.h"
 #include "documents/OfficeJudge.h"
-#include "foundation/widgets/SaveDialogs.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

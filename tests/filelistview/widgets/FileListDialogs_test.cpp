@@ -13,7 +13,7 @@
 #include "common/WidgetTestApp.h"
 #include "filelistview/widgets/KelmFileListView.h"
 #include "foundation/QStringConv.h"
-#include "foundation/widgets/SaveDialogs.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "foundation/KelmBasic.h"
 #include "foundation/widgets/DesktopSeam.h"
 #include "foundation/widgets/ModalSeam.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "foundation/QStringConv.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "common/WidgetTestApp.h"
 #include "foundation/QStringConv.h"
-#include "foundation/widgets/SaveDialogs.h"
 #include "settings/SettingsTestKit.h"
 #include "texts/KelmLangTexts.h"
 #include "texts/widgets/KelmLanguages.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 

@@ -9,24 +9,15 @@
 
 #include <memory>
 
+#include "common/WidgetTestApp.h"
+
 namespace {
 
-// One application for the whole program, gone before the exit handlers run.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[20] = "texts_widgets_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
+// The program's one application is shared with the save dialogs' tests.
+class LanguageDirectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { widget_test::EnsureApp(); }
 };
-[[maybe_unused]] ::testing::Environment* const gQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-using LanguageDirectionTest = ::testing::Test;
 
 }  // namespace
 

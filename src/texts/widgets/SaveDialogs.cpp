@@ -1,4 +1,4 @@
-#include "foundation/widgets/SaveDialogs.h"
+#include "texts/widgets/SaveDialogs.h"
 
 #include <QFileDialog>
 #include <chrono>
