@@ -23,13 +23,11 @@
 #include "settings/actionlists/widgets/ActionListViewRows.h"
 #include "settings/actionlists/widgets/SettingsContainerActionListDialogsSpr.h"
 #include "settings/containers/SettingsContainerDialogsSpr.h"
+#include "foundation/QStringConv.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
 
-QString Q(const std::string& AText) {
-  return QString::fromStdString(AText);
-}
 const std::string& T(int32_t AEntry) {
   return LanguageText(AEntry);
 }
@@ -204,7 +202,7 @@ void TSettingsContainerSpr::FillItemsTexts(int32_t AControlID) {
   if (!combo) return;
   for (int32_t i = 0; i < combo->Count(); ++i) {
     const int32_t number = combo->GetItemTextID(i);
-    combo->setItemText(i, Q(number < 0 ? combo->GetItemCaption(i) : T(number)));
+    combo->setItemText(i, ToQString(number < 0 ? combo->GetItemCaption(i) : T(number)));
   }
   if (row->Variant % 2 == 0) combo->SetSorted(true);
 }
@@ -231,10 +229,10 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage) {
 void TSettingsContainerSpr::TextActionListRow(int32_t AControlID) {
   TSettingsContainerActionListWrapper* w = ActionListWrapper(AControlID);
   if (!w || !w->ListEditor) return;
-  w->NewActionButton->setText(Q(T(714) + "..."));
-  w->NewListButton->setText(Q(T(700) + "..."));
-  w->EditButton->setText(Q(T(30) + "..."));
-  w->DeleteButton->setText(Q(T(46)));
+  w->NewActionButton->setText(ToQString(T(714) + "..."));
+  w->NewListButton->setText(ToQString(T(700) + "..."));
+  w->EditButton->setText(ToQString(T(30) + "..."));
+  w->DeleteButton->setText(ToQString(T(46)));
   // The scope column has its own word in these languages.
   const std::string scope = FLanguage == 1   ? "Bereich"
                             : FLanguage == 4 ? "\xC3\x81mbito"
@@ -272,7 +270,7 @@ void TSettingsContainerSpr::TextActionListMenu() {
     if (tag == 8) text = ReplaceAll(T(91), "<X>", T(259));
     if (tag == 9) text = ReplaceAll(T(91), "<X>", T(569));
     if (tag == 13) text = T(69);
-    if (!text.empty()) item->setText(Q(ReplaceAll(text, "&", "&&")));
+    if (!text.empty()) item->setText(ToQString(ReplaceAll(text, "&", "&&")));
   }
 }
 
@@ -288,7 +286,7 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
       switch (row.Kind) {
         case sckLabel:
         case sckLabelAlike:
-          if (auto* label = qobject_cast<QLabel*>(control)) label->setText(Q(text));
+          if (auto* label = qobject_cast<QLabel*>(control)) label->setText(ToQString(text));
           break;
         case sckColumnLabel:
           if (auto* label = qobject_cast<TColumnLabel*>(control)) label->SetCaption(text);
@@ -318,11 +316,11 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
             radio->SetCaption(LiteralAmpersands(text));
           break;
         case sckEditBesideLabel:
-          if (caption) caption->setText(Q(text));
+          if (caption) caption->setText(ToQString(text));
           break;
         case sckButton:
           if (auto* button = qobject_cast<QPushButton*>(control))
-            button->setText(Q(row.Variant == 1 ? text + "..." : text));
+            button->setText(ToQString(row.Variant == 1 ? text + "..." : text));
           break;
         case sckEditCaption:
         case sckRadioGroup:
@@ -339,7 +337,7 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
         case sckDateTimeEditCaption:
         case sckEditWithButton:
         case sckMemoCaption:
-          if (caption) caption->setText(Q(text + ":"));
+          if (caption) caption->setText(ToQString(text + ":"));
           break;
         default:
           break;
@@ -373,9 +371,9 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
     if (typed && row.DefaultTextID >= 0 && !row.Changed) {
       row.DefaultValue = row.Value = T(row.DefaultTextID);
       if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(Q(row.Value));
+        edit->setText(ToQString(row.Value));
       else if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
-        memo->setPlainText(Q(row.Value));
+        memo->setPlainText(ToQString(row.Value));
     }
   } else {
     switch (row.Kind) {
@@ -398,7 +396,7 @@ void TSettingsContainerSpr::TextRow(int32_t AControlID) {
                                      : tag == 2 ? T(30) + "..."
                                      : tag == 3 ? T(55)
                                                 : T(53);
-            button->setText(Q(word));
+            button->setText(ToQString(word));
           }
         }
         break;

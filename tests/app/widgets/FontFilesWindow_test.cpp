@@ -17,7 +17,7 @@
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/WidgetTestApp.h"
 #include "filelistview/widgets/KelmFileListViewSpr.h"
-#include "foundation/widgets/SaveDialogs.h"
+#include "texts/widgets/SaveDialogs.h"
 #include "texts/KelmLanguages.h"
 
 namespace {

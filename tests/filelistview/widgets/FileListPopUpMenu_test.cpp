@@ -16,7 +16,7 @@
 #include "foundation/DesktopOpen.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/DesktopSeam.h"
-#include "foundation/widgets/SaveDialogs.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 
