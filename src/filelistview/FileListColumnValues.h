@@ -7,21 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "filelistview/FileListSorting.h"
 #include "filelistview/KelmFileListViewTypes.h"
 
 class TFileListViewState;
-
-// The record an information index points at; nullptr for a negative index (the kind
-// does not apply or was not read) and for one beyond the array.
-template <class TInfo>
-const TInfo* FileListInfoAt(const std::vector<TInfo>& AInfos, int32_t AIndex) {
-  return AIndex >= 0 && static_cast<size_t>(AIndex) < AInfos.size()
-             ? &AInfos[static_cast<size_t>(AIndex)]
-             : nullptr;
-}
 
 // An item with the view's records it points at, and the sub-index of the column
 // (custom kinds).
