@@ -13,24 +13,13 @@
 
 class TFileListViewState;
 
-// An item with the view's records it points at, and the sub-index of the column
-// (custom kinds).
-struct TFileListItemRecords {
+// Where a column kind reads: the item, the view that holds its information records,
+// and the column's sub-index (custom kinds).
+struct TFileListColumnSource {
   const TFileListViewState& State;
   const TFileListViewItem& Item;
   int32_t SubIndex;
-  const TFileListViewFolderInfo* Folder;
-  const TFileListViewVolumeInfo* Volume;
-  const TFileListViewAttributeInfo* Attributes;
-  const TFileListViewTextInfo* Text;
-  const TFileListViewImageInfo* Image;
-  const TFileListViewAudioInfo* Audio;
-  const TFileListViewVideoInfo* Video;
-  const TFileListViewDocumentInfo* Document;
-  const TFileListViewCheckSumInfo* CheckSums;
 };
-TFileListItemRecords FileListItemRecords(const TFileListViewState& AState,
-                                         const TFileListViewItem& AItem, int32_t ASubIndex);
 
 // One kind's value for one item: a number, a real, or a text that lies in the item,
 // its record or Made. Not copied, as Text may point into Made.
@@ -47,10 +36,8 @@ struct TFileListColumnValue {
   void Set(const std::string& AText) { Text = &AText; }
   void Set(double AValue) { Real = AValue; }
   template <class T>
-    requires std::is_integral_v<T> || std::is_enum_v<T>
-  void Set(T AValue) {
-    Int = static_cast<int64_t>(AValue);
-  }
+  requires std::is_integral_v<T> || std::is_enum_v<T>
+  void Set(T AValue) { Int = static_cast<int64_t>(AValue); }
   void SetMade(std::string AText) {
     Made = std::move(AText);
     Text = &Made;
@@ -58,7 +45,7 @@ struct TFileListColumnValue {
 };
 
 // Reads a kind's value; False when the item has no record of the kind it reads.
-using TFileListColumnReadFunc = bool (*)(const TFileListItemRecords& ARecords,
+using TFileListColumnReadFunc = bool (*)(const TFileListColumnSource& ASource,
                                          TFileListColumnValue& AValue);
 
 // The row of one column kind.

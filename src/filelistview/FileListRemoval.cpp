@@ -183,8 +183,9 @@ void TFileListViewState::RemoveAll() {
 }
 
 bool TFileListViewState::HasBinaryFiles() const {
-  return std::any_of(Items.begin(), Items.end(),
-                     [&](const TFileListViewItem& AItem) { return IsBinaryFile(TextInfos, AItem); });
+  return std::any_of(Items.begin(), Items.end(), [&](const TFileListViewItem& AItem) {
+    return IsBinaryFile(TextInfos, AItem);
+  });
 }
 
 void TFileListViewState::RemoveBinaryFiles() {

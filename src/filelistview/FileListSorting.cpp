@@ -17,8 +17,7 @@ TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
                                             const std::string& ADynamicContent) {
   const TFileListColumnRead& column = FileListColumnRead(AColumnType);
   TFileListColumnValue value;
-  const bool found =
-      column.Read && column.Read(FileListItemRecords(AState, AItem, ASubIndex), value);
+  const bool found = column.Read && column.Read({AState, AItem, ASubIndex}, value);
   switch (column.Key) {
     case flvSortKeyInt:
       AItem.SortInt = found ? value.Int : column.MissingKey;
@@ -29,8 +28,8 @@ TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
     case flvSortKeyText: {
       static const std::string missing;
       const std::string& text = AColumnType == flvColCustomDynamicContent ? ADynamicContent
-                                : found                                  ? *value.Text
-                                                                         : missing;
+                                : found                                   ? *value.Text
+                                                                          : missing;
       if (AColumnType == flvColType)
         // "Others" after every named group in ascending order.
         AItem.SortText = AItem.FileType == 13 ? "1" : "0" + text;

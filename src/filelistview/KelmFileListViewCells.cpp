@@ -27,14 +27,14 @@ std::string TFileListViewState::CellText(int32_t ARow, int32_t AColumnInfo) {
   const TFileListViewItem& item = Items[Sz(index)];
   const TFileListDisplayOptions& o = DisplayOptions;
 
-  const TFileListItemRecords records = FileListItemRecords(*this, item, column.SubIndex);
   const TFileListColumnRead& read = FileListColumnRead(column.ColumnType);
   TFileListColumnValue value;
-  if (read.Read && !read.Read(records, value)) return read.MissingText;
+  if (read.Read && !read.Read({*this, item, column.SubIndex}, value)) return read.MissingText;
   const int64_t number = value.Int;
-  const auto* text = records.Text;
-  const auto* image = records.Image;
-  const auto* video = records.Video;
+  // Kinds that show more than their value read the record itself.
+  const auto* text = FileListInfoAt(TextInfos, item.TextInfoIndex);
+  const auto* image = FileListInfoAt(ImageInfos, item.ImageInfoIndex);
+  const auto* video = FileListInfoAt(VideoInfos, item.VideoInfoIndex);
 
   switch (column.ColumnType) {
     case flvColSize:
@@ -87,8 +87,9 @@ std::string TFileListViewState::CellText(int32_t ARow, int32_t AColumnInfo) {
       return BitRateToStr(static_cast<int32_t>(number), o.VideoBitRateWithUnit);
     // As the combined value: an image before a video.
     case flvColCombinedAspectRatio:
-      return image ? FileListAspectRatioText(image->Width, image->Height, o.CombinedAspectRatioMode)
-                   : FileListAspectRatioText(video->Width, video->Height, o.CombinedAspectRatioMode);
+      return image
+                 ? FileListAspectRatioText(image->Width, image->Height, o.CombinedAspectRatioMode)
+                 : FileListAspectRatioText(video->Width, video->Height, o.CombinedAspectRatioMode);
     case flvColCombinedDuration:
       return FileListDurationText(value.Real, o.CombinedDurationFormat);
     case flvColStatus:
@@ -189,8 +190,7 @@ std::string TFileListViewState::GetCellEditText(int32_t AIndex, int32_t AColumnP
     case flvColCustomStr:
     case flvColCustomInt: {
       TFileListColumnValue value;
-      return FileListColumnRead(column->ColumnType)
-                     .Read(FileListItemRecords(*this, item, column->SubIndex), value)
+      return FileListColumnRead(column->ColumnType).Read({*this, item, column->SubIndex}, value)
                  ? FileListPlainText(value)
                  : std::string();
     }
