@@ -33,8 +33,10 @@ TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
       if (AColumnType == flvColType)
         // "Others" after every named group in ascending order.
         AItem.SortText = AItem.FileType == 13 ? "1" : "0" + text;
+      else if (column.UpperCaseKey)
+        AItem.SortText = UTF8UpperCase(text);
       else
-        AItem.SortText = column.UpperCaseKey ? UTF8UpperCase(text) : text;
+        AItem.SortText = text;
       break;
     }
     default:
