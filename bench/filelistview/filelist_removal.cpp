@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "../PeerTiming.h"
+#include "PythonListPeer.h"
 #include "filelistview/KelmFileListView.h"
 
 namespace {
@@ -112,24 +112,9 @@ void RemoveNonexistentFiles(benchmark::State& state) {
 }
 BENCHMARK(RemoveNonexistentFiles)->Unit(benchmark::kMillisecond);
 
-std::string PythonCommand(const std::string& AWork) {
-  return "/usr/bin/python3 -c \"import os, sys; paths = open(sys.argv[1], encoding='utf-8')"
-         ".read().split(chr(10))[:-1]; " +
-         AWork + "\" " + Tree().ListFile;
-}
-
-void PythonIsFile(benchmark::State& state) {
-  const std::string cmd = PythonCommand("gone = [p for p in paths if not os.path.isfile(p)]");
-  for (auto _ : state) state.SetIterationTime(TimeCommand(cmd));
-}
-BENCHMARK(PythonIsFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// What the peer's run costs besides the tests: start-up and reading the paths.
-void PythonReadOnly(benchmark::State& state) {
-  const std::string cmd = PythonCommand("len(paths)");
-  for (auto _ : state) state.SetIterationTime(TimeCommand(cmd));
-}
-BENCHMARK(PythonReadOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kPeers = RegisterPythonListPeers(
+    "PythonIsFile", "os, ", "paths", "gone = [p for p in paths if not os.path.isfile(p)]",
+    [] { return Tree().ListFile; });
 
 }  // namespace
 

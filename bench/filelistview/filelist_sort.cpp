@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../PeerTiming.h"
+#include "PythonListPeer.h"
 #include "filelistview/KelmFileListView.h"
 
 namespace {
@@ -107,24 +107,8 @@ std::string NamesFile() {
   return path;
 }
 
-std::string PythonCommand(const std::string& AWork) {
-  return "/usr/bin/python3 -c \"import sys; names = open(sys.argv[1], encoding='utf-8')"
-         ".read().split(chr(10)); " +
-         AWork + "\" " + NamesFile();
-}
-
-void PythonSortedUpper(benchmark::State& state) {
-  const std::string cmd = PythonCommand("sorted(names, key=str.upper)");
-  for (auto _ : state) state.SetIterationTime(TimeCommand(cmd));
-}
-BENCHMARK(PythonSortedUpper)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// What the peer's run costs besides the sort: start-up and reading the names.
-void PythonReadOnly(benchmark::State& state) {
-  const std::string cmd = PythonCommand("len(names)");
-  for (auto _ : state) state.SetIterationTime(TimeCommand(cmd));
-}
-BENCHMARK(PythonReadOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kPeers = RegisterPythonListPeers(
+    "PythonSortedUpper", "", "names", "sorted(names, key=str.upper)", NamesFile);
 
 }  // namespace
 

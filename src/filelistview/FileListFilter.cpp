@@ -8,10 +8,7 @@ const std::string* FileListFilterValue(const TFileListViewItem& AItem,
                                        const TFileListViewAudioInfos& AAudioInfos,
                                        TFileListViewColumnType AKind) {
   if (AKind == flvColPath) return &AItem.FileName;
-  const int32_t i = AItem.AudioInfoIndex;
-  const TFileListViewAudioInfo* audio = i >= 0 && static_cast<size_t>(i) < AAudioInfos.size()
-                                            ? &AAudioInfos[static_cast<size_t>(i)]
-                                            : nullptr;
+  const TFileListViewAudioInfo* audio = FileListInfoAt(AAudioInfos, AItem.AudioInfoIndex);
   switch (AKind) {
     case flvColAudioArtist:
       return audio ? &audio->Artist : nullptr;

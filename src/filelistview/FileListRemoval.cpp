@@ -21,6 +21,11 @@ size_t Sz(int32_t AIndex) {
 // The text reader's encoding code of a binary file.
 constexpr uint32_t kEncodingBinary = 5;
 
+bool IsBinaryFile(const TFileListViewTextInfos& ATextInfos, const TFileListViewItem& AItem) {
+  const TFileListViewTextInfo* text = FileListInfoAt(ATextInfos, AItem.TextInfoIndex);
+  return text && text->Encoding == kEncodingBinary;
+}
+
 }  // namespace
 
 // ==== The removal loop
@@ -179,19 +184,13 @@ void TFileListViewState::RemoveAll() {
 
 bool TFileListViewState::HasBinaryFiles() const {
   return std::any_of(Items.begin(), Items.end(), [&](const TFileListViewItem& AItem) {
-    const int32_t t = AItem.TextInfoIndex;
-    return t >= 0 && Sz(t) < TextInfos.size() && TextInfos[Sz(t)].Encoding == kEncodingBinary;
+    return IsBinaryFile(TextInfos, AItem);
   });
 }
 
 void TFileListViewState::RemoveBinaryFiles() {
   if (!HasBinaryFiles()) return;
-  RemoveWhere(
-      [&](int32_t AIndex) {
-        const int32_t t = Items[Sz(AIndex)].TextInfoIndex;
-        return t >= 0 && Sz(t) < TextInfos.size() && TextInfos[Sz(t)].Encoding == kEncodingBinary;
-      },
-      false);
+  RemoveWhere([&](int32_t AIndex) { return IsBinaryFile(TextInfos, Items[Sz(AIndex)]); }, false);
 }
 
 bool TFileListViewState::ItemMatchesFilter(int32_t AIndex) {

@@ -3,317 +3,47 @@
 #include <string_view>
 #include <utility>
 
+#include "filelistview/FileListColumnValues.h"
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/QuickSort.h"
 
-namespace {
-
-// The record an information index points at; nullptr for a negative or stale index.
-template <class TInfo>
-const TInfo* InfoAt(const std::vector<TInfo>& AInfos, int32_t AIndex) {
-  return AIndex >= 0 && static_cast<size_t>(AIndex) < AInfos.size()
-             ? &AInfos[static_cast<size_t>(AIndex)]
-             : nullptr;
-}
-
-void SetInt(TFileListViewItem& AItem, int64_t AValue) {
-  AItem.SortInt = AValue;
-}
-
-}  // namespace
-
 TFileListViewSortKeyKind FileListSortKeyKind(TFileListViewColumnType AColumnType) {
-  switch (AColumnType) {
-    case flvColName:
-    case flvColExt:
-    case flvColType:
-    case flvColPath:
-    case flvColFolder:
-    case flvColVolumeName:
-    case flvColTextFirstChars:
-    case flvColImageColorSpace:
-    case flvColAudioArtist:
-    case flvColAudioTitle:
-    case flvColAudioAlbum:
-    case flvColAudioTrack:
-    case flvColAudioDiscNumber:
-    case flvColAudioYear:
-    case flvColAudioGenre:
-    case flvColAudioComment:
-    case flvColDocumentAuthor:
-    case flvColDocumentTitle:
-    case flvColAttributeLink:
-    case flvColCheckSumMD5:
-    case flvColCheckSumCRC32:
-    case flvColCheckSumCRC32B:
-    case flvColCheckSumSHA1:
-    case flvColCheckSumSHA2_224:
-    case flvColCheckSumSHA2_256:
-    case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512:
-    case flvColCustomStr:
-    case flvColCustomDynamicContent:
-      return flvSortKeyText;
-    case flvColDate:
-    case flvColDateModified:
-    case flvColDateAccessed:
-    case flvColDateAttrChanged:
-    case flvColImageAspectRatio:
-    case flvColAudioDuration:
-    case flvColVideoAspectRatio:
-    case flvColVideoDuration:
-    case flvColVideoFPS:
-    case flvColCombinedAspectRatio:
-    case flvColCombinedDuration:
-      return flvSortKeyReal;
-    case flvColNone:
-    case flvColMax:
-      return flvSortKeyNone;
-    default:
-      return AColumnType > flvColNone && AColumnType < flvColMax ? flvSortKeyInt : flvSortKeyNone;
-  }
+  return FileListColumnRead(AColumnType).Key;
 }
 
 TFileListViewSortKeyKind SetFileListSortKey(const TFileListViewState& AState,
                                             TFileListViewItem& AItem,
                                             TFileListViewColumnType AColumnType, int32_t ASubIndex,
                                             const std::string& ADynamicContent) {
-  const TFileListViewSortKeyKind kind = FileListSortKeyKind(AColumnType);
-  std::string& text = AItem.SortText;
-  double& real = AItem.SortFloat;
-  const auto* folder = InfoAt(AState.FolderInfos, AItem.FolderInfoIndex);
-  const auto* volume = InfoAt(AState.VolumeInfos, AItem.VolumeInfoIndex);
-  const auto* attr = InfoAt(AState.AttributeInfos, AItem.AttributeInfoIndex);
-  const auto* textInfo = InfoAt(AState.TextInfos, AItem.TextInfoIndex);
-  const auto* image = InfoAt(AState.ImageInfos, AItem.ImageInfoIndex);
-  const auto* audio = InfoAt(AState.AudioInfos, AItem.AudioInfoIndex);
-  const auto* video = InfoAt(AState.VideoInfos, AItem.VideoInfoIndex);
-  const auto* document = InfoAt(AState.DocumentInfos, AItem.DocumentInfoIndex);
-  const auto* checkSums = InfoAt(AState.CheckSumInfos, AItem.CheckSumInfoIndex);
-  switch (AColumnType) {
-    case flvColName:
-      text = UTF8UpperCase(AItem.Name);
-      break;
-    case flvColExt:
-      text = UTF8UpperCase(AItem.TypeStr);
-      break;
-    case flvColType:
-      // "Others" after every named group in ascending order.
-      text = AItem.FileType == 13 ? "1" : "0" + AState.TypeText(AItem.FileType, false);
-      break;
-    case flvColSize:
-      SetInt(AItem, AItem.Size);
-      break;
-    case flvColDate:
-      real = AItem.Date;
-      break;
-    case flvColPath:
-      text = UTF8UpperCase(AItem.FileName);
-      break;
-    case flvColFolder:
-      text = UTF8UpperCase(FileListFolderText(AItem.FileName, AState.DisplayOptions));
-      break;
-    case flvColNumbering:
-      SetInt(AItem, 0);
-      break;
-    case flvColFileCountDirect:
-      SetInt(AItem, folder ? folder->FilesTop : 0);
-      break;
-    case flvColFolderCountDirect:
-      SetInt(AItem, folder ? folder->FoldersTop : 0);
-      break;
-    case flvColFileCountAll:
-      SetInt(AItem, folder ? folder->FilesTotal : 0);
-      break;
-    case flvColFolderCountAll:
-      SetInt(AItem, folder ? folder->FoldersTotal : 0);
-      break;
-    case flvColPathLength:
-      SetInt(AItem, AItem.PathLength);
-      break;
-    case flvColFolderLevel:
-      SetInt(AItem, AItem.FolderLevel);
-      break;
-    case flvColFolderDeepness:
-      SetInt(AItem, folder ? folder->Depth : 0);
-      break;
-    case flvColVolumeName:
-      text = volume ? volume->VolumeName : std::string();
-      break;
-    case flvColDateModified:
-      real = attr ? attr->DateModified : 0;
-      break;
-    case flvColDateAccessed:
-      real = attr ? attr->DateAccessed : 0;
-      break;
-    case flvColDateAttrChanged:
-      real = attr ? attr->DateAttrChanged : 0;
-      break;
-    case flvColTextEncoding:
-      SetInt(AItem, textInfo ? int64_t{textInfo->Encoding} : -1);
-      break;
-    case flvColTextBOM:
-      SetInt(AItem, textInfo ? (textInfo->BOM ? 1 : 0) : -1);
-      break;
-    case flvColTextEncodingWithBOM:
-      SetInt(AItem, textInfo ? int64_t{textInfo->Encoding} * 10 + (textInfo->BOM ? 1 : 0) : -1);
-      break;
-    case flvColTextLineBreakType:
-      SetInt(AItem, textInfo ? int64_t{textInfo->LineBreak} : -1);
-      break;
-    case flvColTextLineCount:
-      SetInt(AItem, textInfo ? textInfo->Lines : -1);
-      break;
-    case flvColTextCharCount:
-      SetInt(AItem, textInfo ? textInfo->Chars : -1);
-      break;
-    case flvColTextWordCount:
-      SetInt(AItem, textInfo ? textInfo->Words : -1);
-      break;
-    case flvColTextFirstChars:
-      text = textInfo ? FileListFirstCharsText(textInfo->FirstChars,
-                                               AState.DisplayOptions.FirstCharsCount)
-                      : std::string();
-      break;
-    case flvColImageWidth:
-      SetInt(AItem, image ? image->Width : -1);
-      break;
-    case flvColImageHeight:
-      SetInt(AItem, image ? image->Height : -1);
-      break;
-    case flvColImageAspectRatio:
-      real = image ? image->AspectRatio : 0;
-      break;
-    case flvColImageColorDepth:
-      SetInt(AItem, image ? image->ColorDepth : -1);
-      break;
-    case flvColImageColorSpace:
-      text = image ? image->ColorSpace : std::string();
-      break;
-    case flvColImageResHoriz:
-      SetInt(AItem, image ? image->ResolutionHorz : -1);
-      break;
-    case flvColImageResVert:
-      SetInt(AItem, image ? image->ResolutionVert : -1);
-      break;
-    case flvColImageImgCount:
-      SetInt(AItem, image ? image->ImageCount : -1);
-      break;
-    case flvColAudioArtist:
-      text = audio ? audio->Artist : std::string();
-      break;
-    case flvColAudioTitle:
-      text = audio ? audio->Title : std::string();
-      break;
-    case flvColAudioAlbum:
-      text = audio ? audio->Album : std::string();
-      break;
-    case flvColAudioTrack:
-      text = audio ? audio->Track : std::string();
-      break;
-    case flvColAudioDiscNumber:
-      text = audio ? audio->DiscNumber : std::string();
-      break;
-    case flvColAudioDuration:
-      real = audio ? audio->Duration : 0;
-      break;
-    case flvColAudioYear:
-      text = audio ? audio->Year : std::string();
-      break;
-    case flvColAudioGenre:
-      text = audio ? audio->Genre : std::string();
-      break;
-    case flvColAudioComment:
-      text = audio ? audio->Comment : std::string();
-      break;
-    case flvColAudioSampleRate:
-      SetInt(AItem, audio ? audio->SampleRate : 0);
-      break;
-    case flvColAudioBitRate:
-      SetInt(AItem, audio ? audio->BitRate : 0);
-      break;
-    case flvColAudioChannels:
-      SetInt(AItem, audio ? static_cast<int64_t>(audio->Channels) : -1);
-      break;
-    case flvColVideoWidth:
-      SetInt(AItem, video ? video->Width : -1);
-      break;
-    case flvColVideoHeight:
-      SetInt(AItem, video ? video->Height : -1);
-      break;
-    case flvColVideoAspectRatio:
-      real = video ? video->AspectRatio : 0;
-      break;
-    case flvColVideoDuration:
-      real = video ? video->Duration : 0;
-      break;
-    case flvColVideoFPS:
-      real = video ? video->FramesPerSecond : 0;
-      break;
-    case flvColVideoBitrate:
-      SetInt(AItem, video ? video->Bitrate : 0);
-      break;
-    case flvColDocumentAuthor:
-      text = document ? document->Author : std::string();
-      break;
-    case flvColDocumentTitle:
-      text = document ? document->Title : std::string();
-      break;
-    case flvColDocumentPageCount:
-      SetInt(AItem, document ? document->PageCount : -1);
-      break;
-    case flvColAttributeHidden:
-      SetInt(AItem, AItem.Hidden ? 1 : 0);
-      break;
-    case flvColAttributeLink:
-      text = attr ? attr->Link : std::string();
-      break;
-    case flvColCheckSumMD5:
-    case flvColCheckSumCRC32:
-    case flvColCheckSumCRC32B:
-    case flvColCheckSumSHA1:
-    case flvColCheckSumSHA2_224:
-    case flvColCheckSumSHA2_256:
-    case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512:
-      text = checkSums ? checkSums->CheckSums[static_cast<size_t>(AColumnType - flvColCheckSumMD5)]
-                       : std::string();
-      break;
-    case flvColCombinedWidth:
-      SetInt(AItem, image ? image->Width : video ? video->Width : -1);
-      break;
-    case flvColCombinedHeight:
-      SetInt(AItem, image ? image->Height : video ? video->Height : -1);
-      break;
-    case flvColCombinedAspectRatio:
-      real = image ? image->AspectRatio : video ? video->AspectRatio : 0;
-      break;
-    case flvColCombinedDuration:
-      real = audio ? audio->Duration : video ? video->Duration : 0;
-      break;
-    case flvColStatus:
-      SetInt(AItem, AItem.Status);
-      break;
-    case flvColCustomStr:
-      // A sub-index beyond the item's array (the auto-sort passes 0 even
-      // without custom columns) reads nothing: the missing value.
-      text = ASubIndex >= 0 && static_cast<size_t>(ASubIndex) < AItem.CustomStrColumns.size()
-                 ? UTF8UpperCase(AItem.CustomStrColumns[static_cast<size_t>(ASubIndex)])
-                 : std::string();
-      break;
-    case flvColCustomInt:
-      SetInt(AItem, ASubIndex >= 0 && static_cast<size_t>(ASubIndex) < AItem.CustomIntColumns.size()
-                        ? AItem.CustomIntColumns[static_cast<size_t>(ASubIndex)]
-                        : 0);
-      break;
-    case flvColCustomDynamicContent:
-      text = UTF8UpperCase(ADynamicContent);
-      break;
+  const TFileListColumnRead& column = FileListColumnRead(AColumnType);
+  TFileListColumnValue value;
+  const bool found = column.Read && column.Read({AState, AItem, ASubIndex}, value);
+  switch (column.Key) {
+    case flvSortKeyInt:
+      AItem.SortInt = found ? value.Int : column.MissingKey;
+      break;
+    case flvSortKeyReal:
+      AItem.SortFloat = found ? value.Real : 0;
+      break;
+    case flvSortKeyText: {
+      static const std::string missing;
+      const std::string& text = AColumnType == flvColCustomDynamicContent ? ADynamicContent
+                                : found                                   ? *value.Text
+                                                                          : missing;
+      if (AColumnType == flvColType)
+        // "Others" after every named group in ascending order.
+        AItem.SortText = AItem.FileType == 13 ? "1" : "0" + text;
+      else if (column.UpperCaseKey)
+        AItem.SortText = UTF8UpperCase(text);
+      else
+        AItem.SortText = text;
+      break;
+    }
     default:
       break;
   }
-  return kind;
+  return column.Key;
 }
 
 // ==== The quicksort

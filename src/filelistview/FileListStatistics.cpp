@@ -139,19 +139,16 @@ void TFileListViewListInfoCreator::Calculate() {
       for (const auto& t : types) groupOf(t.first, "");
     }
   }
-  // Records not read yet hold zeros; a negative index names none.
-  const auto infoAt = [](const auto& AInfos, int32_t AIndex) {
-    return AIndex >= 0 && Sz(AIndex) < AInfos.size() ? &AInfos[Sz(AIndex)] : nullptr;
-  };
+  // Records not read yet hold zeros.
   for (const TFileListViewItem& item : view.Items) {
     TFileListViewListInfoDataRec& data = GroupData[Sz(groupOf(item.FileType, item.TypeStr))];
     ++data.Count;
     data.Size += item.Size;
-    if (const auto* audio = infoAt(view.AudioInfos, item.AudioInfoIndex))
+    if (const auto* audio = FileListInfoAt(view.AudioInfos, item.AudioInfoIndex))
       data.Duration += audio->Duration;
-    if (const auto* video = infoAt(view.VideoInfos, item.VideoInfoIndex))
+    if (const auto* video = FileListInfoAt(view.VideoInfos, item.VideoInfoIndex))
       data.Duration += video->Duration;
-    if (const auto* text = infoAt(view.TextInfos, item.TextInfoIndex)) {
+    if (const auto* text = FileListInfoAt(view.TextInfos, item.TextInfoIndex)) {
       data.Lines += text->Lines;
       data.Chars += text->Chars;
       data.Words += text->Words;

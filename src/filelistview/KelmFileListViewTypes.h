@@ -121,6 +121,15 @@ enum TFileListViewEditType : int32_t {
 constexpr int32_t flvInfoNone = -1;
 constexpr int32_t flvInfoPending = -2;
 
+// The record an information index points at; nullptr for a negative index and for
+// one beyond the array (stale).
+template <class TInfo>
+const TInfo* FileListInfoAt(const std::vector<TInfo>& AInfos, int32_t AIndex) {
+  return AIndex >= 0 && static_cast<size_t>(AIndex) < AInfos.size()
+             ? &AInfos[static_cast<size_t>(AIndex)]
+             : nullptr;
+}
+
 // One file or folder of the list. Sort* fields are scratch keys of sorting.
 struct TFileListViewItem {
   int32_t ID = 0;
