@@ -721,13 +721,14 @@ bool TDocumentInfo::ReadHTMLSource(TInfoSource& AStream) {
   PageCount = 1;
   TDOMNodeArray nodes;
   dom.FindAllBySelector(nodes, "title", false);
-  MetaTitle = nodes.empty() ? std::string() : Trim(nodes.front()->GetInnerMarkup());
+  // The parser leaves references as written; the values are shown as text.
+  MetaTitle = nodes.empty() ? std::string() : Trim(DecodeXMLEntities(nodes.front()->GetInnerMarkup()));
   // The last html element outside another one, as a selector search finds it.
   dom.FindAllBySelector(nodes, "html", false);
   Language = nodes.empty() ? std::string() : nodes.back()->GetAttribute("lang");
   for (const TDOMNode* meta : metas) {
     const std::string name = meta->GetAttribute("name");
-    const std::string content = meta->GetAttribute("content");
+    const std::string content = DecodeXMLEntities(meta->GetAttribute("content"));
     if (name.empty() || content.empty()) continue;
     if (name == "last-modified") MetaModified = content;
     else if (name == "keywords") MetaKeywords = content;

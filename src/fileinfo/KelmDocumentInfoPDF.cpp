@@ -803,7 +803,9 @@ void TDocumentInfoPDF::ReadXMP(TInfoSource& AStream) {
   dom.LoadFromText(TrimView(std::string_view(text).substr(stream + 6, end - stream - 6)));
   const auto value = [&](const std::string& ATag) {
     const TDOMNode* node = dom.FindByTagName(ATag);
-    return node != nullptr ? InfoTextToUTF8(TrimView(node->GetText(" "))) : std::string();
+    // XMP is XML: "&amp;" stands for "&".
+    return node != nullptr ? DecodeXMLEntities(InfoTextToUTF8(TrimView(node->GetText(" "))))
+                           : std::string();
   };
   const auto fill = [&](std::string& AResult, const std::string& ATag) {
     if (AResult.empty()) AResult = value(ATag);

@@ -113,7 +113,7 @@ TEST(DocumentInfoPDF, DatesFromInfoAndXMP) {
       "<?xpacket begin=\"\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF>\n"
       "<rdf:Description rdf:about=\"\">\n"
       " <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">XMP title</rdf:li></rdf:Alt></dc:title>\n"
-      " <dc:creator><rdf:Seq><rdf:li>Ann Author</rdf:li></rdf:Seq></dc:creator>\n"
+      " <dc:creator><rdf:Seq><rdf:li>Ann &amp; Bob</rdf:li></rdf:Seq></dc:creator>\n"
       " <xmp:CreateDate>2020-05-03T10:20:30+02:00</xmp:CreateDate>\n"
       " <pdf:Producer>XMP producer</pdf:Producer>\n"
       "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
@@ -131,7 +131,7 @@ TEST(DocumentInfoPDF, DatesFromInfoAndXMP) {
     if (withXMP) {
       EXPECT_EQ(pdf->MetadataNumber(), 3);
       EXPECT_EQ(pdf->MetaCreated, "2020-05-03 10:20:30");
-      EXPECT_EQ(pdf->MetaAuthor, "Ann Author");
+      EXPECT_EQ(pdf->MetaAuthor, "Ann & Bob");
       EXPECT_EQ(pdf->MetaCreatedWith, "XMP producer");
       EXPECT_GT(pdf->MetaCreatedAsDateTime(), 43954.0);
     } else {

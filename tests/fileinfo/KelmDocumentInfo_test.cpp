@@ -296,6 +296,9 @@ TEST_F(DocumentInfo, HTMLHead) {
       {"<html lang=\"fr\"><head><meta name=\"author\" content=\"A\">"
        "<meta name=\"dc.creator\" content=\"DC\"><meta name=\"Author\" content=\"X\"></head></html>",
        "", "A"},
+      {"<html lang=\"fr\"><head><title>Tom &amp; Jerry &#8212;</title>"
+       "<meta name=\"author\" content=\"R&amp;D &quot;Q&quot;\"></head></html>",
+       "Tom & Jerry \u2014", "R&D \"Q\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.html);
