@@ -3,7 +3,7 @@
 quendel_packages=(
   cmake ninja-build ccache g++ clang libclang-rt-14-dev lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libzip-dev zlib1g-dev libfontconfig-dev libfreetype-dev
+  qt6-base-dev libzip-dev zlib1g-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
   python3 python3-fonttools unzip fontconfig fonts-dejavu-core fonts-liberation2
   rhash php-cli nettle-bin locales
   hunspell hunspell-de-de hunspell-es hunspell-fr hunspell-da hunspell-ko

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/widgets/MainWindow.h"
 #include "components/ComboBoxes.h"
@@ -18,7 +21,9 @@
 #include "documents/widgets/KelmDocImage.h"
 #include "documents/widgets/KelmPictureLimits.h"
 #include "documents/widgets/KelmPrinterObject.h"
+#include "fonts/FontFileIndex.h"
 #include "fonts/FontPlaceholders.h"
+#include "fonts/LineOutlines.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
@@ -32,6 +37,23 @@ const std::string& ProgramText(int32_t N) { return LanguageText(938 + N); }
 
 void ShowError(const std::string& AText) {
   ShowMessageDialog(LanguageText(7), AText, LanguageText(191), mdiError);
+}
+
+// The sample lines of the regular entries whose family selects a font file,
+// outlined from those files on worker threads ahead of the pages: through Qt,
+// every family would first cost a font engine and its fontconfig match.
+std::unique_ptr<TLineOutliner> SampleOutliner(const std::vector<TOutputEntry>& AEntries,
+                                              int32_t APixelSize) {
+  const std::map<std::string, std::string> files = ResolveFontFamilies(ListInstalledFontFaces());
+  std::vector<TLineOutliner::TJob> jobs(AEntries.size());
+  for (size_t i = 0; i < AEntries.size(); ++i) {
+    const TOutputEntry& e = AEntries[i];
+    // The file holds the face a style-less font selects; bold or italic may
+    // select another face, or shapes that Qt makes bolder or slanted.
+    if (e.Bold || e.Italic) continue;
+    if (const auto it = files.find(e.FontName); it != files.end()) jobs[i] = {e.FontName, it->second, e.Header};
+  }
+  return std::make_unique<TLineOutliner>(std::move(jobs), APixelSize);
 }
 
 std::string FolderOf(const std::string& APath) {
@@ -246,11 +268,20 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
   if (!po.FitsOnPage(needed))
     throw EPrinterError(LanguageText(634) + ": " + "no line fits between the margins.");
 
-  const TOutputEntrySource entries = Entries(AParts);
+  const TOutputEntrySource source = Entries(AParts);
+  std::vector<TOutputEntry> entries;
+  entries.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t i = 0; i < count; ++i) entries.push_back(source(i));
+  std::unique_ptr<TLineOutliner> outlines;
+  // Left-aligned lines only: their place does not hang on Qt's measure of the width.
+  if (AParts.WriteHeader && asImage && !wrap && fontAlign == 0)
+    outlines = SampleOutliner(entries, PixelSizeForPoints(std::max(1, fontSize), po.YDPI()));
   po.BeginDoc();
   for (int32_t i = 0; i < count; ++i) {
-    const TOutputEntry entry = entries(i);
+    const TOutputEntry& entry = entries[static_cast<size_t>(i)];
     if (AParts.WriteHeader) {
+      const std::optional<TLineOutline> outline =
+          outlines ? outlines->Take(static_cast<size_t>(i)) : std::nullopt;
       // The entry's two parts stay on one page: both heights are tested here.
       int64_t footerHeight = 0;
       if (AParts.WriteFooter) {
@@ -259,11 +290,15 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
       }
       setHeaderFont(entry);
       if (AParts.WriteFooter) {
-        int64_t height = footerHeight + lineCount(entry.Header) * po.TextHeight();
+        int64_t height = footerHeight + (outline ? outline->Height
+                                                 : lineCount(entry.Header) * po.TextHeight());
         if (fontSpacing > 0) height += po.CmToDotsY(static_cast<float>(fontSpacing));
         po.CheckPageBreakFor(static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX)));
       }
-      if (wrap)
+      if (outline)
+        po.WritePathLine(outline->Path, outline->Width, outline->Ascent, outline->Height,
+                         fontAlign);
+      else if (wrap)
         po.WriteWrapped(entry.Header, fontAlign, 0, true, asImage);
       else if (asImage)
         po.WriteLineAsImage(entry.Header, fontAlign);

@@ -209,27 +209,34 @@ bool TPrinterObject::HasOutlines() const {
   return QFontDatabase::isSmoothlyScalable(QFontInfo(QFont(FFont, &FPrinter)).family());
 }
 
+void TPrinterObject::WritePathLine(const QPainterPath& APath, int32_t AWidth, int32_t AAscent,
+                                   int32_t AHeight, int32_t AAlignment) {
+  if (AutoPageBreak) CheckPageBreakFor(AHeight);
+  const int32_t x = LineX(AWidth, AAlignment);
+  if (FPainter.isActive())
+    FPainter.fillPath(APath.translated(x, PositionYDots + static_cast<qreal>(AAscent)),
+                      ColorToQColor(FFontColor));
+  FPageHasContent = true;
+  PositionYDots += AHeight + LineSpacing;
+}
+
 void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignment) {
   if (WroteSplit(AText, AAlignment, true)) return;
-  if (AutoPageBreak) CheckPageBreak();
   const QFontMetrics fm = Metrics();
   const QString text = ToQString(AText);
   const int64_t w = fm.horizontalAdvance(text);
   const int64_t h = fm.height();
-  const int64_t x = LineX(static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
   if (HasOutlines()) {
     // The glyphs' outlines filled as paths fix the shapes as a picture does,
     // at a fraction of the size: the printer gets no font either way.
-    if (FPainter.isActive()) {
-      QPainterPath path;
-      path.addText(static_cast<qreal>(x), PositionYDots + fm.ascent(), QFont(FFont, &FPrinter),
-                   text);
-      FPainter.fillPath(path, ColorToQColor(FFontColor));
-    }
-    FPageHasContent = true;
-    NextLine();
+    QPainterPath path;
+    if (FPainter.isActive()) path.addText(0, 0, QFont(FFont, &FPrinter), text);
+    WritePathLine(path, static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), fm.ascent(),
+                  fm.height(), AAlignment);
     return;
   }
+  if (AutoPageBreak) CheckPageBreak();
+  const int64_t x = LineX(static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
   // Only the part on the paper is drawn.
   const int64_t left = std::max<int64_t>(x, 0);
   const int64_t right = std::min<int64_t>(x + w, Width());

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -122,6 +123,12 @@ class TPrinterObject {
   void WriteLineAsImage(const std::string& AText, int32_t AAlignment);
   // Whether the current font has outlines to fill.
   bool HasOutlines() const;
+  // A line whose outlines were made elsewhere, placed, paged, filled in the
+  // font colour and followed by the next line as WriteLineAsImage does with a
+  // line of those metrics. APath has its origin on the baseline at the line's
+  // left end; AAscent lies above the baseline, AHeight is the line's height.
+  void WritePathLine(const QPainterPath& APath, int32_t AWidth, int32_t AAscent, int32_t AHeight,
+                     int32_t AAlignment);
   void WriteLinesAsImage(const TStrArray& ALines, int32_t AAlignment);
   void WriteWrapped(const std::string& AText, int32_t AAlignment, double ALineGapFactor,
                     bool AAdvancePosition, bool AAsImage);

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainterPath>
 #include <QPrinter>
 #include <tuple>
 #include <vector>
@@ -99,6 +100,28 @@ TEST_F(PrinterObjectTest, LineFeedsSplitLinesAndAutomaticBreaksStartNewPages) {
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
   EXPECT_LT(text.find("beta"), text.find("\f"));
   EXPECT_GT(text.find("epsilon"), text.find("\f"));
+}
+
+TEST_F(PrinterObjectTest, PathLinesAreAdvancedAndPagedByTheirOwnHeight) {
+  auto printer = Pdf("paths.pdf");
+  TPrinterObject po(*printer, "paths");
+  po.AutoPageBreak = true;
+  po.LineSpacing = 3;
+  po.BeginDoc();
+  po.SetFontName("DejaVu Sans");
+  po.SetFontSize(12);  // the current font's height plays no part
+  QPainterPath square;
+  square.addRect(0, -40, 40, 40);
+  const int32_t top = po.MarginTopDots();
+  po.WritePathLine(square, 40, 40, 50, 0);
+  EXPECT_EQ(po.PositionYDots, top + 53);
+  // Where a 50-dot line would reach the bottom margin, it starts page 2.
+  po.PositionYDots = po.Height() - po.MarginBottomDots() - 50;
+  po.WritePathLine(square, 40, 40, 50, 1);
+  EXPECT_EQ(po.PositionYDots, top + 53);
+  po.EndDoc();
+  EXPECT_EQ(Pages("paths.pdf"), 2);
+  EXPECT_EQ(office_judge::PdfFonts(P("paths.pdf")).find("DejaVu"), std::string::npos);
 }
 
 TEST_F(PrinterObjectTest, AnEmptyPageTakesABlockTooHighForItInsteadOfBreakingAgain) {

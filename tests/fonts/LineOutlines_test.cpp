@@ -1,0 +1,155 @@
+#include "fonts/LineOutlines.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPolygonF>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fonts/FontFileIndex.h"
+#include "fonts/FontTestEnv.h"
+
+namespace {
+
+// A picture standing in for a device of ADpi.
+QImage Device(int ADpi) {
+  QImage img(1, 1, QImage::Format_RGB32);
+  img.setDotsPerMeterX(static_cast<int>(std::lround(ADpi / 0.0254)));
+  img.setDotsPerMeterY(static_cast<int>(std::lround(ADpi / 0.0254)));
+  return img;
+}
+
+// The same contours, their bounds at most ATolerance pixels apart.
+::testing::AssertionResult SameShapes(const QPainterPath& A, const QPainterPath& B,
+                                      double ATolerance) {
+  const int32_t at = FirstContourDifference(A, B, ATolerance);
+  if (at < 0) return ::testing::AssertionSuccess();
+  const QList<QPolygonF> a = A.toSubpathPolygons(), b = B.toSubpathPolygons();
+  auto failure = ::testing::AssertionFailure();
+  failure << a.size() << " contours against " << b.size() << ", from " << at;
+  if (at < a.size() && at < b.size())
+    failure << ": left " << a[at].boundingRect().left() << " against "
+            << b[at].boundingRect().left();
+  return failure;
+}
+
+std::map<std::string, std::string> InstalledFiles() {
+  EnsureFontTestApp<QGuiApplication>();
+  return ResolveFontFamilies(ListInstalledFontFaces());
+}
+
+}  // namespace
+
+TEST(PixelSizeForPoints, IsThePixelSizeAQFontTakes) {
+  EnsureFontTestApp<QGuiApplication>();
+  const int cases[][2] = {{16, 1200}, {12, 600}, {50, 96}, {1, 72}, {7, 300}, {9, 150}, {13, 100}};
+  for (const auto& [points, dpi] : cases) {
+    const QImage device = Device(dpi);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(points);
+    EXPECT_EQ(PixelSizeForPoints(points, dpi), QFontInfo(QFont(font, &device)).pixelSize())
+        << points << " pt at " << dpi << " dpi";
+  }
+}
+
+TEST(OutlineLineFromFile, EqualsQtsShapesAndHeightsOnEveryInstalledTestFont) {
+  const std::map<std::string, std::string> files = InstalledFiles();
+  // Kerning pairs, ligature candidates, accents and marks, punctuation.
+  const char* texts[] = {"Example Text", "AVATAR Wa To Ty, fi ffl", "\xC3\x87" "a d\xC3\xA9j\xC3\xA0 vu"
+                         " \xE2\x80\x94 1,5 \xE2\x82\xAC", "e\xCC\x81 n\xCC\x83", ""};
+  const int sizes[][2] = {{16, 1200}, {30, 600}};
+  int32_t compared = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    const auto it = files.find(family.toStdString());
+    if (it == files.end()) continue;  // Qt's own aliases
+    for (const auto& [points, dpi] : sizes) {
+      const int32_t pixels = PixelSizeForPoints(points, dpi);
+      // Qt's own advances here, found on a line of probes.
+      const std::optional<TAdvanceMode> mode =
+          FindQtAdvanceMode(family.toStdString(), it->second, pixels);
+      ASSERT_TRUE(mode.has_value()) << it->second;
+      const QImage device = Device(dpi);
+      QFont font(family);
+      font.setPointSize(points);
+      const QFont onDevice(font, &device);
+      const QFontMetrics fm(onDevice);
+      for (const char* text : texts) {
+        SCOPED_TRACE(it->second + ", " + std::to_string(points) + " pt at " +
+                     std::to_string(dpi) + " dpi: " + text);
+        const std::optional<TLineOutline> line =
+            OutlineLineFromFile(it->second, pixels, text, *mode);
+        ASSERT_TRUE(line.has_value());
+        QPainterPath qt;
+        qt.addText(0, 0, onDevice, QString::fromUtf8(text));
+        EXPECT_TRUE(SameShapes(line->Path, qt, 1.0 / 64 + 1e-6));
+        EXPECT_EQ(line->Ascent, fm.ascent());
+        EXPECT_EQ(line->Height, fm.height());
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 9 * 2 * 5);
+}
+
+TEST(OutlineLineFromFile, RefusesWhatQtWouldLayOutOtherwise) {
+  const std::map<std::string, std::string> files = InstalledFiles();
+  const std::string sans = files.at("DejaVu Sans");
+  EXPECT_TRUE(OutlineLineFromFile(sans, 100, "Sample").has_value());
+  // Other scripts, right-to-left text, line and control characters, and a
+  // soft hyphen that Qt shows only at a line's end.
+  for (const char* text : {"\xD0\x9F\xD1\x80\xD0\xB8", "\xD7\xA9\xD7\x9C", "a\nb", "a\rb",
+                           "a\tb", "soft\xC2\xADhyphen", "\xE2\x80\x8F" "a"})
+    EXPECT_FALSE(OutlineLineFromFile(sans, 100, text).has_value()) << text;
+  // A glyph the font lacks: Qt would take it from another font.
+  EXPECT_FALSE(OutlineLineFromFile(files.at("Liberation Mono"), 100, "\xE1\xBA\x9E\xE1\xBB\xBA")
+                   .has_value());
+  EXPECT_FALSE(OutlineLineFromFile(sans, 0, "Sample").has_value());
+  EXPECT_FALSE(OutlineLineFromFile(sans, 1 << 20, "Sample").has_value());
+  EXPECT_FALSE(OutlineLineFromFile(QUENDEL_TEST_DATA "/fonts/fonts.conf", 100, "x").has_value());
+  EXPECT_FALSE(OutlineLineFromFile("/no/such/font.ttf", 100, "x").has_value());
+}
+
+TEST(TLineOutliner, GivesEachLineItsOutlineInOrderAndNoneWithoutAFile) {
+  const std::map<std::string, std::string> files = InstalledFiles();
+  std::vector<TLineOutliner::TJob> jobs;
+  std::map<std::string, TAdvanceMode> modes;
+  for (const char* family : {"Liberation Sans", "DejaVu Serif"}) {
+    const std::optional<TAdvanceMode> m = FindQtAdvanceMode(family, files.at(family), 50);
+    ASSERT_TRUE(m.has_value()) << family;
+    modes[files.at(family)] = *m;
+  }
+  // One mode for all: the hinting is fontconfig's, not the font's.
+  EXPECT_EQ(modes.begin()->second, modes.rbegin()->second);
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = "Line " + std::to_string(i);
+    const std::string family = i % 2 ? "DejaVu Serif" : "Liberation Sans";
+    jobs.push_back({family, i % 7 == 3 ? "" : files.at(family), text});
+  }
+  {
+    TLineOutliner outliner(jobs, 50);
+    for (size_t i = 0; i < 200; ++i) {
+      if (i >= 20 && i < 150) i = 150;  // skipping far past the look-ahead
+      SCOPED_TRACE(i);
+      const std::optional<TLineOutline> line = outliner.Take(i);
+      if (jobs[i].File.empty()) {
+        EXPECT_FALSE(line.has_value());
+        continue;
+      }
+      const std::optional<TLineOutline> alone =
+          OutlineLineFromFile(jobs[i].File, 50, jobs[i].Text, modes[jobs[i].File]);
+      ASSERT_TRUE(line.has_value() && alone.has_value());
+      EXPECT_EQ(line->Path, alone->Path);
+      EXPECT_EQ(line->Width, alone->Width);
+    }
+    EXPECT_FALSE(outliner.Take(jobs.size()).has_value());
+  }  // left with lines not taken: the workers stop
+  TLineOutliner none({}, 50);
+  EXPECT_FALSE(none.Take(0).has_value());
+}
