@@ -100,12 +100,19 @@ void TFileListViewState::StartInfoReader(const TFileListStarterKind<TInfo>& AKin
       });
   if (first < 0) return nothingToDo();
 
+  // Room for every item from the first on, taken once: a doubling series
+  // would move the lists into fresh memory again and again on the GUI thread.
+  const size_t atMost = static_cast<size_t>(ItemCount() - first);
   TFileListViewThreadFileList jobs;
   std::vector<int32_t> itemOfJob;
+  jobs.reserve(atMost);
+  itemOfJob.reserve(atMost);
   for (int32_t i = first; i < ItemCount(); ++i) {
     TFileListViewItem& item = Items[static_cast<size_t>(i)];
     if (!AKind.Considered(item)) continue;
     if (item.*AKind.IndexField == AKind.NoRecord) {
+      if (infos.size() == infos.capacity())
+        infos.reserve(infos.size() + static_cast<size_t>(ItemCount() - i));
       // With UseThreads off the filler reads the file at once.
       item.*AKind.IndexField = (this->*AKind.Filler)(item.FileName, -1);
     } else {

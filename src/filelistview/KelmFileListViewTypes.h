@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileinfo/AudioInfoChannels.h"
+#include "filelistview/FileListChunkedArray.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmTypes.h"
 
@@ -163,7 +164,8 @@ struct TFileListViewItem {
   int32_t SortIndex = 0;
   bool Checked = false;
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+// Chunked: a growing list never moves its items (see the array's header).
+using TFileListViewItems = TChunkedArray<TFileListViewItem>;
 
 // ---- Per-kind information; Read is False for a placeholder.
 

@@ -137,9 +137,13 @@ int main(int argc, char** argv) {
   view.ShowFileSearchProgressDialog = false;
   view.AddFolderEx(dir, false, false);
   // The rows first, timed apart: adding's share of FinishAdding, not the readers'.
+  // Shown means painted too: the first paint of the new rows (the tree view's
+  // layout, the scroll bar, the icons loaded) would otherwise fall into the
+  // first gap measured below.
   QElapsedTimer rowsClock;
   rowsClock.start();
   view.UpdateItemCount();
+  QCoreApplication::processEvents();
   const qint64 rows = rowsClock.elapsed();
   // From FinishAdding: the row count, then the readers start.
   clock.start();

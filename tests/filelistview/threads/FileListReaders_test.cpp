@@ -399,6 +399,11 @@ TEST(FileListStarters, MoveVisibleJobsFirstKeepsBothOrders) {
   EXPECT_EQ(jobs[1].InfoIndex, 70);
   MoveVisibleJobsFirst(jobs, items, -1, -1);
   EXPECT_EQ(items, (std::vector<int32_t>{5, 7, 0, 2, 9}));
+  // Jobs in view that are not one run (not in item order) move all the same.
+  MoveVisibleJobsFirst(jobs, items, 2, 8);
+  EXPECT_EQ(items, (std::vector<int32_t>{5, 7, 2, 0, 9}));
+  EXPECT_EQ(jobs[2].FileName, "2");
+  EXPECT_EQ(jobs[3].InfoIndex, 0);
 }
 
 }  // namespace
