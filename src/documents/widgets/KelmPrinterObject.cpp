@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/KelmDocAlignment.h"
 #include "documents/widgets/KelmPictureLimits.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
@@ -165,17 +166,6 @@ bool TPrinterObject::FitsOnPage(int32_t AHeight) const {
 
 void TPrinterObject::NextLine() { PositionYDots += TextHeight() + LineSpacing; }
 
-int32_t TPrinterObject::LineX(int32_t ATextWidth, int32_t AAlignment) const {
-  switch (AAlignment) {
-    case 1:
-      return Width() - FMarginRightDots - ATextWidth;
-    case 2:
-      return (Width() - FMarginLeftDots - FMarginRightDots - ATextWidth) / 2 + FMarginLeftDots;
-    default:
-      return FMarginLeftDots;
-  }
-}
-
 bool TPrinterObject::WroteSplit(const std::string& AText, int32_t AAlignment, bool AAsImage) {
   if (AText.find('\n') == std::string::npos) return false;
   TStrArray lines;
@@ -192,7 +182,8 @@ void TPrinterObject::WriteLine(const std::string& AText, int32_t AAlignment) {
   if (AutoPageBreak) CheckPageBreak();
   const QFontMetrics fm = Metrics();
   const QString text = ToQString(AText);
-  const int32_t x = LineX(fm.horizontalAdvance(text), AAlignment);
+  const int32_t x =
+      LineX(Width(), FMarginLeftDots, FMarginRightDots, fm.horizontalAdvance(text), AAlignment);
   if (FPainter.isActive()) FPainter.drawText(x, PositionYDots + fm.ascent(), text);
   FPageHasContent = true;
   NextLine();
@@ -216,7 +207,8 @@ void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignme
   const QString text = ToQString(AText);
   const int64_t w = fm.horizontalAdvance(text);
   const int64_t h = fm.height();
-  const int64_t x = LineX(static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
+  const int64_t x = LineX(Width(), FMarginLeftDots, FMarginRightDots,
+                          static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
   if (HasOutlines()) {
     // The glyphs' outlines filled as paths fix the shapes as a picture does,
     // at a fraction of the size: the printer gets no font either way.
