@@ -1,8 +1,9 @@
 // Measures installed fonts in the background: each family is resolved to its
 // file from one listing of the installed fonts, and the files are measured on
-// a pool of threads, one per processor. Families that cannot be measured from a file are measured one at
-// a time on the GUI thread, a few per turn of the event loop. The threads only fill a table under a
-// lock; the GUI thread looks at it on a timer, so nothing of Qt's event machinery crosses threads.
+// a pool of threads, one per processor. Families that cannot be measured from
+// a file are measured one at a time on the GUI thread, a few per turn of the
+// event loop. The threads only fill a table under a lock; the GUI thread looks
+// at it on a timer, so nothing of Qt's event machinery crosses threads.
 // One per process while anyone uses it, so that every catalogue shares the values.
 // Values are kept per generation: a catalogue filled afresh measures under a
 // generation of its own, so that it never takes the values of an earlier font
@@ -94,8 +95,8 @@ class TFontClassifier : public QObject {
   std::set<int64_t> FReleased;
   // Values by file and modification time, for the generations after.
   std::map<std::pair<std::string, int64_t>, TFontMetricsRec> FFileValues;
-  bool FRunning = false;          // the runner takes FPending
-  bool FNews = false;             // values stored since the GUI thread last looked
+  bool FRunning = false;  // the runner takes FPending
+  bool FNews = false;     // values stored since the GUI thread last looked
   int32_t FFallbackCount = 0;
 
   // Touched by the runner thread only.
