@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 
 #include <sched.h>
 
@@ -14,6 +16,14 @@ namespace {
 constexpr qint64 kFallbackTurnMs = 15;
 // How often the GUI thread looks for new values while some are missing.
 constexpr int kPollMs = 20;
+
+// The file's modification time, or nothing when it cannot be read.
+std::optional<int64_t> ModificationTime(const std::string& AFile) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(AFile, error);
+  if (error) return std::nullopt;
+  return static_cast<int64_t>(time.time_since_epoch().count());
+}
 
 }  // namespace
 
@@ -51,10 +61,36 @@ int32_t TFontClassifier::PoolSize() {
   return ProcessorCount();
 }
 
+int64_t TFontClassifier::NewGeneration() {
+  const std::lock_guard<std::mutex> lock(FLock);
+  return ++FGeneration;
+}
+
+void TFontClassifier::ReleaseGeneration(int64_t AGeneration) {
+  if (AGeneration == 0) return;
+  const std::lock_guard<std::mutex> lock(FLock);
+  FReleased.insert(AGeneration);
+  // Nobody waits for its names any more.
+  const auto released = [&](const TKey& AKey) { return AKey.second == AGeneration; };
+  std::erase_if(FValues, [&](const auto& AValue) { return released(AValue.first); });
+  std::erase_if(FPending, released);
+  std::erase_if(FFallbacks, released);
+  std::erase_if(FQueued, released);
+}
+
+std::optional<TFontMetricsRec> TFontClassifier::Find(const std::string& AName,
+                                                     int64_t AGeneration) const {
+  const std::lock_guard<std::mutex> lock(FLock);
+  const auto it = FValues.find({AName, AGeneration});
+  if (it == FValues.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<TFontMetricsRec> TFontClassifier::Find(const std::string& AName) const {
   const std::lock_guard<std::mutex> lock(FLock);
-  const auto it = FValues.find(AName);
-  if (it == FValues.end()) return std::nullopt;
+  // The generations of a name lie together, the newest last.
+  auto it = FValues.upper_bound({AName, std::numeric_limits<int64_t>::max()});
+  if (it == FValues.begin() || (--it)->first.first != AName) return std::nullopt;
   return it->second;
 }
 
@@ -68,12 +104,14 @@ int32_t TFontClassifier::FallbackCount() const {
   return FFallbackCount;
 }
 
-void TFontClassifier::Request(const TStrArray& ANames) {
+void TFontClassifier::Request(const TStrArray& ANames, int64_t AGeneration) {
   bool start = false, waiting = false;
   {
     const std::lock_guard<std::mutex> lock(FLock);
-    for (const std::string& name : ANames)
-      if (!FValues.count(name) && FQueued.insert(name).second) FPending.push_back(name);
+    for (const std::string& name : ANames) {
+      TKey key(name, AGeneration);
+      if (!FValues.count(key) && FQueued.insert(key).second) FPending.push_back(std::move(key));
+    }
     if (!FPending.empty() && !FRunning) FRunning = start = true;
     waiting = !FQueued.empty();
   }
@@ -88,37 +126,39 @@ void TFontClassifier::JoinRunner() {
 }
 
 void TFontClassifier::Run() {
-  if (!FIndexBuilt) {
-    // One listing for all families: asking Qt family by family costs a match
-    // against every installed font each time.
-    FFiles = ResolveFontFamilies(ListInstalledFontFaces());
-    FIndexBuilt = true;
-  }
   for (;;) {
-    TStrArray names;
+    TKeys keys;
     {
       const std::lock_guard<std::mutex> lock(FLock);
       if (FPending.empty() || FAbort) {
         FRunning = false;
         return;
       }
-      names.swap(FPending);
+      keys.swap(FPending);
     }
-    std::vector<std::pair<std::string, std::string>> jobs;
-    TStrArray fallbacks;
-    for (const std::string& name : names) {
-      const auto it = FFiles.find(name);
+    int64_t newest = 0;
+    for (const TKey& key : keys) newest = std::max(newest, key.second);
+    if (FIndexGeneration < newest || FIndexGeneration < 0) {
+      // One listing for all families: asking Qt family by family costs a match
+      // against every installed font each time.
+      FFiles = ResolveFontFamilies(ListInstalledFontFaces());
+      FIndexGeneration = newest;
+    }
+    std::vector<TJob> jobs;
+    TKeys fallbacks;
+    for (TKey& key : keys) {
+      const auto it = FFiles.find(key.first);
       if (it == FFiles.end())
-        fallbacks.push_back(name);
+        fallbacks.push_back(std::move(key));
       else
-        jobs.emplace_back(name, it->second);
+        jobs.push_back({std::move(key), it->second});
     }
     AddFallbacks(fallbacks);
     if (!FModeChosen && !jobs.empty()) {
       // Once: which FreeType variant gives Qt's values here; without an
       // answer every file goes through Qt's own font engine.
       TStrArray files;
-      for (size_t i = 0; i < jobs.size() && i < 8; ++i) files.push_back(jobs[i].second);
+      for (size_t i = 0; i < jobs.size() && i < 8; ++i) files.push_back(jobs[i].File);
       FDesignMetrics = FindDesignMetricsMode(files);
       FModeChosen = true;
     }
@@ -126,26 +166,42 @@ void TFontClassifier::Run() {
   }
 }
 
-void TFontClassifier::MeasureFiles(const std::vector<std::pair<std::string, std::string>>& AJobs) {
+void TFontClassifier::MeasureFiles(const std::vector<TJob>& AJobs) {
   std::atomic<size_t> next{0};
   const auto work = [&]() {
-    TStrArray failed;
+    TKeys failed;
     for (;;) {
       const size_t i = next++;
       if (i >= AJobs.size() || FAbort) break;
+      const TJob& job = AJobs[i];
+      const std::optional<int64_t> time = ModificationTime(job.File);
       std::optional<TFontMetricsRec> r;
+      if (time) {
+        const std::lock_guard<std::mutex> lock(FLock);
+        const auto known = FFileValues.find({job.File, *time});
+        if (known != FFileValues.end()) r = known->second;
+      }
+      if (r) {
+        Store(job.Key, *r);
+        continue;
+      }
       try {
         // FreeType alone where it is known to agree: Qt's engine would run a
         // fontconfig match under Qt's font lock for every file.
-        if (FDesignMetrics) r = MeasureFontFileMetricsFT(AJobs[i].second, *FDesignMetrics);
-        if (!r) r = MeasureFontFileMetrics(AJobs[i].second);
+        if (FDesignMetrics) r = MeasureFontFileMetricsFT(job.File, *FDesignMetrics);
+        if (!r) r = MeasureFontFileMetrics(job.File);
       } catch (...) {
         r.reset();
       }
-      if (r)
-        Store(AJobs[i].first, *r);
-      else
-        failed.push_back(AJobs[i].first);
+      if (!r) {
+        failed.push_back(job.Key);
+        continue;
+      }
+      if (time) {
+        const std::lock_guard<std::mutex> lock(FLock);
+        FFileValues[{job.File, *time}] = *r;
+      }
+      Store(job.Key, *r);
     }
     AddFallbacks(failed);
   };
@@ -158,17 +214,17 @@ void TFontClassifier::MeasureFiles(const std::vector<std::pair<std::string, std:
   for (std::thread& t : threads) t.join();
 }
 
-void TFontClassifier::Store(const std::string& AName, const TFontMetricsRec& AMetrics) {
+void TFontClassifier::Store(const TKey& AKey, const TFontMetricsRec& AMetrics) {
   const std::lock_guard<std::mutex> lock(FLock);
-  FValues[AName] = AMetrics;
-  FQueued.erase(AName);
+  if (!FReleased.count(AKey.second)) FValues[AKey] = AMetrics;
+  FQueued.erase(AKey);
   FNews = true;
 }
 
-void TFontClassifier::AddFallbacks(const TStrArray& ANames) {
-  if (ANames.empty()) return;
+void TFontClassifier::AddFallbacks(const TKeys& AKeys) {
+  if (AKeys.empty()) return;
   const std::lock_guard<std::mutex> lock(FLock);
-  FFallbacks.insert(FFallbacks.end(), ANames.begin(), ANames.end());
+  FFallbacks.insert(FFallbacks.end(), AKeys.begin(), AKeys.end());
 }
 
 void TFontClassifier::Poll() {
@@ -195,21 +251,21 @@ void TFontClassifier::Poll() {
 }
 
 bool TFontClassifier::MeasureOneFallback() {
-  std::string name;
+  TKey key;
   {
     const std::lock_guard<std::mutex> lock(FLock);
     if (FFallbacks.empty()) return false;
-    name = std::move(FFallbacks.back());
+    key = std::move(FFallbacks.back());
     FFallbacks.pop_back();
     ++FFallbackCount;
   }
   TFontMetricsRec r;
   try {
-    r = MeasureFontMetrics(name);
+    r = MeasureFontMetrics(key.first);
   } catch (...) {
     r = {};
   }
-  Store(name, r);
+  Store(key, r);
   return true;
 }
 

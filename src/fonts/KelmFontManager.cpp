@@ -42,6 +42,7 @@ TFontManager::TFontManager(TFontMeasureFunc AMeasure) : FMeasure(std::move(AMeas
 
 TFontManager::~TFontManager() {
   Clear();
+  ReleaseStaleWait();
 }
 
 // ---- Loading ----
@@ -66,6 +67,7 @@ void TFontManager::LoadSystemFonts() {
 }
 
 void TFontManager::LoadFontNames(const TStrArray& ANames) {
+  NewFilling();
   const std::set<std::string> all(ANames.begin(), ANames.end());
   for (const std::string& name : ANames) {
     if (!name.empty() && name[0] == '@' && all.count(name.substr(1))) continue;
@@ -193,6 +195,7 @@ void TFontManager::ApplyFilter() {
     }
   }
   // Class, stroke width and pitch: the only step that needs the measurements.
+  ReleaseStaleWait();
   FWaiting = false;
   FAwaited.clear();
   if (!std::all_of(FShow, FShow + 8, [](bool b) { return b; })) {
@@ -205,7 +208,8 @@ void TFontManager::ApplyFilter() {
     }
     if (!FAwaited.empty()) {
       FWaiting = true;
-      Classifier().Request(FAwaited);
+      FAwaitedGeneration = Generation();
+      Classifier().Request(FAwaited, FAwaitedGeneration);
     }
     for (size_t i = 0; i < FFonts.size(); ++i) {
       if (!FFonts[i].PassesFilter) continue;
@@ -341,6 +345,7 @@ void TFontManager::Clear() {
   if (!files.empty()) RemoveFontFiles(files, 0);
   FFonts.clear();
   FMeasured.clear();
+  NewFilling();
 }
 
 void TFontManager::Sort() {
@@ -383,7 +388,8 @@ void TFontManager::EnsureMeasured(size_t AIndex) {
 bool TFontManager::TakeKnown(size_t AIndex) {
   if (FMeasured[AIndex]) return true;
   if (FMeasure) return false;
-  const std::optional<TFontMetricsRec> known = Classifier().Find(FFonts[AIndex].Name);
+  const std::optional<TFontMetricsRec> known =
+      Classifier().Find(FFonts[AIndex].Name, Generation());
   if (known) StoreMeasured(AIndex, *known);
   return known.has_value();
 }
@@ -398,12 +404,31 @@ TFontClassifier& TFontManager::Classifier() {
   return *FClassifier;
 }
 
+int64_t TFontManager::Generation() {
+  if (FGeneration < 0) FGeneration = Classifier().NewGeneration();
+  return FGeneration;
+}
+
+void TFontManager::NewFilling() {
+  // Values measured for the fonts of the last filling are not this one's. A
+  // filter waiting for them is told when they come, and lets go of them then.
+  if (FGeneration >= 0 && !(FWaiting && FAwaitedGeneration == FGeneration))
+    Classifier().ReleaseGeneration(FGeneration);
+  FGeneration = -1;
+}
+
+void TFontManager::ReleaseStaleWait() {
+  if (FWaiting && FAwaitedGeneration != FGeneration)
+    Classifier().ReleaseGeneration(FAwaitedGeneration);
+}
+
 void TFontManager::ValuesArrived() {
   if (!FWaiting) return;
-  // Looked up by name: the catalogue may have been sorted, cut or refilled
-  // since the filter asked.
-  for (const std::string& name : FAwaited)
-    if (!Classifier().Find(name)) return;
+  // Looked up by name: the catalogue may have been sorted or cut since the
+  // filter asked. A catalogue refilled since asks again, for its own fonts.
+  if (FAwaitedGeneration == FGeneration)
+    for (const std::string& name : FAwaited)
+      if (!Classifier().Find(name, FAwaitedGeneration)) return;
   ApplyFilter();
   if (!FWaiting && OnMeasured) OnMeasured();
 }
@@ -413,7 +438,7 @@ void TFontManager::StartMeasuring() {
   TStrArray names;
   for (size_t i = 0; i < FFonts.size(); ++i)
     if (!FMeasured[i]) names.push_back(FFonts[i].Name);
-  Classifier().Request(names);
+  Classifier().Request(names, Generation());
 }
 
 void TFontManager::MeasureAll() {

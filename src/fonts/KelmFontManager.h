@@ -145,14 +145,22 @@ class TFontManager {
   void EnsureMeasured(size_t AIndex);
   void StoreMeasured(size_t AIndex, const TFontMetricsRec& AMetrics);
   TFontClassifier& Classifier();
+  // The classifier's generation of this filling of the catalogue, taken when
+  // first needed; a refill takes a new one.
+  int64_t Generation();
+  void NewFilling();
+  // Lets go of the values a filter waited for before the catalogue was refilled.
+  void ReleaseStaleWait();
   bool TakeKnown(size_t AIndex);
   void ValuesArrived();
 
   TFontMeasureFunc FMeasure;  // empty: the shared classifier in the background
   std::shared_ptr<TFontClassifier> FClassifier;
   std::unique_ptr<QObject> FContext;  // ends the classifier's notifications with this object
+  int64_t FGeneration = -1;  // none taken yet
   bool FWaiting = false;
   TStrArray FAwaited;  // names the waiting filter needs
+  int64_t FAwaitedGeneration = 0;
   TFMFonts FFonts;
   std::vector<bool> FMeasured;  // parallel to FFonts
   TIntArray FVisibleIndices;

@@ -8,7 +8,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -455,4 +459,46 @@ TEST(FontManager, AFilterWaitsForBackgroundValuesWithoutBlocking) {
                   : TStrArray({"DejaVu Sans", "DejaVu Sans Mono",
                                "Liberation Mono", "Liberation Sans"}));
   }
+}
+
+TEST(FontManager, ARefilledCatalogueNeverTakesTheValuesOfAnEarlierFontOfThatName) {
+  EnsureFontTestApp<QGuiApplication>();
+  // A serif and a fixed-pitch font under one family name, made with fontTools.
+  TTempFolder dir;
+  const std::string script = dir / "rename.py";
+  std::ofstream(script) << "import sys\nfrom fontTools.ttLib import TTFont\n"
+                           "for source, target in ((sys.argv[1], sys.argv[2]), (sys.argv[3], sys.argv[4])):\n"
+                           "    font = TTFont(source)\n"
+                           "    for record in font['name'].names:\n"
+                           "        if record.nameID in (1, 4, 16):\n"
+                           "            record.string = 'Quendel Probe'\n"
+                           "        elif record.nameID == 6:\n"
+                           "            record.string = 'QuendelProbe'\n"
+                           "    font.save(target)\n";
+  const std::string serif = dir / "serif.ttf", mono = dir / "mono.ttf", probe = dir / "probe.ttf";
+  const std::string command = "/usr/bin/python3 '" + script + "' " +
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf '" + serif + "' " +
+                              "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf '" +
+                              mono + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::filesystem::copy_file(serif, probe);
+  const int id = QFontDatabase::addApplicationFont(QString::fromStdString(probe));
+  ASSERT_GE(id, 0);
+  const auto fixedPitch = [](TFontManager& AFonts) {
+    AFonts.MeasureAll();
+    TFMFontRec r;
+    AFonts.GetFontRec(r, 0);
+    return r.FixedPitch;
+  };
+  TFontManager fm;
+  fm.LoadFontNames({"Quendel Probe"});
+  EXPECT_FALSE(fixedPitch(fm));
+  // The file now holds the other font, and the catalogue is filled again.
+  const auto time = std::filesystem::last_write_time(probe);
+  std::filesystem::copy_file(mono, probe, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::last_write_time(probe, time + std::chrono::seconds(10));
+  fm.Clear();
+  fm.LoadFontNames({"Quendel Probe"});
+  EXPECT_TRUE(fixedPitch(fm));
+  QFontDatabase::removeApplicationFont(id);
 }

@@ -184,9 +184,10 @@ BENCHMARK(BM_PeerFcListFamilies)->UseManualTime()->Iterations(5)->Unit(benchmark
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == kChild) return RunChild(argc, argv, false);
   if (argc > 1 && std::string(argv[1]) == kSwitchChild) return RunChild(argc, argv, true);
+  // The flags first: --help prints the usage without making the fonts.
+  benchmark::Initialize(&argc, argv);
   PrepareFonts();
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -201,11 +201,12 @@ BENCHMARK(BM_FilterChangeToRepaint)->Iterations(60)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ScrollOneScreen)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  // The flags first: --help prints the usage without making the fonts.
+  benchmark::Initialize(&argc, argv);
   PrepareFonts();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   LoadLanguageTexts(0);  // the subtitles show the style words
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Shared().box.reset();

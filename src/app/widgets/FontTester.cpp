@@ -11,6 +11,7 @@
 #include "components/Panels.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
+#include "foundation/widgets/WindowCentring.h"
 #include "texts/KelmLangTexts.h"
 #include "texts/KelmLanguages.h"
 
@@ -98,8 +99,7 @@ void Tdialog_fonttester::SetFontName(const std::string& AFontName) {
 
 void Tdialog_fonttester::ShowWindow() {
   if (!FPlaced && parentWidget()) {
-    const QRect owner = parentWidget()->frameGeometry();
-    move(owner.center() - QPoint(width() / 2, height() / 2));
+    CentreWindowOn(*this, parentWidget()->frameGeometry());
     FPlaced = true;
   }
   show();

@@ -35,6 +35,7 @@
 #include "foundation/KelmConfig.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/LibraryDialogs.h"
+#include "foundation/widgets/WindowCentring.h"
 #include "settings/widgets/ZorvProgObj.h"
 #include "texts/KelmLangTexts.h"
 #include "texts/KelmLanguages.h"
@@ -89,7 +90,7 @@ void Tprog::CreateControls() {
   // a window taller than the screen keeps its title bar on it.
   if (const QScreen* s = screen()) {
     const QRect area = s->availableGeometry();
-    const QPoint topLeft = area.center() - rect().center();
+    const QPoint topLeft = CentredIn(area, size());
     move(std::max(topLeft.x(), area.left()), std::max(topLeft.y(), area.top()));
   }
 

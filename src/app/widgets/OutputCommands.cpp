@@ -4,12 +4,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "app/widgets/MainWindow.h"
@@ -64,6 +64,40 @@ std::string FolderOf(const std::string& APath) {
 std::string WithoutExtension(const std::string& APath) {
   const std::filesystem::path path(APath);
   return path.has_extension() ? (path.parent_path() / path.stem()).string() : APath;
+}
+
+// A number row, its present value the fallback.
+template <typename T>
+void ReadNumberRow(const Tprog& AProg, int32_t AIndex, T& AValue) {
+  if constexpr (std::is_same_v<T, double>)
+    AValue = AProg.ValueFloat(AIndex, AValue);
+  else
+    AValue = AProg.ValueInt(AIndex, AValue);
+}
+
+// The rows every output tab has in one order from AFirst: the header's size,
+// spacing, colour and alignment, one row on the footer's size, spacing,
+// colour, alignment and font. ARows's own values are the fallbacks.
+template <typename TRows>
+void ReadPartRows(const Tprog& AProg, int32_t AFirst, TRows& ARows) {
+  ReadNumberRow(AProg, AFirst, ARows.FontSize);
+  ReadNumberRow(AProg, AFirst + 1, ARows.FontSpacing);
+  ARows.FontColor = AProg.ValueColor(AFirst + 2, ARows.FontColor);
+  ReadNumberRow(AProg, AFirst + 3, ARows.FontAlignment);
+  ReadNumberRow(AProg, AFirst + 5, ARows.TextSize);
+  ReadNumberRow(AProg, AFirst + 6, ARows.TextSpacing);
+  ARows.TextColor = AProg.ValueColor(AFirst + 7, ARows.TextColor);
+  ReadNumberRow(AProg, AFirst + 8, ARows.TextAlignment);
+  ARows.TextFont = AProg.ValueStr(AFirst + 9, ARows.TextFont);
+}
+
+// The margin rows from AFirst: top, left, bottom, right.
+template <typename TRows>
+void ReadMarginRows(const Tprog& AProg, int32_t AFirst, TRows& ARows) {
+  ReadNumberRow(AProg, AFirst, ARows.MarginTop);
+  ReadNumberRow(AProg, AFirst + 1, ARows.MarginLeft);
+  ReadNumberRow(AProg, AFirst + 2, ARows.MarginBottom);
+  ReadNumberRow(AProg, AFirst + 3, ARows.MarginRight);
 }
 
 struct TImageKind {
@@ -322,165 +356,127 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
 
 // ---- Images ----
 
+TImageRows TOutputCommands::ImageRows() const {
+  TImageRows r;
+  r.Maximum = FProg.ValueInt(80, 40);
+  r.SeveralFilesHint = FProg.ValueBool(81, true);
+  ReadPartRows(FProg, 59, r);
+  r.Background = FProg.ValueColor(70, 0xFFFFFF);
+  r.FixedWidth = FProg.ValueInt(71, 0);
+  r.FixedHeight = FProg.ValueInt(72, 0);
+  r.VerticalAlignment = FProg.ValueInt(73, 0);
+  ReadMarginRows(FProg, 75, r);
+  return r;
+}
+
+namespace {
+
+// The fonts of the picture being drawn: what the layout measures in is what
+// is drawn with.
+class TPictureFonts : public TImageMeasure {
+ public:
+  TPictureFonts(TDocImage& AImage, const TImageRows& ARows) : FImage(AImage), FRows(ARows) {}
+  void SelectFont(const TOutputEntry& AEntry, bool AHeader, bool AStyled) override {
+    FImage.SetFontSize(AHeader ? FRows.FontSize : FRows.TextSize);
+    FImage.SetFontName(AHeader ? AEntry.FontName : FRows.TextFont);
+    FImage.SetNormal();
+    if (AHeader && AStyled && AEntry.Bold) FImage.SetBold();
+    if (AHeader && AStyled && AEntry.Italic) FImage.SetItalic();
+  }
+  int64_t TextWidth(const std::string& ALine) override { return FImage.TextWidth(ALine); }
+  int64_t TextHeight() override { return FImage.TextHeight(); }
+
+ private:
+  TDocImage& FImage;
+  const TImageRows& FRows;
+};
+
+}  // namespace
+
 void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
   if (NoEntries() || AKind < 1 || AKind > 3) return;
   const TImageKind& kind = kImageKinds[AKind - 1];
   const int32_t count = FProg.FontManager().StyleFontCountVisible();
-  const int32_t maximum = FProg.ValueInt(80, 40);
-  const TColor fontColor = FProg.ValueColor(61, 0x000000);
-  const TColor textColor = FProg.ValueColor(66, 0x808080);
-  const TColor background = FProg.ValueColor(70, 0xFFFFFF);
-  const int32_t fontAlign = FProg.ValueInt(62, 0);
-  const int32_t textAlign = FProg.ValueInt(67, 0);
-  const int32_t verticalAlign = FProg.ValueInt(73, 0);
-  const int32_t marginTop = FProg.ValueInt(75, 20), marginRight = FProg.ValueInt(78, 20),
-                marginBottom = FProg.ValueInt(77, 20), marginLeft = FProg.ValueInt(76, 20);
-  const int32_t fixedWidth = FProg.ValueInt(71, 0), fixedHeight = FProg.ValueInt(72, 0);
-  if (maximum < 1) {
+  const TImageRows rows = ImageRows();
+  if (rows.Maximum < 1) {
     ShowMessageDialog(LanguageText(7), ProgramText(28), LanguageText(191));
     return;
   }
-  if (count > maximum && FProg.ValueBool(81, true)) {
-    const int32_t files = (count + maximum - 1) / maximum;
-    std::string hint = ReplaceAll(ProgramText(36), "<X>", std::to_string(maximum)) + "\n\n" +
-                       ProgramText(37);
-    hint = ReplaceAll(hint, "<X>", std::to_string(files)) + "\n\n" + ProgramText(38);
+  if (count > rows.Maximum && rows.SeveralFilesHint) {
+    std::string hint = ReplaceAll(ProgramText(36), "<X>", std::to_string(rows.Maximum)) +
+                       "\n\n" + ProgramText(37);
+    hint = ReplaceAll(hint, "<X>", std::to_string(ImageFileCount(count, rows.Maximum))) +
+           "\n\n" + ProgramText(38);
     if (!AskYesNo(LanguageText(1), hint, LanguageText(38), LanguageText(199))) return;
   }
   const std::string path = AskFileName(ProgramText(0), kind.TypeWord, false);
   if (path.empty()) return;
   const std::string base = WithoutExtension(path);
-  const std::string textFont = FProg.ValueStr(68, "Arial");
-  const int32_t fontSpacing = FProg.ValueInt(60, 0), textSpacing = FProg.ValueInt(65, 10);
-  const int32_t fontSize = FProg.ValueInt(59, 16), textSize = FProg.ValueInt(64, 12);
   const TOutputEntrySource entries = Entries(AParts);
 
-  TDocImage image(100, 100, background);
+  TDocImage image(100, 100, rows.Background);
   image.SetAutoSize(true);
-  image.MarginTop = marginTop;
-  image.MarginRight = marginRight;
-  image.MarginBottom = marginBottom;
-  image.MarginLeft = marginLeft;
+  image.MarginTop = rows.MarginTop;
+  image.MarginRight = rows.MarginRight;
+  image.MarginBottom = rows.MarginBottom;
+  image.MarginLeft = rows.MarginLeft;
   image.ResetPosition();
-  const auto setHeaderFont = [&](const TOutputEntry& AEntry, bool AStyled) {
-    image.SetFontSize(fontSize);
-    image.SetFontName(AEntry.FontName);
-    image.SetNormal();
-    if (AStyled && AEntry.Bold) image.SetBold();
-    if (AStyled && AEntry.Italic) image.SetItalic();
-  };
-  const auto setFooterFont = [&]() {
-    image.SetFontSize(textSize);
-    image.SetFontName(textFont);
-    image.SetNormal();
-  };
+  TPictureFonts fonts(image, rows);
 
-  bool autoWidth = false;
-  if (fixedWidth >= 1) {
-    image.SetWidth(fixedWidth);
-  } else if (fontAlign != 0 || textAlign != 0) {
-    int64_t widest = 100;
-    for (int32_t i = 0; i < count; ++i) {
-      const TOutputEntry entry = entries(i);
-      const auto measure = [&](const std::string& AText) {
-        TStrArray lines;
-        SplitLines(lines, AText);
-        for (const std::string& line : lines) widest = std::max<int64_t>(widest, image.TextWidth(line));
-      };
-      if (AParts.WriteHeader) {
-        setHeaderFont(entry, false);
-        measure(entry.Header);
-      }
-      if (AParts.WriteFooter) {
-        setFooterFont();
-        measure(entry.Footer);
-      }
-    }
+  const TImageWidthMode widthMode = ImageWidthMode(rows);
+  if (widthMode == TImageWidthMode::Fixed)
+    image.SetWidth(rows.FixedWidth);
+  else if (widthMode == TImageWidthMode::Measured)
     // Too wide a measure raises the picture error here, before anything is drawn.
-    image.SetWidth(static_cast<int32_t>(
-        std::min<int64_t>(widest + marginLeft + marginRight, INT32_MAX)));
-  } else {
-    autoWidth = true;
-  }
-  const bool autoHeight = fixedHeight < 1;
-  if (!autoHeight) image.SetHeight(fixedHeight);
+    image.SetWidth(MeasuredImageWidth(rows, AParts, count, entries, fonts));
+  const bool autoWidth = widthMode == TImageWidthMode::Automatic;
+  const bool autoHeight = rows.FixedHeight < 1;
+  if (!autoHeight) image.SetHeight(rows.FixedHeight);
   image.AutoSizeWidth = autoWidth;
   image.AutoSizeHeight = autoHeight;
   int32_t largestWidth = image.Width(), largestHeight = image.Height();
 
-  int32_t onImage = 0, fileNumber = 1;
   TRunFiles run;
-  for (int32_t i = 0; i < count; ++i) {
-    if (onImage == 0) {
-      if (!autoHeight && verticalAlign != 0) {
-        const int32_t m = std::min(maximum, count - i);
-        int64_t block = 0;
-        for (int32_t k = 0; k < m; ++k) {
-          const TOutputEntry entry = entries(i + k);
-          if (AParts.WriteHeader) {
-            setHeaderFont(entry, true);
-            block += static_cast<int64_t>(image.TextHeight()) *
-                     (std::count(entry.Header.begin(), entry.Header.end(), '\n') + 1);
-          }
-          if (AParts.WriteFooter) {
-            setFooterFont();
-            block += static_cast<int64_t>(image.TextHeight()) *
-                     (std::count(entry.Footer.begin(), entry.Footer.end(), '\n') + 1);
-          }
-        }
-        if (AParts.WriteHeader) block += static_cast<int64_t>(m - 1) * fontSpacing;
-        if (AParts.WriteFooter) block += static_cast<int64_t>(m - 1) * textSpacing;
-        // Centred within the margins, as lines are.
-        const int64_t y = verticalAlign == 1
-                              ? (fixedHeight - marginTop - marginBottom - block) / 2 + marginTop
-                              : fixedHeight - block - marginBottom;
-        image.SetPosition(marginLeft, static_cast<int32_t>(
-                                          std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2)));
-      } else {
-        image.ResetPosition();
-      }
-    }
-    ++onImage;
-    const TOutputEntry entry = entries(i);
-    if (AParts.WriteHeader) {
-      setHeaderFont(entry, true);
-      image.SetFontColor(fontColor);
-      image.WriteLine(entry.Header, fontAlign);
-      if (fontSpacing > 0) image.MoveDown(fontSpacing);
-    }
-    if (AParts.WriteFooter) {
-      setFooterFont();
-      image.SetFontColor(textColor);
-      image.WriteLine(entry.Footer, textAlign);
-      if (textSpacing > 0 && onImage != maximum && i != count - 1) image.MoveDown(textSpacing);
-    }
-    if (fileNumber == 1 && onImage == 5) {
-      // Grown once to the expected size of a full image, trimmed at the end.
-      if (autoHeight) {
-        double h = image.Height() - marginTop - marginBottom;
-        h = std::nearbyint(h * maximum / 5);
-        h = h + std::nearbyint(h / 10);
-        const int32_t height =
-            static_cast<int32_t>(std::clamp(h, 0.0, static_cast<double>(static_cast<int32_t>(kMaxPictureSide))));
-        image.SetHeight(height);
-        largestHeight = height;
-      }
-      if (autoWidth) image.SetWidth(static_cast<int32_t>(std::nearbyint(image.Width() * 1.1)));
-    }
-    if (onImage == maximum || i == count - 1) {
-      largestWidth = std::max(largestWidth, image.Width());
-      largestHeight = std::max(largestHeight, image.Height());
-      std::string name = base;
-      if (count > maximum) name += std::to_string(fileNumber);
-      if (autoWidth) image.TrimWidth();
-      if (autoHeight) image.TrimHeight();
-      name += kind.Extension;
-      if (ConfirmOverwrite(name, false)) Finish((image.*kind.Save)(name), name, run);
-      image.Clear(background, largestWidth, largestHeight);
+  int32_t fileNumber = 1;
+  for (int32_t first = 0; first < count; ++fileNumber) {
+    const int32_t last = first + std::min(rows.Maximum, count - first);
+    if (!autoHeight && rows.VerticalAlignment != 0)
+      image.SetPosition(rows.MarginLeft,
+                        ImageBlockTop(rows, AParts, first, last - first, entries, fonts));
+    else
       image.ResetPosition();
-      ++fileNumber;
-      onImage = 0;
+    for (int32_t i = first; i < last; ++i) {
+      const TOutputEntry entry = entries(i);
+      if (AParts.WriteHeader) {
+        fonts.SelectFont(entry, true, true);
+        image.SetFontColor(rows.FontColor);
+        image.WriteLine(entry.Header, rows.FontAlignment);
+        if (rows.FontSpacing > 0) image.MoveDown(rows.FontSpacing);
+      }
+      if (AParts.WriteFooter) {
+        fonts.SelectFont(entry, false, true);
+        image.SetFontColor(rows.TextColor);
+        image.WriteLine(entry.Footer, rows.TextAlignment);
+        if (rows.TextSpacing > 0 && i != last - 1) image.MoveDown(rows.TextSpacing);
+      }
+      if (fileNumber == 1 && i == 4) {
+        // Grown once to the expected size of a full image, trimmed at the end.
+        if (autoHeight) {
+          largestHeight = ExpectedImageHeight(image.Height(), rows, kMaxPictureSide);
+          image.SetHeight(largestHeight);
+        }
+        if (autoWidth) image.SetWidth(GrownImageWidth(image.Width()));
+      }
     }
+    largestWidth = std::max(largestWidth, image.Width());
+    largestHeight = std::max(largestHeight, image.Height());
+    if (autoWidth) image.TrimWidth();
+    if (autoHeight) image.TrimHeight();
+    const std::string name = ImageFileName(base, fileNumber, count, rows.Maximum, kind.Extension);
+    if (ConfirmOverwrite(name, false)) Finish((image.*kind.Save)(name), name, run);
+    image.Clear(rows.Background, largestWidth, largestHeight);
+    image.ResetPosition();
+    first = last;
   }
 }
 
@@ -488,23 +484,12 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
 
 TDocumentRows TOutputCommands::DocumentRows() const {
   TDocumentRows r;
-  r.FontSize = FProg.ValueInt(83, 16);
-  r.FontSpacing = FProg.ValueFloat(84, 0);
-  r.FontColor = FProg.ValueColor(85, 0x000000);
-  r.FontAlignment = FProg.ValueInt(86, 0);
-  r.TextSize = FProg.ValueInt(88, 12);
-  r.TextSpacing = FProg.ValueFloat(89, 0.5);
-  r.TextColor = FProg.ValueColor(90, 0x808080);
-  r.TextAlignment = FProg.ValueInt(91, 0);
-  r.TextFont = FProg.ValueStr(92, "Arial");
+  ReadPartRows(FProg, 83, r);
   r.PageWidth = FProg.ValueFloat(94, 21);
   r.PageColumns = BoundedColumns(FProg.ValueFloat(95, 0), kMaxPageColumns);
   r.PageColor = FProg.ValueColor(96, 0xFFFFFF);
   r.PageHeight = FProg.ValueFloat(97, 29.7);
-  r.MarginTop = FProg.ValueFloat(99, 2);
-  r.MarginLeft = FProg.ValueFloat(100, 2);
-  r.MarginBottom = FProg.ValueFloat(101, 2);
-  r.MarginRight = FProg.ValueFloat(102, 2);
+  ReadMarginRows(FProg, 99, r);
   r.PageNumbers = FProg.ValueBool(104, true);
   return r;
 }
@@ -547,15 +532,7 @@ void TOutputCommands::WriteRTF(const TOutputParts& AParts) {
 
 void TOutputCommands::WriteHTML(const TOutputParts& AParts) {
   THTMLRows r;
-  r.FontSize = FProg.ValueInt(106, 16);
-  r.FontSpacing = FProg.ValueFloat(107, 0);
-  r.FontColor = FProg.ValueColor(108, 0x808080);
-  r.FontAlignment = FProg.ValueInt(109, 0);
-  r.TextSize = FProg.ValueInt(111, 12);
-  r.TextSpacing = FProg.ValueFloat(112, 0.5);
-  r.TextColor = FProg.ValueColor(113, 0x808080);
-  r.TextAlignment = FProg.ValueInt(114, 0);
-  r.TextFont = FProg.ValueStr(115, "");
+  ReadPartRows(FProg, 106, r);
   r.PageColor = FProg.ValueColor(117, 0x808080);
   r.Columns = BoundedColumns(FProg.ValueFloat(118, 0), kMaxHTMLColumns);
   const std::string name = UTF8LowerCase(ReplaceAll(ProgramText(0), " ", ""));

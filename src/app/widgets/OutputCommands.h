@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/OutputDocuments.h"
+#include "app/OutputImages.h"
 #include "foundation/KelmBasic.h"
 
 class Tprog;
@@ -54,6 +55,7 @@ class TOutputCommands {
   void Finish(bool ASaved, const std::string& AFileName, TRunFiles& ARun) const;
   TOutputEntrySource Entries(const TOutputParts& AParts) const;
   TDocumentRows DocumentRows() const;
+  TImageRows ImageRows() const;
   // The common frame of the document writers: the file name, the document
   // filled and saved by AWrite, freed before the file is opened.
   template <typename TDoc, typename F>

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/KelmDocAlignment.h"
 #include "documents/widgets/KelmPictureLimits.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
@@ -86,17 +87,6 @@ void TDocImage::ResetPosition() { SetPosition(MarginLeft, MarginTop); }
 
 void TDocImage::NextLine() { PositionY += TextHeight() + LineSpacing; }
 
-int32_t TDocImage::LineX(int32_t ATextWidth, int32_t AAlignment) const {
-  switch (AAlignment) {
-    case 1:
-      return FWidth - MarginRight - ATextWidth;
-    case 2:
-      return (FWidth - MarginLeft - MarginRight - ATextWidth) / 2 + MarginLeft;
-    default:
-      return MarginLeft;
-  }
-}
-
 void TDocImage::WriteLine(const std::string& AText, int32_t AAlignment) {
   if (AText.find('\n') != std::string::npos) {
     TStrArray lines;
@@ -124,7 +114,7 @@ void TDocImage::WriteLine(const std::string& AText, int32_t AAlignment) {
     QPainter p(&FBitmap);
     p.setFont(FFont);
     p.setPen(ColorToQColor(FFontColor));
-    p.drawText(LineX(w, AAlignment), PositionY + fm.ascent(), text);
+    p.drawText(LineX(FWidth, MarginLeft, MarginRight, w, AAlignment), PositionY + fm.ascent(), text);
   }
   NextLine();
 }

@@ -57,7 +57,6 @@ class TDocImage {
   void MoveDown(int32_t ADelta) { PositionY += ADelta; }
   void NextLine();
   // Alignment: 0 left, 1 right, 2 centred within the margins.
-  int32_t LineX(int32_t ATextWidth, int32_t AAlignment) const;
   void WriteLine(const std::string& AText, int32_t AAlignment);
   void WriteLines(const TStrArray& ALines, int32_t AAlignment);
 

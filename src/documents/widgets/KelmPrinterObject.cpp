@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/KelmDocAlignment.h"
 #include "documents/widgets/KelmPictureLimits.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ColorTextUtilsQt.h"
@@ -165,17 +166,6 @@ bool TPrinterObject::FitsOnPage(int32_t AHeight) const {
 
 void TPrinterObject::NextLine() { PositionYDots += TextHeight() + LineSpacing; }
 
-int32_t TPrinterObject::LineX(int32_t ATextWidth, int32_t AAlignment) const {
-  switch (AAlignment) {
-    case 1:
-      return Width() - FMarginRightDots - ATextWidth;
-    case 2:
-      return (Width() - FMarginLeftDots - FMarginRightDots - ATextWidth) / 2 + FMarginLeftDots;
-    default:
-      return FMarginLeftDots;
-  }
-}
-
 bool TPrinterObject::WroteSplit(const std::string& AText, int32_t AAlignment, bool AAsImage) {
   if (AText.find('\n') == std::string::npos) return false;
   TStrArray lines;
@@ -192,7 +182,8 @@ void TPrinterObject::WriteLine(const std::string& AText, int32_t AAlignment) {
   if (AutoPageBreak) CheckPageBreak();
   const QFontMetrics fm = Metrics();
   const QString text = ToQString(AText);
-  const int32_t x = LineX(fm.horizontalAdvance(text), AAlignment);
+  const int32_t x =
+      LineX(Width(), FMarginLeftDots, FMarginRightDots, fm.horizontalAdvance(text), AAlignment);
   if (FPainter.isActive()) FPainter.drawText(x, PositionYDots + fm.ascent(), text);
   FPageHasContent = true;
   NextLine();
@@ -212,7 +203,7 @@ bool TPrinterObject::HasOutlines() const {
 void TPrinterObject::WritePathLine(const QPainterPath& APath, int32_t AWidth, int32_t AAscent,
                                    int32_t AHeight, int32_t AAlignment) {
   if (AutoPageBreak) CheckPageBreakFor(AHeight);
-  const int32_t x = LineX(AWidth, AAlignment);
+  const int32_t x = LineX(Width(), FMarginLeftDots, FMarginRightDots, AWidth, AAlignment);
   if (FPainter.isActive())
     FPainter.fillPath(APath.translated(x, PositionYDots + static_cast<qreal>(AAscent)),
                       ColorToQColor(FFontColor));
@@ -236,7 +227,8 @@ void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignme
     return;
   }
   if (AutoPageBreak) CheckPageBreak();
-  const int64_t x = LineX(static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
+  const int64_t x = LineX(Width(), FMarginLeftDots, FMarginRightDots,
+                          static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
   // Only the part on the paper is drawn.
   const int64_t left = std::max<int64_t>(x, 0);
   const int64_t right = std::min<int64_t>(x + w, Width());

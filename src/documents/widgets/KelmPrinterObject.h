@@ -113,7 +113,6 @@ class TPrinterObject {
   void NextLine();
 
   // Alignment: 0 left, 1 right, 2 centred within the margins.
-  int32_t LineX(int32_t ATextWidth, int32_t AAlignment) const;
   void WriteLine(const std::string& AText, int32_t AAlignment);
   void WriteLines(const TStrArray& ALines, int32_t AAlignment);
   // The line's shapes are fixed here, so the printer never gets the font:

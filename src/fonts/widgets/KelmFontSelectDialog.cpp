@@ -15,6 +15,7 @@
 #include "components/Panels.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/WindowCentring.h"
 
 namespace {
 
@@ -98,8 +99,7 @@ void TFontSelectDialog::BuildForm() {
     size = FitFontSelectDialogSize(size, screen->availableGeometry().size(),
                                    static_cast<int32_t>(screen->logicalDotsPerInchY()));
     form->resize(size);
-    form->move(screen->availableGeometry().center() -
-               QPoint(form->width() / 2, form->height() / 2));
+    CentreWindowOn(*form, screen->availableGeometry());
   } else {
     form->resize(size);
   }

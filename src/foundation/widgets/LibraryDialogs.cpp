@@ -24,6 +24,7 @@
 
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/WindowCentring.h"
 
 namespace {
 
@@ -104,23 +105,14 @@ QLabel* AddTextLabel(TCodeForm& AForm, const std::string& AText, int32_t AClient
   return l;
 }
 
-void CenterOn(QWidget& AForm, const QRect& AArea) {
-  AForm.move(AArea.center() - QPoint(AForm.width() / 2, AForm.height() / 2));
-}
-
-QRect ScreenArea() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 void CenterOnMainForm(QWidget& AForm) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->isVisible() && qobject_cast<QMainWindow*>(w)) {
-      CenterOn(AForm, w->frameGeometry());
+      CentreWindowOn(AForm, w->frameGeometry());
       return;
     }
   }
-  CenterOn(AForm, ScreenArea());
+  CentreWindowOn(AForm, ScreenArea());
 }
 
 int32_t MaxLineWidth(const TCodeForm& AForm, const TStrArray& ALines, int32_t AExtra,
@@ -199,7 +191,7 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
   ok->setDefault(true);
   form.CancelResult = mrOk;
   form.setFixedSize(cw, top + kDialogButtonHeight + kDialogMargin);
-  CenterOn(form, ScreenArea());
+  CentreWindowOn(form, ScreenArea());
   RunModal(form);
 }
 

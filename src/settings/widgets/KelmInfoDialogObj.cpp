@@ -11,6 +11,7 @@
 #include "components/HTMLPanel.h"
 #include "components/StretchImage.h"
 #include "foundation/QStringConv.h"
+#include "foundation/widgets/WindowCentring.h"
 #include "settings/ProgWebLinks.h"
 #include "texts/KelmLangTexts.h"
 
@@ -219,7 +220,7 @@ void TInfoDialogObj::Build(int32_t ATabID) {
   w->setMinimumSize(660, 500);
   w->resize(width, height);
   if (QScreen* screen = QGuiApplication::primaryScreen())
-    w->move(screen->availableGeometry().center() - w->rect().center());
+    CentreWindowOn(*w, screen->availableGeometry());
 
   for (int32_t tab = kInfoFirstTab; tab <= kInfoLastTab; ++tab) {
     const QString number = QString::number(tab);

@@ -10,6 +10,7 @@
 
 #include "components/HTMLPanel.h"
 #include "foundation/QStringConv.h"
+#include "foundation/widgets/WindowCentring.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TSplashScreen* SplashScreenWindow() {
 }
 
 QPoint SplashTopLeft(int32_t ACenterY, int32_t ACenterX, int32_t AWidth, int32_t AHeight) {
-  return QPoint(ACenterX - AWidth / 2, ACenterY - AHeight / 2);
+  return CentredOn(QPoint(ACenterX, ACenterY), QSize(AWidth, AHeight));
 }
 
 void ShowSplashScreen(int32_t ADuration, const std::string& AResName, const QImage& APicture,

@@ -24,6 +24,7 @@
 #include "foundation/QStringConv.h"
 #include "foundation/TextCharUtils.h"
 #include "foundation/widgets/LibraryDialogs.h"
+#include "foundation/widgets/WindowCentring.h"
 #include "texts/KelmLangTexts.h"
 #include "texts/KelmLanguages.h"
 #include "texts/widgets/KelmLanguages.h"
@@ -194,11 +195,8 @@ void TSettingsWindow::ShowDialog(int32_t ATab) {
   FSettings.SetLanguage(FSettings.Language());
   // A new window opens in the middle of the screen, at the height its page needed.
   if (built && FWindow)
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = FWindow->frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      FWindow->move(frame.topLeft());
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      FWindow->move(CentredIn(screen->availableGeometry(), FWindow->frameGeometry().size()));
 }
 
 void TSettingsWindow::Build() {

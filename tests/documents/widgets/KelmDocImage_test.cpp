@@ -57,17 +57,6 @@ TEST_F(DocImageTest, TextIsDrawnBelowThePositionNotAboveIt) {
   EXPECT_EQ(doc.PositionY, 50 + doc.TextHeight());
 }
 
-TEST_F(DocImageTest, LinesAreCentredWithinTheMargins) {
-  TDocImage doc(1000, 100, 0xFFFFFF);
-  doc.MarginLeft = 100;
-  doc.MarginRight = 40;
-  EXPECT_EQ(doc.LineX(200, 0), 100);
-  EXPECT_EQ(doc.LineX(200, 1), 760);
-  EXPECT_EQ(doc.LineX(200, 2), 430);
-  EXPECT_EQ(doc.LineX(201, 2), 429);  // truncated toward zero
-  EXPECT_EQ(doc.LineX(200, 7), 100);
-}
-
 TEST_F(DocImageTest, AutoSizeGrowsToTheTextAndTrimmingCutsToIt) {
   TDocImage doc(100, 100, 0xFFFFFF);
   doc.SetAutoSize(true);

@@ -60,17 +60,6 @@ TEST_F(PrinterObjectTest, MarginsFollowThePageAndConvertBetweenCentimetresAndDot
   EXPECT_EQ(printer->docName(), "Title");
 }
 
-TEST_F(PrinterObjectTest, LinesAreCentredWithinTheMargins) {
-  auto printer = Pdf("c.pdf");
-  TPrinterObject po(*printer, "c");
-  ASSERT_EQ(po.Width(), 1000);
-  po.SetMarginLeftDots(100);
-  po.SetMarginRightDots(40);
-  EXPECT_EQ(po.LineX(200, 0), 100);
-  EXPECT_EQ(po.LineX(200, 1), 760);
-  EXPECT_EQ(po.LineX(200, 2), 430);
-}
-
 TEST_F(PrinterObjectTest, UnknownPrinterNameIsAnError) {
   auto printer = Pdf("x.pdf");
   EXPECT_THROW(TPrinterObject(*printer, "t", "No Such Printer 4711"), EPrinterError);
