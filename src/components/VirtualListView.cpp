@@ -4,9 +4,7 @@
 #include "components/VirtualListView.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDrag>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QDateTime>
 #include <QHeaderView>
@@ -31,6 +29,12 @@ std::string Dec(int64_t AValue) {
 }
 
 size_t Sz(int32_t AValue) { return static_cast<size_t>(AValue); }
+
+Qt::Alignment HorizontalAlignment(TAlignment AAlignment) {
+  return AAlignment == taRightJustify ? Qt::AlignRight
+         : AAlignment == taCenter     ? Qt::AlignHCenter
+                                      : Qt::AlignLeft;
+}
 
 }  // namespace
 
@@ -151,9 +155,7 @@ QVariant TVirtualListModel::headerData(int ASection, Qt::Orientation AOrientatio
   if (ARole == Qt::DisplayRole) return FView->ViewColumnCaption(ASection);
   if (ARole == Qt::TextAlignmentRole) {
     if (const TVirtualListViewColumnInfo* c = FView->ColumnAt(ASection))
-      return QVariant::fromValue(c->Alignment == taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
-                                 : c->Alignment == taCenter     ? Qt::AlignHCenter | Qt::AlignVCenter
-                                                                : Qt::AlignLeft | Qt::AlignVCenter);
+      return QVariant::fromValue(HorizontalAlignment(c->Alignment) | Qt::AlignVCenter);
   }
   return {};
 }
@@ -187,6 +189,10 @@ TVirtualListView::TVirtualListView(QWidget* AParent) : QTreeView(AParent) {
   connect(header(), &QHeaderView::sectionClicked, this, &TVirtualListView::HeaderClicked);
   // The start of a header resize closes the editor without writing.
   connect(header(), &QHeaderView::sectionResized, this, [this] { EndCellEdit(); });
+  FCellEditor = new TListCellEditor(viewport(), {.Commit = [this] { CommitCellEdit(); },
+                                                 .Cancel = [this] { EndCellEdit(); },
+                                                 .Enter = [this] { EditorEnter(); },
+                                                 .Tab = [this](bool ABackwards) { EditorTab(ABackwards); }});
   setAcceptDrops(true);
   setDropIndicatorShown(true);
 }
@@ -195,8 +201,8 @@ TVirtualListView::~TVirtualListView() {
   // No event may reach the owner while Qt takes the view apart.
   disconnect(selectionModel(), nullptr, this, nullptr);
   disconnect(header(), nullptr, this, nullptr);
-  for (QWidget* editor : {static_cast<QWidget*>(FTextEditor), static_cast<QWidget*>(FListEditor)})
-    if (editor) editor->removeEventFilter(this);
+  // An open editor goes with the viewport; only its hook into the view goes now.
+  delete FCellEditor;
 }
 
 void TVirtualListView::SetAllowItemRearranging(bool AValue) {
@@ -335,10 +341,7 @@ QVariant TVirtualListView::LineData(int32_t ALine, int32_t APosition, int ARole)
     case Qt::TextAlignmentRole: {
       const TVirtualListViewColumnInfo* c = ColumnAt(APosition);
       if (!c) return {};
-      const Qt::Alignment h = c->Alignment == taRightJustify ? Qt::AlignRight
-                              : c->Alignment == taCenter     ? Qt::AlignHCenter
-                                                             : Qt::AlignLeft;
-      return QVariant::fromValue(h | Qt::AlignVCenter);
+      return QVariant::fromValue(HorizontalAlignment(c->Alignment) | Qt::AlignVCenter);
     }
     case Qt::FontRole: {
       if (DefaultDraw || row.FontStyle == 0) return {};
@@ -569,33 +572,15 @@ void TVirtualListView::BeginCellEdit(const TVirtualListViewCellInfo& ACell) {
     }
   }
   const TVirtualListViewColumnInfo& info = FColumnInfos[Sz(ACell.ColumnInfoIndex)];
-  QWidget* editor = nullptr;
-  if (ACell.EditType == vlvEditText) {
-    FTextEditor = new QLineEdit(viewport());
-    FTextEditor->setText(ToQString(start));
-    FTextEditor->setAlignment(info.Alignment == taRightJustify ? Qt::AlignRight
-                              : info.Alignment == taCenter     ? Qt::AlignHCenter
-                                                               : Qt::AlignLeft);
-    editor = FTextEditor;
-  } else {
-    FListEditor = new QComboBox(viewport());
-    FListEditor->setMaxVisibleItems(16);
-    FListEditor->setEditable(ACell.EditType == vlvEditDropDown);
-    FListEditor->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& option : info.Options) FListEditor->addItem(ToQString(option));
-    if (FListEditor->isEditable()) {
-      FListEditor->setEditText(ToQString(start));
-    } else {
-      FListEditor->setCurrentIndex(FListEditor->findText(ToQString(start)));
-    }
-    editor = FListEditor;
-  }
-  editor->installEventFilter(this);
-  editor->setGeometry(CellRect(ACell.RowIndex, ACell.ColumnPosition));
+  QStringList options;
+  for (const std::string& option : info.Options) options << ToQString(option);
+  const TListCellEditor::TKind kind = ACell.EditType == vlvEditText       ? TListCellEditor::lceText
+                                      : ACell.EditType == vlvEditDropDown ? TListCellEditor::lceDropDown
+                                                                          : TListCellEditor::lceDropDownList;
   FEditCell = ACell;
   FEditing = true;
-  editor->show();
-  editor->setFocus(Qt::OtherFocusReason);
+  FCellEditor->Open(kind, ToQString(start), HorizontalAlignment(info.Alignment), options,
+                    CellRect(ACell.RowIndex, ACell.ColumnPosition));
 }
 
 void TVirtualListView::CommitCellEdit() {
@@ -605,10 +590,10 @@ void TVirtualListView::CommitCellEdit() {
   std::string text = NoValueMarker;
   const std::string old = FEditCell.Text;
   bool canChange = true;
-  if (FEditCell.EditType == vlvEditText && FTextEditor)
-    text = FromQString(FTextEditor->text());
-  else if (FEditCell.EditType != vlvEditText && FListEditor)
-    text = FromQString(FListEditor->currentText());
+  // The text of the editor the cell's kind opens, when that one is open.
+  const bool textCell = FEditCell.EditType == vlvEditText;
+  if (textCell ? FCellEditor->LineEdit() != nullptr : FCellEditor->ComboBox() != nullptr)
+    text = FromQString(FCellEditor->Text());
   if (FEditCell.FormatType == vlvFormatShowOption && text != NoValueMarker) {
     if (FEditCell.ColumnType == vlvColCustomInt) {
       const int32_t i = OptionIndexOfText(text, FEditCell.ColumnInfoIndex);
@@ -638,14 +623,7 @@ void TVirtualListView::CommitCellEdit() {
 void TVirtualListView::EndCellEdit() {
   if (!FEditing) return;
   // Unhooked first, so that taking the editor away writes nothing.
-  for (QWidget* editor : {static_cast<QWidget*>(FTextEditor), static_cast<QWidget*>(FListEditor)}) {
-    if (!editor) continue;
-    editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
-  }
-  FTextEditor = nullptr;
-  FListEditor = nullptr;
+  FCellEditor->Close();
   FEditCell = TVirtualListViewCellInfo();
   FEditing = false;
   setFocus(Qt::OtherFocusReason);
@@ -682,38 +660,6 @@ void TVirtualListView::EditorTab(bool ABackwards) {
     while (cell.Item >= 0 && cell.EditType == vlvEditNone) cell = step(cell);
   }
   if (cell.Item >= 0) BeginCellEdit(cell);
-}
-
-bool TVirtualListView::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  const bool ours = FEditing && (AWatched == FTextEditor || AWatched == FListEditor);
-  if (!ours) return QTreeView::eventFilter(AWatched, AEvent);
-  if (AEvent->type() == QEvent::FocusOut) {
-    // The combo's pop-up and a handler's message box are not leaving the editor.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(AEvent)->reason();
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) CommitCellEdit();
-    return false;
-  }
-  if (AEvent->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(AEvent);
-    switch (key->key()) {
-      case Qt::Key_Escape:
-        EndCellEdit();
-        return true;
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        EditorEnter();
-        return true;
-      case Qt::Key_Tab:
-        EditorTab(key->modifiers() & Qt::ShiftModifier);
-        return true;
-      case Qt::Key_Backtab:
-        EditorTab(true);
-        return true;
-      default:
-        break;
-    }
-  }
-  return false;
 }
 
 void TVirtualListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {

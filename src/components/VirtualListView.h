@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "components/ListCellEditor.h"
 #include "foundation/ColorTextUtils.h"
 #include "foundation/KelmArrayObjects.h"
 #include "foundation/KelmBasic.h"
@@ -364,9 +365,6 @@ class TVirtualListModel : public QAbstractTableModel {
   int32_t FColumns = 0;
 };
 
-class QComboBox;
-class QLineEdit;
-
 class TVirtualListView : public QTreeView, public TVirtualListRows {
   Q_OBJECT
 
@@ -422,8 +420,8 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
   void EndCellEdit();
   bool Editing() const { return FEditing; }
   const TVirtualListViewCellInfo& EditCell() const { return FEditCell; }
-  QLineEdit* TextEditor() const { return FTextEditor; }
-  QComboBox* ListEditor() const { return FListEditor; }
+  QLineEdit* TextEditor() const { return FCellEditor->LineEdit(); }
+  QComboBox* ListEditor() const { return FCellEditor->ComboBox(); }
 
   // What the model asks for a line.
   QVariant LineData(int32_t ALine, int32_t APosition, int ARole);
@@ -437,7 +435,6 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
   void resizeEvent(QResizeEvent* AEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   void scrollContentsBy(int ADx, int ADy) override;
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
   void startDrag(Qt::DropActions ASupportedActions) override;
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
@@ -468,8 +465,7 @@ class TVirtualListView : public QTreeView, public TVirtualListRows {
   bool FShowIcons = false;
   bool FColumnAutoSize = false;
   bool FCheckboxes = false;
-  QLineEdit* FTextEditor = nullptr;
-  QComboBox* FListEditor = nullptr;
+  TListCellEditor* FCellEditor;
   TVirtualListViewCellInfo FEditCell;
   bool FEditing = false;
   bool FCommitting = false;
