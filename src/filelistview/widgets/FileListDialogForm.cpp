@@ -1,11 +1,10 @@
 #include "filelistview/widgets/FileListDialogForm.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/WindowCentring.h"
 
 TFileListDialogForm::TFileListDialogForm(const std::string& ACaption, int32_t AWidth,
                                          int32_t AHeight) {
@@ -13,10 +12,7 @@ TFileListDialogForm::TFileListDialogForm(const std::string& ACaption, int32_t AW
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(ACaption));
   resize(AWidth, AHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect room = screen->availableGeometry();
-    move(room.center() - QPoint(AWidth / 2, AHeight / 2));
-  }
+  CentreWindowOn(*this, ScreenArea());
 }
 
 void TFileListDialogForm::done(int AResult) {

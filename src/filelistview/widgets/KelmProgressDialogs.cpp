@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "components/Panels.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/WindowCentring.h"
 
 // The window itself. A close request (the window has no close button, but a
 // window manager's key may still send one) never closes it under a running
@@ -282,8 +282,7 @@ void TBaseProgressDialogObj::BuildForm() {
   column->addLayout(buttons);
 
   form->adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    form->move(screen->availableGeometry().center() - form->rect().center());
+  CentreWindowOn(*form, ScreenArea());
 }
 
 void TBaseProgressDialogObj::Show() {
