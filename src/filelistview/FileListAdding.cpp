@@ -314,20 +314,22 @@ void TFileListViewState::FileFound(TFileFinderObj& AFinder, const std::string& A
   if (AcceptPath(APath, AIsFolder)) SetUpItem(APath, ARec, AIsFolder);
   if (!ShowFileSearchProgressDialog || !SearchProgress) return;
   SearchProgress->SetCurrentFile(APath);
-  SearchProgress->SetSearchedFiles(AFilesSearched);
-  SearchProgress->SetSearchedFolders(AFoldersSearched);
-  SearchProgress->RefreshGUI();
-  // The refresh ran events: the window may be gone with a nested search's end.
-  if (SearchProgress && SearchProgress->Canceled()) AFinder.Aborted = true;
+  ShowSearchCounts(AFinder, AFilesSearched, AFoldersSearched);
 }
 
 void TFileListViewState::FolderSearched(TFileFinderObj& AFinder, const std::string& AFolder,
                                         int32_t AFilesSearched, int32_t AFoldersSearched) {
   if (!ShowFileSearchProgressDialog || !SearchProgress) return;
   SearchProgress->SetCurrentFolder(AFolder);
+  ShowSearchCounts(AFinder, AFilesSearched, AFoldersSearched);
+}
+
+void TFileListViewState::ShowSearchCounts(TFileFinderObj& AFinder, int32_t AFilesSearched,
+                                          int32_t AFoldersSearched) {
   SearchProgress->SetSearchedFiles(AFilesSearched);
   SearchProgress->SetSearchedFolders(AFoldersSearched);
   SearchProgress->RefreshGUI();
+  // The refresh ran events: the window may be gone with a nested search's end.
   if (SearchProgress && SearchProgress->Canceled()) AFinder.Aborted = true;
 }
 

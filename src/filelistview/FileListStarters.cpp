@@ -19,27 +19,21 @@ struct TFileListStarterKind {
 namespace {
 
 bool EveryItem(const TFileListViewItem&) { return true; }
-bool AudioItem(const TFileListViewItem& AItem) { return AItem.FileType == 3; }
-bool VideoItem(const TFileListViewItem& AItem) { return AItem.FileType == 4; }
-bool ImageItem(const TFileListViewItem& AItem) { return AItem.FileType == 2; }
-bool DocumentItem(const TFileListViewItem& AItem) {
-  return AItem.FileType == 5 || AItem.FileType == 7;
-}
 
 const TFileListStarterKind<TFileListViewAudioInfo> AudioKind{
-    flvReaderAudio,    AudioItem,      &TFileListViewItem::AudioInfoIndex,
+    flvReaderAudio,    FileListAudioItem,      &TFileListViewItem::AudioInfoIndex,
     flvInfoPending,    &TFileListViewState::AudioInfos, &TFileListViewState::AddAudioInfo,
     &TFileListViewReadFuncs::Audio};
 const TFileListStarterKind<TFileListViewVideoInfo> VideoKind{
-    flvReaderVideo,    VideoItem,      &TFileListViewItem::VideoInfoIndex,
+    flvReaderVideo,    FileListVideoItem,      &TFileListViewItem::VideoInfoIndex,
     flvInfoPending,    &TFileListViewState::VideoInfos, &TFileListViewState::AddVideoInfo,
     &TFileListViewReadFuncs::Video};
 const TFileListStarterKind<TFileListViewImageInfo> ImageKind{
-    flvReaderImage,    ImageItem,      &TFileListViewItem::ImageInfoIndex,
+    flvReaderImage,    FileListImageItem,      &TFileListViewItem::ImageInfoIndex,
     flvInfoPending,    &TFileListViewState::ImageInfos, &TFileListViewState::AddImageInfo,
     &TFileListViewReadFuncs::Image};
 const TFileListStarterKind<TFileListViewDocumentInfo> DocumentKind{
-    flvReaderDocument, DocumentItem,   &TFileListViewItem::DocumentInfoIndex,
+    flvReaderDocument, FileListDocumentItem,   &TFileListViewItem::DocumentInfoIndex,
     flvInfoPending,    &TFileListViewState::DocumentInfos, &TFileListViewState::AddDocumentInfo,
     &TFileListViewReadFuncs::Document};
 const TFileListStarterKind<TFileListViewTextInfo> TextKind{
@@ -83,11 +77,8 @@ void TFileListViewState::StartInfoReader(const TFileListStarterKind<TInfo>& AKin
   const auto nothingToDo = [&] { NothingToRead(AKind.Kind); };
   if (!MayStartReader(AKind.Kind)) return;
   std::vector<TInfo>& infos = this->*AKind.Infos;
-  const auto recordOf = [&](const TFileListViewItem& AItem) -> const TInfo* {
-    const int32_t index = AItem.*AKind.IndexField;
-    return index >= 0 && static_cast<size_t>(index) < infos.size()
-               ? &infos[static_cast<size_t>(index)]
-               : nullptr;
+  const auto recordOf = [&](const TFileListViewItem& AItem) {
+    return FileListInfoAt(infos, AItem.*AKind.IndexField);
   };
   const int32_t first =
       FindReaderStartIndex(ItemCount(), AFromFirstItem, [&](int32_t AItem) {

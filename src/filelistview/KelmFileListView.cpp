@@ -421,23 +421,23 @@ int32_t TFileListViewState::AddFolderInfo(int32_t AFilesTotal, int32_t AFilesTop
 
 void TFileListViewState::CreateInfoSlots(TFileListViewItem& AItem) {
   const std::string& path = AItem.FileName;
-  if (AItem.FileType == 3)
+  if (FileListAudioItem(AItem))
     AItem.AudioInfoIndex = !FReadOut.AudioInfo                       ? flvInfoPending
                            : IsFileListAudioExtension(AItem.TypeStr) ? AddAudioInfo(path, -1)
                                                                      : flvInfoNone;
   else
     AItem.AudioInfoIndex = flvInfoNone;
-  if (AItem.FileType == 4)
+  if (FileListVideoItem(AItem))
     AItem.VideoInfoIndex = !FReadOut.VideoInfo                       ? flvInfoPending
                            : IsFileListVideoExtension(AItem.TypeStr) ? AddVideoInfo(path, -1)
                                                                      : flvInfoNone;
   else
     AItem.VideoInfoIndex = flvInfoNone;
-  if (AItem.FileType == 2)
+  if (FileListImageItem(AItem))
     AItem.ImageInfoIndex = FReadOut.ImageInfo ? AddImageInfo(path, -1) : flvInfoPending;
   else
     AItem.ImageInfoIndex = flvInfoNone;
-  if (AItem.FileType == 5 || AItem.FileType == 7)
+  if (FileListDocumentItem(AItem))
     AItem.DocumentInfoIndex = FReadOut.DocumentInfo ? AddDocumentInfo(path, -1) : flvInfoPending;
   else
     AItem.DocumentInfoIndex = flvInfoNone;

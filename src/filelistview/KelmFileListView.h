@@ -720,6 +720,8 @@ class TFileListViewState {
                  int32_t AFilesSearched, int32_t AFoldersSearched, bool AIsFolder);
   void FolderSearched(TFileFinderObj& AFinder, const std::string& AFolder,
                       int32_t AFilesSearched, int32_t AFoldersSearched);
+  // The counts into the progress window, then its events; cancelling stops the search.
+  void ShowSearchCounts(TFileFinderObj& AFinder, int32_t AFilesSearched, int32_t AFoldersSearched);
   // 64-bit hashes of the items' paths to their positions (confirmed against
   // FileName), for the paths the Bloom filter cannot rule out. Built at the
   // first duplicate test, kept up by adding, rebuilt when the items moved.

@@ -164,6 +164,14 @@ struct TFileListViewItem {
   int32_t SortIndex = 0;
   bool Checked = false;
 };
+
+// The file types whose items can carry a record of a kind; no other item ever does.
+inline bool FileListAudioItem(const TFileListViewItem& AItem) { return AItem.FileType == 3; }
+inline bool FileListVideoItem(const TFileListViewItem& AItem) { return AItem.FileType == 4; }
+inline bool FileListImageItem(const TFileListViewItem& AItem) { return AItem.FileType == 2; }
+inline bool FileListDocumentItem(const TFileListViewItem& AItem) {
+  return AItem.FileType == 5 || AItem.FileType == 7;
+}
 // Chunked: a growing list never moves its items (see the array's header).
 using TFileListViewItems = TChunkedArray<TFileListViewItem>;
 
