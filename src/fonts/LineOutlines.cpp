@@ -143,8 +143,8 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
   HeightMetrics(ft, APixelSize, true, ascent, descent);
   out.Ascent = RoundFixed(ascent);
   out.Height = out.Ascent + RoundFixed(descent);
-  out.Width =
-      static_cast<int32_t>(std::clamp<int64_t>(std::llround(shaped->Width / 64.0), 0, INT32_MAX));
+  // Rounded as Qt rounds its own 26.6 measures, so the width equals Qt's.
+  out.Width = RoundFixed(static_cast<int32_t>(std::clamp<int64_t>(shaped->Width, 0, INT32_MAX)));
   return out;
 }
 
