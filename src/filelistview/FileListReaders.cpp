@@ -2,10 +2,24 @@
 
 #include <QMetaObject>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 std::atomic<int32_t> LiveReaders{0};
+
+// Reading is background work: on two cores, five readers at the GUI thread's
+// own priority held it off for up to 60 ms as they started. Linux keeps a
+// nice value per thread.
+void YieldToTheGuiThread() {
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(nice + 10, 19));
+}
 }  // namespace
 
 int32_t AddReaderJob(TFileListViewThreadFileList& AJobs, const std::string& AFileName,
@@ -77,6 +91,7 @@ TFileListReaderThread::~TFileListReaderThread() { --LiveReaders; }
 int32_t TFileListReaderThread::LiveCount() { return LiveReaders.load(); }
 
 void TFileListReaderThread::run() {
+  YieldToTheGuiThread();
   const int32_t count = JobCount();
   auto t0 = FClock();
   for (int32_t i = 0; i < count; ++i) {

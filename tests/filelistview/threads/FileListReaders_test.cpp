@@ -4,6 +4,8 @@
 #include "filelistview/FileListReaders.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -243,6 +245,19 @@ TEST(FileListReaders, AFailingReadKeepsAnEmptyRecordAndTheDoneCallComes) {
   EXPECT_EQ(s.TextInfos[1].FirstChars, "");
   EXPECT_EQ(s.TextInfos[1].FileName, "/r/throw.txt");
   EXPECT_EQ(s.TextInfos[2].FirstChars, "/r/c.txt");
+}
+
+TEST(FileListReaders, ReadersRunBelowTheGuiThreadsPriority) {
+  TReaderState s;
+  std::atomic<int> readerNice{-100};
+  s.ReadFuncs.Text = [&](const std::string&, TFileListViewTextInfo&, const std::atomic<bool>&) {
+    readerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  };
+  s.ReadText();
+  s.Add({"/r/a.txt"});
+  RunUntilReadersEnd(s);
+  const int guiNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  EXPECT_EQ(readerNice, std::min(guiNice + 10, 19));
 }
 
 TEST(FileListReaders, DestroyingTheViewMidRunStopsItsReaders) {
