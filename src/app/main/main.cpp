@@ -20,8 +20,9 @@ int main(int argc, char** argv) {
   LanguageTextsHook = LoadProgramStrings;
 
   Tprog prog;
-  // Hidden; it loads the default font sources and those of the command line.
-  Tdialog_fontfiles fontFiles(prog);
+  // Hidden, and built now only to load the default font sources and those of the command line.
+  TFontFilesWindowOnDemand fontFiles(prog);
+  fontFiles.LoadFontSourcesAtStart();
   // Owned by the main window, which it stays on top of.
   auto* tester = new Tdialog_fonttester(&prog);
   tester->ApplyLanguage(prog.CurrentLanguage());

@@ -288,3 +288,36 @@ void Tdialog_fontfiles::FormDropFiles(QDropEvent* AEvent) {
   AEvent->acceptProposedAction();
   lv_fontfiles->AddDroppedFiles(paths, true);
 }
+
+// ---- Built on demand
+
+TFontFilesWindowOnDemand::TFontFilesWindowOnDemand(Tprog& AProg) : FProg(AProg) {}
+
+TFontFilesWindowOnDemand::~TFontFilesWindowOnDemand() = default;
+
+void TFontFilesWindowOnDemand::LoadFontSourcesAtStart() {
+  const bool defaults = !FProg.ValueStr(main_row::DefaultFonts, "").empty();
+  if (defaults || !CommandLineFontSources(CommandLineParams(), FProg.SP->ProgFileExtSettings()).empty())
+    Window();
+}
+
+Tdialog_fontfiles& TFontFilesWindowOnDemand::Window() {
+  if (!FWindow) FWindow = std::make_unique<Tdialog_fontfiles>(FProg);
+  return *FWindow;
+}
+
+void TFontFilesWindowOnDemand::ShowWindow() { Window().ShowWindow(); }
+
+// A window built later reads the language then.
+void TFontFilesWindowOnDemand::ApplyLanguage(int32_t ALanguage) {
+  if (FWindow) FWindow->ApplyLanguage(ALanguage);
+}
+
+void TFontFilesWindowOnDemand::ShowAddFilesDialog() { Window().ShowAddFilesDialog(); }
+
+void TFontFilesWindowOnDemand::ShowSearchFolderDialog() { Window().ShowSearchFolderDialog(); }
+
+// A window built later starts from the defaults.
+void TFontFilesWindowOnDemand::ResetSettings() {
+  if (FWindow) FWindow->ResetSettings();
+}

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/KelmBasic.h"
@@ -88,4 +89,32 @@ class Tdialog_fontfiles : public QWidget, public TFontFilesWindow {
   void lv_fontfilesDeletionDone();
 
   Tprog& FProg;
+};
+
+// The font-files window as the main window reaches it, built when first used
+// or at start when there are font sources to load: its list view would cost
+// every start about 50 ms (a tenth of a start with 3,000 fonts) for a window
+// most starts never open.
+class TFontFilesWindowOnDemand : public TFontFilesWindow {
+ public:
+  explicit TFontFilesWindowOnDemand(Tprog& AProg);
+  ~TFontFilesWindowOnDemand() override;
+
+  // Builds the window now if the default font sources or the command line
+  // give it anything to load.
+  void LoadFontSourcesAtStart();
+  // The window, built if it was not; it takes the main window's language then.
+  Tdialog_fontfiles& Window();
+  bool Built() const { return FWindow != nullptr; }
+
+  bool Available() const override { return true; }
+  void ShowWindow() override;
+  void ApplyLanguage(int32_t ALanguage) override;
+  void ShowAddFilesDialog() override;
+  void ShowSearchFolderDialog() override;
+  void ResetSettings() override;
+
+ private:
+  Tprog& FProg;
+  std::unique_ptr<Tdialog_fontfiles> FWindow;
 };

@@ -17,8 +17,9 @@
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/WidgetTestApp.h"
 #include "filelistview/widgets/KelmFileListViewSpr.h"
-#include "texts/widgets/SaveDialogs.h"
+#include "settings/widgets/ZorvProgObj.h"
 #include "texts/KelmLanguages.h"
+#include "texts/widgets/SaveDialogs.h"
 
 namespace {
 
@@ -342,6 +343,54 @@ TEST_F(FontFilesWindowTest, MainWindowCommandsAndFooterButtonsRunTheListsDialogs
   EXPECT_TRUE(window->isVisible());
   QTest::mouseClick(window->bt_close, Qt::LeftButton);
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FontFilesWindowTest, BuiltOnlyWhenThereIsSomethingToLoadOrWhenFirstUsed) {
+  const TStrArray tree = FontTree("fonts");
+  Make("");
+  window.reset();
+  {
+    TFontFilesWindowOnDemand onDemand(*prog);
+    prog->SetFontFilesWindow(&onDemand);
+    onDemand.LoadFontSourcesAtStart();
+    EXPECT_FALSE(onDemand.Built());
+    EXPECT_TRUE(prog->Action("m_add_fonts_from_files")->isEnabled());
+    // A language change and a settings reset have nothing to change yet.
+    LoadLanguageTexts(LangNumDE);
+    prog->SP->ApplyLanguage(LangNumDE);
+    prog->SPLanguageChange(LangNumDE);
+    prog->SPSettingsReset();
+    EXPECT_FALSE(onDemand.Built());
+
+    // The first command builds it, in the language of the day, and runs.
+    TScopedOpenFilesDialogRunner files(
+        [&](const TSaveDialogRequest&) { return TStrArray{tree[0]}; });
+    prog->Action("m_add_fonts_from_files")->trigger();
+    ASSERT_TRUE(onDemand.Built());
+    Tdialog_fontfiles& built = onDemand.Window();
+    EXPECT_EQ(built.lv_fontfiles->ItemCount(), 1);
+    EXPECT_EQ(FromQString(built.windowTitle()), LanguageText(940));
+    EXPECT_NE(LanguageText(940), "Font Files");
+    EXPECT_FALSE(built.isVisible());
+    onDemand.ShowWindow();
+    EXPECT_TRUE(built.isVisible());
+    prog->SetFontFilesWindow(nullptr);
+  }
+  LoadLanguageTexts(LangNumEN);
+
+  // Default font sources build it at start, as does a font file on the command line.
+  prog.reset();
+  for (const bool fromCommandLine : {true, false}) {
+    Make(fromCommandLine ? "" : folder_ / "fonts",
+         fromCommandLine ? TStrArray{tree[1]} : TStrArray{});
+    window.reset();
+    TFontFilesWindowOnDemand loaded(*prog);
+    prog->SetFontFilesWindow(&loaded);
+    loaded.LoadFontSourcesAtStart();
+    ASSERT_TRUE(loaded.Built()) << fromCommandLine;
+    EXPECT_EQ(loaded.Window().lv_fontfiles->ItemCount(), fromCommandLine ? 1 : 3);
+    prog->SetFontFilesWindow(nullptr);
+  }
 }
 
 }  // namespace
