@@ -16,6 +16,8 @@ namespace {
 constexpr qint64 kFallbackTurnMs = 15;
 // How often the GUI thread looks for new values while some are missing.
 constexpr int kPollMs = 20;
+// Files a measuring thread takes at a time.
+constexpr size_t kFilesPerTake = 16;
 
 // The file's modification time, or nothing when it cannot be read.
 std::optional<int64_t> ModificationTime(const std::string& AFile) {
@@ -170,44 +172,57 @@ void TFontClassifier::MeasureFiles(const std::vector<TJob>& AJobs) {
   std::atomic<size_t> next{0};
   const auto work = [&]() {
     TKeys failed;
+    // A thread takes a few files at a time and looks at the shared tables once
+    // for them: a lock per file kept the threads waiting on each other.
+    struct TResult {
+      std::optional<int64_t> Time;
+      std::optional<TFontMetricsRec> Values;
+      bool Known = false;
+    };
+    std::vector<TResult> results;
     for (;;) {
-      const size_t i = next++;
-      if (i >= AJobs.size() || FAbort) break;
-      const TJob& job = AJobs[i];
-      const std::optional<int64_t> time = ModificationTime(job.File);
-      std::optional<TFontMetricsRec> r;
-      if (time) {
+      const size_t first = next.fetch_add(kFilesPerTake);
+      if (first >= AJobs.size() || FAbort) break;
+      const size_t last = std::min(first + kFilesPerTake, AJobs.size());
+      results.assign(last - first, {});
+      for (size_t i = first; i < last; ++i) results[i - first].Time = ModificationTime(AJobs[i].File);
+      {
         const std::lock_guard<std::mutex> lock(FLock);
-        const auto known = FFileValues.find({job.File, *time});
-        if (known != FFileValues.end()) r = known->second;
+        for (size_t i = first; i < last; ++i) {
+          TResult& result = results[i - first];
+          if (!result.Time) continue;
+          const auto known = FFileValues.find({AJobs[i].File, *result.Time});
+          if (known == FFileValues.end()) continue;
+          result.Values = known->second;
+          result.Known = true;
+        }
       }
-      if (r) {
-        Store(job.Key, *r);
-        continue;
+      for (size_t i = first; i < last && !FAbort; ++i) {
+        TResult& result = results[i - first];
+        if (result.Known) continue;
+        try {
+          // FreeType alone where it is known to agree: Qt's engine would run a
+          // fontconfig match under Qt's font lock for every file.
+          if (FDesignMetrics) result.Values = MeasureFontFileMetricsFT(AJobs[i].File, *FDesignMetrics);
+          if (!result.Values) result.Values = MeasureFontFileMetrics(AJobs[i].File);
+        } catch (...) {
+          result.Values.reset();
+        }
+        if (!result.Values) failed.push_back(AJobs[i].Key);
       }
-      try {
-        // FreeType alone where it is known to agree: Qt's engine would run a
-        // fontconfig match under Qt's font lock for every file.
-        if (FDesignMetrics) r = MeasureFontFileMetricsFT(job.File, *FDesignMetrics);
-        if (!r) r = MeasureFontFileMetrics(job.File);
-      } catch (...) {
-        r.reset();
+      const std::lock_guard<std::mutex> lock(FLock);
+      for (size_t i = first; i < last; ++i) {
+        const TResult& result = results[i - first];
+        if (!result.Values) continue;
+        if (result.Time && !result.Known) FFileValues[{AJobs[i].File, *result.Time}] = *result.Values;
+        StoreLocked(AJobs[i].Key, *result.Values);
       }
-      if (!r) {
-        failed.push_back(job.Key);
-        continue;
-      }
-      if (time) {
-        const std::lock_guard<std::mutex> lock(FLock);
-        FFileValues[{job.File, *time}] = *r;
-      }
-      Store(job.Key, *r);
     }
     AddFallbacks(failed);
   };
   // This thread is one of the pool.
-  const size_t helpers =
-      std::min(static_cast<size_t>(PoolSize()), AJobs.size()) - (AJobs.empty() ? 0 : 1);
+  const size_t takes = (AJobs.size() + kFilesPerTake - 1) / kFilesPerTake;
+  const size_t helpers = std::min(static_cast<size_t>(PoolSize()), takes) - (takes ? 1 : 0);
   std::vector<std::thread> threads;
   for (size_t k = 0; k < helpers; ++k) threads.emplace_back(work);
   work();
@@ -216,6 +231,10 @@ void TFontClassifier::MeasureFiles(const std::vector<TJob>& AJobs) {
 
 void TFontClassifier::Store(const TKey& AKey, const TFontMetricsRec& AMetrics) {
   const std::lock_guard<std::mutex> lock(FLock);
+  StoreLocked(AKey, AMetrics);
+}
+
+void TFontClassifier::StoreLocked(const TKey& AKey, const TFontMetricsRec& AMetrics) {
   if (!FReleased.count(AKey.second)) FValues[AKey] = AMetrics;
   FQueued.erase(AKey);
   FNews = true;

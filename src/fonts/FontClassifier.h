@@ -79,6 +79,7 @@ class TFontClassifier : public QObject {
   };
   void MeasureFiles(const std::vector<TJob>& AJobs);
   void Store(const TKey& AKey, const TFontMetricsRec& AMetrics);
+  void StoreLocked(const TKey& AKey, const TFontMetricsRec& AMetrics);  // FLock held
   void AddFallbacks(const TKeys& AKeys);
   // On the GUI thread: a turn of fallbacks, then the news of the threads.
   void Poll();

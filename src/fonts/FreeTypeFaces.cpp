@@ -3,6 +3,12 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <QtGlobal>
+#include <cerrno>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 FT_Library ThreadFreeType() {
   struct TLib {
@@ -18,10 +24,63 @@ FT_Library ThreadFreeType() {
   return lib.Lib;
 }
 
+namespace {
+
+// A font file read with pread. FreeType's own file stream maps the file, and
+// unmapping it flushes the TLB of every processor the process runs on: with a
+// thread per processor opening thousands of files, that took half the time.
+// FreeType copies only the tables and glyphs it reads.
+struct TFileStream {
+  FT_StreamRec Stream{};  // first, so that FreeType's pointer is ours
+  int Fd = -1;
+};
+
+unsigned long ReadFileStream(FT_Stream AStream, unsigned long AOffset, unsigned char* ABuffer,
+                             unsigned long ACount) {
+  const int fd = static_cast<TFileStream*>(AStream->descriptor.pointer)->Fd;
+  // A count of 0 is a seek, which cannot fail short of the end.
+  if (ACount == 0) return AOffset > AStream->size ? 1 : 0;
+  unsigned long done = 0;
+  while (done < ACount) {
+    const ssize_t n = ::pread(fd, ABuffer + done, ACount - done, static_cast<off_t>(AOffset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
+
+void CloseFileStream(FT_Stream AStream) {
+  auto* stream = static_cast<TFileStream*>(AStream->descriptor.pointer);
+  ::close(stream->Fd);
+  delete stream;
+}
+
+}  // namespace
+
 TFacePtr OpenSizedFace(const std::string& AFile, int32_t APixelSize) {
   FT_Library lib = ThreadFreeType();
+  if (!lib) return nullptr;
+  const int fd = ::open(AFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<uint64_t>(info.st_size) > std::numeric_limits<unsigned long>::max()) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto* stream = new TFileStream;
+  stream->Fd = fd;
+  stream->Stream.size = static_cast<unsigned long>(info.st_size);
+  stream->Stream.descriptor.pointer = stream;
+  stream->Stream.read = ReadFileStream;
+  stream->Stream.close = CloseFileStream;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream->Stream;
   FT_Face raw = nullptr;
-  if (!lib || FT_New_Face(lib, AFile.c_str(), 0, &raw) != 0) return nullptr;
+  // FreeType closes the stream itself, on error too.
+  if (FT_Open_Face(lib, &args, 0, &raw) != 0) return nullptr;
   TFacePtr face(raw);
   if (!FT_IS_SCALABLE(raw) || raw->units_per_EM == 0 ||
       FT_Set_Char_Size(raw, APixelSize * 64, APixelSize * 64, 0, 0) != 0)

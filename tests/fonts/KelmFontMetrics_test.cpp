@@ -4,6 +4,10 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -155,4 +159,30 @@ TEST(MeasureFontFileMetricsFT, EqualsTheFamilyPathOnEveryInstalledTestFont) {
   EXPECT_FALSE(MeasureFontFileMetricsFT(QUENDEL_TEST_DATA "/fonts/fonts.conf", true).has_value());
   EXPECT_FALSE(MeasureFontFileMetricsFT("/no/such/font.ttf", false).has_value());
   EXPECT_FALSE(FindDesignMetricsMode({"/no/such/font.ttf"}).has_value());
+}
+
+TEST(MeasureFontFileMetricsFT, CutFilesAndFoldersGiveNothingOrAValueButNeverReadPastTheEnd) {
+  EnsureFontTestApp<QGuiApplication>();
+  const std::map<std::string, std::string> files = ResolveFontFamilies(ListInstalledFontFaces());
+  const auto sans = files.find("DejaVu Sans");
+  ASSERT_NE(sans, files.end());
+  std::ifstream in(sans->second, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 100000u);
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString();
+  const auto cut = [&](size_t ALength) {
+    const std::string path = base + "/cut" + std::to_string(ALength) + ".ttf";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(ALength));
+    return path;
+  };
+  // A whole copy reads as the original does.
+  EXPECT_EQ(MeasureFontFileMetricsFT(cut(bytes.size()), true),
+            MeasureFontFileMetricsFT(sans->second, true));
+  EXPECT_TRUE(MeasureFontFileMetricsFT(cut(bytes.size()), true).has_value());
+  for (const size_t length : {size_t{0}, size_t{12}, size_t{500}, bytes.size() / 2, bytes.size() - 1})
+    (void)MeasureFontFileMetricsFT(cut(length), true);  // any answer, no fault
+  EXPECT_FALSE(MeasureFontFileMetricsFT(cut(0), true).has_value());
+  EXPECT_FALSE(MeasureFontFileMetricsFT(cut(12), true).has_value());
+  EXPECT_FALSE(MeasureFontFileMetricsFT(base, true).has_value());  // a folder
 }

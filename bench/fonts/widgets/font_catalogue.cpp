@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,14 @@ void BM_LoadCatalogueAndFirstPaint(benchmark::State& state) {
   state.counters["fonts"] = Shared().fm->FontCountAll();
 }
 
+// CPU time of every thread of the process so far.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Peak resident memory of the process so far, in MiB.
 double PeakRssMiB() {
   rusage usage{};
@@ -134,19 +144,29 @@ void BM_FirstClassFilter(benchmark::State& state) {
     state.PauseTiming();
     TFontManager fm;
     fm.LoadSystemFonts();
-    bool applied = false;
-    fm.OnMeasured = [&]() { applied = true; };
+    // An idle event loop, as the program's: a 5 ms tick shows how long the
+    // GUI thread is held at most.
+    QEventLoop loop;
+    fm.OnMeasured = [&]() {
+      if (!fm.Measuring()) loop.quit();
+    };
     QElapsedTimer clock;
-    clock.start();
     qint64 last = 0, longest = 0;
-    state.ResumeTiming();
-    fm.SetShowFontClassSerifFonts(false);
-    while (fm.Measuring() && !applied) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&]() {
       longest = std::max(longest, clock.elapsed() - last);
       last = clock.elapsed();
-    }
+    });
+    const double cpu_before = ProcessCpuSeconds();
+    state.ResumeTiming();
+    clock.start();
+    tick.start();
+    fm.SetShowFontClassSerifFonts(false);
+    if (fm.Measuring()) loop.exec();
     state.PauseTiming();
+    tick.stop();
+    state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpu_before) * 1e3;
     state.counters["fonts"] = fm.FontCountAll();
     state.counters["visible"] = fm.FontCountVisible();
     state.counters["threads"] = TFontClassifier::PoolSize();
