@@ -145,6 +145,11 @@ int main(int argc, char** argv) {
   view.UpdateItemCount();
   QCoreApplication::processEvents();
   const qint64 rows = rowsClock.elapsed();
+  // One pass is not all of it: the tree view lays the rows out on a timer and
+  // the scroll bar and header repaint after that. Let it settle.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 100) QCoreApplication::processEvents();
   // From FinishAdding: the row count, then the readers start.
   clock.start();
   ticks.start();
