@@ -22,7 +22,8 @@ struct TFaceCloser {
 using TFacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, TFaceCloser>;
 
 // The first face of AFile set to APixelSize on this thread's library; none
-// when it is not a scalable font.
+// when it is not a scalable font. The face holds its file open until it is
+// freed, so keep faces for the length of a call.
 TFacePtr OpenSizedFace(const std::string& AFile, int32_t APixelSize);
 
 // Qt's fixed-point numbers: 26.6, made from a real by truncation.
