@@ -33,7 +33,7 @@ std::optional<TFontMetricsRec> MeasureFontFileMetrics(const std::string& AFile);
 // match, no lock shared with the GUI thread. ADesignMetrics: the unhinted
 // advances and unrounded ascent and descent of Qt's lighter hinting styles,
 // else the whole-pixel ones of full hinting. Safe on any thread. Nothing when
-// the file is not a scalable font with all four characters.
+// the file is not a font of TrueType outlines with all four characters.
 std::optional<TFontMetricsRec> MeasureFontFileMetricsFT(const std::string& AFile,
                                                         bool ADesignMetrics);
 // Which of the two FreeType variants gives MeasureFontFileMetrics's values on

@@ -186,3 +186,13 @@ TEST(MeasureFontFileMetricsFT, CutFilesAndFoldersGiveNothingOrAValueButNeverRead
   EXPECT_FALSE(MeasureFontFileMetricsFT(cut(12), true).has_value());
   EXPECT_FALSE(MeasureFontFileMetricsFT(base, true).has_value());  // a folder
 }
+
+TEST(MeasureFontFileMetricsFT, LeavesCffFontsToQtsEngine) {
+  EnsureFontTestApp<QGuiApplication>();
+  // Its strokes come out a pixel thinner through FreeType alone than through Qt.
+  const std::string cff = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
+  if (!std::filesystem::exists(cff)) GTEST_SKIP() << cff << " is not installed";
+  EXPECT_FALSE(MeasureFontFileMetricsFT(cff, true).has_value());
+  EXPECT_FALSE(MeasureFontFileMetricsFT(cff, false).has_value());
+  EXPECT_TRUE(MeasureFontFileMetrics(cff).has_value());
+}
