@@ -98,22 +98,18 @@ int32_t RoundFixed(int32_t AValue) {
   return qRound(AValue / 64.0);
 }
 
-namespace {
-
-bool HasTable(FT_Face AFace, FT_ULong ATag) {
+bool HasSfntTable(FT_Face AFace, FT_ULong ATag) {
   FT_ULong length = 0;
   return FT_Load_Sfnt_Table(AFace, ATag, 0, nullptr, &length) == 0 && length > 0;
 }
-
-}  // namespace
 
 void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& AAscent,
                    int32_t& ADescent) {
   AAscent = static_cast<int32_t>(AFace->size->metrics.ascender);
   ADescent = static_cast<int32_t>(-AFace->size->metrics.descender);
-  const bool bitmaps = HasTable(AFace, FT_MAKE_TAG('E', 'B', 'L', 'C')) ||
-                       HasTable(AFace, FT_MAKE_TAG('C', 'B', 'L', 'C')) ||
-                       HasTable(AFace, FT_MAKE_TAG('b', 'd', 'a', 't'));
+  const bool bitmaps = HasSfntTable(AFace, FT_MAKE_TAG('E', 'B', 'L', 'C')) ||
+                       HasSfntTable(AFace, FT_MAKE_TAG('C', 'B', 'L', 'C')) ||
+                       HasSfntTable(AFace, FT_MAKE_TAG('b', 'd', 'a', 't'));
   if (bitmaps) return;
   const double upem = AFace->units_per_EM;
   if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(AFace, FT_SFNT_HHEA));

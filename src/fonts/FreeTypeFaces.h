@@ -26,6 +26,9 @@ using TFacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, TFaceCloser>;
 // freed, so keep faces for the length of a call.
 TFacePtr OpenSizedFace(const std::string& AFile, int32_t APixelSize);
 
+// Whether the font file has a non-empty table of that tag.
+bool HasSfntTable(FT_Face AFace, FT_ULong ATag);
+
 // Qt's fixed-point numbers: 26.6, made from a real by truncation.
 int32_t FixedFromReal(double AValue);
 // A 26.6 value rounded to whole pixels, still in 26.6.

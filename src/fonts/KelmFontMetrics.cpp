@@ -8,7 +8,6 @@
 #include <QRawFont>
 
 #include "fonts/FreeTypeFaces.h"
-#include FT_TRUETYPE_TABLES_H
 #include "foundation/QStringConv.h"
 
 #include <QPainterPath>
@@ -107,9 +106,7 @@ std::optional<TFontMetricsRec> MeasureFontFileMetricsFT(const std::string& AFile
   FT_Face raw = face.get();
   // Only TrueType outlines are known to fill as Qt fills them: the strokes of
   // some CFF fonts (C059, P052) come out a pixel thinner, so those take Qt's engine.
-  FT_ULong glyf = 0;
-  if (FT_Load_Sfnt_Table(raw, FT_MAKE_TAG('g', 'l', 'y', 'f'), 0, nullptr, &glyf) != 0 || glyf == 0)
-    return std::nullopt;
+  if (!HasSfntTable(raw, FT_MAKE_TAG('g', 'l', 'y', 'f'))) return std::nullopt;
   FT_UInt glyphs[4];
   const char chars[4] = {'D', 'i', 'W', 'g'};
   for (int k = 0; k < 4; ++k) {

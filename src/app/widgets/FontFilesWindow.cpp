@@ -59,6 +59,21 @@ TStrArray CommandLineFontSources(const TStrArray& AParams, const std::string& AP
   return sources;
 }
 
+namespace {
+
+// What the window loads at start, read where the loaders and the on-demand
+// holder both ask: the "default_fonts" row and this program's command line.
+TStrArray DefaultFontSources(Tprog& AProg) {
+  const std::string row = AProg.ValueStr(main_row::DefaultFonts, "");
+  return row.empty() ? TStrArray{} : DefaultFontSourcePieces(row);
+}
+
+TStrArray ProgramCommandLineFontSources(Tprog& AProg) {
+  return CommandLineFontSources(CommandLineParams(), AProg.SP->ProgFileExtSettings());
+}
+
+}  // namespace
+
 Tdialog_fontfiles::Tdialog_fontfiles(Tprog& AProg) : QWidget(nullptr, Qt::Window), FProg(AProg) {
   setObjectName("dialog_fontfiles");
   // Hidden for good on this platform: it never keeps the program running.
@@ -199,14 +214,12 @@ void Tdialog_fontfiles::AddFontSources(const TStrArray& APaths) {
 }
 
 void Tdialog_fontfiles::LoadDefaultFontSources() {
-  const std::string row = FProg.ValueStr(main_row::DefaultFonts, "");
-  if (row.empty()) return;
-  AddFontSources(DefaultFontSourcePieces(row));
+  const TStrArray sources = DefaultFontSources(FProg);
+  if (!sources.empty()) AddFontSources(sources);
 }
 
 void Tdialog_fontfiles::LoadCommandLineFontSources() {
-  const TStrArray sources =
-      CommandLineFontSources(CommandLineParams(), FProg.SP->ProgFileExtSettings());
+  const TStrArray sources = ProgramCommandLineFontSources(FProg);
   if (sources.empty()) return;
   AddFontSources(sources);
   if (lv_fontfiles->ItemCount() == 0) return;
@@ -296,9 +309,7 @@ TFontFilesWindowOnDemand::TFontFilesWindowOnDemand(Tprog& AProg) : FProg(AProg) 
 TFontFilesWindowOnDemand::~TFontFilesWindowOnDemand() = default;
 
 void TFontFilesWindowOnDemand::LoadFontSourcesAtStart() {
-  const bool defaults = !FProg.ValueStr(main_row::DefaultFonts, "").empty();
-  if (defaults || !CommandLineFontSources(CommandLineParams(), FProg.SP->ProgFileExtSettings()).empty())
-    Window();
+  if (!DefaultFontSources(FProg).empty() || !ProgramCommandLineFontSources(FProg).empty()) Window();
 }
 
 Tdialog_fontfiles& TFontFilesWindowOnDemand::Window() {
