@@ -1,9 +1,11 @@
 #include "documents/KelmDocPackage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -13,14 +15,26 @@
 
 namespace {
 
-// A folder of our own under the system's temporary folder, removed with its
-// content when the save ends.
+// The working folder beside the target, "<target>.temp", so the package needs
+// room only where the file goes. Whatever has that name already (a folder the
+// user keeps there) stays: a fresh name beside it is taken instead, shortened
+// when the target's name leaves no room for it. Removed with its content when
+// the save ends.
 class TWorkFolder {
  public:
-  TWorkFolder() {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "quendel-doc-XXXXXX").string();
-    if (!ec && mkdtemp(pattern.data())) FPath = pattern;
+  explicit TWorkFolder(const std::string& ATarget) {
+    const std::string folder = std::filesystem::path(ATarget).parent_path().string();
+    if (!folder.empty() && !ForceFolders(folder)) return;
+    std::string path = ATarget + ".temp";
+    if (mkdir(path.c_str(), 0700) == 0) {
+      FPath = path;
+      return;
+    }
+    const int error = errno;
+    if (error != EEXIST && error != ENAMETOOLONG) return;
+    path = error == EEXIST ? path + "-XXXXXX"
+                           : (folder.empty() ? std::string() : folder + "/") + ".temp-XXXXXX";
+    if (mkdtemp(path.data())) FPath = path;
   }
   ~TWorkFolder() {
     std::error_code ec;
@@ -62,7 +76,7 @@ bool IsPackagePath(const std::string& APath) {
 bool SaveDocPackage(const std::string& AFileName, const std::vector<TDocPackagePart>& AParts,
                     const std::vector<TDocPackageCopy>& ACopies, bool AStoreFirstUncompressed) {
   if (AFileName.empty()) return false;
-  TWorkFolder folder;
+  TWorkFolder folder(AFileName);
   if (folder.Path().empty()) return false;
   for (const TDocPackagePart& part : AParts)
     if (!IsPackagePath(part.Path)) return false;

@@ -1,6 +1,6 @@
-// Saving a package document (DOCX, ODT): its parts are written into a fresh
-// temporary folder, zipped, and the archive replaces the target only when it
-// is complete, so a failed save keeps the previous file.
+// Saving a package document (DOCX, ODT): its parts are written into a working
+// folder beside the target, zipped, and the archive replaces the target only
+// when it is complete, so a failed save keeps the previous file.
 #pragma once
 
 #include <string>
@@ -21,6 +21,6 @@ struct TDocPackageCopy {
 // The parts first, in order, then the copies. With AStoreFirstUncompressed the
 // first part is stored without compression. False, with the target as it
 // was, when any part or copy cannot be written or the archive cannot be made;
-// the temporary folder is removed in every case.
+// the working folder is removed in every case.
 bool SaveDocPackage(const std::string& AFileName, const std::vector<TDocPackagePart>& AParts,
                     const std::vector<TDocPackageCopy>& ACopies, bool AStoreFirstUncompressed);

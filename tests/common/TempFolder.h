@@ -112,6 +112,26 @@ void ExpectAsOtherUser(const std::string& AFolder, F APredicate) {
       ::testing::ExitedWithCode(7), "");
 }
 
+// Points the system's temporary folder at a folder of the test while it lives.
+class TTempDirOverride {
+ public:
+  explicit TTempDirOverride(const std::string& AFolder) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    hadOld_ = std::getenv("TMPDIR") != nullptr;
+    setenv("TMPDIR", AFolder.c_str(), 1);
+  }
+  ~TTempDirOverride() {
+    if (hadOld_)
+      setenv("TMPDIR", old_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+ private:
+  std::string old_;
+  bool hadOld_ = false;
+};
+
 // Standard output of a shell command; AStatus, when given, receives its exit status.
 inline std::string CommandOutput(const std::string& command, int* AStatus = nullptr) {
   std::string out;

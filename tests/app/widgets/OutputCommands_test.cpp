@@ -28,6 +28,7 @@
 #include "common/WidgetTestApp.h"
 #include "components/ComboBoxes.h"
 #include "documents/OfficeJudge.h"
+#include "foundation/KelmZIPObjects.h"
 #include "texts/widgets/SaveDialogs.h"
 
 namespace {
@@ -433,6 +434,53 @@ TEST_F(OutputCommandsTest, AFailedWriteKeepsTheOldFileShowsTheErrorAndOpensNothi
   prog->RunOutput(12);
   EXPECT_TRUE(Messages.empty());
   ExpectOpened(Out("fine.png") + "\n");
+}
+
+TEST_F(OutputCommandsTest, DocumentsAreBuiltBesideTheirTargetNotInTheSystemsTemporaryFolder) {
+  Make();
+  prog->cb_openfileaftercreation->setChecked(false);
+  AnswerDialogs();
+  // A system temporary folder nothing can be made in, as when it is full.
+  WriteBytes(folder_ / "tmpfile", "");
+  TTempDirOverride tmp(folder_ / "tmpfile");
+  const std::pair<int32_t, std::string> kinds[] = {{22, "fonts.docx"}, {21, "fonts.odt"}};
+  for (const auto& [code, name] : kinds) {
+    SaveAs(name);
+    prog->RunOutput(code);
+    EXPECT_TRUE(Messages.empty()) << Messages[0];
+    EXPECT_TRUE(Contains(TZipFileExtractor(Out(name)).ExtractFileAsString("styles.xml") +
+                             TZipFileExtractor(Out(name)).ExtractFileAsString("word/styles.xml"),
+                         "StyleFont1"))
+        << name;
+  }
+  const auto names = [&] {
+    std::set<std::string> result;
+    for (const auto& entry : std::filesystem::directory_iterator(Out("")))
+      result.insert(entry.path().filename().string());
+    return result;
+  };
+  EXPECT_EQ(names(), (std::set<std::string>{"fonts.docx", "fonts.odt"}));
+
+  // A folder of the user's named like the working folder stays as it is; a
+  // failure in the target's folder keeps the previous file.
+  std::filesystem::create_directories(Out("fonts.docx.temp/word"));
+  WriteBytes(Out("fonts.docx.temp/word/mine.txt"), "mine");
+  WriteBytes(Out("fonts.docx"), "previous");
+  SaveAs("fonts.docx");
+  WithFileSizeLimit(1024, [&] {
+    prog->RunOutput(22);
+    return 0;
+  });
+  ASSERT_EQ(Messages.size(), 2u);  // the overwrite question, then the error
+  EXPECT_TRUE(Contains(Messages[1], "This file could not be created")) << Messages[1];
+  EXPECT_EQ(ReadBytes(Out("fonts.docx")), "previous");
+  EXPECT_EQ(ReadBytes(Out("fonts.docx.temp/word/mine.txt")), "mine");
+  EXPECT_EQ(names(), (std::set<std::string>{"fonts.docx", "fonts.docx.temp", "fonts.odt"}));
+  Messages.clear();
+  prog->RunOutput(22);
+  EXPECT_EQ(Messages.size(), 1u);  // the question only
+  EXPECT_EQ(ReadBytes(Out("fonts.docx")).substr(0, 2), "PK");
+  EXPECT_EQ(names(), (std::set<std::string>{"fonts.docx", "fonts.docx.temp", "fonts.odt"}));
 }
 
 TEST_F(OutputCommandsTest, ARunOfImagesOpensOnlyItsFirstFileAndShowsOnlyItsFirstFailure) {
