@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,6 +185,36 @@ std::string RandomSuffix() {
 }
 
 }  // namespace
+
+bool FileRemovable(const std::string& AFileName) {
+  std::string path = AFileName;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISLNK(st.st_mode)) {
+    char* real = realpath(path.c_str(), nullptr);
+    // A dangling link is replaced by a new file where it points.
+    if (!real) return true;
+    path = real;
+    free(real);
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  }
+  const std::string folder = FolderPart(path).empty() ? "." : FolderPart(path);
+  struct stat dir;
+  if (stat(folder.c_str(), &dir) != 0 ||
+      faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return false;
+  const uid_t me = geteuid();
+  if ((dir.st_mode & S_ISVTX) && me != 0 && me != st.st_uid && me != dir.st_uid) return false;
+  if (!S_ISREG(st.st_mode)) return true;
+  // The flags of a file we may not read stay unknown; the write tells then.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return true;
+  int flags = 0;
+  const bool fixed =
+      ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  close(fd);
+  return !fixed;
+}
 
 bool WriteAllBytes(int AFd, std::string_view ABytes) {
   size_t done = 0;

@@ -60,6 +60,12 @@ class EWriteError : public std::runtime_error {
 bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool ARaiseErrors,
                      uint32_t AFlags);
 
+// Whether this process could remove the file, or rename another over it (a
+// symbolic link: the file it names): its folder takes changes, a folder with
+// the sticky bit lets us, and it is neither immutable nor append-only. True
+// for a path that names nothing.
+bool FileRemovable(const std::string& AFileName);
+
 // Writes every byte, going on after interruptions by signals; False on any error.
 bool WriteAllBytes(int AFd, std::string_view ABytes);
 

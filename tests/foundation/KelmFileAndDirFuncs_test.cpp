@@ -145,6 +145,22 @@ TEST_F(FolderTest, CopyChecksSizeAndHonoursFlags) {
   EXPECT_EQ(Read(P("real.txt")), Read(P("src.bin")));
 }
 
+TEST_F(FolderTest, AFileIsRemovableWhereItsFolderTakesChanges) {
+  const std::string file = Write("open/f.txt", "x");
+  const std::string locked = Write("locked/f.txt", "x");
+  std::filesystem::create_symlink(locked, P("open/link"));
+  EXPECT_TRUE(FileRemovable(file));
+  EXPECT_TRUE(FileRemovable(P("open/missing")));
+  EXPECT_TRUE(FileRemovable(P("locked/f.txt")));
+  ::chmod(P("open").c_str(), 0777);
+  ::chmod(P("locked").c_str(), 0555);
+  // Only the folder's permission keeps the file; a link is judged by its target.
+  ExpectAsOtherUser(folder_.Path(), [&] {
+    return FileRemovable(file) && !FileRemovable(locked) && !FileRemovable(P("open/link"));
+  });
+  ::chmod(P("locked").c_str(), 0755);
+}
+
 TEST_F(FolderTest, CopyOntoTheSameFileIsRefused) {
   Write("a.txt", "precious");
   fs::create_hard_link(P("a.txt"), P("hard.txt"));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/KelmBasic.h"
+#include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmFileExtensions.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/LibraryDialogs.h"
@@ -29,6 +30,11 @@ TOpenDialogRunner& OpenRunner() {
 TOpenFilesDialogRunner& OpenFilesRunner() {
   static TOpenFilesDialogRunner runner;
   return runner;
+}
+
+TFileRemovableProbe& RemovableProbe() {
+  static TFileRemovableProbe probe;
+  return probe;
 }
 
 // The chosen files of a shown file dialog; none when it was cancelled.
@@ -91,6 +97,10 @@ TOpenDialogRunner SetOpenDialogRunner(TOpenDialogRunner ARunner) {
 
 TOpenFilesDialogRunner SetOpenFilesDialogRunner(TOpenFilesDialogRunner ARunner) {
   return std::exchange(OpenFilesRunner(), std::move(ARunner));
+}
+
+TFileRemovableProbe SetFileRemovableProbe(TFileRemovableProbe AProbe) {
+  return std::exchange(RemovableProbe(), std::move(AProbe));
 }
 
 QStringList DialogFilterToQt(const std::string& AFilter) {
@@ -177,7 +187,12 @@ bool ConfirmOverwrite(const std::string& AFileName, bool ADelete) {
   if (!PathExists(AFileName)) return true;
   const std::string text = LanguageText(163) + "\n\n" + AFileName + "\n\n" + LanguageText(165);
   if (!AskYesNo(LanguageText(2), text, LanguageText(192), LanguageText(193), false)) return false;
-  return !ADelete || DeleteFileVerified(AFileName);
+  if (ADelete) return DeleteFileVerified(AFileName);
+  // The old file stays until the new one replaces it; one that cannot be
+  // removed (immutable, say) is reported now, not as a file not created.
+  if (RemovableProbe() ? RemovableProbe()(AFileName) : FileRemovable(AFileName)) return true;
+  ShowError(174, AFileName, 176);
+  return false;
 }
 
 bool DeleteFileVerified(const std::string& AFileName) {

@@ -47,6 +47,12 @@ using TOpenFilesDialogRunner = std::function<TStrArray(const TSaveDialogRequest&
 TOpenFilesDialogRunner SetOpenFilesDialogRunner(TOpenFilesDialogRunner ARunner);
 using TScopedOpenFilesDialogRunner = TScopedHook<TOpenFilesDialogRunner, SetOpenFilesDialogRunner>;
 
+// Tells whether an existing file can be removed (FileRemovable by default),
+// so that tests can stand in for a file they cannot make immutable.
+using TFileRemovableProbe = std::function<bool(const std::string& AFileName)>;
+TFileRemovableProbe SetFileRemovableProbe(TFileRemovableProbe AProbe);
+using TScopedFileRemovableProbe = TScopedHook<TFileRemovableProbe, SetFileRemovableProbe>;
+
 // Qt's name filters for a library filter: "Images (*.jpg;*.jpeg)|*.jpg;*.jpeg"
 // gives "Images (*.jpg *.jpeg)".
 QStringList DialogFilterToQt(const std::string& AFilter);
@@ -74,8 +80,9 @@ std::string ExecuteSaveDialog(const std::string& AFileName, const std::string& A
                               const std::string& AInitialDir, bool AConfirmOverwrite,
                               const std::string& ATitle, const std::string& AFilter,
                               int32_t ALanguage);
-// True when the file does not exist or the user agreed to overwrite it (and,
-// with ADelete, it could be deleted).
+// True when the file does not exist or the user agreed to overwrite it and it
+// can go: with ADelete it is deleted now, else it is left for the writer to
+// replace and must be removable. Else shows the delete error.
 bool ConfirmOverwrite(const std::string& AFileName, bool ADelete);
 // True when the file is gone; else shows the delete error.
 bool DeleteFileVerified(const std::string& AFileName);

@@ -483,6 +483,28 @@ TEST_F(OutputCommandsTest, DocumentsAreBuiltBesideTheirTargetNotInTheSystemsTemp
   EXPECT_EQ(names(), (std::set<std::string>{"fonts.docx", "fonts.docx.temp", "fonts.odt"}));
 }
 
+TEST_F(OutputCommandsTest, AnOldFileThatCannotBeRemovedIsKeptAndNamedAsSuch) {
+  Make();
+  AnswerDialogs();  // yes, overwrite
+  WriteBytes(Out("fixed.docx"), "old");
+  WriteBytes(Out("fixed.png"), "old");
+  // Stands in for immutable files, which a test cannot make.
+  TScopedFileRemovableProbe probe(
+      [](const std::string& AFileName) { return !Contains(AFileName, "fixed"); });
+  for (const auto& [code, name] : {std::pair{22, "fixed.docx"}, std::pair{12, "fixed.png"}}) {
+    Messages.clear();
+    SaveAs(name);
+    prog->RunOutput(code);
+    ASSERT_EQ(Messages.size(), 2u) << name;  // the overwrite question, then the error
+    EXPECT_TRUE(Contains(Messages[1], "This file could not be deleted:\n\n" + Out(name) +
+                                          "\n\nPossibly, the file is blocked by another "
+                                          "application."))
+        << Messages[1];
+    EXPECT_EQ(ReadBytes(Out(name)), "old");
+  }
+  EXPECT_EQ(OpenedFiles(), "");
+}
+
 TEST_F(OutputCommandsTest, ARunOfImagesOpensOnlyItsFirstFileAndShowsOnlyItsFirstFailure) {
   // Five entries, two an image: three files, the last one smaller.
   Make("[export_image]\nmax_per_page=2\nhint_multiplefiles=0\n");

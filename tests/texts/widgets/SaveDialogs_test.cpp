@@ -125,6 +125,31 @@ TEST_F(SaveDialogsTest, ConfirmOverwriteDeletesOnlyWhenAskedTo) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(SaveDialogsTest, AnOldFileThatCannotBeRemovedIsReportedBeforeAnythingIsWritten) {
+  const std::string path = folder / "fixed.docx";
+  WriteBytes(path, "previous");
+  std::vector<std::string> probed;
+  // Stands in for an immutable file, which a test cannot make.
+  TScopedFileRemovableProbe probe([&](const std::string& AFileName) {
+    probed.push_back(AFileName);
+    return false;
+  });
+  AnswerQuestions("bt_yes");
+  EXPECT_EQ(Choose(path), NoValueMarker);
+  EXPECT_EQ(questions.size(), 1u);  // the overwrite question, then the error
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error: This file could not be deleted:\n\n" + path +
+                             "\n\nPossibly, the file is blocked by another application.");
+  EXPECT_EQ(probed, std::vector<std::string>{path});
+  EXPECT_EQ(ReadBytes(path), "previous");
+  // Refused overwrites and new files never ask the probe.
+  AnswerQuestions("bt_no");
+  EXPECT_FALSE(ConfirmOverwrite(path, false));
+  EXPECT_TRUE(ConfirmOverwrite(folder / "new.docx", false));
+  EXPECT_EQ(probed.size(), 1u);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(SaveDialogsTest, DeleteAndExistenceFailuresAreReported) {
   AnswerQuestions("bt_ok");
   // A folder with contents cannot be deleted as a file.
