@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "common/TempFolder.h"
 
@@ -54,6 +55,19 @@ inline std::string PdfFonts(const std::string& APdf) {
 }
 inline std::string PdfInfo(const std::string& APdf) {
   return CommandOutput("pdfinfo " + Quote(APdf));
+}
+
+// Poppler's box of the first word of a PDF's first page: its left and top
+// edges in points from the paper's top-left corner; -1 when there is no word.
+inline std::pair<double, double> PdfFirstWordCorner(const std::string& APdf) {
+  const std::string boxes = CommandOutput("pdftotext -bbox -l 1 " + Quote(APdf) + " -");
+  const size_t word = boxes.find("<word ");
+  if (word == std::string::npos) return {-1, -1};
+  const auto value = [&](const std::string& AName) {
+    const size_t at = boxes.find(AName + "=\"", word);
+    return at == std::string::npos ? -1.0 : std::stod(boxes.substr(at + AName.size() + 2));
+  };
+  return {value("xMin"), value("yMin")};
 }
 
 }  // namespace office_judge

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPageLayout>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,6 +18,17 @@ TPrinterObject::TPrinterObject(QPrinter& APrinter, const std::string& ATitle,
                                const std::string& APrinterName)
     : FPrinter(APrinter) {
   if (!APrinterName.empty()) SelectPrinter(APrinterName);
+  // Margins are measured from the paper's edge, not from Qt's page margins
+  // (which would add to them); the printer's own unprintable border still
+  // holds, as the least margin of each side.
+  FPrinter.setFullPage(true);
+  QPageLayout layout = FPrinter.pageLayout();
+  layout.setMode(QPageLayout::StandardMode);
+  layout.setMargins(layout.minimumMargins());
+  const QRect paper = layout.fullRectPixels(FPrinter.resolution());
+  const QRect printable = layout.paintRectPixels(FPrinter.resolution());
+  FBorder = QMargins(printable.left() - paper.left(), printable.top() - paper.top(),
+                     paper.right() - printable.right(), paper.bottom() - printable.bottom());
   FPrinter.setDocName(ToQString(ATitle));
   SetFontSize(20);
   SetFontName("Arial");
@@ -60,8 +72,8 @@ void TPrinterObject::NewPage() {
 }
 
 void TPrinterObject::ResetPosition() {
-  PositionXDots = FMarginLeftDots;
-  PositionYDots = FMarginTopDots;
+  PositionXDots = LeftEdge();
+  PositionYDots = TopEdge();
 }
 
 void TPrinterObject::ApplyFont() {
@@ -155,13 +167,12 @@ void TPrinterObject::MoveDownCM(float ACm) { PositionYDots += CmToDotsY(ACm); }
 void TPrinterObject::CheckPageBreakFor(int32_t AHeight) {
   if (FPageHasContent &&
       static_cast<int64_t>(PositionYDots) >=
-          static_cast<int64_t>(Height()) - FMarginBottomDots - AHeight)
+          static_cast<int64_t>(Height()) - BottomEdge() - AHeight)
     NewPage();
 }
 
 bool TPrinterObject::FitsOnPage(int32_t AHeight) const {
-  return static_cast<int64_t>(FMarginTopDots) <
-         static_cast<int64_t>(Height()) - FMarginBottomDots - AHeight;
+  return static_cast<int64_t>(TopEdge()) < static_cast<int64_t>(Height()) - BottomEdge() - AHeight;
 }
 
 void TPrinterObject::NextLine() { PositionYDots += TextHeight() + LineSpacing; }
@@ -183,7 +194,7 @@ void TPrinterObject::WriteLine(const std::string& AText, int32_t AAlignment) {
   const QFontMetrics fm = Metrics();
   const QString text = ToQString(AText);
   const int32_t x =
-      LineX(Width(), FMarginLeftDots, FMarginRightDots, fm.horizontalAdvance(text), AAlignment);
+      LineX(Width(), LeftEdge(), RightEdge(), fm.horizontalAdvance(text), AAlignment);
   if (FPainter.isActive()) FPainter.drawText(x, PositionYDots + fm.ascent(), text);
   FPageHasContent = true;
   NextLine();
@@ -203,7 +214,7 @@ bool TPrinterObject::HasOutlines() const {
 void TPrinterObject::WritePathLine(const QPainterPath& APath, int32_t AWidth, int32_t AAscent,
                                    int32_t AHeight, int32_t AAlignment) {
   if (AutoPageBreak) CheckPageBreakFor(AHeight);
-  const int32_t x = LineX(Width(), FMarginLeftDots, FMarginRightDots, AWidth, AAlignment);
+  const int32_t x = LineX(Width(), LeftEdge(), RightEdge(), AWidth, AAlignment);
   if (FPainter.isActive())
     FPainter.fillPath(APath.translated(x, PositionYDots + static_cast<qreal>(AAscent)),
                       ColorToQColor(FFontColor));
@@ -227,7 +238,7 @@ void TPrinterObject::WriteLineAsImage(const std::string& AText, int32_t AAlignme
     return;
   }
   if (AutoPageBreak) CheckPageBreak();
-  const int64_t x = LineX(Width(), FMarginLeftDots, FMarginRightDots,
+  const int64_t x = LineX(Width(), LeftEdge(), RightEdge(),
                           static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)), AAlignment);
   // Only the part on the paper is drawn.
   const int64_t left = std::max<int64_t>(x, 0);
@@ -262,7 +273,7 @@ TStrArray TPrinterObject::WrappedLines(const std::string& AText) const {
 }
 
 void TPrinterObject::AppendWrapped(TStrArray& AOut, const std::string& ALine) const {
-  const int32_t available = Width() - FMarginRightDots - PositionXDots;
+  const int32_t available = Width() - RightEdge() - PositionXDots;
   if (TextWidth(ALine) <= available) {
     AOut.push_back(ALine);
     return;

@@ -8,8 +8,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QMargins>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -28,8 +30,9 @@ class EPrinterError : public std::runtime_error {
 class TPrinterObject {
  public:
   // With APrinterName, that printer is selected; a name the system does not
-  // list raises EPrinterError. Margins: 7 % of the height at top and bottom,
-  // 5 % of the width at the sides.
+  // list raises EPrinterError. The printer is switched to full-page painting:
+  // margins count from the paper's edge. Margins: 7 % of the height at top
+  // and bottom, 5 % of the width at the sides.
   TPrinterObject(QPrinter& APrinter, const std::string& ATitle,
                  const std::string& APrinterName = {});
   ~TPrinterObject();
@@ -87,7 +90,7 @@ class TPrinterObject {
     SetMarginDots(FMarginRightCM, FMarginRightDots, AValue, false);
   }
 
-  // The printable area in dots, and the resolution.
+  // The paper in dots, and the resolution.
   int32_t Width() const;
   int32_t Height() const;
   int32_t XDPI() const;
@@ -141,6 +144,12 @@ class TPrinterObject {
   // Stores a changed margin and converts it into the other unit.
   void SetMarginCM(float& ACm, int32_t& ADots, float AValue, bool AVertical);
   void SetMarginDots(float& ACm, int32_t& ADots, int32_t AValue, bool AVertical);
+  // The margins in use: the set ones, widened to the printer's unprintable
+  // border where that is wider.
+  int32_t LeftEdge() const { return std::max(FMarginLeftDots, FBorder.left()); }
+  int32_t TopEdge() const { return std::max(FMarginTopDots, FBorder.top()); }
+  int32_t RightEdge() const { return std::max(FMarginRightDots, FBorder.right()); }
+  int32_t BottomEdge() const { return std::max(FMarginBottomDots, FBorder.bottom()); }
   QFontMetrics Metrics() const;
   void ApplyFont();
   // Splits a text with line feeds and writes each line; False for one line.
@@ -157,4 +166,5 @@ class TPrinterObject {
   bool FPageHasContent = false;
   float FMarginTopCM = 0, FMarginBottomCM = 0, FMarginLeftCM = 0, FMarginRightCM = 0;
   int32_t FMarginTopDots = 0, FMarginBottomDots = 0, FMarginLeftDots = 0, FMarginRightDots = 0;
+  QMargins FBorder;  // the printer's unprintable border, in dots
 };

@@ -722,6 +722,22 @@ TEST_F(OutputCommandsTest, PrintedHeadersAsTextCarryTheirFontsAndHugeMarginsAreA
   EXPECT_EQ(Messages.size(), 1u);
 }
 
+TEST_F(OutputCommandsTest, PrintedMarginsCountFromThePapersEdge) {
+  for (const std::string cm : {"0", "1", "2"}) {
+    SCOPED_TRACE(cm);
+    prog.reset();
+    Make("[export_print]\nmargin_top=" + cm + "\nmargin_left=" + cm + "\n");
+    prog->cb_showheader->setChecked(false);  // the footers are text poppler reads
+    AnswerDialogs();
+    PrintFile = folder_ / ("margin" + cm + ".pdf");
+    prog->RunOutput(1);
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    const auto [left, top] = office_judge::PdfFirstWordCorner(PrintFile);
+    EXPECT_NEAR(left, std::stod(cm) / 2.54 * 72, 0.5);
+    EXPECT_NEAR(top, std::stod(cm) / 2.54 * 72, 0.5);
+  }
+}
+
 TEST_F(OutputCommandsTest, WrappedFootersStayAboveTheBottomMargin) {
   // Footers of four or five lines when wrapped: an entry is moved to the next
   // page by the lines it will take, not by its line feeds.

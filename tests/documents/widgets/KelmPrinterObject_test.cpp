@@ -60,6 +60,58 @@ TEST_F(PrinterObjectTest, MarginsFollowThePageAndConvertBetweenCentimetresAndDot
   EXPECT_EQ(printer->docName(), "Title");
 }
 
+TEST_F(PrinterObjectTest, MarginsCountFromThePapersEdge) {
+  // A printer as the print dialog leaves it: Qt's own page margins, which
+  // must not add to ours.
+  for (const float cm : {0.0f, 1.0f, 2.0f}) {
+    SCOPED_TRACE(cm);
+    const std::string name = "edge" + std::to_string(static_cast<int>(cm)) + ".pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(P(name)));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_GT(printer.pageLayout().margins().left(), 0);
+    TPrinterObject po(printer, "edge");
+    po.SetMarginTopCM(cm);
+    po.SetMarginLeftCM(cm);
+    po.BeginDoc();
+    po.SetFontName("DejaVu Sans");
+    po.SetFontSize(12);
+    EXPECT_NEAR(po.Width(), printer.resolution() * 210 / 25.4, 5);  // the whole paper
+    po.WriteLine("Margin", 0);
+    po.EndDoc();
+    // The word's box starts at the margin; its top is the line's top, where
+    // the font's ascent puts it (poppler measures the same ascent).
+    const auto [left, top] = office_judge::PdfFirstWordCorner(P(name));
+    EXPECT_NEAR(left, cm / 2.54 * 72, 0.5);
+    EXPECT_NEAR(top, cm / 2.54 * 72, 0.5);
+  }
+}
+
+TEST_F(PrinterObjectTest, APrintersUnprintableBorderIsTheLeastMargin) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(P("border.pdf")));
+  printer.setResolution(254);
+  // 10 x 20 cm with 5 mm it cannot print at each side.
+  printer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 200), QPageSize::Millimeter),
+                                    QPageLayout::Portrait, QMarginsF(8, 8, 8, 8),
+                                    QPageLayout::Millimeter, QMarginsF(5, 5, 5, 5)));
+  TPrinterObject po(printer, "border");
+  po.SetMarginLeftCM(0.2f);
+  po.SetMarginTopCM(1.0f);
+  po.BeginDoc();
+  EXPECT_NEAR(po.PositionXDots, 50, 1);  // the border, not the 2 mm asked for
+  EXPECT_EQ(po.PositionYDots, 100);
+  po.SetFontName("DejaVu Sans");
+  po.SetFontSize(12);
+  po.WriteLine("Border", 0);
+  po.EndDoc();
+  const auto [left, top] = office_judge::PdfFirstWordCorner(P("border.pdf"));
+  EXPECT_NEAR(left, 0.5 / 2.54 * 72, 0.5);
+  EXPECT_NEAR(top, 1.0 / 2.54 * 72, 0.5);
+}
+
 TEST_F(PrinterObjectTest, UnknownPrinterNameIsAnError) {
   auto printer = Pdf("x.pdf");
   EXPECT_THROW(TPrinterObject(*printer, "t", "No Such Printer 4711"), EPrinterError);
