@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -856,6 +857,25 @@ void UseCupsServer(const std::string& ASocket) {
   dlclose(cups);
 }
 
+// The left edge of the ink on a PDF's first page in points, to half a point
+// (rendered at 144 dpi into files starting with ABase); -1 for a blank page.
+double PdfInkLeft(const std::string& APdf, const std::string& ABase) {
+  CommandOutput("pdftoppm -r 144 -gray -singlefile -f 1 -l 1 " + office_judge::Quote(APdf) + " " +
+                office_judge::Quote(ABase) + " 2>/dev/null");
+  std::istringstream in(ReadBytes(ABase + ".pgm"));
+  std::string magic;
+  size_t width = 0, height = 0, maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (magic != "P5" || maximum != 255 || pixels.size() < width * height) return -1;
+  size_t left = width;
+  for (size_t y = 0; y < height; ++y)
+    for (size_t x = 0; x < left; ++x)
+      if (static_cast<unsigned char>(pixels[y * width + x]) < 128) left = x;
+  return left == width ? -1 : left / 2.0;
+}
+
 TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
   if (geteuid() != 0)
     GTEST_SKIP() << "Printing through a CUPS queue needs root: the cups-pdf backend runs only "
@@ -930,7 +950,15 @@ TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
   }
   ASSERT_FALSE(pdf.empty()) << cups.Log();
   const std::string info = office_judge::PdfInfo(pdf);
+  const double inkLeft = PdfInkLeft(pdf, folder_ / "ink");
   std::filesystem::remove(pdf);
   EXPECT_TRUE(Contains(info, "Pages:           1")) << info;
   EXPECT_TRUE(Contains(info, "(A4)")) << info;
+  // The queue prints the whole page: the lines start at the 2 cm margin from
+  // the paper's edge (the glyphs' side bearings after it), with nothing of
+  // Qt's page margins added. The backend turns the fonts into shapes whose
+  // word boxes poppler cannot measure, so the ink is measured.
+  const double margin = 2 / 2.54 * 72;
+  EXPECT_GE(inkLeft, margin - 0.5);
+  EXPECT_LE(inkLeft, margin + 2);
 }
