@@ -32,8 +32,12 @@ class TWorkFolder {
     }
     const int error = errno;
     if (error != EEXIST && error != ENAMETOOLONG) return;
-    path = error == EEXIST ? path + "-XXXXXX"
-                           : (folder.empty() ? std::string() : folder + "/") + ".temp-XXXXXX";
+    path += "-XXXXXX";
+    if (error == EEXIST && mkdtemp(path.data())) {
+      FPath = path;
+      return;
+    }
+    path = (folder.empty() ? std::string() : folder + "/") + ".temp-XXXXXX";
     if (mkdtemp(path.data())) FPath = path;
   }
   ~TWorkFolder() {

@@ -88,11 +88,15 @@ TEST(DocPackage, TheWorkFolderIsBesideTheTargetNotInTheSystemsTemporaryFolder) {
   ASSERT_TRUE(SaveDocPackage(folder / "file.pkg", {{"mimetype", "type/y"}}, {}, true));
   EXPECT_EQ(ReadBytes(folder / "file.pkg.temp"), "a file");
 
-  // A name that leaves no room for the suffix still gets its package.
+  // Names that leave no room for the suffix, or for a unique one beside the
+  // user's folder, still get their packages.
   std::filesystem::create_directory(folder / "long");
   const std::string longName = folder / ("long/" + std::string(251, 'n') + ".pkg");
   ASSERT_TRUE(SaveDocPackage(longName, {{"mimetype", "type/z"}}, {}, true));
-  EXPECT_EQ(Names(folder / "long").size(), 1u);
+  const std::string nearlyLong = folder / ("long/" + std::string(246, 'm') + ".pkg");
+  std::filesystem::create_directory(nearlyLong + ".temp");
+  ASSERT_TRUE(SaveDocPackage(nearlyLong, {{"mimetype", "type/z"}}, {}, true));
+  EXPECT_EQ(Names(folder / "long").size(), 3u);
 
   EXPECT_EQ(Names(folder.Path()),
             (std::vector<std::string>{"file", "file.pkg", "file.pkg.temp", "keep.pkg",
