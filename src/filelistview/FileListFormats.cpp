@@ -13,6 +13,8 @@ std::string FileListSizeText(int64_t ASize, const TFileListDisplayOptions& AOpti
 }
 
 std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AOptions) {
+  // Day 0 is no file's date: the reader has not come yet, or found none.
+  if (ADateTime == 0) return {};
   return FormatDateTimePattern(ADateTime, AOptions.DateFormat, AOptions.DateSettings);
 }
 

@@ -54,7 +54,8 @@ struct TFileListDisplayOptions {
 // when FileSizeIncludeUnit; empty for a FileSizeType outside 0 to 5.
 std::string FileListSizeText(int64_t ASize, const TFileListDisplayOptions& AOptions);
 
-// A date-time value (day count) written with DateFormat.
+// A date-time value (day count) written with DateFormat; the empty text for 0, the
+// value of a date not known (not read yet, or the read failed).
 std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AOptions);
 
 // A custom number column's value by its format type. flvFormatShowOption shows the drop-down

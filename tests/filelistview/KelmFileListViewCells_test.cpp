@@ -173,7 +173,8 @@ TEST_F(FileListCellText, EveryKindForReadPlaceholderAndMissingInformation) {
     const char* missing;
   };
   const char* date = "01/15/24 09:05:07 AM";
-  const char* noDate = "12/30/99 12:00:00 AM";  // a placeholder's dates are 0
+  // A placeholder's dates are 0, not known yet: no text, never the zero date.
+  const char* noDate = "";
   const Case cases[] = {
       {flvColName, "Band - Song.mp3", "Other - Tune.mp3", "x.bin"},
       {flvColExt, "MP3", "MP3", "BIN"},
