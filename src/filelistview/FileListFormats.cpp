@@ -1,5 +1,6 @@
 #include "filelistview/FileListFormats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "fileinfo/KelmAudioInfo.h"
@@ -16,6 +17,23 @@ std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AO
   // Day 0 is no file's date: the reader has not come yet, or found none.
   if (ADateTime == 0) return {};
   return FormatDateTimePattern(ADateTime, AOptions.DateFormat, AOptions.DateSettings);
+}
+
+std::string FileListVisibleControls(std::string_view AText) {
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+  if (std::none_of(AText.begin(), AText.end(), control)) return std::string(AText);
+  std::string text;
+  text.reserve(AText.size() + 8);
+  for (const char ch : AText) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!control(c)) {
+      text += ch;
+      continue;
+    }
+    // The control pictures: U+2400 + code, U+2421 for DEL.
+    AppendUTF8Char(text, c == 0x7F ? char32_t{0x2421} : char32_t{0x2400} + c);
+  }
+  return text;
 }
 
 std::string FileListCustomIntText(int64_t AValue, TFileListViewFormatType AFormat,

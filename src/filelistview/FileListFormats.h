@@ -58,6 +58,11 @@ std::string FileListSizeText(int64_t ASize, const TFileListDisplayOptions& AOpti
 // value of a date not known (not read yet, or the read failed).
 std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AOptions);
 
+// AText with each control character (0x00 to 0x1F, DEL) as its visible picture, U+2400 +
+// code and U+2421: a name with a line feed would give its row two lines and, in row 0, every
+// row the height of two.
+std::string FileListVisibleControls(std::string_view AText);
+
 // A custom number column's value by its format type. flvFormatShowOption shows the drop-down
 // item the low 32 bits name, else those bits as a number; flvFormatFileDate reads the whole
 // 64-bit value as seconds since 1970 (FormatFileDateDefault).

@@ -256,6 +256,32 @@ TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
   EXPECT_EQ(Data(view, 0, 0).toString(), "01.15.24 06:00 PM");
 }
 
+// Uniform rows take row 0's height: a line feed there must not make every row two lines.
+TEST_F(FileListViewWidget, ANameWithALineFeedKeepsRowsOneLineHigh) {
+  const auto rowHeights = [](const std::string& AFirst) {
+    TFileListView view;
+    view.SetVisibleColumns(flvColName, flvColPath);
+    view.resize(600, 300);
+    AddFixtureItem(view, AFirst);
+    AddFixtureItem(view, "/f/plain.ttf");
+    view.UpdateItemCount();
+    view.show();
+    return std::pair{view.visualRect(view.model()->index(0, 0)).height(),
+                     view.visualRect(view.model()->index(1, 0)).height()};
+  };
+  const auto plain = rowHeights("/f/one.ttf");
+  EXPECT_EQ(rowHeights("/f/a\nb\r\nc.ttf"), plain);
+  EXPECT_EQ(rowHeights("/f/d\nir/x.ttf"), plain);
+
+  TFileListView view;
+  view.SetVisibleColumns(flvColName, flvColPath);
+  AddFixtureItem(view, "/f/a\nb.ttf");
+  view.UpdateItemCount();
+  EXPECT_EQ(Data(view, 0, 0).toString(), QString::fromUtf8("a\u240Ab.ttf"));
+  EXPECT_EQ(Data(view, 0, 1).toString(), QString::fromUtf8("/f/a\u240Ab.ttf"));
+  EXPECT_EQ(view.Items[0].FileName, "/f/a\nb.ttf");
+}
+
 }  // namespace
 
 namespace {
