@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "components/KelmSysIcons.h"
@@ -210,7 +212,23 @@ int32_t TFileListView::ListColumnWidth(int32_t APosition) const {
 }
 
 void TFileListView::SetListColumnCount(int32_t ACount) {
+  const int32_t before = FModel->FColumns;
   FModel->SetColumns(std::max(ACount, 0));
+  // Qt leaves inserted columns out of the selected rows: they would show unselected
+  // cells, and whole-row queries (selectedRows) would find no row selected.
+  QItemSelectionModel* selection = selectionModel();
+  if (FModel->FColumns <= before || before == 0 || !selection || !selection->hasSelection())
+    return;
+  QItemSelection rows;
+  for (const QItemSelectionRange& range : selection->selection())
+    rows.select(FModel->index(range.top(), 0),
+                FModel->index(range.bottom(), FModel->FColumns - 1));
+  // Silent: the same rows as before, nothing to report to the host.
+  {
+    const QSignalBlocker quiet(selection);
+    selection->select(rows, QItemSelectionModel::ClearAndSelect);
+  }
+  viewport()->update();
 }
 
 void TFileListView::SetListColumnWidth(int32_t APosition, int32_t AWidth) {
