@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "foundation/ScopedHook.h"
 
@@ -13,6 +14,15 @@
 // opener is found or when starting it fails. An installed runner takes the
 // whole call instead.
 bool OpenFileWithDefaultProgram(const std::string& AFileName);
+
+// The file:// address of an absolute path, made from the path's bytes: every byte but
+// the unreserved ones (letters, digits, "-", ".", "_", "~") and "/" percent-encoded, so a
+// name that is not UTF-8 keeps its bytes ("caf\xE9" gives "file:///caf%E9").
+std::string FileURLOfPath(const std::string& APath);
+// The path of a "file:" address whose host is empty or "localhost": the percent-encoding
+// decoded to bytes, whatever they are, without query and fragment. False for any other
+// address.
+bool PathOfFileURL(std::string_view AURL, std::string& APath);
 
 // Opens AFileName; true when it was started. A test installs one that records.
 using TDefaultProgramRunner = std::function<bool(const std::string& AFileName)>;

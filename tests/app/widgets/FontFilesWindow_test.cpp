@@ -17,6 +17,7 @@
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/WidgetTestApp.h"
 #include "filelistview/widgets/KelmFileListViewSpr.h"
+#include "foundation/DesktopOpen.h"
 #include "settings/widgets/ZorvProgObj.h"
 #include "texts/KelmLanguages.h"
 #include "texts/widgets/SaveDialogs.h"
@@ -78,6 +79,16 @@ class FontFilesWindowTest : public MainWindowEnvTest {
     for (int32_t i = 0; i < List().ListColumnCount(); ++i)
       shown.emplace_back(List().VisibleColumnInfo(i)->Caption, List().ListColumnWidth(i));
     return shown;
+  }
+  // A drag from elsewhere entering the list and dropped on it; True when it was let in.
+  bool DropOnList(QMimeData& AData) {
+    QWidget* target = List().viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &AData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &AData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
   }
   void ChangeToFolder(const std::string& AFolder) {
     workingFolder = std::filesystem::current_path().string();
@@ -286,15 +297,25 @@ TEST_F(FontFilesWindowTest, LocalFilesDroppedOnTheListReachTheWindowAndAreAdded)
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(tree[0])),
                 QUrl("https://example.org/font.ttf"),
                 QUrl::fromLocalFile(QString::fromStdString(tree[1]))});
-  QWidget* target = List().viewport();
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
+  EXPECT_TRUE(DropOnList(data));
   EXPECT_EQ(Paths(), (std::set<std::string>{tree[0], tree[1]}));
   EXPECT_EQ(refreshes.Count, 1);
+}
+
+TEST_F(FontFilesWindowTest, DroppedNamesThatAreNotUTF8AreAddedByTheirBytes) {
+  const std::string latin1 = folder_ / "caf\xE9.ttf", utf8 = folder_ / "caf\xC3\xA9 #1.ttf";
+  WriteBytes(latin1, "x");
+  WriteBytes(utf8, "x");
+  Make("");
+  window->show();
+  // As a file manager sends them: a uri-list, each name percent-encoded byte for byte.
+  QMimeData data;
+  data.setData("text/uri-list",
+               QByteArray::fromStdString(FileURLOfPath(latin1) + "\r\n" + FileURLOfPath(utf8) +
+                                         "\r\n"));
+  ASSERT_EQ(data.urls().size(), 2);
+  EXPECT_TRUE(DropOnList(data));
+  EXPECT_EQ(Paths(), (std::set<std::string>{latin1, utf8}));
 }
 
 TEST_F(FontFilesWindowTest, MainWindowCommandsAndFooterButtonsRunTheListsDialogsAndReset) {
