@@ -1,6 +1,7 @@
 #include "filelistview/FileListFormats.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "fileinfo/KelmAudioInfo.h"
@@ -17,6 +18,20 @@ std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AO
   // Day 0 is no file's date: the reader has not come yet, or found none.
   if (ADateTime == 0) return {};
   return FormatDateTimePattern(ADateTime, AOptions.DateFormat, AOptions.DateSettings);
+}
+
+TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions) {
+  using namespace std::chrono;
+  constexpr sys_days kEpoch = 1899y / December / 30;
+  TStrArray samples;
+  // Every month (its names, and with the 28th most weekdays), before noon and after.
+  for (unsigned month = 1; month <= 12; ++month)
+    for (const int hour : {10, 22}) {
+      const double day = (sys_days(2088y / std::chrono::month{month} / 28) - kEpoch).count();
+      samples.push_back(
+          FileListDateText(day + (hour * 3600 + 58 * 60 + 58) / 86400.0, AOptions));
+    }
+  return samples;
 }
 
 std::string FileListVisibleControls(std::string_view AText) {

@@ -58,6 +58,10 @@ std::string FileListSizeText(int64_t ASize, const TFileListDisplayOptions& AOpti
 // value of a date not known (not read yet, or the read failed).
 std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AOptions);
 
+// Dates written with DateFormat that together take the widest text the format gives: a
+// date column is as wide as the widest of them.
+TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions);
+
 // AText with each control character (0x00 to 0x1F, DEL) as its visible picture, U+2400 +
 // code and U+2421: a name with a line feed would give its row two lines and, in row 0, every
 // row the height of two.
