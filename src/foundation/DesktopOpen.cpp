@@ -75,6 +75,18 @@ bool OpenFileWithDefaultProgram(const std::string& AFileName) {
   std::error_code ec;
   if (AFileName.empty() || !std::filesystem::exists(std::filesystem::path(AFileName), ec))
     return false;
+  // An argument is text: a path that is not UTF-8 would reach the opener with U+FFFD in
+  // place of its bytes, so it goes as a file address of those bytes.
+  std::string argument = AFileName;
+  for (size_t i = 0; i < AFileName.size();) {
+    char32_t code = 0;
+    const size_t length = DecodeUTF8Char(AFileName, i, code);
+    if (length == 0) {
+      argument = FileURLOfPath(std::filesystem::absolute(AFileName, ec).string());
+      break;
+    }
+    i += length;
+  }
   struct TOpener {
     const char* Program;
     const char* FirstArgument;  // nullptr: the path alone
@@ -86,7 +98,7 @@ bool OpenFileWithDefaultProgram(const std::string& AFileName) {
     if (program.isEmpty()) continue;
     QStringList arguments;
     if (opener.FirstArgument) arguments << QString::fromLatin1(opener.FirstArgument);
-    arguments << ToQString(AFileName);
+    arguments << ToQString(argument);
     return QProcess::startDetached(program, arguments);
   }
   return false;

@@ -10,9 +10,10 @@
 
 // Starts the first desktop opener found on PATH ("xdg-open", "kfmclient" as
 // "kfmclient exec", "gnome-open") detached, with the path as one argument and
-// never through a shell. False when nothing exists under the path, when no
-// opener is found or when starting it fails. An installed runner takes the
-// whole call instead.
+// never through a shell; a path that is not UTF-8 goes as its file:// address
+// (FileURLOfPath), which the openers take as well. False when nothing exists
+// under the path, when no opener is found or when starting it fails. An
+// installed runner takes the whole call instead.
 bool OpenFileWithDefaultProgram(const std::string& AFileName);
 
 // The file:// address of an absolute path, made from the path's bytes: every byte but

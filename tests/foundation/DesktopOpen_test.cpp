@@ -88,6 +88,15 @@ TEST_F(DesktopOpenTest, AFolderOpensAsWell) {
   std::filesystem::create_directories(P("out"));
   ASSERT_TRUE(OpenFileWithDefaultProgram(P("out")));
   EXPECT_EQ(Recorded("xdg-open"), (std::vector<std::string>{"xdg-open", P("out")}));
+  // A name that is not UTF-8 goes by its bytes, as a file address.
+  std::filesystem::remove(P("xdg-open.called"));
+  std::filesystem::create_directories(P("caf\xE9"));
+  ASSERT_TRUE(OpenFileWithDefaultProgram(P("caf\xE9")));
+  EXPECT_EQ(Recorded("xdg-open"),
+            (std::vector<std::string>{"xdg-open", FileURLOfPath(P("caf\xE9"))}));
+  std::string back;
+  ASSERT_TRUE(PathOfFileURL(Recorded("xdg-open")[1], back));
+  EXPECT_EQ(back, P("caf\xE9"));
 }
 
 TEST_F(DesktopOpenTest, FailsWithoutStartingAnythingWhenThereIsNothingToOpenOrNoOpener) {
