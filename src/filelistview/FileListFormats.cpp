@@ -28,8 +28,7 @@ TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions) {
   for (unsigned month = 1; month <= 12; ++month)
     for (const int hour : {10, 22}) {
       const double day = (sys_days(2088y / std::chrono::month{month} / 28) - kEpoch).count();
-      samples.push_back(
-          FileListDateText(day + (hour * 3600 + 58 * 60 + 58) / 86400.0, AOptions));
+      samples.push_back(FileListDateText(day + (hour * 3600 + 58 * 60 + 58) / 86400.0, AOptions));
     }
   return samples;
 }

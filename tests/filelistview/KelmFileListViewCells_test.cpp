@@ -425,8 +425,8 @@ TEST_F(FileListCellText, ControlCharactersInNamesAndPathsShowAsPictures) {
   s.AttributeInfos[0].Link = "/t\narget";
   s.Items[i].AttributeInfoIndex = 0;
   s.Items[i].CustomStrColumns[0] = "keeps\nits own";
-  const std::string lf = "\u240A", tab = "\u2409", del = "\u2421", cr = "\u240D",
-                    soh = "\u2401", nul = "\u2400";
+  const std::string lf = "\u240A", tab = "\u2409", del = "\u2421", cr = "\u240D", soh = "\u2401",
+                    nul = "\u2400";
   const struct {
     TFileListViewColumnType kind;
     std::string text;

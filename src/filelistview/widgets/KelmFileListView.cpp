@@ -5,8 +5,8 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
 #include "components/KelmSysIcons.h"
@@ -221,12 +221,10 @@ void TFileListView::SetListColumnCount(int32_t ACount) {
   // Qt leaves inserted columns out of the selected rows: they would show unselected
   // cells, and whole-row queries (selectedRows) would find no row selected.
   QItemSelectionModel* selection = selectionModel();
-  if (FModel->FColumns <= before || before == 0 || !selection || !selection->hasSelection())
-    return;
+  if (FModel->FColumns <= before || before == 0 || !selection || !selection->hasSelection()) return;
   QItemSelection rows;
   for (const QItemSelectionRange& range : selection->selection())
-    rows.select(FModel->index(range.top(), 0),
-                FModel->index(range.bottom(), FModel->FColumns - 1));
+    rows.select(FModel->index(range.top(), 0), FModel->index(range.bottom(), FModel->FColumns - 1));
   // Silent: the same rows as before, nothing to report to the host.
   {
     const QSignalBlocker quiet(selection);

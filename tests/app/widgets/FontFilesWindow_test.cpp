@@ -313,9 +313,8 @@ TEST_F(FontFilesWindowTest, DroppedNamesThatAreNotUTF8AreAddedByTheirBytes) {
   window->show();
   // As a file manager sends them: a uri-list, each name percent-encoded byte for byte.
   QMimeData data;
-  data.setData("text/uri-list",
-               QByteArray::fromStdString(FileURLOfPath(latin1) + "\r\n" + FileURLOfPath(utf8) +
-                                         "\r\n"));
+  data.setData("text/uri-list", QByteArray::fromStdString(FileURLOfPath(latin1) + "\r\n" +
+                                                          FileURLOfPath(utf8) + "\r\n"));
   ASSERT_EQ(data.urls().size(), 2);
   EXPECT_TRUE(DropOnList(data));
   EXPECT_EQ(Paths(), (std::set<std::string>{latin1, utf8}));
@@ -372,8 +371,8 @@ TEST_F(FontFilesWindowTest, ColumnsShownWhileRowsAreSelectedInEachDirection) {
             << row << " " << column;
     // Every date whole in its column, at the list's font.
     const int32_t modifiedInfo = List().FindColumnInfo(flvColDateModified, 0, false);
-    const auto shown = std::find(List().VisibleColumns.begin(), List().VisibleColumns.end(),
-                                 modifiedInfo);
+    const auto shown =
+        std::find(List().VisibleColumns.begin(), List().VisibleColumns.end(), modifiedInfo);
     ASSERT_NE(shown, List().VisibleColumns.end());
     const int date = static_cast<int>(shown - List().VisibleColumns.begin());
     const QFontMetrics metrics(List().font());
@@ -385,8 +384,8 @@ TEST_F(FontFilesWindowTest, ColumnsShownWhileRowsAreSelectedInEachDirection) {
     EXPECT_EQ(List().visualRect(List().model()->index(0, 0)).height(),
               List().visualRect(List().model()->index(3, 0)).height());
     QCoreApplication::processEvents();
-    widget_test::SaveScreenshot(*window, language == LangNumAR ? "font_files_columns_ar"
-                                                               : "font_files_columns_en");
+    widget_test::SaveScreenshot(
+        *window, language == LangNumAR ? "font_files_columns_ar" : "font_files_columns_en");
   }
   LoadLanguageTexts(LangNumEN);
 }
