@@ -116,6 +116,7 @@ TEST_F(ProgressDialogs, WindowLayoutCancelAndCloseRequests) {
                                  [](QLabel* ALabel) { return ALabel->size() == QSize(48, 48); });
   ASSERT_NE(icon, labels.end());
   EXPECT_FALSE((*icon)->pixmap().isNull());
+  widget_test::SaveScreenshot(*form, "progress_window");
   EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
   // Rows of the search window, with one caption width; no target row.
   for (TProgressRow row :
