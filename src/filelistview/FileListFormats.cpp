@@ -1,5 +1,7 @@
 #include "filelistview/FileListFormats.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "fileinfo/KelmAudioInfo.h"
@@ -13,7 +15,39 @@ std::string FileListSizeText(int64_t ASize, const TFileListDisplayOptions& AOpti
 }
 
 std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AOptions) {
+  // Day 0 is no file's date: the reader has not come yet, or found none.
+  if (ADateTime == 0) return {};
   return FormatDateTimePattern(ADateTime, AOptions.DateFormat, AOptions.DateSettings);
+}
+
+TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions) {
+  using namespace std::chrono;
+  constexpr sys_days kEpoch = 1899y / December / 30;
+  TStrArray samples;
+  // Every month (its names, and with the 28th most weekdays), before noon and after.
+  for (unsigned month = 1; month <= 12; ++month)
+    for (const int hour : {10, 22}) {
+      const double day = (sys_days(2088y / std::chrono::month{month} / 28) - kEpoch).count();
+      samples.push_back(FileListDateText(day + (hour * 3600 + 58 * 60 + 58) / 86400.0, AOptions));
+    }
+  return samples;
+}
+
+std::string FileListVisibleControls(std::string_view AText) {
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+  if (std::none_of(AText.begin(), AText.end(), control)) return std::string(AText);
+  std::string text;
+  text.reserve(AText.size() + 8);
+  for (const char ch : AText) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!control(c)) {
+      text += ch;
+      continue;
+    }
+    // The control pictures: U+2400 + code, U+2421 for DEL.
+    AppendUTF8Char(text, c == 0x7F ? char32_t{0x2421} : char32_t{0x2400} + c);
+  }
+  return text;
 }
 
 std::string FileListCustomIntText(int64_t AValue, TFileListViewFormatType AFormat,

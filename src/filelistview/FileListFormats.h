@@ -54,8 +54,18 @@ struct TFileListDisplayOptions {
 // when FileSizeIncludeUnit; empty for a FileSizeType outside 0 to 5.
 std::string FileListSizeText(int64_t ASize, const TFileListDisplayOptions& AOptions);
 
-// A date-time value (day count) written with DateFormat.
+// A date-time value (day count) written with DateFormat; the empty text for 0, the
+// value of a date not known (not read yet, or the read failed).
 std::string FileListDateText(double ADateTime, const TFileListDisplayOptions& AOptions);
+
+// Dates written with DateFormat that together take the widest text the format gives: a
+// date column is as wide as the widest of them.
+TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions);
+
+// AText with each control character (0x00 to 0x1F, DEL) as its visible picture, U+2400 +
+// code and U+2421: a name with a line feed would give its row two lines and, in row 0, every
+// row the height of two.
+std::string FileListVisibleControls(std::string_view AText);
 
 // A custom number column's value by its format type. flvFormatShowOption shows the drop-down
 // item the low 32 bits name, else those bits as a number; flvFormatFileDate reads the whole

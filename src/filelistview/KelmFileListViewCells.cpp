@@ -37,6 +37,13 @@ std::string TFileListViewState::CellText(int32_t ARow, int32_t AColumnInfo) {
   const auto* video = FileListInfoAt(VideoInfos, item.VideoInfoIndex);
 
   switch (column.ColumnType) {
+    // Names and paths as they are, less what would break the row into lines.
+    case flvColName:
+    case flvColExt:
+    case flvColPath:
+    case flvColFolder:
+    case flvColAttributeLink:
+      return FileListVisibleControls(FileListPlainText(value));
     case flvColSize:
       return FileListSizeText(number, o);
     case flvColDate:

@@ -90,6 +90,9 @@ TEST_F(FileListCellTextFormats, Date) {
   // 2024-01-15 21:05:07.
   const double value = 45306.0 + (21 * 3600 + 5 * 60 + 7) / 86400.0;
   EXPECT_EQ(FileListDateText(value, opts_), "01-15-24 09:05:07 PM");
+  // Day 0 is a date not read yet or not found, not 12-30-99 12:00:00 AM.
+  EXPECT_EQ(FileListDateText(0, opts_), "");
+  EXPECT_EQ(FileListDateText(1, opts_), "12-31-99 12:00:00 AM");
 }
 
 TEST_F(FileListCellTextFormats, CustomNumbers) {

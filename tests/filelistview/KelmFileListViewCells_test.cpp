@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/PythonJudge.h"
+#include "filelistview/FileListFormats.h"
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
 
@@ -173,7 +174,8 @@ TEST_F(FileListCellText, EveryKindForReadPlaceholderAndMissingInformation) {
     const char* missing;
   };
   const char* date = "01/15/24 09:05:07 AM";
-  const char* noDate = "12/30/99 12:00:00 AM";  // a placeholder's dates are 0
+  // A placeholder's dates are 0, not known yet: no text, never the zero date.
+  const char* noDate = "";
   const Case cases[] = {
       {flvColName, "Band - Song.mp3", "Other - Tune.mp3", "x.bin"},
       {flvColExt, "MP3", "MP3", "BIN"},
@@ -413,6 +415,34 @@ TEST_F(FileListCellText, CustomColumnsBeyondTheItemsValues) {
   EXPECT_EQ(s.CellText(0, Info(flvColCustomInt, 1)), "7");
   c.FormatType = flvFormatLeadingZeros3;
   EXPECT_EQ(s.CellText(0, Info(flvColCustomInt, 1)), "007");
+}
+
+// Control characters in a name or a path show as their pictures; the item keeps its path.
+TEST_F(FileListCellText, ControlCharactersInNamesAndPathsShowAsPictures) {
+  const std::string path = std::string("/d\x01ir/a\nb\tc\x7F.t\rt") + std::string(1, '\0');
+  const int32_t i = AddItem(path, 1);
+  s.AttributeInfos.push_back({});
+  s.AttributeInfos[0].Link = "/t\narget";
+  s.Items[i].AttributeInfoIndex = 0;
+  s.Items[i].CustomStrColumns[0] = "keeps\nits own";
+  const std::string lf = "\u240A", tab = "\u2409", del = "\u2421", cr = "\u240D", soh = "\u2401",
+                    nul = "\u2400";
+  const struct {
+    TFileListViewColumnType kind;
+    std::string text;
+  } cases[] = {
+      {flvColName, "a" + lf + "b" + tab + "c" + del + ".t" + cr + "t" + nul},
+      {flvColExt, "T" + cr + "T" + nul},
+      {flvColPath, "/d" + soh + "ir/a" + lf + "b" + tab + "c" + del + ".t" + cr + "t" + nul},
+      {flvColFolder, "d" + soh + "ir"},
+      {flvColAttributeLink, "/t" + lf + "arget"},
+      // Not a name or a path: as the program set it.
+      {flvColCustomStr, "keeps\nits own"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cell(0, c.kind), c.text) << c.kind;
+  EXPECT_EQ(s.Items[i].FileName, path);
+  EXPECT_EQ(FileListVisibleControls("plain \xC3\xA9 \xE9"), "plain \xC3\xA9 \xE9");
+  EXPECT_EQ(FileListVisibleControls(""), "");
 }
 
 // Filtered rows show their mapped items; numbering counts items, not rows.

@@ -88,6 +88,15 @@ TEST_F(DesktopOpenTest, AFolderOpensAsWell) {
   std::filesystem::create_directories(P("out"));
   ASSERT_TRUE(OpenFileWithDefaultProgram(P("out")));
   EXPECT_EQ(Recorded("xdg-open"), (std::vector<std::string>{"xdg-open", P("out")}));
+  // A name that is not UTF-8 goes by its bytes, as a file address.
+  std::filesystem::remove(P("xdg-open.called"));
+  std::filesystem::create_directories(P("caf\xE9"));
+  ASSERT_TRUE(OpenFileWithDefaultProgram(P("caf\xE9")));
+  EXPECT_EQ(Recorded("xdg-open"),
+            (std::vector<std::string>{"xdg-open", FileURLOfPath(P("caf\xE9"))}));
+  std::string back;
+  ASSERT_TRUE(PathOfFileURL(Recorded("xdg-open")[1], back));
+  EXPECT_EQ(back, P("caf\xE9"));
 }
 
 TEST_F(DesktopOpenTest, FailsWithoutStartingAnythingWhenThereIsNothingToOpenOrNoOpener) {
@@ -115,6 +124,51 @@ TEST_F(DesktopOpenTest, AnInstalledRunnerTakesTheCallUntilItsScopeEnds) {
   EXPECT_FALSE(std::filesystem::exists(P("xdg-open.called")));
   ASSERT_TRUE(OpenFileWithDefaultProgram(P("out")));
   EXPECT_EQ(Recorded("xdg-open"), (std::vector<std::string>{"xdg-open", P("out")}));
+}
+
+}  // namespace
+
+namespace {
+
+// File addresses made from a path's bytes and read back to the same bytes.
+TEST(FileURLs, ThePathsBytesArePercentEncodedAndDecodedBack) {
+  const struct {
+    std::string Path;
+    std::string URL;
+  } cases[] = {
+      {"/fonts/a.ttf", "file:///fonts/a.ttf"},
+      {"/f/caf\xE9.ttf", "file:///f/caf%E9.ttf"},         // not UTF-8
+      {"/f/caf\xC3\xA9.ttf", "file:///f/caf%C3%A9.ttf"},  // UTF-8
+      {"/a #1 50%?&+;=,~_-.txt", "file:///a%20%231%2050%25%3F%26%2B%3B%3D%2C~_-.txt"},
+      {"/l\nf\x7F", "file:///l%0Af%7F"},
+      {"/", "file:///"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileURLOfPath(c.Path), c.URL);
+    std::string path = "unchanged";
+    ASSERT_TRUE(PathOfFileURL(c.URL, path)) << c.URL;
+    EXPECT_EQ(path, c.Path);
+  }
+  // As file managers and other programs write them.
+  const struct {
+    std::string URL;
+    const char* Path;  // nullptr: not a local path
+  } read[] = {
+      {"FILE://localhost/x/caf%e9.ttf", "/x/caf\xE9.ttf"},
+      {"file:/x/y%2", "/x/y%2"},  // a cut escape stays as it is
+      {"file:///x/%zz%4", "/x/%zz%4"},
+      {"file:///x/a%2Fb", "/x/a/b"},
+      {"file:///x/a.ttf?q=1#top", "/x/a.ttf"},
+      {"file://server/share/a.ttf", nullptr},
+      {"file:relative.ttf", nullptr},
+      {"https://example.org/a.ttf", nullptr},
+      {"file", nullptr},
+  };
+  for (const auto& r : read) {
+    std::string path = "unchanged";
+    EXPECT_EQ(PathOfFileURL(r.URL, path), r.Path != nullptr) << r.URL;
+    EXPECT_EQ(path, r.Path ? r.Path : "unchanged") << r.URL;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/widgets/MainWindow.h"
 #include "components/Panels.h"
 #include "filelistview/widgets/KelmFileListViewSpr.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/KelmTextFiles.h"
 #include "foundation/QStringConv.h"
 #include "settings/ProgCommandLine.h"
@@ -32,8 +33,14 @@ QString Caption(int32_t AEntry, const char* ASuffix = "") {
 TStrArray LocalFiles(const QMimeData* AData) {
   TStrArray paths;
   if (!AData || !AData->hasUrls()) return paths;
-  for (const QUrl& url : AData->urls())
-    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+  for (const QUrl& url : AData->urls()) {
+    if (!url.isLocalFile()) continue;
+    // The address's bytes: file managers percent-encode a name that is not UTF-8 byte
+    // for byte, which a QString would turn into U+FFFD.
+    std::string path;
+    if (!PathOfFileURL(url.toEncoded().toStdString(), path)) path = FromQString(url.toLocalFile());
+    paths.push_back(std::move(path));
+  }
   return paths;
 }
 

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QUrl>
 
 #include "filelistview/FileListStatistics.h"
 #include "filelistview/widgets/KelmFileListView.h"
@@ -32,9 +31,9 @@ void TFileListView::OpenItem(int32_t AIndex) {
   if (item.IsFolder) {
     if (PathIsFolder(item.FileName)) OpenFileWithDefaultProgram(item.FileName);
   } else if (PathIsFile(item.FileName)) {
-    // Encoded, so that "#", "%" and "?" in a name stay part of the path.
-    OpenURL(FromQString(
-        QUrl::fromLocalFile(ToQString(item.FileName)).toString(QUrl::FullyEncoded)));
+    // The path's own bytes, percent-encoded: "#", "%" and "?" stay part of the name,
+    // and a name that is not UTF-8 keeps its bytes (a QString would put U+FFFD there).
+    OpenURL(FileURLOfPath(item.FileName));
   }
 }
 

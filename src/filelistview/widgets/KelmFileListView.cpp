@@ -2,13 +2,17 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
 #include "components/KelmSysIcons.h"
 #include "components/ListCellEditor.h"
 #include "components/VirtualListView.h"
+#include "filelistview/FileListFormats.h"
 #include "filelistview/widgets/KelmProgressDialogs.h"
 #include "foundation/QStringConv.h"
 
@@ -121,6 +125,8 @@ TFileListView::TFileListView(QWidget* AParent)
   SetShowFileIcons(ShowFileIcons());
   SetAllowItemRearranging(AllowItemRearranging());
   ConnectHooks();
+  // Before any stored width is loaded, so that a stored one stays what it is.
+  FitDateColumnWidths();
 }
 
 TFileListView::~TFileListView() {
@@ -210,7 +216,21 @@ int32_t TFileListView::ListColumnWidth(int32_t APosition) const {
 }
 
 void TFileListView::SetListColumnCount(int32_t ACount) {
+  const int32_t before = FModel->FColumns;
   FModel->SetColumns(std::max(ACount, 0));
+  // Qt leaves inserted columns out of the selected rows: they would show unselected
+  // cells, and whole-row queries (selectedRows) would find no row selected.
+  QItemSelectionModel* selection = selectionModel();
+  if (FModel->FColumns <= before || before == 0 || !selection || !selection->hasSelection()) return;
+  QItemSelection rows;
+  for (const QItemSelectionRange& range : selection->selection())
+    rows.select(FModel->index(range.top(), 0), FModel->index(range.bottom(), FModel->FColumns - 1));
+  // Silent: the same rows as before, nothing to report to the host.
+  {
+    const QSignalBlocker quiet(selection);
+    selection->select(rows, QItemSelectionModel::ClearAndSelect);
+  }
+  viewport()->update();
 }
 
 void TFileListView::SetListColumnWidth(int32_t APosition, int32_t AWidth) {
@@ -257,9 +277,44 @@ void TFileListView::resizeEvent(QResizeEvent* AEvent) {
 
 void TFileListView::changeEvent(QEvent* AEvent) {
   QTreeView::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::FontChange) FitDateColumnWidths();
   if (AEvent->type() != QEvent::LocaleChange) return;
   DisplayOptions.DateSettings = DateTimeFormatSettingsOf(locale());
+  FitDateColumnWidths();
   Repaint();
+}
+
+void TFileListView::showEvent(QShowEvent* AEvent) {
+  FitDateColumnWidths();
+  QTreeView::showEvent(AEvent);
+}
+
+void TFileListView::FitDateColumnWidths() {
+  // The font's metrics differ by platform: 135 pixels cut "05:01:27 PM" to "05:01:27 …".
+  const QFontMetrics metrics(font());
+  int32_t widest = 0;
+  for (const std::string& sample : FileListDateSamples(DisplayOptions))
+    widest = std::max(widest, static_cast<int32_t>(metrics.horizontalAdvance(ToQString(sample))));
+  // The item's text margins on both sides, and a little room.
+  const int32_t margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int32_t fitted = widest + 2 * margin + 4;
+  bool changed = false;
+  for (const TFileListViewColumnKindDefault& kind : FileListColumnKindDefaults()) {
+    if (kind.Kind != flvColDate && kind.Kind != flvColDateModified &&
+        kind.Kind != flvColDateAccessed && kind.Kind != flvColDateAttrChanged)
+      continue;
+    const int32_t was = std::max(kind.Width, FFittedDateWidth);
+    const int32_t width = std::max(kind.Width, fitted);
+    for (TFileListViewColumnInfo& info : ColumnInfos) {
+      // A default the host chose itself stays the host's.
+      if (info.ColumnType != kind.Kind || info.DefaultWidth != was || was == width) continue;
+      if (info.Width == info.DefaultWidth) info.Width = width;
+      info.DefaultWidth = width;
+      changed = true;
+    }
+  }
+  FFittedDateWidth = fitted;
+  if (changed) UpdateColumns(false, true, false);
 }
 
 const QPixmap& TFileListView::CheckAndIcon(bool AChecked, int32_t AIconIndex) {

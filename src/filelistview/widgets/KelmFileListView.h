@@ -196,6 +196,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void contextMenuEvent(QContextMenuEvent* AEvent) override;
   // A new locale brings its date separators and words (fetched here, never per cell).
   void changeEvent(QEvent* AEvent) override;
+  // The date columns fit the format the host has set by now.
+  void showEvent(QShowEvent* AEvent) override;
 
  private:
   // Check mark and file icon side by side, made once per pair and kept.
@@ -214,6 +216,9 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // A menu entry's command, queued until the menu has closed.
   void PopUpMenuClick(QAction* AAction);
   void RunPopUpCommand(int32_t ATag, int32_t AStatus, bool AWithStatus);
+  // The date columns' default width: at least their standard one, and wide enough for a
+  // date of DateFormat in the view's font. Widths that differ from the default stay.
+  void FitDateColumnWidths();
 
   TFileListModel* FModel;
   std::unique_ptr<TSysIconsImageList> FSysIcons;
@@ -237,4 +242,5 @@ class TFileListView : public QTreeView, public TFileListViewState {
   bool FEditing = false;
   bool FCommitting = false;
   int32_t FListUpdateDepth = 0;
+  int32_t FFittedDateWidth = 0;
 };

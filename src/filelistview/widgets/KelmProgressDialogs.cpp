@@ -16,17 +16,22 @@
 #include "components/Panels.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/ProgramIcon.h"
 #include "foundation/widgets/WindowCentring.h"
 
-// The window itself. A close request (the window has no close button, but a
-// window manager's key may still send one) never closes it under a running
-// operation: it counts as Cancel.
+// The window itself: a fixed dialog with a title and only a close button. Naming
+// no button at all lets X11 window managers offer every function, minimise and
+// maximise included. A close request never closes it under a running operation:
+// it counts as Cancel.
 class TProgressDialogForm : public QDialog {
  public:
   TProgressDialogForm(TBaseProgressDialogObj* AOwner)
       : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-        FOwner(AOwner) {}
+                             Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                             Qt::MSWindowsFixedSizeDialogHint),
+        FOwner(AOwner) {
+    setWindowIcon(ProgramIcon());
+  }
   void reject() override { FOwner->Canceled = true; }
 
  protected:
@@ -170,7 +175,7 @@ void TBaseProgressDialogObj::BuildForm() {
   auto* icon = new QLabel(iconPanel);
   icon->setFixedSize(IconSize, IconSize);
   icon->setScaledContents(true);
-  icon->setPixmap(QApplication::windowIcon().pixmap(IconSize, IconSize));
+  icon->setPixmap(form->windowIcon().pixmap(IconSize, IconSize));
   iconLayout->addWidget(icon);
   iconLayout->addStretch();
   outer->addWidget(iconPanel);

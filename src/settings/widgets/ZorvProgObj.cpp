@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +24,7 @@
 #include "components/Panels.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/DesktopSeam.h"
+#include "foundation/widgets/ProgramIcon.h"
 #include "settings/ProgLanguage.h"
 #include "settings/ProgVersion.h"
 #include "settings/widgets/KelmInfoDialogObj.h"
@@ -802,9 +802,9 @@ void TZorvProgObj::CreateTrayIcon() {
           [this](QSystemTrayIcon::ActivationReason AReason) {
             if (AReason == QSystemTrayIcon::Trigger) TrayRestore();
           });
-  QIcon icon = FForm ? FForm->windowIcon() : QApplication::windowIcon();
+  QIcon icon = FForm ? FForm->windowIcon() : QIcon();
   // A tray icon without a picture cannot be shown at all.
-  if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  if (icon.isNull()) icon = ProgramIcon();
   FTrayIcon->setIcon(icon);
   FTrayMenu = new QMenu();
   FTrayRestoreItem = FTrayMenu->addAction(QStringLiteral("tray_restore"));

@@ -6,17 +6,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 #include <set>
 
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/WidgetTestApp.h"
+#include "components/VirtualListView.h"
 #include "filelistview/widgets/KelmFileListViewSpr.h"
+#include "foundation/DesktopOpen.h"
 #include "settings/widgets/ZorvProgObj.h"
 #include "texts/KelmLanguages.h"
 #include "texts/widgets/SaveDialogs.h"
@@ -78,6 +82,16 @@ class FontFilesWindowTest : public MainWindowEnvTest {
     for (int32_t i = 0; i < List().ListColumnCount(); ++i)
       shown.emplace_back(List().VisibleColumnInfo(i)->Caption, List().ListColumnWidth(i));
     return shown;
+  }
+  // A drag from elsewhere entering the list and dropped on it; True when it was let in.
+  bool DropOnList(QMimeData& AData) {
+    QWidget* target = List().viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &AData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &AData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
   }
   void ChangeToFolder(const std::string& AFolder) {
     workingFolder = std::filesystem::current_path().string();
@@ -286,15 +300,94 @@ TEST_F(FontFilesWindowTest, LocalFilesDroppedOnTheListReachTheWindowAndAreAdded)
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(tree[0])),
                 QUrl("https://example.org/font.ttf"),
                 QUrl::fromLocalFile(QString::fromStdString(tree[1]))});
-  QWidget* target = List().viewport();
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
+  EXPECT_TRUE(DropOnList(data));
   EXPECT_EQ(Paths(), (std::set<std::string>{tree[0], tree[1]}));
   EXPECT_EQ(refreshes.Count, 1);
+}
+
+TEST_F(FontFilesWindowTest, DroppedNamesThatAreNotUTF8AreAddedByTheirBytes) {
+  const std::string latin1 = folder_ / "caf\xE9.ttf", utf8 = folder_ / "caf\xC3\xA9 #1.ttf";
+  WriteBytes(latin1, "x");
+  WriteBytes(utf8, "x");
+  Make("");
+  window->show();
+  // As a file manager sends them: a uri-list, each name percent-encoded byte for byte.
+  QMimeData data;
+  data.setData("text/uri-list", QByteArray::fromStdString(FileURLOfPath(latin1) + "\r\n" +
+                                                          FileURLOfPath(utf8) + "\r\n"));
+  ASSERT_EQ(data.urls().size(), 2);
+  EXPECT_TRUE(DropOnList(data));
+  EXPECT_EQ(Paths(), (std::set<std::string>{latin1, utf8}));
+}
+
+// As a user meets it: rows selected, then Folder and Modified ticked in the Columns
+// dialog. The new cells of the selected rows are selected too, the dates are whole and
+// a name with a line feed keeps its row one line high; in English and in Arabic.
+TEST_F(FontFilesWindowTest, ColumnsShownWhileRowsAreSelectedInEachDirection) {
+  const TStrArray tree = FontTree("fonts");
+  WriteBytes(folder_ / "fonts/line\nfeed.ttf", "x");
+  for (const int32_t language : {int32_t{LangNumEN}, int32_t{LangNumAR}}) {
+    SCOPED_TRACE(language);
+    window.reset();
+    Make(folder_ / "fonts");
+    LoadLanguageTexts(language);
+    prog->SPLanguageChange(language);
+    window->resize(900, 300);
+    window->show();
+    const auto readersDone = [this] {
+      for (int i = 0; i < 1000 && !List().IsReadingOutDone(); ++i) {
+        QCoreApplication::processEvents();
+        usleep(10000);
+      }
+      QCoreApplication::processEvents();
+    };
+    readersDone();
+    ASSERT_EQ(List().RowCount(), 4);
+    QItemSelectionModel& selection = *List().selectionModel();
+    selection.select(QItemSelection(List().model()->index(1, 0), List().model()->index(2, 0)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto caption = [this](TFileListViewColumnType AKind) {
+      return List().ColumnInfos[List().FindColumnInfo(AKind, 0, false)].Caption;
+    };
+    const std::string folder = caption(flvColFolder), modified = caption(flvColDateModified);
+    answers.Answer([&](QDialog& d) {
+      auto& lines = *d.findChild<TVirtualListView*>("ColumnList");
+      const TIntArray rows = lines.LineRows();
+      for (size_t line = 0; line < rows.size(); ++line) {
+        const std::string caption = lines.GetCellText(rows[line], 0);
+        if (caption != folder && caption != modified) continue;
+        const QRect r = lines.visualRect(lines.model()->index(static_cast<int>(line), 0));
+        const int x = lines.isRightToLeft() ? r.right() - 5 : r.left() + 5;
+        QTest::mouseClick(lines.viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+      }
+      widget_test::ClickButton(d, "OkButton");
+    });
+    List().ShowColumnsDialog();
+    readersDone();  // the dates are read once their column shows
+    ASSERT_EQ(List().model()->columnCount(), 7);
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(selection.isSelected(List().model()->index(row, column)), row == 1 || row == 2)
+            << row << " " << column;
+    // Every date whole in its column, at the list's font.
+    const int32_t modifiedInfo = List().FindColumnInfo(flvColDateModified, 0, false);
+    const auto shown =
+        std::find(List().VisibleColumns.begin(), List().VisibleColumns.end(), modifiedInfo);
+    ASSERT_NE(shown, List().VisibleColumns.end());
+    const int date = static_cast<int>(shown - List().VisibleColumns.begin());
+    const QFontMetrics metrics(List().font());
+    for (int row = 0; row < 4; ++row) {
+      const QString text = List().model()->data(List().model()->index(row, date)).toString();
+      EXPECT_FALSE(text.isEmpty()) << row;
+      EXPECT_LT(metrics.horizontalAdvance(text), List().header()->sectionSize(date)) << row;
+    }
+    EXPECT_EQ(List().visualRect(List().model()->index(0, 0)).height(),
+              List().visualRect(List().model()->index(3, 0)).height());
+    QCoreApplication::processEvents();
+    widget_test::SaveScreenshot(
+        *window, language == LangNumAR ? "font_files_columns_ar" : "font_files_columns_en");
+  }
+  LoadLanguageTexts(LangNumEN);
 }
 
 TEST_F(FontFilesWindowTest, MainWindowCommandsAndFooterButtonsRunTheListsDialogsAndReset) {

@@ -172,6 +172,39 @@ TEST_F(FileListDialogsColumns, OkTakesTheOrderOfAHeaderSortAndStoresTheWidths) {
   EXPECT_EQ(view.header()->sectionSize(2), 222);
 }
 
+TEST_F(FileListDialogsColumns, SelectedRowsTakeTheHighlightInNewlyShownColumns) {
+  view.SetMultiSelect(true);
+  view.BeginUpdate();
+  for (int i = 0; i < 5; ++i) {
+    TFileListViewItem item;
+    item.FileName = "/f/file" + std::to_string(i) + ".ttf";
+    item.Name = "file" + std::to_string(i) + ".ttf";
+    view.Items.push_back(std::move(item));
+  }
+  view.EndUpdate();
+  QItemSelectionModel& selection = *view.selectionModel();
+  selection.select(QItemSelection(view.model()->index(1, 0), view.model()->index(3, 0)),
+                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  int reports = 0;
+  view.OnSelectFileListItem = [&](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                  const std::string&) { ++reports; };
+  answers.Answer([&](QDialog& d) {
+    ToggleLine(ListOf(d), 3);  // Format on
+    ToggleLine(ListOf(d), 4);  // Size on
+    widget_test::ClickButton(d, "OkButton");
+  });
+  view.ShowColumnsDialog();
+  ASSERT_EQ(view.model()->columnCount(), 5);
+  for (int row = 0; row < 5; ++row)
+    for (int column = 0; column < 5; ++column)
+      EXPECT_EQ(selection.isSelected(view.model()->index(row, column)), row >= 1 && row <= 3)
+          << row << " " << column;
+  // Whole rows, as Delete and the item actions ask for them; the host heard nothing new.
+  EXPECT_EQ(selection.selectedRows().size(), 3);
+  EXPECT_EQ(view.SelectedItems(), (TIntArray{1, 2, 3}));
+  EXPECT_EQ(reports, 0);
+}
+
 TEST_F(FileListDialogsColumns, RightToLeftMirrorsTheWindow) {
   view.setLayoutDirection(Qt::RightToLeft);
   answers.Answer([&](QDialog& d) {

@@ -83,6 +83,28 @@ TEST_F(FileListItemActions, OpeningSkipsWhatIsGoneAndOpensEachFolderOnce) {
   EXPECT_EQ(opened, (TStrArray{P("f"), root_.string()}));
 }
 
+TEST_F(FileListItemActions, AFileWhoseNameIsNotUTF8OpensByItsOwnBytes) {
+  TFileListView view;
+  const std::string name = "caf\xE9.ttf";  // Latin-1, as an old archive left it
+  Write(name, "x");
+  Add(view, P(name));
+  view.UpdateItemCount();
+  TStrArray urls;
+  TScopedURLRunner urlRunner([&](const std::string& AURL) {
+    urls.push_back(AURL);
+    return true;
+  });
+  view.OpenItem(0);
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_EQ(urls[0], FileURLOfPath(P(name)));
+  EXPECT_TRUE(urls[0].starts_with("file:///") && urls[0].ends_with("/caf%E9.ttf")) << urls[0];
+  // The desktop gets the same bytes back from the address.
+  std::string path;
+  ASSERT_TRUE(PathOfFileURL(urls[0], path));
+  EXPECT_EQ(path, P(name));
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
 TEST_F(FileListItemActions, TheClipboardHoldsTheSelectedPathsJoinedByLineFeeds) {
   TFileListView view;
   view.SetMultiSelect(true);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "components/KelmSysIcons.h"
+#include "filelistview/FileListFormats.h"
 #include "foundation/KelmFileExtensions.h"
 #include "foundation/QStringConv.h"
 
@@ -52,7 +54,10 @@ std::vector<int32_t> SectionWidths(const TFileListView& AView) {
 TEST_F(FileListViewWidget, StartsWithTheFourDefaultColumns) {
   TFileListView view;
   EXPECT_EQ(HeaderCaptions(view), (std::vector<std::string>{"Name", "Date", "Size", "Path"}));
-  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{150, 135, 100, 300}));
+  // The date column at least as wide as its standard, as its dates need in this font.
+  const int32_t date = view.ColumnInfos[view.VisibleColumns[1]].DefaultWidth;
+  EXPECT_GE(date, 135);
+  EXPECT_EQ(SectionWidths(view), (std::vector<int32_t>{150, date, 100, 300}));
   EXPECT_FALSE(view.rootIsDecorated());
   EXPECT_TRUE(view.uniformRowHeights());
   EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
@@ -254,6 +259,90 @@ TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
   EXPECT_EQ(Data(view, 0, 0).toString(), "01/15/24 06:00 PM");
   view.setLocale(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(Data(view, 0, 0).toString(), "01.15.24 06:00 PM");
+}
+
+// Uniform rows take row 0's height: a line feed there must not make every row two lines.
+TEST_F(FileListViewWidget, ANameWithALineFeedKeepsRowsOneLineHigh) {
+  const auto rowHeights = [](const std::string& AFirst) {
+    TFileListView view;
+    view.SetVisibleColumns(flvColName, flvColPath);
+    view.resize(600, 300);
+    AddFixtureItem(view, AFirst);
+    AddFixtureItem(view, "/f/plain.ttf");
+    view.UpdateItemCount();
+    view.show();
+    return std::pair{view.visualRect(view.model()->index(0, 0)).height(),
+                     view.visualRect(view.model()->index(1, 0)).height()};
+  };
+  const auto plain = rowHeights("/f/one.ttf");
+  EXPECT_EQ(rowHeights("/f/a\nb\r\nc.ttf"), plain);
+  EXPECT_EQ(rowHeights("/f/d\nir/x.ttf"), plain);
+
+  TFileListView view;
+  view.SetVisibleColumns(flvColName, flvColPath);
+  AddFixtureItem(view, "/f/a\nb.ttf");
+  view.UpdateItemCount();
+  EXPECT_EQ(Data(view, 0, 0).toString(), QString::fromUtf8("a\u240Ab.ttf"));
+  EXPECT_EQ(Data(view, 0, 1).toString(), QString::fromUtf8("/f/a\u240Ab.ttf"));
+  EXPECT_EQ(view.Items[0].FileName, "/f/a\nb.ttf");
+}
+
+// The date columns' default width holds the format's widest date in the view's font;
+// a width the user or the host chose stays.
+class TFitView : public TFileListView {
+ public:
+  using TFileListView::sizeHintForColumn;
+};
+
+TEST_F(FileListViewWidget, DateColumnsFitTheirDatesAtTheViewsFont) {
+  TFitView view;
+  view.SetVisibleColumns(flvColName, flvColDate, flvColDateModified);
+  view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  view.DisplayOptions.DateFormat = "mm/dd/yy hh:nn:ss ampm";
+  AddFixtureItem(view, "/f/a.ttf");
+  view.Items[0].Date = 43177.0 + (17 * 3600 + 1 * 60 + 27) / 86400.0;  // 2018-03-18 17:01:27
+  view.Items[0].AttributeInfoIndex = view.AddAttributeInfo(view.Items[0].FileName, -1);
+  view.AttributeInfos[0].DateModified = 43177.0 + (23 * 3600 + 28 * 60 + 58) / 86400.0;
+  view.resize(900, 200);
+  view.UpdateItemCount();
+  ASSERT_EQ(Data(view, 0, 1).toString(), "03/18/18 05:01:27 PM");
+  view.show();
+  TFileListViewColumnInfo& date = view.ColumnInfos[view.VisibleColumns[1]];
+  TFileListViewColumnInfo& modified = view.ColumnInfos[view.VisibleColumns[2]];
+  const auto fits = [&](int AColumn) {
+    // What the item delegate needs for the row's text, against the header's width.
+    return view.header()->sectionSize(AColumn) >= view.sizeHintForColumn(AColumn);
+  };
+  for (const int pointSize : {0, 20}) {
+    SCOPED_TRACE(pointSize);
+    if (pointSize) {
+      QFont big = view.font();
+      big.setPointSize(pointSize);
+      view.setFont(big);
+    }
+    EXPECT_TRUE(fits(1)) << view.header()->sectionSize(1) << " " << view.sizeHintForColumn(1);
+    EXPECT_TRUE(fits(2)) << view.header()->sectionSize(2) << " " << view.sizeHintForColumn(2);
+    EXPECT_GE(date.DefaultWidth, 135);
+    EXPECT_EQ(date.Width, date.DefaultWidth);
+    EXPECT_EQ(modified.DefaultWidth, date.DefaultWidth);
+    const QFontMetrics metrics(view.font());
+    for (const std::string& sample : FileListDateSamples(view.DisplayOptions))
+      EXPECT_GE(date.DefaultWidth, metrics.horizontalAdvance(ToQString(sample))) << sample;
+  }
+  EXPECT_GT(date.DefaultWidth, 135);  // 20 points need more than the standard width
+
+  // A stored width stays as stored, a default the host set stays the host's; both
+  // through a font change.
+  date.Width = 123;
+  view.SetColumnWidth(flvColDateModified, 0, 99);
+  const int32_t fitted = date.DefaultWidth;
+  QFont small = view.font();
+  small.setPointSize(9);
+  view.setFont(small);
+  EXPECT_EQ(date.Width, 123);
+  EXPECT_LT(date.DefaultWidth, fitted);
+  EXPECT_EQ(modified.DefaultWidth, 99);
+  EXPECT_EQ(modified.Width, 99);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "common/WidgetTestApp.h"
 #include "filelistview/widgets/KelmFileListView.h"
 #include "foundation/QStringConv.h"
+#include "foundation/widgets/ProgramIcon.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +101,22 @@ TEST_F(ProgressDialogs, WindowLayoutCancelAndCloseRequests) {
   ASSERT_NE(form, nullptr);
   EXPECT_GE(form->width(), 700);
   EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+  // A fixed dialog: no minimise or maximise button, one size; its one button closes
+  // (an X11 window manager offers every function to a window that names none).
+  EXPECT_EQ(form->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_FALSE(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                      Qt::WindowContextHelpButtonHint));
+  EXPECT_TRUE(form->windowFlags() & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  // The program's icon, on the frame and at 48 x 48 beside the rows.
+  EXPECT_FALSE(form->windowIcon().isNull());
+  const QList<QLabel*> labels = form->findChildren<QLabel*>();
+  const auto icon = std::find_if(labels.begin(), labels.end(),
+                                 [](QLabel* ALabel) { return ALabel->size() == QSize(48, 48); });
+  ASSERT_NE(icon, labels.end());
+  EXPECT_FALSE((*icon)->pixmap().isNull());
+  widget_test::SaveScreenshot(*form, "progress_window");
   EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
   // Rows of the search window, with one caption width; no target row.
   for (TProgressRow row :
@@ -124,6 +141,17 @@ TEST_F(ProgressDialogs, WindowLayoutCancelAndCloseRequests) {
   EXPECT_FALSE(form->close());  // a close request still arriving
   EXPECT_TRUE(p.Canceled);
   EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ProgressDialogs, TheWindowShowsTheProgramsOwnIconWhenItHasOne) {
+  QPixmap red(32, 32);
+  red.fill(Qt::red);
+  const QIcon own(red);
+  QApplication::setWindowIcon(own);
+  TFileSearchProgressObj p(nullptr);
+  p.Show();
+  EXPECT_EQ(p.Form()->windowIcon().cacheKey(), own.cacheKey());
+  QApplication::setWindowIcon(QIcon());
 }
 
 // ==== The view's folder search with the real window
