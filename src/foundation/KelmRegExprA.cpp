@@ -268,6 +268,7 @@ bool TRegExprEngine<CharT>::CompileProgram() {
   programModifiers_ = compileModifiers_ = modifiers_;
   readPos_ = 0;
   groupCount_ = 1;
+  hasBackRef_ = false;
   compiling_ = true;
   program_.push_back(CharT(Signature));
   int flags = 0;
@@ -844,6 +845,7 @@ int TRegExprEngine<CharT>::ParseAtom(int& flagp) {
         ++readPos_;
         const int node = EmitNode(caseless ? rxBackRefCI : rxBackRef);
         EmitUnit(CharT(e - '0'));
+        hasBackRef_ = true;
         flagp |= kHasWidth | kSimple;
         return node;
       }
@@ -985,7 +987,39 @@ void TRegExprEngine<CharT>::ComputeHints(int topFlags) {
       reqLen_ = static_cast<int>(best);
     }
   }
+  leadingAnyRun_ = true;
+  for (int b = top; b != 0 && Kind(b) == rxAlternative; b = NextOf(b)) {
+    if (!BeginsWithAnyRun(b + NodeHeader)) {
+      leadingAnyRun_ = false;
+      break;
+    }
+  }
   if constexpr (sizeof(CharT) == 1) ComputeFirstCharSet();
+}
+
+// Whether the chain at node begins with ".*", ".+" or ".{n,}" where "." takes any
+// character. Modifier switches and comments take nothing; a group's start is recorded
+// but, without back-references, never looked at while matching.
+template <typename CharT>
+bool TRegExprEngine<CharT>::BeginsWithAnyRun(int node) const {
+  while (node != 0 && (Kind(node) == rxNoOp || (!hasBackRef_ && Kind(node) > rxGroupOpen &&
+                                                Kind(node) < rxGroupOpen + SubExprCount))) {
+    node = NextOf(node);
+  }
+  if (node == 0) return false;
+  switch (Kind(node)) {
+    case rxStar:
+    case rxStarLazy:
+    case rxPlus:
+    case rxPlusLazy:
+      return Kind(node + NodeHeader) == rxAnyChar;
+    case rxCount:
+    case rxCountLazy:
+      return ReadInt(node + NodeHeader + IntUnits) >= MaxBracesArg &&
+             Kind(node + NodeHeader + 2 * IntUnits) == rxAnyChar;
+    default:
+      return false;
+  }
 }
 
 // The characters a match can begin with (8-bit engine): a walk over the nodes reachable
@@ -1266,7 +1300,10 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
       if (!firstChars_[U(in_[p])]) continue;
     }
     if (TryAt(p)) return true;
-    if (aborted_) return false;
+    // Behind a leading ".*" a try at p has tried every end a later start can reach, from
+    // the same state: the later tries would fail too. (With modifier s off "." stops at
+    // line breaks; that form is a loop, not a repetition of rxAnyChar, and never gets here.)
+    if (aborted_ || leadingAnyRun_) return false;
   }
   return false;
 }

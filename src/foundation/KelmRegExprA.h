@@ -151,6 +151,7 @@ class TRegExprEngine {
   void OpTail(int pos, int target);
   void ComputeHints(int topFlags);
   void ComputeFirstCharSet();
+  bool BeginsWithAnyRun(int node) const;
   void BuildListBitmaps();
 
   // Program access.
@@ -200,6 +201,10 @@ class TRegExprEngine {
   CharT startChar_ = 0;
   bool anchored_ = false;
   bool endOnly_ = false;  // the expression begins with a literal NUL
+  bool hasBackRef_ = false;
+  // Every top-level alternative begins with ".*" (or ".+", ".{n,}") where "." takes any
+  // character: a failed try ends the search, as no later start can match.
+  bool leadingAnyRun_ = false;
   int reqStart_ = 0;
   int reqLen_ = 0;
   std::vector<uint8_t> firstChars_;  // 8-bit engine: 256 flags
