@@ -99,6 +99,35 @@ constexpr TMessage kMessages[] = {
      "LinePairedSeparator must countain two different chars or no chars at all"},
 };
 
+// Single-character kinds each engine writes (and so matches and counts).
+template <typename CharT>
+bool IsSingleKind(int kind) {
+  switch (kind) {
+    case rxAnyChar:
+    case rxLiteral:
+    case rxLiteralCI:
+    case rxDigit:
+    case rxNonDigit:
+      return true;
+    case rxInSmallSet:
+    case rxNotInSmallSet:
+      return true;  // written by the 8-bit engine only, but counted by both
+    case rxInCharMap:
+      return sizeof(CharT) == 1;
+    case rxInList:
+    case rxNotInList:
+    case rxInListCI:
+    case rxNotInListCI:
+    case rxWordChar:
+    case rxNonWordChar:
+    case rxSpaceChar:
+    case rxNonSpaceChar:
+      return sizeof(CharT) > 1;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 template <typename CharT>
@@ -987,39 +1016,47 @@ void TRegExprEngine<CharT>::ComputeHints(int topFlags) {
       reqLen_ = static_cast<int>(best);
     }
   }
-  leadingAnyRun_ = true;
+  leadingRuns_.clear();
   for (int b = top; b != 0 && Kind(b) == rxAlternative; b = NextOf(b)) {
-    if (!BeginsWithAnyRun(b + NodeHeader)) {
-      leadingAnyRun_ = false;
+    const int run = LeadingRun(b + NodeHeader);
+    if (run == 0) {
+      leadingRuns_.clear();
       break;
     }
+    leadingRuns_.push_back(run);
   }
   if constexpr (sizeof(CharT) == 1) ComputeFirstCharSet();
 }
 
-// Whether the chain at node begins with ".*", ".+" or ".{n,}" where "." takes any
-// character. Modifier switches and comments take nothing; a group's start is recorded
-// but, without back-references, never looked at while matching.
+// The operand of the repetition without upper bound of one character ("x*", ".+",
+// "[^/]{2,}", lazy or not) that the chain at node begins with; 0 when it begins otherwise.
+// Modifier switches and comments take nothing; a group's start is recorded but, without
+// back-references, never looked at while matching.
 template <typename CharT>
-bool TRegExprEngine<CharT>::BeginsWithAnyRun(int node) const {
+int TRegExprEngine<CharT>::LeadingRun(int node) const {
   while (node != 0 && (Kind(node) == rxNoOp || (!hasBackRef_ && Kind(node) > rxGroupOpen &&
                                                 Kind(node) < rxGroupOpen + SubExprCount))) {
     node = NextOf(node);
   }
-  if (node == 0) return false;
+  if (node == 0) return 0;
+  int operand = 0;
   switch (Kind(node)) {
     case rxStar:
     case rxStarLazy:
     case rxPlus:
     case rxPlusLazy:
-      return Kind(node + NodeHeader) == rxAnyChar;
+      operand = node + NodeHeader;
+      break;
     case rxCount:
     case rxCountLazy:
-      return ReadInt(node + NodeHeader + IntUnits) >= MaxBracesArg &&
-             Kind(node + NodeHeader + 2 * IntUnits) == rxAnyChar;
+      if (ReadInt(node + NodeHeader + IntUnits) >= MaxBracesArg)
+        operand = node + NodeHeader + 2 * IntUnits;
+      break;
     default:
-      return false;
+      break;
   }
+  // A back-reference repeats a text of its own length, not one character.
+  return operand != 0 && IsSingleKind<CharT>(Kind(operand)) ? operand : 0;
 }
 
 // The characters a match can begin with (8-bit engine): a walk over the nodes reachable
@@ -1300,12 +1337,27 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
       if (!firstChars_[U(in_[p])]) continue;
     }
     if (TryAt(p)) return true;
-    // Behind a leading ".*" a try at p has tried every end a later start can reach, from
-    // the same state: the later tries would fail too. (With modifier s off "." stops at
-    // line breaks; that form is a loop, not a repetition of rxAnyChar, and never gets here.)
-    if (aborted_ || leadingAnyRun_) return false;
+    if (aborted_) return false;
+    if (!leadingRuns_.empty()) p = RunEnd(p);
   }
   return false;
+}
+
+// Where the leading runs that a failed try at p began with end (the smallest end when
+// each alternative has its own): a try from a later start up to there would reach only
+// ends the try at p has tried already, from the same state, and fail as well. A leading
+// ".*" (modifier s on) runs to the end of the input, so the search ends after one try;
+// with s off "." is a loop, not a run, and every start is tried.
+template <typename CharT>
+int32_t TRegExprEngine<CharT>::RunEnd(int32_t p) const {
+  int32_t end = inEnd_;
+  for (const int operand : leadingRuns_) {
+    if (Kind(operand) == rxAnyChar) continue;
+    int32_t q = p;
+    while (q < end && MatchesSingle(operand, in_[q])) ++q;
+    end = q;
+  }
+  return end;
 }
 
 template <typename CharT>
@@ -1464,39 +1516,6 @@ bool TRegExprEngine<CharT>::MatchesSingle(int node, CharT c) const {
       return false;
   }
 }
-
-namespace {
-
-// Single-character kinds each engine writes (and so matches and counts).
-template <typename CharT>
-bool IsSingleKind(int kind) {
-  switch (kind) {
-    case rxAnyChar:
-    case rxLiteral:
-    case rxLiteralCI:
-    case rxDigit:
-    case rxNonDigit:
-      return true;
-    case rxInSmallSet:
-    case rxNotInSmallSet:
-      return true;  // written by the 8-bit engine only, but counted by both
-    case rxInCharMap:
-      return sizeof(CharT) == 1;
-    case rxInList:
-    case rxNotInList:
-    case rxInListCI:
-    case rxNotInListCI:
-    case rxWordChar:
-    case rxNonWordChar:
-    case rxSpaceChar:
-    case rxNonSpaceChar:
-      return sizeof(CharT) > 1;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 template <typename CharT>
 int TRegExprEngine<CharT>::RepeatCount(int operand, int32_t max, int& unit) {

@@ -151,7 +151,7 @@ class TRegExprEngine {
   void OpTail(int pos, int target);
   void ComputeHints(int topFlags);
   void ComputeFirstCharSet();
-  bool BeginsWithAnyRun(int node) const;
+  int LeadingRun(int node) const;
   void BuildListBitmaps();
 
   // Program access.
@@ -166,6 +166,7 @@ class TRegExprEngine {
   bool PrepareProgram();
   bool Search(int32_t offset);
   bool TryAt(int pos);
+  int32_t RunEnd(int32_t p) const;
   bool MatchPrim(int scan);
   bool MatchChain(int scan);
   bool Repeat(int scan, int kind, int next);
@@ -202,9 +203,9 @@ class TRegExprEngine {
   bool anchored_ = false;
   bool endOnly_ = false;  // the expression begins with a literal NUL
   bool hasBackRef_ = false;
-  // Every top-level alternative begins with ".*" (or ".+", ".{n,}") where "." takes any
-  // character: a failed try ends the search, as no later start can match.
-  bool leadingAnyRun_ = false;
+  // Per top-level alternative the operand of the unbounded one-character repetition it
+  // begins with ("x*", ".+"); empty unless every alternative begins with one.
+  std::vector<int> leadingRuns_;
   int reqStart_ = 0;
   int reqLen_ = 0;
   std::vector<uint8_t> firstChars_;  // 8-bit engine: 256 flags

@@ -509,11 +509,12 @@ TEST(RegExprA, DeepRecursionIsBoundedOnAReaderThreadStack) {
       2u << 20);
 }
 
-TEST(RegExprA, LeadingAnyRunKeepsEveryMatch) {
-  // A search behind a leading ".*" (".+", ".{n,}", lazy or not, inside a group or after
-  // modifier switches) ends after its first failed try; the forms it must not take for
-  // one ("(?-s).*", ".{0,2}", back-references, an alternative without ".*") try every
-  // start. The expected lists were recorded with the engine that tried every start.
+TEST(RegExprA, LeadingRunsKeepEveryMatch) {
+  // After a failed try behind a leading run ("x*", ".+", "[^/]{2,}", lazy or not, inside a
+  // group or after modifier switches) the search goes on after the run's end, and behind
+  // ".*" it ends; the forms that are none ("(?-s).*", ".{0,2}", an alternative without
+  // one, a group around it where back-references look at groups) try every start. The
+  // expected lists were recorded with the engine that tried every start.
   const std::vector<std::string> inputs = {"",
                                            "b",
                                            "xxaxab b",
@@ -594,6 +595,23 @@ TEST(RegExprA, LeadingAnyRunKeepsEveryMatch) {
       {".*[ab]{2}", false, "||1+6|||||||1+2", nullptr},
       {".*(a|b)\\1", false, "|||||||||1+2(1+1)", nullptr},
       {"(?#c).*(?i)X|.+?_", false, "||1+4|||||1+2||1+3", nullptr},
+      {"[^/]*\\.(mp3|jpg|txt|pdf)", false, "|||||16+16(29+3)||4+10(11+3)||",
+       "|||||16+16(29+3)||4+8(9+3)||"},
+      {"\\w+b", false, "||1+6||||7+3|||", "||1+6||||7+3|||1+4"},
+      {"a*b", false, "|1+1|5+2 8+1|3+1|4+1 6+1||9+1||3+1 7+1|4+1",
+       "|1+1|5+2 8+1|3+1|4+1 6+1||9+1||3+1 5+1|4+1"},
+      {"[ab]*?_", false, "|||||||||1+3", nullptr},
+      {"A+B", true, "||5+2|||||||", nullptr},
+      {"\\d{2,}\\D", false, "|||||13+3 16+3 24+5|13+5|6+3||", "|||||13+3 16+3 24+5|13+5|5+3||"},
+      {"[^a]*a|b+ ", false, "||1+3 4+2 6+2|1+1|1+1|1+3 4+2|1+3 4+2 6+22 28+6||1+1|1+1 2+1",
+       nullptr},
+      {"(\\s*)b", false,
+       "|1+1(1+0)|6+1(6+0) 7+2(7+1)|2+2(2+1)|2+3(2+2) 5+2(5+1)||9+1(9+0)||3+1(3+0) "
+       "7+1(7+0)|4+1(4+0)",
+       "|1+1(1+0)|6+1(6+0) 7+2(7+1)|2+2(2+1)|2+3(2+2) 5+2(5+1)||9+1(9+0)||3+1(3+0) "
+       "5+1(5+0)|4+1(4+0)"},
+      {"[^\\n]+$", false, "|1+1|1+8|3+1||1+31|1+34|1+13|1+7|1+4",
+       "|1+1|1+8|3+1||1+31|1+34|1+11|1+5|1+4"},
   };
   for (const Case& c : cases) {
     std::string narrow, wide;
