@@ -1332,13 +1332,20 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
       ++p;
     }
   }
-  for (int32_t p = s; p <= inEnd_; ++p) {
+  const int32_t last = inEnd_;
+  const bool runs = !leadingRuns_.empty();
+  for (int32_t p = s; p <= last; ++p) {
     if constexpr (sizeof(CharT) == 1) {
-      if (!firstChars_[U(in_[p])]) continue;
+      // Kept in locals, so that the scan to the next possible first character stays in
+      // registers.
+      const uint8_t* const first = firstChars_.data();
+      const CharT* const in = in_;
+      while (p <= last && !first[U(in[p])]) ++p;
+      if (p > last) break;
     }
     if (TryAt(p)) return true;
     if (aborted_) return false;
-    if (!leadingRuns_.empty()) p = RunEnd(p);
+    if (runs) p = RunEnd(p);
   }
   return false;
 }
