@@ -1,14 +1,21 @@
 // Sorting 100,000 file list items by name, size and path in both directions
-// (stable), and the row filter with one regular expression over their paths.
+// (stable), and the row filter with a regular expression over their paths, beside
+// python3's re.fullmatch over the same paths.
 // Peers: python3's sorted(names, key=str.upper) on the same names (its run
 // less a run that only reads the names), and, to be run beside it, the list
 // view's own sort: bench_virtual_list_rows --benchmark_filter=SortByText.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PythonListPeer.h"
@@ -63,6 +70,35 @@ const TFileListViewItems& SourceItems() {
   return items;
 }
 
+// The items with paths for the filter: the folders of SourceItems, one path in two in a
+// numbered sub-folder ("Album 1987", "disc 2"), one name in three after a track number,
+// and one of eight extensions, four of which the filter patterns below look for.
+const TFileListViewItems& FilterItems() {
+  static const TFileListViewItems items = [] {
+    static const char* const kExtensions[] = {"mp3",  "jpg", "txt",  "pdf",
+                                              "flac", "png", "docx", "ogg"};
+    uint32_t seed = 19870402;
+    const auto next = [&] {
+      seed = seed * 1103515245u + 12345u;
+      return seed >> 8;
+    };
+    TFileListViewItems result = SourceItems();
+    for (TFileListViewItem& item : result) {
+      const std::string folder = item.FileName.substr(0, item.FileName.rfind('/') + 1);
+      std::string name = item.Name.substr(0, item.Name.size() - 4);  // without ".txt"
+      if (next() % 3 == 0) name = "0" + std::to_string(1 + next() % 9) + " " + name;
+      item.Name = name + "." + kExtensions[next() % 8];
+      const uint32_t sub = next() % 4;
+      const std::string subFolder = sub == 0   ? "Album " + std::to_string(1960 + next() % 60) + "/"
+                                    : sub == 1 ? "disc " + std::to_string(1 + next() % 3) + "/"
+                                               : "";
+      item.FileName = folder + subFolder + item.Name;
+    }
+    return result;
+  }();
+  return items;
+}
+
 class TBenchState : public TFileListViewState {};
 
 void Sort(benchmark::State& state) {
@@ -84,26 +120,106 @@ void Sort(benchmark::State& state) {
 }
 BENCHMARK(Sort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// Filter patterns over the paths: ours in the engine's dialect, python3's in its own
+// (dot-all, ASCII case folding), the same whole-path matches.
+struct TFilterPattern {
+  const char* name;
+  const char* ours;
+  const char* python;
+  bool ignoreCase;
+};
+
+const TFilterPattern kFilterPatterns[] = {
+    {"anchored", "/DATA/FOLDER1\\d/.*[xyz].*", "/DATA/FOLDER1[0-9]/.*[xyz].*", true},
+    // Unanchored: a leading ".*" the search must not retry at every start position.
+    {"digits_extension", ".*[0-9][0-9][^/]*\\.(mp3|jpg|txt|pdf)",
+     ".*[0-9][0-9][^/]*\\.(mp3|jpg|txt|pdf)", false},
+    {"extension", ".*\\.(mp3|jpg|txt|pdf)", ".*\\.(mp3|jpg|txt|pdf)", false},
+};
+
+std::string PathsFile();
+
+// python3's time in ms (best of three) and its count of paths that re.fullmatch accepts,
+// for each filter pattern; measured once.
+const std::map<std::string, std::pair<double, long>>& PythonFilterFigures() {
+  static const std::map<std::string, std::pair<double, long>> figures = [] {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("quendel-bench-filter-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    {
+      std::ofstream script(dir / "run.py");
+      script << "import re, sys, time\n"
+                "paths = open(sys.argv[1], encoding='utf-8').read().split(chr(10))[:-1]\n"
+                "for line in open(sys.argv[2], encoding='utf-8'):\n"
+                "    name, case, pat = line.rstrip(chr(10)).split(chr(9))\n"
+                "    flags = re.DOTALL | re.ASCII | (re.IGNORECASE if case == '1' else 0)\n"
+                "    rx = re.compile(pat, flags)\n"
+                "    best = None\n"
+                "    for _ in range(3):\n"
+                "        t = time.perf_counter()\n"
+                "        n = sum(1 for p in paths if rx.fullmatch(p))\n"
+                "        dt = (time.perf_counter() - t) * 1000\n"
+                "        best = dt if best is None else min(best, dt)\n"
+                "    print(name, best, n)\n";
+      std::ofstream patterns(dir / "patterns.txt");
+      for (const TFilterPattern& p : kFilterPatterns)
+        patterns << p.name << '\t' << (p.ignoreCase ? 1 : 0) << '\t' << p.python << '\n';
+    }
+    const auto result = RunPeerFigures("/usr/bin/python3 " + (dir / "run.py").string() + " " +
+                                           PathsFile() + " " + (dir / "patterns.txt").string(),
+                                       (dir / "out.txt").string());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return result;
+  }();
+  return figures;
+}
+
+// The peer's figures stand beside ours as the counters python_ms and python_shown, and
+// times_python is our time per run over python3's.
 void FilterPathsByExpression(benchmark::State& state) {
+  const TFilterPattern& pattern = kFilterPatterns[state.range(0)];
+  const auto& python = PythonFilterFigures();
   TBenchState list;
-  list.Items = SourceItems();
-  list.Filters = {{flvColPath, "/DATA/FOLDER1\\d/.*[xyz].*", 3, true, 0}};
+  list.Items = FilterItems();
+  list.Filters = {{flvColPath, pattern.ours, 3, pattern.ignoreCase, 0}};
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     list.ApplyFilter();  // compiles the expression once per run
     benchmark::DoNotOptimize(list.FilteredIndices.size());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.SetLabel(std::to_string(list.FilteredIndices.size()) + " of 100000 shown");
+  state.counters["shown"] = static_cast<double>(list.FilteredIndices.size());
+  const auto it = python.find(pattern.name);
+  if (it != python.end()) {
+    state.counters["python_ms"] = it->second.first;
+    state.counters["python_shown"] = static_cast<double>(it->second.second);
+    state.counters["times_python"] =
+        seconds * 1000 / static_cast<double>(state.iterations()) / it->second.first;
+  }
+  state.SetLabel(pattern.name);
 }
-BENCHMARK(FilterPathsByExpression)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterPathsByExpression)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A temporary file of one text of each item a line.
+std::string WriteItemsFile(const char* AName, const TFileListViewItems& AItems,
+                           std::string TFileListViewItem::*AText) {
+  const std::string p = (std::filesystem::temp_directory_path() / AName).string();
+  std::ofstream f(p, std::ios::binary);
+  for (const TFileListViewItem& item : AItems) f << item.*AText << '\n';
+  return p;
+}
 
 std::string NamesFile() {
-  static const std::string path = [] {
-    const std::string p =
-        (std::filesystem::temp_directory_path() / "quendel-bench-filelist-names.txt").string();
-    std::ofstream f(p, std::ios::binary);
-    for (const TFileListViewItem& item : SourceItems()) f << item.Name << '\n';
-    return p;
-  }();
+  static const std::string path =
+      WriteItemsFile("quendel-bench-filelist-names.txt", SourceItems(), &TFileListViewItem::Name);
+  return path;
+}
+
+std::string PathsFile() {
+  static const std::string path = WriteItemsFile("quendel-bench-filelist-paths.txt", FilterItems(),
+                                                 &TFileListViewItem::FileName);
   return path;
 }
 
@@ -118,5 +234,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ec;
   std::filesystem::remove(NamesFile(), ec);
+  std::filesystem::remove(PathsFile(), ec);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "../PeerTiming.h"
 #include "foundation/KelmRegExprA.h"
 #include "foundation/KelmRegExprW.h"
 
@@ -99,17 +100,10 @@ const std::map<std::string, std::pair<double, long>>& PythonFigures() {
       std::ofstream in(dir / "patterns.txt");
       for (const TPattern& p : kPatterns) in << p.name << '\t' << p.python << '\n';
     }
-    const std::string command =
-        "/usr/bin/python3 " + (dir / "run.py").string() + " " + (dir / "text.bin").string() +
-        " < " + (dir / "patterns.txt").string() + " > " + (dir / "out.txt").string();
-    std::map<std::string, std::pair<double, long>> result;
-    if (std::system(command.c_str()) == 0) {
-      std::ifstream out(dir / "out.txt");
-      std::string name;
-      double ms;
-      long n;
-      while (out >> name >> ms >> n) result[name] = {ms, n};
-    }
+    const auto result =
+        RunPeerFigures("/usr/bin/python3 " + (dir / "run.py").string() + " " +
+                           (dir / "text.bin").string() + " < " + (dir / "patterns.txt").string(),
+                       (dir / "out.txt").string());
     fs::remove_all(dir);
     return result;
   }();

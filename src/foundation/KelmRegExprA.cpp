@@ -99,6 +99,35 @@ constexpr TMessage kMessages[] = {
      "LinePairedSeparator must countain two different chars or no chars at all"},
 };
 
+// Single-character kinds each engine writes (and so matches and counts).
+template <typename CharT>
+bool IsSingleKind(int kind) {
+  switch (kind) {
+    case rxAnyChar:
+    case rxLiteral:
+    case rxLiteralCI:
+    case rxDigit:
+    case rxNonDigit:
+      return true;
+    case rxInSmallSet:
+    case rxNotInSmallSet:
+      return true;  // written by the 8-bit engine only, but counted by both
+    case rxInCharMap:
+      return sizeof(CharT) == 1;
+    case rxInList:
+    case rxNotInList:
+    case rxInListCI:
+    case rxNotInListCI:
+    case rxWordChar:
+    case rxNonWordChar:
+    case rxSpaceChar:
+    case rxNonSpaceChar:
+      return sizeof(CharT) > 1;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 template <typename CharT>
@@ -268,6 +297,7 @@ bool TRegExprEngine<CharT>::CompileProgram() {
   programModifiers_ = compileModifiers_ = modifiers_;
   readPos_ = 0;
   groupCount_ = 1;
+  hasBackRef_ = false;
   compiling_ = true;
   program_.push_back(CharT(Signature));
   int flags = 0;
@@ -844,6 +874,7 @@ int TRegExprEngine<CharT>::ParseAtom(int& flagp) {
         ++readPos_;
         const int node = EmitNode(caseless ? rxBackRefCI : rxBackRef);
         EmitUnit(CharT(e - '0'));
+        hasBackRef_ = true;
         flagp |= kHasWidth | kSimple;
         return node;
       }
@@ -985,7 +1016,47 @@ void TRegExprEngine<CharT>::ComputeHints(int topFlags) {
       reqLen_ = static_cast<int>(best);
     }
   }
+  leadingRuns_.clear();
+  for (int b = top; b != 0 && Kind(b) == rxAlternative; b = NextOf(b)) {
+    const int run = LeadingRun(b + NodeHeader);
+    if (run == 0) {
+      leadingRuns_.clear();
+      break;
+    }
+    leadingRuns_.push_back(run);
+  }
   if constexpr (sizeof(CharT) == 1) ComputeFirstCharSet();
+}
+
+// The operand of the repetition without upper bound of one character ("x*", ".+",
+// "[^/]{2,}", lazy or not) that the chain at node begins with; 0 when it begins otherwise.
+// Modifier switches and comments take nothing; a group's start is recorded but, without
+// back-references, never looked at while matching.
+template <typename CharT>
+int TRegExprEngine<CharT>::LeadingRun(int node) const {
+  while (node != 0 && (Kind(node) == rxNoOp || (!hasBackRef_ && Kind(node) > rxGroupOpen &&
+                                                Kind(node) < rxGroupOpen + SubExprCount))) {
+    node = NextOf(node);
+  }
+  if (node == 0) return 0;
+  int operand = 0;
+  switch (Kind(node)) {
+    case rxStar:
+    case rxStarLazy:
+    case rxPlus:
+    case rxPlusLazy:
+      operand = node + NodeHeader;
+      break;
+    case rxCount:
+    case rxCountLazy:
+      if (ReadInt(node + NodeHeader + IntUnits) >= MaxBracesArg)
+        operand = node + NodeHeader + 2 * IntUnits;
+      break;
+    default:
+      break;
+  }
+  // A back-reference repeats a text of its own length, not one character.
+  return operand != 0 && IsSingleKind<CharT>(Kind(operand)) ? operand : 0;
 }
 
 // The characters a match can begin with (8-bit engine): a walk over the nodes reachable
@@ -1261,14 +1332,39 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
       ++p;
     }
   }
-  for (int32_t p = s; p <= inEnd_; ++p) {
+  const int32_t last = inEnd_;
+  const bool runs = !leadingRuns_.empty();
+  for (int32_t p = s; p <= last; ++p) {
     if constexpr (sizeof(CharT) == 1) {
-      if (!firstChars_[U(in_[p])]) continue;
+      // Kept in locals, so that the scan to the next possible first character stays in
+      // registers.
+      const uint8_t* const first = firstChars_.data();
+      const CharT* const in = in_;
+      while (p <= last && !first[U(in[p])]) ++p;
+      if (p > last) break;
     }
     if (TryAt(p)) return true;
     if (aborted_) return false;
+    if (runs) p = RunEnd(p);
   }
   return false;
+}
+
+// Where the leading runs that a failed try at p began with end (the smallest end when
+// each alternative has its own): a try from a later start up to there would reach only
+// ends the try at p has tried already, from the same state, and fail as well. A leading
+// ".*" (modifier s on) runs to the end of the input, so the search ends after one try;
+// with s off "." is a loop, not a run, and every start is tried.
+template <typename CharT>
+int32_t TRegExprEngine<CharT>::RunEnd(int32_t p) const {
+  int32_t end = inEnd_;
+  for (const int operand : leadingRuns_) {
+    if (Kind(operand) == rxAnyChar) continue;
+    int32_t q = p;
+    while (q < end && MatchesSingle(operand, in_[q])) ++q;
+    end = q;
+  }
+  return end;
 }
 
 template <typename CharT>
@@ -1427,39 +1523,6 @@ bool TRegExprEngine<CharT>::MatchesSingle(int node, CharT c) const {
       return false;
   }
 }
-
-namespace {
-
-// Single-character kinds each engine writes (and so matches and counts).
-template <typename CharT>
-bool IsSingleKind(int kind) {
-  switch (kind) {
-    case rxAnyChar:
-    case rxLiteral:
-    case rxLiteralCI:
-    case rxDigit:
-    case rxNonDigit:
-      return true;
-    case rxInSmallSet:
-    case rxNotInSmallSet:
-      return true;  // written by the 8-bit engine only, but counted by both
-    case rxInCharMap:
-      return sizeof(CharT) == 1;
-    case rxInList:
-    case rxNotInList:
-    case rxInListCI:
-    case rxNotInListCI:
-    case rxWordChar:
-    case rxNonWordChar:
-    case rxSpaceChar:
-    case rxNonSpaceChar:
-      return sizeof(CharT) > 1;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 template <typename CharT>
 int TRegExprEngine<CharT>::RepeatCount(int operand, int32_t max, int& unit) {

@@ -151,6 +151,7 @@ class TRegExprEngine {
   void OpTail(int pos, int target);
   void ComputeHints(int topFlags);
   void ComputeFirstCharSet();
+  int LeadingRun(int node) const;
   void BuildListBitmaps();
 
   // Program access.
@@ -165,6 +166,7 @@ class TRegExprEngine {
   bool PrepareProgram();
   bool Search(int32_t offset);
   bool TryAt(int pos);
+  int32_t RunEnd(int32_t p) const;
   bool MatchPrim(int scan);
   bool MatchChain(int scan);
   bool Repeat(int scan, int kind, int next);
@@ -200,6 +202,10 @@ class TRegExprEngine {
   CharT startChar_ = 0;
   bool anchored_ = false;
   bool endOnly_ = false;  // the expression begins with a literal NUL
+  bool hasBackRef_ = false;
+  // Per top-level alternative the operand of the unbounded one-character repetition it
+  // begins with ("x*", ".+"); empty unless every alternative begins with one.
+  std::vector<int> leadingRuns_;
   int reqStart_ = 0;
   int reqLen_ = 0;
   std::vector<uint8_t> firstChars_;  // 8-bit engine: 256 flags

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RegExprDifferential.h"
+#include "foundation/KelmRegExprW.h"
 
 namespace {
 
@@ -73,6 +74,24 @@ int NextOf(const std::string& program, int pos) {
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Every match of Exec and ExecNext as "pos+len", each with its set groups 1 and 2 as
+// "(pos+len)", joined by blanks; "!" when an error was recorded.
+template <typename Engine>
+std::string MatchList(Engine& re, const typename Engine::TText& input) {
+  std::string out;
+  for (bool ok = re.Exec(input); ok; ok = re.ExecNext()) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(re.GetMatchPos(0)) + "+" + std::to_string(re.GetMatchLen(0));
+    for (int g = 1; g <= 2; ++g) {
+      if (re.GetMatchPos(g) >= 0)
+        out +=
+            "(" + std::to_string(re.GetMatchPos(g)) + "+" + std::to_string(re.GetMatchLen(g)) + ")";
+    }
+  }
+  if (!re.Valid) out += '!';
   return out;
 }
 
@@ -488,6 +507,142 @@ TEST(RegExprA, DeepRecursionIsBoundedOnAReaderThreadStack) {
         }
       },
       2u << 20);
+}
+
+TEST(RegExprA, LeadingRunsKeepEveryMatch) {
+  // After a failed try behind a leading run ("x*", ".+", "[^/]{2,}", lazy or not, inside a
+  // group or after modifier switches) the search goes on after the run's end, and behind
+  // ".*" it ends; the forms that are none ("(?-s).*", ".{0,2}", an alternative without
+  // one, a group around it where back-references look at groups) try every start. The
+  // expected lists were recorded with the engine that tried every start.
+  const std::vector<std::string> inputs = {"",
+                                           "b",
+                                           "xxaxab b",
+                                           "a\nb",
+                                           "a\r\nb\rb\n",
+                                           "/data/folder12/07 song 1999.mp3",
+                                           "/data/Album 1987/disc 2/track.flac",
+                                           "/x/ä12ß.pdf",
+                                           "a\vb\u2028b",
+                                           "aa_b"};
+  struct Case {
+    const char* pattern;
+    bool ignoreCase;
+    const char* narrow;  // the inputs' match lists joined by "|"
+    const char* wide;    // for TRegExprW, in UTF-16 units; nullptr: as narrow
+  };
+  const Case cases[] = {
+      {".*[0-9][0-9][^/]*\\.(mp3|jpg|txt|pdf)", false, "|||||1+31(29+3)||1+13(11+3)||",
+       "|||||1+31(29+3)||1+11(9+3)||"},
+      {".*\\.(mp3|jpg|txt|pdf)", false, "|||||1+31(29+3)||1+13(11+3)||",
+       "|||||1+31(29+3)||1+11(9+3)||"},
+      {".*\\.(MP3|JPG|TXT|PDF)", true, "|||||1+31(29+3)||1+13(11+3)||",
+       "|||||1+31(29+3)||1+11(9+3)||"},
+      {".*", false,
+       "1+0|1+1 2+0|1+8 9+0|1+3 4+0|1+7 8+0|1+31 32+0|1+34 35+0|1+13 14+0|1+7 8+0|1+4 5+0",
+       "1+0|1+1 2+0|1+8 9+0|1+3 4+0|1+7 8+0|1+31 32+0|1+34 35+0|1+11 12+0|1+5 6+0|1+4 5+0"},
+      {".*?b", false, "|1+1|1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+4|1+4",
+       "|1+1|1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+2|1+4"},
+      {".+b", false, "||1+8|1+3|1+6||1+9||1+7|1+4", "||1+8|1+3|1+6||1+9||1+5|1+4"},
+      {".+?b", false, "||1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+4|1+4",
+       "||1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+2|1+4"},
+      {".{2,}b", false, "||1+8|1+3|1+6||1+9||1+7|1+4", "||1+8|1+3|1+6||1+9||1+5|1+4"},
+      {".{1,}?b", false, "||1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+4|1+4",
+       "||1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+2|1+4"},
+      {".{0,2}b", false, "|1+1|4+3 7+2|1+3|2+3 5+2||7+3||1+3 5+3|2+3",
+       "|1+1|4+3 7+2|1+3|2+3 5+2||7+3||1+3 4+2|2+3"},
+      {"(?i).*B", false, "|1+1|1+8|1+3|1+6||1+9||1+7|1+4", "|1+1|1+8|1+3|1+6||1+9||1+5|1+4"},
+      {".*B", true, "|1+1|1+8|1+3|1+6||1+9||1+7|1+4", "|1+1|1+8|1+3|1+6||1+9||1+5|1+4"},
+      {"(?m).*^b", false, "|1+1||1+3|1+6|||||", "|1+1||1+3|1+6||||1+5|"},
+      {"(?m).*b$", false, "|1+1|1+8|1+3|1+6||||1+7|1+4", "|1+1|1+8|1+3|1+6||||1+5|1+4"},
+      {"(?m).*?$", false,
+       "1+0|1+1 2+0|1+8 9+0|1+1 2+0 3+1 4+0|1+1 2+0 3+2 5+0 6+1 7+0 8+0|1+31 32+0|1+34 35+0|1+13 "
+       "14+0|1+7 8+0|1+4 5+0",
+       "1+0|1+1 2+0|1+8 9+0|1+1 2+0 3+1 4+0|1+1 2+0 3+2 5+0 6+1 7+0 8+0|1+31 32+0|1+34 35+0|1+11 "
+       "12+0|1+1 2+0 3+1 4+0 5+1 6+0|1+4 5+0"},
+      {".*^b", false, "|1+1||||||||", nullptr},
+      {".*b$", false, "|1+1|1+8|1+3|||||1+7|1+4", "|1+1|1+8|1+3|||||1+5|1+4"},
+      {"(?-s).*b", false, "|1+1|1+8|3+1|4+1 6+1||1+9||1+7|1+4",
+       "|1+1|1+8|3+1|4+1 6+1||1+9||3+1 5+1|1+4"},
+      {"(?-s).*?b", false, "|1+1|1+6 7+2|3+1|4+1 6+1||1+9||1+3 4+4|1+4",
+       "|1+1|1+6 7+2|3+1|4+1 6+1||1+9||3+1 5+1|1+4"},
+      {"(?-g).*b", false, "|1+1|1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+4|1+4",
+       "|1+1|1+6 7+2|1+3|1+4 5+2||1+9||1+3 4+2|1+4"},
+      {"(?x) .* b", false, "|1+1|1+8|1+3|1+6||1+9||1+7|1+4", "|1+1|1+8|1+3|1+6||1+9||1+5|1+4"},
+      {".*\\bb", false, "|1+1|1+8|1+3|1+6||||1+7|1+4", "|1+1|1+8|1+3|1+6||||1+5|"},
+      {".*\\Bb", false, "||1+6||||1+9|||", "||1+6||||1+9|||1+4"},
+      {"(.*)b", false, "|1+1(1+0)|1+8(1+7)|1+3(1+2)|1+6(1+5)||1+9(1+8)||1+7(1+6)|1+4(1+3)",
+       "|1+1(1+0)|1+8(1+7)|1+3(1+2)|1+6(1+5)||1+9(1+8)||1+5(1+4)|1+4(1+3)"},
+      {"(.*)(a)\\2", false, "|||||||||1+2(1+0)(1+1)", nullptr},
+      {".*(a)\\1", false, "|||||||||1+2(1+1)", nullptr},
+      {".*a|.*b", false, "|1+1|1+5 6+3|1+1 2+2|1+1 2+5|1+5|1+33||1+1 2+6|1+2 3+2",
+       "|1+1|1+5 6+3|1+1 2+2|1+1 2+5|1+5|1+33||1+1 2+4|1+2 3+2"},
+      {".*a|b", false, "|1+1|1+5 6+1 8+1|1+1 3+1|1+1 4+1 6+1|1+5|1+33||1+1 3+1 7+1|1+2 4+1",
+       "|1+1|1+5 6+1 8+1|1+1 3+1|1+1 4+1 6+1|1+5|1+33||1+1 3+1 5+1|1+2 4+1"},
+      {"(.*)|x", false,
+       "1+0(1+0)|1+1(1+1) 2+0(2+0)|1+8(1+8) 9+0(9+0)|1+3(1+3) 4+0(4+0)|1+7(1+7) "
+       "8+0(8+0)|1+31(1+31) 32+0(32+0)|1+34(1+34) 35+0(35+0)|1+13(1+13) 14+0(14+0)|1+7(1+7) "
+       "8+0(8+0)|1+4(1+4) 5+0(5+0)",
+       "1+0(1+0)|1+1(1+1) 2+0(2+0)|1+8(1+8) 9+0(9+0)|1+3(1+3) 4+0(4+0)|1+7(1+7) "
+       "8+0(8+0)|1+31(1+31) 32+0(32+0)|1+34(1+34) 35+0(35+0)|1+11(1+11) 12+0(12+0)|1+5(1+5) "
+       "6+0(6+0)|1+4(1+4) 5+0(5+0)"},
+      {".*\\x00", false,
+       "1+0|1+1 2+0|1+8 9+0|1+3 4+0|1+7 8+0|1+31 32+0|1+34 35+0|1+13 14+0|1+7 8+0|1+4 5+0",
+       "1+0|1+1 2+0|1+8 9+0|1+3 4+0|1+7 8+0|1+31 32+0|1+34 35+0|1+11 12+0|1+5 6+0|1+4 5+0"},
+      {".*a*", false,
+       "1+0|1+1 2+0|1+8 9+0|1+3 4+0|1+7 8+0|1+31 32+0|1+34 35+0|1+13 14+0|1+7 8+0|1+4 5+0",
+       "1+0|1+1 2+0|1+8 9+0|1+3 4+0|1+7 8+0|1+31 32+0|1+34 35+0|1+11 12+0|1+5 6+0|1+4 5+0"},
+      {".*[ab]{2}", false, "||1+6|||||||1+2", nullptr},
+      {".*(a|b)\\1", false, "|||||||||1+2(1+1)", nullptr},
+      {"(?#c).*(?i)X|.+?_", false, "||1+4|||||1+2||1+3", nullptr},
+      {"[^/]*\\.(mp3|jpg|txt|pdf)", false, "|||||16+16(29+3)||4+10(11+3)||",
+       "|||||16+16(29+3)||4+8(9+3)||"},
+      {"\\w+b", false, "||1+6||||7+3|||", "||1+6||||7+3|||1+4"},
+      {"a*b", false, "|1+1|5+2 8+1|3+1|4+1 6+1||9+1||3+1 7+1|4+1",
+       "|1+1|5+2 8+1|3+1|4+1 6+1||9+1||3+1 5+1|4+1"},
+      {"[ab]*?_", false, "|||||||||1+3", nullptr},
+      {"A+B", true, "||5+2|||||||", nullptr},
+      {"\\d{2,}\\D", false, "|||||13+3 16+3 24+5|13+5|6+3||", "|||||13+3 16+3 24+5|13+5|5+3||"},
+      {"[^a]*a|b+ ", false, "||1+3 4+2 6+2|1+1|1+1|1+3 4+2|1+3 4+2 6+22 28+6||1+1|1+1 2+1",
+       nullptr},
+      {"(\\s*)b", false,
+       "|1+1(1+0)|6+1(6+0) 7+2(7+1)|2+2(2+1)|2+3(2+2) 5+2(5+1)||9+1(9+0)||3+1(3+0) "
+       "7+1(7+0)|4+1(4+0)",
+       "|1+1(1+0)|6+1(6+0) 7+2(7+1)|2+2(2+1)|2+3(2+2) 5+2(5+1)||9+1(9+0)||3+1(3+0) "
+       "5+1(5+0)|4+1(4+0)"},
+      {"[^\\n]+$", false, "|1+1|1+8|3+1||1+31|1+34|1+13|1+7|1+4",
+       "|1+1|1+8|3+1||1+31|1+34|1+11|1+5|1+4"},
+  };
+  for (const Case& c : cases) {
+    std::string narrow, wide;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      TRegExprA a;
+      a.SetModifier(1, c.ignoreCase);
+      a.SetExpression(c.pattern);
+      TRegExprW w;
+      w.SetModifier(1, c.ignoreCase);
+      w.SetExpression(UTF8ToRegExprText(c.pattern));
+      narrow += (i == 0 ? "" : "|") + MatchList(a, inputs[i]);
+      wide += (i == 0 ? "" : "|") + MatchList(w, UTF8ToRegExprText(inputs[i]));
+    }
+    EXPECT_EQ(narrow, c.narrow) << c.pattern;
+    EXPECT_EQ(wide, c.wide ? c.wide : c.narrow) << c.pattern;
+  }
+  // A long input that does not match: one try, where every start used to be tried until
+  // the step budget ran out and the search ended with an error.
+  std::string path;
+  for (int i = 0; i < 5000; ++i) path += "ab/";
+  path += "x.txt";
+  for (const char* pattern : {".*[0-9][0-9][^/]*\\.(mp3|jpg)", ".*\\.(mp3|jpg)"}) {
+    TRegExprA a;
+    a.SetExpression(pattern);
+    EXPECT_FALSE(a.Exec(path)) << pattern;
+    EXPECT_TRUE(a.Valid) << pattern;
+    TRegExprW w;
+    w.SetExpression(UTF8ToRegExprText(pattern));
+    EXPECT_FALSE(w.Exec(UTF8ToRegExprText(path))) << pattern;
+    EXPECT_TRUE(w.Valid) << pattern;
+  }
 }
 
 TEST(RegExprA, AgreesWithPythonReOnGeneratedPatterns) {
