@@ -540,6 +540,21 @@ TEST_F(FileListViewHooksEditing, EnterMovesDownAndStopsAtTheLastRow) {
   EXPECT_EQ(host.Log.back(), "done");
 }
 
+TEST_F(FileListViewHooksEditing, TypedNumbersTakeASignAndHexadecimal) {
+  Show();
+  DoubleClick(0, 2);
+  const struct {
+    const char* Typed;
+    int64_t Stored;
+  } typed[] = {{"+42", 42}, {"$2A", 42}, {"2A", 2}};  // the last is refused: no "$"
+  for (size_t row = 0; row < std::size(typed); ++row) {
+    ASSERT_TRUE(LineEdit()) << row;
+    LineEdit()->setText(typed[row].Typed);
+    QTest::keyClick(LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(view->Items[row].CustomIntColumns[0], typed[row].Stored) << typed[row].Typed;
+  }
+}
+
 TEST_F(FileListViewHooksEditing, TabWrapsRowsAndStopsAtTheEnds) {
   Show();
   DoubleClick(0, 3);
