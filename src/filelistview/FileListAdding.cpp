@@ -380,8 +380,9 @@ void TFileListViewState::CheckReadingOutDone() {
 
 // ==== List-file text
 
-TStrArray FileListLinesFromBytes(std::string_view ABytes) {
+std::optional<TStrArray> FileListLinesFromBytes(std::string_view ABytes) {
   const std::string text = DecodeTextBytes(ABytes, DetectBytesCodePage(ABytes, false));
+  if (ContainsBinaryChars(text)) return std::nullopt;
   TStrArray lines;
   SplitTextLines(lines, text);
   TStrArray paths;
@@ -408,7 +409,8 @@ bool AppendFileListLine(std::string& AText, std::string_view APath) {
   // encoding; other bytes would be decoded as another code page), no blank
   // or control byte at either end (the reading trims them), no leading
   // byte-order mark (the reading drops it from the first line).
-  if (APath.empty() || APath.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+  if (APath.empty() || APath.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+      ContainsBinaryChars(APath))
     return false;
   if (static_cast<unsigned char>(APath.front()) <= 0x20 ||
       static_cast<unsigned char>(APath.back()) <= 0x20 || APath.starts_with("\xef\xbb\xbf"))
