@@ -37,6 +37,8 @@ class TScopeExit {
 };
 
 std::string_view NameOfPath(std::string_view APath) {
+  // A folder given as ".../sub/" is named "sub" all the same.
+  while (APath.size() > 1 && APath.back() == '/') APath.remove_suffix(1);
   const size_t slash = APath.rfind('/');
   return slash == std::string_view::npos ? APath : APath.substr(slash + 1);
 }

@@ -166,6 +166,35 @@ TEST_F(FileListAdding, FolderPathsAndHiddenSingleFiles) {
   EXPECT_EQ(ext.AddFile(Folder("e.png.d"), false), 1);  // folders skip the extension test
 }
 
+TEST_F(FileListAdding, FolderGivenWithTrailingSlashesHasItsName) {
+  Folder("sub");
+  Folder(".hid");
+  const struct {
+    std::string Path, Name;
+    bool Hidden;
+  } cases[] = {{dir / "sub", "sub", false},
+               {dir / "sub/", "sub", false},
+               {dir / "sub//", "sub", false},
+               {dir / ".hid/", ".hid", true}};
+  for (const auto& c : cases) {
+    TAddState t;
+    t.AddFolders = true;
+    t.AddFilesFromFolders = false;
+    ASSERT_EQ(t.AddFile(c.Path, false), 0) << c.Path;
+    EXPECT_TRUE(t.Items[0].IsFolder) << c.Path;
+    EXPECT_EQ(t.Items[0].Name, c.Name) << c.Path;
+    EXPECT_EQ(t.Items[0].FileName, c.Path);
+    EXPECT_EQ(t.Items[0].Hidden, c.Hidden) << c.Path;
+  }
+  // A hidden folder with its trailing "/" is still refused as hidden.
+  TAddState hidden;
+  hidden.AddFolders = true;
+  hidden.AddFilesFromFolders = false;
+  hidden.ApplyFilterForSingleFiles = true;
+  hidden.AddHiddenFiles = false;
+  EXPECT_EQ(hidden.AddFile(dir / ".hid/", false), -1);
+}
+
 TEST_F(FileListAdding, OnlyTextFilesForSingleFilesButNotInsideSearches) {
   const std::string text = File("t/a.txt", "hello"), binary = File("t/b.bin", std::string(64, '\0'));
   s.ApplyFilterForSingleFiles = true;
