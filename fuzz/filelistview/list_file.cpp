@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const std::string_view bytes(reinterpret_cast<const char*>(AData), ASize);
-  const TStrArray lines = FileListLinesFromBytes(bytes);
+  const std::optional<TStrArray> lines = FileListLinesFromBytes(bytes);
+  if (!lines) return 0;
   std::string text;
   TStrArray written;
-  for (const std::string& line : lines) {
+  for (const std::string& line : *lines) {
     if (line.empty() || line.size() > FileListMaxPathBytes) std::abort();
     if (line.find_first_of("\r\n") != std::string::npos) std::abort();
     if (static_cast<unsigned char>(line.front()) <= 0x20 ||

@@ -37,6 +37,8 @@ class TScopeExit {
 };
 
 std::string_view NameOfPath(std::string_view APath) {
+  // A folder given as ".../sub/" is named "sub" all the same.
+  while (APath.size() > 1 && APath.back() == '/') APath.remove_suffix(1);
   const size_t slash = APath.rfind('/');
   return slash == std::string_view::npos ? APath : APath.substr(slash + 1);
 }
@@ -380,8 +382,9 @@ void TFileListViewState::CheckReadingOutDone() {
 
 // ==== List-file text
 
-TStrArray FileListLinesFromBytes(std::string_view ABytes) {
+std::optional<TStrArray> FileListLinesFromBytes(std::string_view ABytes) {
   const std::string text = DecodeTextBytes(ABytes, DetectBytesCodePage(ABytes, false));
+  if (ContainsBinaryChars(text)) return std::nullopt;
   TStrArray lines;
   SplitTextLines(lines, text);
   TStrArray paths;
@@ -408,7 +411,8 @@ bool AppendFileListLine(std::string& AText, std::string_view APath) {
   // encoding; other bytes would be decoded as another code page), no blank
   // or control byte at either end (the reading trims them), no leading
   // byte-order mark (the reading drops it from the first line).
-  if (APath.empty() || APath.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+  if (APath.empty() || APath.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+      ContainsBinaryChars(APath))
     return false;
   if (static_cast<unsigned char>(APath.front()) <= 0x20 ||
       static_cast<unsigned char>(APath.back()) <= 0x20 || APath.starts_with("\xef\xbb\xbf"))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,11 +37,13 @@ constexpr uint64_t FileListMaxFileBytes = 64ull << 20;
 
 // The candidate paths of a list file's bytes: decoded by its detected
 // encoding, split at its own line breaks, each line trimmed; empty lines and
-// lines longer than a path can be are left out.
-TStrArray FileListLinesFromBytes(std::string_view ABytes);
+// lines longer than a path can be are left out. Nothing for bytes that are
+// binary as IsBinaryFile judges a file (a font file would otherwise give
+// lines such as "/" that start a search of the whole disk).
+std::optional<TStrArray> FileListLinesFromBytes(std::string_view ABytes);
 // Appends one path and its line feed to a list-file text. A path that would
 // not read back as itself (a line break or NUL inside, a blank or control
-// byte at either end, a leading byte-order mark, bytes that are not UTF-8, a
-// first line that looks like the signature of another encoding) is
-// left out and the result is False.
+// byte at either end, a control byte that makes the file binary, a leading
+// byte-order mark, bytes that are not UTF-8, a first line that looks like the
+// signature of another encoding) is left out and the result is False.
 bool AppendFileListLine(std::string& AText, std::string_view APath);

@@ -73,11 +73,12 @@ bool TFileListViewState::ImportFileList(const std::string& AFileName, bool AFini
     return false;
   std::string bytes;
   if (!ReadListFileBytes(AFileName, bytes)) return false;
-  const TStrArray paths = FileListLinesFromBytes(bytes);
+  const std::optional<TStrArray> paths = FileListLinesFromBytes(bytes);
   bytes = std::string();
+  if (!paths) return false;
   FImportingLists.push_back(canonical);
   try {
-    for (const std::string& path : paths)
+    for (const std::string& path : *paths)
       if (PathExistsNow(path)) AddFile(path, false);
   } catch (...) {
     FImportingLists.pop_back();

@@ -2,7 +2,6 @@
 // information records and the display options. Runs for every painted cell, so it
 // reads what adding and the readers stored and touches no file. Below it the cells
 // as in-place editing sees them: neighbours, editing text, storing an edited value.
-#include <charconv>
 #include <string>
 
 #include "fileinfo/KelmAudioInfo.h"
@@ -218,10 +217,10 @@ bool TFileListViewState::SetCellValue(int32_t AIndex, int32_t AColumnPosition,
     return true;
   }
   if (column->ColumnType != flvColCustomInt || sub >= item.CustomIntColumns.size()) return false;
+  // Read as the user may type it ("+42", "$2A"): a number when both fallbacks agree.
   const std::string text = Trim(AValue);
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+  const int32_t value = StrToIntDef(text, 0);
+  if (value != StrToIntDef(text, 1)) return false;
   item.CustomIntColumns[sub] = value;
   return true;
 }

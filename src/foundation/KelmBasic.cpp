@@ -119,6 +119,29 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
   return true;
 }
 
+int32_t StrToIntDef(std::string_view text, int32_t ADefault) {
+  const bool negative = text.starts_with('-');
+  std::string_view digits = negative || text.starts_with('+') ? text.substr(1) : text;
+  int base = 10;
+  if (digits.starts_with('$')) {
+    base = 16;
+    digits.remove_prefix(1);
+  } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  // from_chars takes no sign for an unsigned value, so "+-1" and "$-1" fail there.
+  uint64_t magnitude = 0;
+  const auto [ptr, ec] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size())
+    return ADefault;
+  const uint64_t limit = negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+  if (magnitude > limit) return ADefault;
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
+                                       : static_cast<int64_t>(magnitude));
+}
+
 bool IsIntegerText(std::string_view text) {
   int32_t v = 0;
   return TryStrToInt(text, v);

@@ -53,6 +53,12 @@ std::string Trim(std::string_view text);
 bool TryStrToInt(std::string_view text, int32_t& value);
 bool TryStrToInt64(std::string_view text, int64_t& value);
 bool IsIntegerText(std::string_view text);
+// A whole number as the run-time library reads one where the user types it: an
+// optional "+" or "-", then decimal digits, or hexadecimal digits after "$" or
+// "0x" ("$2A" is 42); the whole text, no blanks, within the 32-bit signed range.
+// ADefault for any other text, so a text is a number when the fallbacks 0 and 1
+// give the same result.
+int32_t StrToIntDef(std::string_view text, int32_t ADefault);
 // 0 to 15 for "0"-"9", "a"-"f" and "A"-"F"; -1 for any other character.
 int32_t HexDigitValue(char32_t c);
 

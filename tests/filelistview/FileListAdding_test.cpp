@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -163,6 +164,35 @@ TEST_F(FileListAdding, FolderPathsAndHiddenSingleFiles) {
   ext.AddFolders = true;
   ext.AddFilesFromFolders = false;
   EXPECT_EQ(ext.AddFile(Folder("e.png.d"), false), 1);  // folders skip the extension test
+}
+
+TEST_F(FileListAdding, FolderGivenWithTrailingSlashesHasItsName) {
+  Folder("sub");
+  Folder(".hid");
+  const struct {
+    std::string Path, Name;
+    bool Hidden;
+  } cases[] = {{dir / "sub", "sub", false},
+               {dir / "sub/", "sub", false},
+               {dir / "sub//", "sub", false},
+               {dir / ".hid/", ".hid", true}};
+  for (const auto& c : cases) {
+    TAddState t;
+    t.AddFolders = true;
+    t.AddFilesFromFolders = false;
+    ASSERT_EQ(t.AddFile(c.Path, false), 0) << c.Path;
+    EXPECT_TRUE(t.Items[0].IsFolder) << c.Path;
+    EXPECT_EQ(t.Items[0].Name, c.Name) << c.Path;
+    EXPECT_EQ(t.Items[0].FileName, c.Path);
+    EXPECT_EQ(t.Items[0].Hidden, c.Hidden) << c.Path;
+  }
+  // A hidden folder with its trailing "/" is still refused as hidden.
+  TAddState hidden;
+  hidden.AddFolders = true;
+  hidden.AddFilesFromFolders = false;
+  hidden.ApplyFilterForSingleFiles = true;
+  hidden.AddHiddenFiles = false;
+  EXPECT_EQ(hidden.AddFile(dir / ".hid/", false), -1);
 }
 
 TEST_F(FileListAdding, OnlyTextFilesForSingleFilesButNotInsideSearches) {
@@ -416,7 +446,7 @@ TEST_F(FileListAdding, ExportLeavesOutLineBreaksAndKeepsTheOldFileOnFailure) {
 
 TEST_F(FileListAdding, ImportTrimsDecodesAndFollowsNestedLists) {
   const std::string a = File("a.txt"), b = File("b.txt"), c = File("c c.txt");
-  const std::string blanks = File("blanks.txt", "  " + a + "\t \n\n \x01" + b + "  \n" +
+  const std::string blanks = File("blanks.txt", "  " + a + "\t \n\n \x0b" + b + "  \n" +
                                                     dir / "missing.txt" + "\n" +
                                                     std::string(5000, 'x') + "\n");
   EXPECT_TRUE(s.ImportFileList(blanks, true));
@@ -464,10 +494,30 @@ TEST_F(FileListAdding, ImportRefusesMissingUnreadableHugeAndBinaryFiles) {
   EXPECT_FALSE(s.ImportFileList(huge, true));
   std::string noise;
   for (int i = 0; i < 100000; ++i) noise += static_cast<char>((i * 2654435761u) >> 13);
-  EXPECT_TRUE(s.ImportFileList(File("noise.filelist", noise), true));
+  EXPECT_FALSE(s.ImportFileList(File("noise.filelist", noise), true));
   EXPECT_EQ(s.Items.size(), 0u);
-  EXPECT_TRUE(s.ImportFileLists({dir / "noise.filelist"}, true));
-  EXPECT_FALSE(s.ImportFileLists({dir / "noise.filelist", dir / "missing.filelist"}, true));
+  const std::string a = File("a.txt");
+  EXPECT_FALSE(s.ImportFileLists({dir / "noise.filelist"}, true));
+  EXPECT_FALSE(s.ImportFileLists({dir / "noise.filelist", File("a.filelist", a + "\n")}, true));
+  EXPECT_EQ(s.Paths(), (std::set<std::string>{a}));
+}
+
+TEST_F(FileListAdding, BinaryListFileIsRefusedButFolderLinesOfATextListAreSearched) {
+  // A font file read as a list: its bytes hold lines that name a folder and a file.
+  File("fonts/inside.txt");
+  const std::string folder = dir / "fonts", a = File("a.txt");
+  const std::string lines = "\n" + folder + "\n" + a + "\n";
+  const std::string font = File("font.filelist", std::string("\0\1\0\0\0\x0e\0\x80", 8) + lines);
+  EXPECT_FALSE(s.ImportFileList(font, true));
+  EXPECT_EQ(s.Items.size(), 0u);
+  EXPECT_EQ(s.Progress.Created, 0);
+  // As a path to add, the binary list is not read; the file itself still is listed.
+  EXPECT_EQ(s.AddFile(font, true), 0);
+  EXPECT_EQ(s.Paths(), (std::set<std::string>{font}));
+
+  TAddState t;
+  EXPECT_TRUE(t.ImportFileList(File("text.filelist", lines), true));
+  EXPECT_EQ(t.Paths(), (std::set<std::string>{dir / "fonts/inside.txt", a}));
 }
 
 TEST_F(FileListAdding, ImportOfAnUnreadableListFails) {
@@ -484,6 +534,7 @@ TEST(FileListLines, BreaksEncodingsAndLimits) {
   const struct {
     std::string Bytes;
     TStrArray Lines;
+    bool Binary = false;
   } cases[] = {
       {"", {}},
       {"/a\n/b\n", {"/a", "/b"}},
@@ -494,10 +545,15 @@ TEST(FileListLines, BreaksEncodingsAndLimits) {
       {std::string("\xff\xfe/\0a\0\r\0\n\0", 10), {"/a"}},
       {std::string("\xfe\xff\0/\0a", 6), {"/a"}},
       {std::string(4096, 'x') + "\n" + std::string(4097, 'y'), {std::string(4096, 'x')}},
-      {std::string(64, '\0'), {}},
+      {std::string(64, '\0'), {}, true},
+      {"/a\n/b\x01c\n", {}, true},
+      {"/a\t\x0b\x0c\x15\x1a\n", {"/a"}},  // control bytes that text files hold
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(FileListLinesFromBytes(c.Bytes), c.Lines) << python_judge::ToHex(c.Bytes);
+  for (const auto& c : cases) {
+    const std::optional<TStrArray> lines = FileListLinesFromBytes(c.Bytes);
+    EXPECT_EQ(!lines, c.Binary) << python_judge::ToHex(c.Bytes);
+    if (lines) EXPECT_EQ(*lines, c.Lines) << python_judge::ToHex(c.Bytes);
+  }
   // The export takes only what reads back as the same path.
   const struct {
     std::string Path;
@@ -505,7 +561,8 @@ TEST(FileListLines, BreaksEncodingsAndLimits) {
   } paths[] = {{"+/v8/first", false}, {"/a b", true},         {"/a\rb", false},
                {"/a\nb", false},      {" /lead", false},      {"/trail\t", false},
                {"/caf\xe9", false},    {"\xef\xbb\xbf/x", false}, {"/\xc3\xa4", true},
-               {"+/v8/later", true},   {std::string("/n\0ul", 5), false}};
+               {"+/v8/later", true},   {std::string("/n\0ul", 5), false},
+               {"/a\x01b", false},     {"/a\tb", true}};
   std::string text;
   TStrArray taken;
   for (const auto& p : paths) {

@@ -92,7 +92,9 @@ TEST(FileListViewHooksQueries, SetCellValueStoresOnlyWhatFitsTheColumn) {
     int64_t Value;
   } numbers[] = {{" 42 ", true, 42},       {"-2147483648", true, -2147483648LL},
                  {"2147483648", false, 0}, {"4294967296", false, 0},
-                 {"12a", false, 0},        {"", false, 0}};
+                 {"12a", false, 0},        {"", false, 0},
+                 {"+42", true, 42},        {" $2A ", true, 42},
+                 {"-$2a", true, -42},      {"$80000000", false, 0}};
   for (const auto& n : numbers) {
     state.Items[0].CustomIntColumns[0] = 7;
     EXPECT_EQ(state.SetCellValue(0, 1, n.Text), n.Stored) << n.Text;

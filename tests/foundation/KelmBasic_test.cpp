@@ -287,6 +287,25 @@ TEST(IntegerText, Table) {
     EXPECT_EQ(v, 99);
     EXPECT_FALSE(IsIntegerText(text));
   }
+  // Typed numbers as the run-time library reads them: sign, decimal or "$" / "0x" hex.
+  const std::pair<std::string, int32_t> typed[] = {
+      {"42", 42},         {"+42", 42},         {"-42", -42},        {"$2A", 42},
+      {"$2a", 42},        {"-$2A", -42},       {"+$10", 16},        {"0x2A", 42},
+      {"0X2a", 42},       {"-0x10", -16},      {"007", 7},          {"$7FFFFFFF", INT32_MAX},
+      {"2147483647", INT32_MAX},               {"-2147483648", INT32_MIN},
+      {"-$80000000", INT32_MIN},
+  };
+  for (const auto& [text, value] : typed) {
+    EXPECT_EQ(StrToIntDef(text, 0), value) << text;
+    EXPECT_EQ(StrToIntDef(text, 1), value) << text;
+  }
+  for (const std::string text :
+       {"", "+", "-", "$", "0x", "+-1", "-+1", "$-1", "$+1", "0x-1", "$$1", "$0x1", " 1", "1 ",
+        "1.0", "$G", "2A", "2147483648", "-2147483649", "$80000000", "$FFFFFFFF", "4294967296",
+        "1e3", "١"}) {
+    EXPECT_EQ(StrToIntDef(text, 0), 0) << text;
+    EXPECT_EQ(StrToIntDef(text, 1), 1) << text;
+  }
   int64_t big = 0;
   EXPECT_TRUE(TryStrToInt64("+9223372036854775807", big));
   EXPECT_EQ(big, INT64_MAX);

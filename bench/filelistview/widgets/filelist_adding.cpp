@@ -5,7 +5,7 @@
 // item beside sizeof(TFileListViewItem) and the mean path length; (d) the
 // longest gap between the ticks of a 5 ms timer on the GUI thread during the
 // search, with the progress window refreshed every 200 ms, every 40 ms, and
-// without the window. Run with QT_QPA_PLATFORM=offscreen.
+// without the window. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -167,6 +167,7 @@ BENCHMARK(LongestGap)->Arg(200)->Arg(40)->Arg(0)->Iterations(1)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   MakeTree();
   benchmark::Initialize(&argc, argv);

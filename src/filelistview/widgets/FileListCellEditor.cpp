@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <charconv>
 
 #include "components/ListCellEditor.h"
 #include "filelistview/widgets/KelmFileListView.h"
@@ -69,10 +68,7 @@ void TFileListView::StartCellEdit(const TFileListViewCellInfo& ACell) {
   if (cell.FormatType == flvFormatShowOption) {
     shown.clear();
     if (HasOptionValue(cell)) {
-      int32_t number = -1;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-      if (error != std::errc() || end != value.data() + value.size()) number = -1;
-      shown = DropDownItemText(number, cell.ColumnInfoIndex);
+      shown = DropDownItemText(StrToIntDef(value, -1), cell.ColumnInfoIndex);
     }
   }
   const TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(cell.ColumnInfoIndex)];

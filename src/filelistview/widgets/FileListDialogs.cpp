@@ -123,7 +123,9 @@ void TFileListView::ShowExportFileListDialog() {
   const std::string fileName = ExecuteSaveDialog(StrRes.StrFileList, FileListExportExt, "", true,
                                                  StrRes.StrExportFileList, filter, 0);
   if (fileName == NoValueMarker || fileName.empty()) return;
-  ExportFileList(fileName);
+  // False also when paths that could not be read back were left out: the user
+  // must not take the file for the whole list.
+  if (!ExportFileList(fileName)) ShowFileNotCreatedError(fileName);
 }
 
 void TFileListView::ShowImportFileListDialog() {

@@ -21,15 +21,17 @@ constexpr int kCheckBoxZone = 18;
 
 const QString kRowsMimeType = QStringLiteral("application/x-quendel-file-list-rows");
 
-// Stores AControl in ASlot and lets its signal run ACommand alone. The control
-// bound before keeps its connection.
+// Stores AControl in ASlot and lets its signal run ACommand in place of any
+// command of this view it ran before. Only the view's own connection goes: Qt's
+// (a button box, an action group) and the host's stay. The control bound
+// before keeps its connection.
 template <class TControl, class TSignal>
 void Bind(QObject* AContext, QPointer<TControl>& ASlot, TControl* AControl, TSignal ASignal,
           std::function<void()> ACommand) {
   if (ASlot == AControl) return;
   ASlot = AControl;
   if (!AControl) return;
-  QObject::disconnect(AControl, ASignal, nullptr, nullptr);
+  QObject::disconnect(AControl, ASignal, AContext, nullptr);
   QObject::connect(AControl, ASignal, AContext, [command = std::move(ACommand)] { command(); });
 }
 

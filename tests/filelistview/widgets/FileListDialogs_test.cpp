@@ -310,6 +310,30 @@ TEST_F(FileListDialogs, ExportAsksBeforeOverwritingAndImportRestores) {
   EXPECT_EQ(imported, (std::vector<std::string>{a, b, c}));
 }
 
+TEST_F(FileListDialogs, ExportThatLeavesPathsOutSaysSoOnce) {
+  // Bytes that are not UTF-8 cannot go into the list file; the rest still does.
+  const std::string good = File("a.txt"), latin = File("caf\xe9.txt"), other = File("b\xff.txt");
+  view.AddFileList({good, latin, other}, true);
+  ASSERT_EQ(view.Items.size(), 3u);
+  const std::string target = dir / "list.filelist";
+  TScopedSaveDialogRunner save([&](const TSaveDialogRequest&) { return target; });
+  Answer([](QDialog&) { FAIL() << "no form expected"; });
+  view.ShowExportFileListDialog();
+  EXPECT_EQ(ReadBytes(target), good + "\n");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(target), std::string::npos) << messages[0];
+  EXPECT_TRUE(questions.empty());
+
+  // A list that is written whole says nothing.
+  messages.clear();
+  view.RemoveAll();
+  view.AddFileList({good}, true);
+  std::filesystem::remove(target);
+  view.ShowExportFileListDialog();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(ReadBytes(target), good + "\n");
+}
+
 TEST_F(FileListDialogs, ImportOfAMissingFirstFileDoesNothing) {
   TScopedOpenFilesDialogRunner open(
       [&](const TSaveDialogRequest&) { return TStrArray{dir / "gone.filelist"}; });

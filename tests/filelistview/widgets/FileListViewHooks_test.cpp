@@ -2,7 +2,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -274,7 +276,7 @@ TEST_F(FileListViewHooks, HostControlsRunTheViewsCommands) {
   view->SetButtonRemoveAll(&button);
   view->SetButtonRemoveAll(&button);  // the same button again: still one connection
   button.click();
-  EXPECT_EQ(hostClicks, 0);  // the host's handler is replaced
+  EXPECT_EQ(hostClicks, 1);  // the host's own connection is not the view's to cut
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(view->Items.empty());
   view->SetButtonRemoveAll(nullptr);  // forgotten, the button still runs the command
@@ -294,6 +296,58 @@ TEST_F(FileListViewHooks, HostControlsRunTheViewsCommands) {
                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
   notSelected.trigger();
   EXPECT_EQ(Names(*view), (std::vector<std::string>{"i0"}));
+}
+
+TEST_F(FileListViewHooks, BoundControlsKeepQtsOwnConnections) {
+  AddItems(*view, 2);
+  int runs = 0;
+  view->OnDeletionDone = [&](TFileListView*) { ++runs; };
+  // A button of a button box still reaches the box.
+  QDialogButtonBox box;
+  QPushButton* button = box.addButton("Remove", QDialogButtonBox::AcceptRole);
+  int accepted = 0;
+  QObject::connect(&box, &QDialogButtonBox::accepted, [&] { ++accepted; });
+  view->SetButtonRemoveAll(button);
+  button->click();
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(runs, 1);
+  // Bound again after being let go: the command still runs once a click.
+  view->SetButtonRemoveAll(nullptr);
+  view->SetButtonRemoveAll(button);
+  AddItems(*view, 2);
+  button->click();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(accepted, 2);
+  // Bound to another command: that one runs in place of the first.
+  int dialogs = 0;
+  TScopedOpenFilesDialogRunner counted([&](const TSaveDialogRequest&) {
+    ++dialogs;
+    return TStrArray{};
+  });
+  view->SetButtonAddFiles(button);
+  AddItems(*view, 2);
+  button->click();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(view->Items.size(), 2u);
+  EXPECT_EQ(accepted, 3);
+
+  // An action of an exclusive group still reaches the group.
+  QActionGroup group(nullptr);
+  QAction* first = group.addAction("first");
+  QAction* second = group.addAction("second");
+  first->setCheckable(true);
+  second->setCheckable(true);
+  second->setChecked(true);
+  int groupTriggered = 0;
+  QObject::connect(&group, &QActionGroup::triggered, [&] { ++groupTriggered; });
+  view->SetMenuItemRemoveAll(first);
+  first->trigger();
+  EXPECT_EQ(groupTriggered, 1);
+  EXPECT_TRUE(first->isChecked());
+  EXPECT_FALSE(second->isChecked());
+  EXPECT_EQ(runs, 3);
+  EXPECT_TRUE(view->Items.empty());
 }
 
 TEST_F(FileListViewHooks, DialogControlsOpenTheirDialogs) {
@@ -538,6 +592,21 @@ TEST_F(FileListViewHooksEditing, EnterMovesDownAndStopsAtTheLastRow) {
   EXPECT_EQ(view->Items[2].CustomIntColumns[0], 2);
   EXPECT_FALSE(view->Editing());
   EXPECT_EQ(host.Log.back(), "done");
+}
+
+TEST_F(FileListViewHooksEditing, TypedNumbersTakeASignAndHexadecimal) {
+  Show();
+  DoubleClick(0, 2);
+  const struct {
+    const char* Typed;
+    int64_t Stored;
+  } typed[] = {{"+42", 42}, {"$2A", 42}, {"2A", 2}};  // the last is refused: no "$"
+  for (size_t row = 0; row < std::size(typed); ++row) {
+    ASSERT_TRUE(LineEdit()) << row;
+    LineEdit()->setText(typed[row].Typed);
+    QTest::keyClick(LineEdit(), Qt::Key_Return);
+    EXPECT_EQ(view->Items[row].CustomIntColumns[0], typed[row].Stored) << typed[row].Typed;
+  }
 }
 
 TEST_F(FileListViewHooksEditing, TabWrapsRowsAndStopsAtTheEnds) {
