@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "filelistview/FileListCheckSums.h"
 #include "filelistview/KelmFileListView.h"
+#include "filelistview/FileListRoutines.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmFileExtensions.h"
@@ -22,19 +22,6 @@
 namespace {
 
 size_t Sz(int32_t AIndex) { return static_cast<size_t>(AIndex); }
-
-// Runs its function when the scope is left, also by an exception.
-template <class F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F AFunc) : FFunc(std::move(AFunc)) {}
-  ~TScopeExit() { FFunc(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F FFunc;
-};
 
 std::string_view NameOfPath(std::string_view APath) {
   const size_t slash = APath.rfind('/');
@@ -55,15 +42,6 @@ bool ReadEntry(const std::string& APath, TSearchRec& ARec, bool& AIsFolder) {
 }
 
 bool IsHiddenPath(std::string_view APath) { return NameOfPath(APath).starts_with('.'); }
-
-// A file that cannot be read is no text file that adding can vouch for.
-bool IsUnreadableOrBinary(const std::string& APath) {
-  try {
-    return IsBinaryFile(APath);
-  } catch (const std::system_error&) {
-    return true;
-  }
-}
 
 uint64_t PathHash(std::string_view APath) { return std::hash<std::string_view>{}(APath); }
 
