@@ -225,7 +225,8 @@ class TFileListViewState {
   bool OpenFileOnDoubleClick = true;
   bool UseThreads = true;
   int32_t FileLimit() const { return FFileLimit; }
-  // A positive limit below the item count cuts the list to that many items.
+  // A positive limit below the item count cuts the list to that many items (a removal,
+  // with its events).
   virtual void SetFileLimit(int32_t AValue);
   bool FilterOn() const { return FFilterOn; }
   // Switching on applies the filter; switching off shows every item again.

@@ -138,6 +138,17 @@ TEST_F(FileListAdding, ListFileIsImportedBeforeTheLimitRefusesIt) {
   EXPECT_EQ(off.Paths(), (std::set<std::string>{list}));
 }
 
+TEST_F(FileListAdding, ALimitSetInsideABulkUpdateLeavesOnlyItemsThatExistToReport) {
+  TIntArray reported;
+  s.OnAddingDone = [&](TFileListView*, const TIntArray& AAdded) { reported = AAdded; };
+  s.BeginUpdate();
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) s.AddFile(File(name), true);
+  s.SetFileLimit(2);
+  s.EndUpdate();
+  EXPECT_EQ(s.ItemCount(), 2);
+  EXPECT_EQ(reported, (TIntArray{0, 1}));
+}
+
 TEST_F(FileListAdding, FolderPathsAndHiddenSingleFiles) {
   File("d/one.txt");
   File("d/sub/two.txt");

@@ -61,7 +61,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
   const std::vector<QPixmap>& CheckBoxImages() const { return FCheckBoxImages; }
 
   void SetShowFileIcons(bool AValue) override;
-  // Tells the model at once, so that no row asks for an item that is gone.
+  // Closes an open cell editor before a cut.
   void SetFileLimit(int32_t AValue) override;
   void SetCheckboxes(bool AValue) override;
   void SetAllowItemRearranging(bool AValue) override;
