@@ -174,6 +174,7 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     }
   }
   if (Items.size() < 2) return;
+  ItemsMoving();
   TFileListViewSortKeyKind keyKind = flvSortKeyNone;
   for (size_t i = 0; i < Items.size(); ++i) {
     keyKind = SetFileListSortKey(*this, Items[i], AColumnType, ASubIndex,

@@ -660,6 +660,9 @@ class TFileListViewState {
   // The control shows ARows rows (inserting or removing the difference).
   virtual void SetListRowCount(int32_t /*ARows*/) {}
   virtual void Repaint() {}
+  // The items are about to change places (a sort, whatever started it): an open cell
+  // editor goes, or its edit would be stored into the item that comes to its row.
+  virtual void ItemsMoving() {}
   // Starts the reader of a kind (all items or only the unread ones at the end).
   virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.

@@ -177,6 +177,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  void ItemsMoving() override { HideCellEditor(); }
   // The items of the rows in the viewport, whose information is read first.
   bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override;
   // The first and last row in the viewport; False when none can be told.
