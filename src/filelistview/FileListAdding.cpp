@@ -328,8 +328,11 @@ void TFileListViewState::StartReaders() {
   }
   if (OnAddingDone) OnAddingDone(FSender, RecentlyAdded);
   RecentlyAdded.clear();
-  // A folder search has ended: done calls held during it run now.
+  // A folder search has ended: done calls held during it run now. Their end of
+  // reading may destroy the view.
+  const std::weak_ptr<const bool> life = FLife;
   RunHeldReaderDoneCalls();
+  if (life.expired()) return;
   if (!UseThreads) {
     // The other kinds were read while the items were added; checksums have
     // no slot to fill then, so the new items get theirs here.
@@ -341,8 +344,10 @@ void TFileListViewState::StartReaders() {
       {FReadOut.TextInfo, flvReaderText},         {FReadOut.CheckSums, flvReaderCheckSums},
       {FReadOut.ImageInfo, flvReaderImage},       {FReadOut.DocumentInfo, flvReaderDocument},
       {FReadOut.Attributes, flvReaderAttributes}, {FReadOut.VolumeInfo, flvReaderVolume}};
-  for (const auto& [on, kind] : starters)
+  for (const auto& [on, kind] : starters) {
     if (on) StartReader(kind, resorted);
+    if (life.expired()) return;
+  }
 }
 
 void TFileListViewState::CheckReadingOutDone() {
@@ -351,8 +356,16 @@ void TFileListViewState::CheckReadingOutDone() {
   const bool keyFromReaders = !(column >= flvColName && column <= flvColNumbering) &&
                               !(column >= flvColPathLength && column <= flvColVolumeName);
   // During a search the sort waits for FinishAdding, which sorts anyway.
+  // Each handler may destroy the view: nothing of it is used after that.
+  const std::weak_ptr<const bool> life = FLife;
   if (column != flvColNone && keyFromReaders && !SearchingFolder) AutoSort();
-  if (OnReadingOutDone) OnReadingOutDone(FSender);
+  if (life.expired()) return;
+  if (OnReadingOutDone) {
+    // A copy: the handler's own function must not go with the view while it runs.
+    const TFileListViewNotifyProc handler = OnReadingOutDone;
+    handler(FSender);
+    if (life.expired()) return;
+  }
   Repaint();
 }
 

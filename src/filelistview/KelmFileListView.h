@@ -713,6 +713,9 @@ class TFileListViewState {
     void operator()(TFileListReaderHost* AHost) const;
   };
   std::unique_ptr<TFileListReaderHost, TReaderHostDeleter> FReaderHost;
+  // Expires with the view: a step that raised an event looks at it before going on,
+  // since the event's handler may have destroyed the view.
+  std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
   std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
   // Adding: the acceptance tests (inside a search the finder has made the
   // text-only test), the item set-up, the duplicate filter and the path index.
