@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "filelistview/FileListCheckSums.h"
 #include "filelistview/KelmFileListView.h"
+#include "filelistview/FileListRoutines.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmFileExtensions.h"
@@ -22,19 +22,6 @@
 namespace {
 
 size_t Sz(int32_t AIndex) { return static_cast<size_t>(AIndex); }
-
-// Runs its function when the scope is left, also by an exception.
-template <class F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F AFunc) : FFunc(std::move(AFunc)) {}
-  ~TScopeExit() { FFunc(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F FFunc;
-};
 
 std::string_view NameOfPath(std::string_view APath) {
   // A folder given as ".../sub/" is named "sub" all the same.
@@ -57,15 +44,6 @@ bool ReadEntry(const std::string& APath, TSearchRec& ARec, bool& AIsFolder) {
 }
 
 bool IsHiddenPath(std::string_view APath) { return NameOfPath(APath).starts_with('.'); }
-
-// A file that cannot be read is no text file that adding can vouch for.
-bool IsUnreadableOrBinary(const std::string& APath) {
-  try {
-    return IsBinaryFile(APath);
-  } catch (const std::system_error&) {
-    return true;
-  }
-}
 
 uint64_t PathHash(std::string_view APath) { return std::hash<std::string_view>{}(APath); }
 
@@ -352,8 +330,11 @@ void TFileListViewState::StartReaders() {
   }
   if (OnAddingDone) OnAddingDone(FSender, RecentlyAdded);
   RecentlyAdded.clear();
-  // A folder search has ended: done calls held during it run now.
+  // A folder search has ended: done calls held during it run now. Their end of
+  // reading may destroy the view.
+  const std::weak_ptr<const bool> life = FLife;
   RunHeldReaderDoneCalls();
+  if (life.expired()) return;
   if (!UseThreads) {
     // The other kinds were read while the items were added; checksums have
     // no slot to fill then, so the new items get theirs here.
@@ -365,8 +346,10 @@ void TFileListViewState::StartReaders() {
       {FReadOut.TextInfo, flvReaderText},         {FReadOut.CheckSums, flvReaderCheckSums},
       {FReadOut.ImageInfo, flvReaderImage},       {FReadOut.DocumentInfo, flvReaderDocument},
       {FReadOut.Attributes, flvReaderAttributes}, {FReadOut.VolumeInfo, flvReaderVolume}};
-  for (const auto& [on, kind] : starters)
+  for (const auto& [on, kind] : starters) {
     if (on) StartReader(kind, resorted);
+    if (life.expired()) return;
+  }
 }
 
 void TFileListViewState::CheckReadingOutDone() {
@@ -375,8 +358,16 @@ void TFileListViewState::CheckReadingOutDone() {
   const bool keyFromReaders = !(column >= flvColName && column <= flvColNumbering) &&
                               !(column >= flvColPathLength && column <= flvColVolumeName);
   // During a search the sort waits for FinishAdding, which sorts anyway.
+  // Each handler may destroy the view: nothing of it is used after that.
+  const std::weak_ptr<const bool> life = FLife;
   if (column != flvColNone && keyFromReaders && !SearchingFolder) AutoSort();
-  if (OnReadingOutDone) OnReadingOutDone(FSender);
+  if (life.expired()) return;
+  if (OnReadingOutDone) {
+    // A copy: the handler's own function must not go with the view while it runs.
+    const TFileListViewNotifyProc handler = OnReadingOutDone;
+    handler(FSender);
+    if (life.expired()) return;
+  }
   Repaint();
 }
 

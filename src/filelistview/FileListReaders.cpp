@@ -128,21 +128,29 @@ bool TFileListReaderThread::HandOver(bool ADone) {
 }
 
 void TFileListReaderReceiver::Deliver() {
+  // Held here: the view may go inside a handler, and this receiver with it.
+  const std::shared_ptr<TFileListReaderChannel> channel = FChannel;
   for (;;) {
     TFileListReaderRequest request;
+    std::function<void(TFileListReaderThread & AReader, bool ADone)> handler;
     {
-      std::lock_guard<std::mutex> lock(FChannel.Lock);
-      if (FChannel.Gone || FChannel.Pending.empty()) return;
-      request = FChannel.Pending.front();
-      FChannel.Pending.pop_front();
+      std::lock_guard<std::mutex> lock(channel->Lock);
+      if (channel->Gone || channel->Pending.empty()) return;
+      request = channel->Pending.front();
+      channel->Pending.pop_front();
+      // A copy: the view's end clears the channel's while this one runs.
+      handler = channel->Handler;
     }
     // The reader waits until its ticket is handled, so it is alive here.
-    FChannel.Handler(*request.Reader, request.Done);
+    handler(*request.Reader, request.Done);
     {
-      std::lock_guard<std::mutex> lock(FChannel.Lock);
+      std::lock_guard<std::mutex> lock(channel->Lock);
+      // The view went in the handler: its readers were woken by the flag, and the
+      // ones still running have been joined and freed.
+      if (channel->Gone) return;
       request.Reader->FHandled = request.Ticket;
     }
-    FChannel.HandedOver.notify_all();
+    channel->HandedOver.notify_all();
   }
 }
 
@@ -151,7 +159,7 @@ void TFileListReaderReceiver::Deliver() {
 TFileListReaderHost::TFileListReaderHost(
     std::function<void(TFileListReaderThread& AReader, bool ADone)> AHandler)
     : FChannel(std::make_shared<TFileListReaderChannel>()) {
-  FChannel->Receiver = new TFileListReaderReceiver(*FChannel);
+  FChannel->Receiver = new TFileListReaderReceiver(FChannel);
   FChannel->Handler = std::move(AHandler);
 }
 
@@ -163,7 +171,8 @@ TFileListReaderHost::~TFileListReaderHost() {
     FChannel->Gone = true;
   }
   FChannel->HandedOver.notify_all();
-  // Discards the hand-overs still queued; a reader never posts after Gone.
+  // Discards the hand-overs still queued; a reader never posts after Gone. A
+  // delivery that runs this (the view destroyed by a handler) uses only the channel.
   delete FChannel->Receiver;
   FChannel->Receiver = nullptr;
   FChannel->Handler = nullptr;

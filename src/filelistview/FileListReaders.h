@@ -77,12 +77,15 @@ struct TFileListReaderChannel {
 class TFileListReaderReceiver : public QObject {
   Q_OBJECT
  public:
-  explicit TFileListReaderReceiver(TFileListReaderChannel& AChannel) : FChannel(AChannel) {}
+  explicit TFileListReaderReceiver(std::shared_ptr<TFileListReaderChannel> AChannel)
+      : FChannel(std::move(AChannel)) {}
  public slots:
+  // A handler may destroy the view, and with it this receiver and the readers the
+  // host joins: after each call only the channel is used.
   void Deliver();
 
  private:
-  TFileListReaderChannel& FChannel;
+  const std::shared_ptr<TFileListReaderChannel> FChannel;
 };
 
 // The thread body every reader shares: the job loop, the clock, the batches,

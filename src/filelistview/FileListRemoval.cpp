@@ -34,73 +34,90 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
                                      bool ASelectionBased) {
   // A folder search processes events while it adds: nothing leaves the list under it.
   if (SearchingFolder) return;
-  BeginListUpdate();
   const size_t n = Items.size();
-  // While filtered, the row of each shown item (for the event) and the new place of
-  // each kept item (for the map); hidden items are kept unless a test removes them.
+  // While filtered, the row of each shown item (for the event). The new place of
+  // each kept item, for the shown rows and the items added but not yet reported;
+  // hidden items are kept unless a test removes them.
   std::vector<int32_t> rowOf, newIndex;
   if (FFilterOn) {
     rowOf.assign(n, -1);
-    newIndex.assign(n, -1);
     for (size_t r = 0; r < FilteredIndices.size(); ++r) {
       const int32_t i = FilteredIndices[r];
       if (i >= 0 && Sz(i) < n) rowOf[Sz(i)] = static_cast<int32_t>(r);
     }
   }
-  size_t kept = 0;
-  // An OnDeleteItem handler may run a nested event loop: a reader's done call
-  // made there waits until the items have closed up.
-  const bool wasRemoving = RemovingItems;
-  RemovingItems = true;
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t index = static_cast<int32_t>(i);
-    bool remove = ACandidate(index);
-    if (remove && OnDeleteItem) {
-      bool canDelete = true;
-      OnDeleteItem(FSender, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete);
-      remove = canDelete;
-      if (Items.size() != n) {
-        // The handler changed the list: nothing more is asked or removed. The gap of
-        // the items removed so far closes, and the rest stays as the handler left it.
-        const size_t size = Items.size();
-        Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(std::min(kept, size)),
-                    Items.begin() + static_cast<std::ptrdiff_t>(std::min(i, size)));
-        RemovingItems = wasRemoving;
-        DropPathIndex();
-        if (FFilterOn) ApplyFilter();
-        if (ASelectionBased) ClearListSelection();
-        UpdateItemCount();
-        EndListUpdate();
-        DeletionDone();
-        return;
+  if (FFilterOn || !RecentlyAdded.empty()) newIndex.assign(n, -1);
+  size_t kept = 0, i = 0;
+  bool listChanged = false;
+  BeginListUpdate();
+  bool bracketOpen = true;
+  const auto endBracket = [&] {
+    if (bracketOpen) EndListUpdate();
+    bracketOpen = false;
+  };
+  TScopeExit closeBracket(endBracket);
+  {
+    // An OnDeleteItem handler may run a nested event loop: a reader's done call
+    // made there waits until the items have closed up. However the loop is left
+    // (a handler may throw), the flag goes back and no moved-from item stays.
+    const bool wasRemoving = RemovingItems;
+    RemovingItems = true;
+    TScopeExit closeUp([&] {
+      // The gap of the items removed so far closes; the rest stays where it is (as a
+      // handler that changed the list left it).
+      const size_t size = Items.size();
+      Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(std::min(kept, size)),
+                  Items.begin() + static_cast<std::ptrdiff_t>(std::min(i, size)));
+      // Indices at or past the gap move down by its width, others to their new place.
+      const auto follow = [&](TIntArray& AIndices) {
+        size_t to = 0;
+        for (const int32_t from : AIndices) {
+          const int32_t moved =
+              from < 0 ? -1
+              : Sz(from) < i && Sz(from) < newIndex.size()
+                  ? newIndex[Sz(from)]
+                  : from - static_cast<int32_t>(i - kept);
+          if (moved >= 0 && Sz(moved) < Items.size()) AIndices[to++] = moved;
+        }
+        AIndices.resize(to);
+      };
+      follow(RecentlyAdded);
+      // The shown rows keep their items (a changed list is filtered anew below).
+      if (FFilterOn && !listChanged) follow(FilteredIndices);
+      DropPathIndex();
+      RemovingItems = wasRemoving;
+    });
+    for (; i < n; ++i) {
+      const int32_t index = static_cast<int32_t>(i);
+      bool remove = ACandidate(index);
+      if (remove && OnDeleteItem) {
+        bool canDelete = true;
+        OnDeleteItem(FSender, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete);
+        remove = canDelete;
+        // The handler changed the list: nothing more is asked or removed.
+        if (Items.size() != n) {
+          listChanged = true;
+          break;
+        }
       }
+      if (remove) {
+        // The item is gone: its path moves over instead of being copied.
+        if (CollectFilesRemoved) RemovedFiles.push_back(std::move(Items[i].FileName));
+        continue;
+      }
+      if (kept != i) Items[kept] = std::move(Items[i]);
+      if (!newIndex.empty()) newIndex[i] = static_cast<int32_t>(kept);
+      ++kept;
     }
-    if (remove) {
-      // The item is gone: its path moves over instead of being copied.
-      if (CollectFilesRemoved) RemovedFiles.push_back(std::move(Items[i].FileName));
-      continue;
-    }
-    if (kept != i) Items[kept] = std::move(Items[i]);
-    if (FFilterOn) newIndex[i] = static_cast<int32_t>(kept);
-    ++kept;
   }
-  Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(kept), Items.end());
-  DropPathIndex();
-  RemovingItems = wasRemoving;
-  if (FFilterOn) {
-    // The shown rows keep their items, before the row count follows.
-    TIntArray shown;
-    shown.reserve(FilteredIndices.size());
-    for (int32_t i : FilteredIndices)
-      if (i >= 0 && Sz(i) < n && newIndex[Sz(i)] >= 0) shown.push_back(newIndex[Sz(i)]);
-    FilteredIndices.swap(shown);
-  }
-  if (ASelectionBased) {
-    ClearListSelection();
+  if (listChanged && FFilterOn) ApplyFilter();
+  // Rows now show other items: a selection left on them would mark files never picked.
+  if (ASelectionBased || kept < i) ClearListSelection();
+  if (ASelectionBased || listChanged) {
     UpdateItemCount();
-    EndListUpdate();
+    endBracket();
   } else {
-    EndListUpdate();
+    endBracket();
     UpdateItemCount();
   }
   DeletionDone();
@@ -178,6 +195,7 @@ void TFileListViewState::RemoveAll() {
   Items.clear();
   DropPathIndex();
   FilteredIndices.clear();
+  RecentlyAdded.clear();
   UpdateItemCount();
   DeletionDone();
 }
@@ -202,8 +220,9 @@ bool TFileListViewState::ItemMatchesFilter(int32_t AIndex) {
       !FileExtensionFilter.ExtensionAllowed(item.TypeStr, false))
     return false;
   if (!AddHiddenFiles && item.Hidden) return false;
-  // Reads the file: only after every cheap test has passed.
-  return !AddOnlyTextFiles || !IsBinaryFile(item.FileName);
+  // Reads the file: only after every cheap test has passed. A file that cannot be
+  // read is refused as adding refuses it.
+  return !AddOnlyTextFiles || item.IsFolder || !IsUnreadableOrBinary(item.FileName);
 }
 
 void TFileListViewState::RemoveNonMatchingItems() {

@@ -1,5 +1,8 @@
 #include "filelistview/FileListRoutines.h"
 
+#include <system_error>
+
+#include "foundation/KelmTextFiles.h"
 #include "texts/KelmLangTexts.h"
 
 namespace {
@@ -45,3 +48,11 @@ int32_t AddIntToArray(TIntArray& AArr, int32_t AValue) {
 }
 
 void CopyFilesToClipboard(const TStrArray& /*APaths*/) {}
+
+bool IsUnreadableOrBinary(const std::string& APath) {
+  try {
+    return IsBinaryFile(APath);
+  } catch (const std::system_error&) {
+    return true;
+  }
+}

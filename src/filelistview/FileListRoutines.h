@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "filelistview/FileListFormats.h"
 #include "foundation/KelmBasic.h"
@@ -25,3 +26,21 @@ int32_t AddIntToArray(TIntArray& AArr, int32_t AValue);
 
 // Putting files on the clipboard: this platform has no file clipboard, so nothing happens.
 void CopyFilesToClipboard(const TStrArray& APaths);
+
+// The text-only test of adding and of the filter check: a file that cannot be read, or
+// is no regular file (a FIFO, a device), is no text file either. A missing one is not
+// tested (False).
+bool IsUnreadableOrBinary(const std::string& APath);
+
+// Runs its function when the scope is left, also by an exception.
+template <class F>
+class TScopeExit {
+ public:
+  explicit TScopeExit(F AFunc) : FFunc(std::move(AFunc)) {}
+  ~TScopeExit() { FFunc(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  F FFunc;
+};

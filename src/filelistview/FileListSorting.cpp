@@ -174,6 +174,7 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     }
   }
   if (Items.size() < 2) return;
+  ItemsMoving();
   TFileListViewSortKeyKind keyKind = flvSortKeyNone;
   for (size_t i = 0; i < Items.size(); ++i) {
     keyKind = SetFileListSortKey(*this, Items[i], AColumnType, ASubIndex,
@@ -181,6 +182,15 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     if (SortStable) Items[i].SortIndex = static_cast<int32_t>(i);
   }
   std::vector<int32_t> order = FileListSortOrder(Items, keyKind, ADescending, SortStable);
+  // Items added but not yet reported are reported at their new places.
+  if (!RecentlyAdded.empty()) {
+    std::vector<int32_t> placeOf(order.size(), -1);
+    for (size_t to = 0; to < order.size(); ++to)
+      placeOf[static_cast<size_t>(order[to])] = static_cast<int32_t>(to);
+    for (int32_t& index : RecentlyAdded)
+      if (index >= 0 && static_cast<size_t>(index) < placeOf.size())
+        index = placeOf[static_cast<size_t>(index)];
+  }
   // Records are moved, never copied, along the cycles of the order and in
   // place (a second array of the size of the list would cost more in fresh
   // memory than the sort). Their information indices go with them, so a

@@ -201,7 +201,9 @@ void TFileListViewState::ReaderHandOver(TFileListReaderThread& AReader, bool ADo
   if (reader.Abort) AReader.Abort = true;
   reader.FileCurrent = AReader.Current;
   reader.FileCount = AReader.JobCount();
+  const std::weak_ptr<const bool> life = FLife;
   DoReadingOutStatus();
+  if (life.expired()) return;
   Repaint();
 }
 
@@ -220,10 +222,12 @@ void TFileListViewState::FinishReader(TFileListViewReaderKind AKind) {
 
 void TFileListViewState::RunHeldReaderDoneCalls() {
   if (ReaderDoneCallsHeld()) return;
+  const std::weak_ptr<const bool> life = FLife;
   for (int32_t k = 0; k < FileListReaderKindCount; ++k) {
     if (!FHeldDoneCalls[static_cast<size_t>(k)]) continue;
     FHeldDoneCalls[static_cast<size_t>(k)] = false;
     FinishReader(static_cast<TFileListViewReaderKind>(k));
+    if (life.expired()) return;
   }
 }
 
@@ -243,7 +247,10 @@ void TFileListViewState::DoReadingOutStatus() {
     current += reader.FileCurrent + 1;
     count += reader.FileCount;
   }
-  if (!status.empty() && count > 0) OnReadingOutStatus(FSender, current, count, status);
+  if (status.empty() || count <= 0) return;
+  // A copy: a handler that destroys the view must not pull the running function away.
+  const TFileListViewReadingOutStatusProc handler = OnReadingOutStatus;
+  handler(FSender, current, count, status);
 }
 
 TFileListViewState::~TFileListViewState() { StopReaders(); }

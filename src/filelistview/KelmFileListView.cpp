@@ -286,7 +286,10 @@ void TFileListViewState::ResetSettings() {
 
 void TFileListViewState::SetFileLimit(int32_t AValue) {
   FFileLimit = AValue;
-  if (AValue > 0 && Sz(AValue) < Items.size()) Items.erase(Items.begin() + AValue, Items.end());
+  // The items beyond the limit leave as every removal does: through OnDeleteItem and
+  // OnDeletionDone, with the shown rows and the recently added indices following.
+  if (AValue > 0 && Sz(AValue) < Items.size())
+    RemoveWhere([AValue](int32_t AIndex) { return AIndex >= AValue; }, false);
 }
 
 void TFileListViewState::SetColumnAutoSize(bool AValue) {

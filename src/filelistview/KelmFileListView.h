@@ -225,7 +225,8 @@ class TFileListViewState {
   bool OpenFileOnDoubleClick = true;
   bool UseThreads = true;
   int32_t FileLimit() const { return FFileLimit; }
-  // A positive limit below the item count cuts the list to that many items.
+  // A positive limit below the item count cuts the list to that many items (a removal,
+  // with its events).
   virtual void SetFileLimit(int32_t AValue);
   bool FilterOn() const { return FFilterOn; }
   // Switching on applies the filter; switching off shows every item again.
@@ -659,6 +660,9 @@ class TFileListViewState {
   // The control shows ARows rows (inserting or removing the difference).
   virtual void SetListRowCount(int32_t /*ARows*/) {}
   virtual void Repaint() {}
+  // The items are about to change places (a sort, whatever started it): an open cell
+  // editor goes, or its edit would be stored into the item that comes to its row.
+  virtual void ItemsMoving() {}
   // Starts the reader of a kind (all items or only the unread ones at the end).
   virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
@@ -709,6 +713,9 @@ class TFileListViewState {
     void operator()(TFileListReaderHost* AHost) const;
   };
   std::unique_ptr<TFileListReaderHost, TReaderHostDeleter> FReaderHost;
+  // Expires with the view: a step that raised an event looks at it before going on,
+  // since the event's handler may have destroyed the view.
+  std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
   std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
   // Adding: the acceptance tests (inside a search the finder has made the
   // text-only test), the item set-up, the duplicate filter and the path index.

@@ -139,6 +139,33 @@ TEST_F(FileListAdding, ListFileIsImportedBeforeTheLimitRefusesIt) {
   EXPECT_EQ(off.Paths(), (std::set<std::string>{list}));
 }
 
+TEST_F(FileListAdding, ALimitSetInsideABulkUpdateLeavesOnlyItemsThatExistToReport) {
+  TIntArray reported;
+  s.OnAddingDone = [&](TFileListView*, const TIntArray& AAdded) { reported = AAdded; };
+  s.BeginUpdate();
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) s.AddFile(File(name), true);
+  s.SetFileLimit(2);
+  s.EndUpdate();
+  EXPECT_EQ(s.ItemCount(), 2);
+  EXPECT_EQ(reported, (TIntArray{0, 1}));
+}
+
+TEST_F(FileListAdding, AnAutoSortReportsTheNewItemsAtTheirNewPlaces) {
+  s.AutoSortColumn = flvColName;
+  TIntArray reported;
+  s.OnAddingDone = [&](TFileListView*, const TIntArray& AAdded) { reported = AAdded; };
+  s.AddFile(File("b.txt"), true);
+  s.AddFile(File("d.txt"), true);
+  s.BeginUpdate();
+  const std::string c = File("c.txt"), a = File("a.txt");
+  s.AddFile(c, true);
+  s.AddFile(a, true);
+  s.EndUpdate();
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(s.Items[static_cast<size_t>(reported[0])].FileName, c);
+  EXPECT_EQ(s.Items[static_cast<size_t>(reported[1])].FileName, a);
+}
+
 TEST_F(FileListAdding, FolderPathsAndHiddenSingleFiles) {
   File("d/one.txt");
   File("d/sub/two.txt");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,97 @@ TEST_F(FileListRemoval, ItemMatchesFilterTestsInOrderAndReadsFilesLast) {
   EXPECT_TRUE(s.ItemMatchesFilter(3));  // folders pass the extension filter
   s.AddFiles = false;
   EXPECT_FALSE(s.ItemMatchesFilter(1));
+}
+
+TEST_F(FileListRemoval, TheTextOnlyFilterRefusesWhatItCannotReadWithoutThrowing) {
+  // Each entry with whether it passes "only text files"; a FIFO or a device is no
+  // regular file, and the test must neither throw nor block on them.
+  Write("a.txt", "text");
+  Write("b.bin", std::string("\x01\x02\x00", 3));
+  ASSERT_EQ(::mkfifo(P("pipe.txt").c_str(), 0644), 0);
+  std::filesystem::create_directories(P("sub"));
+  struct Case {
+    std::string Path;
+    bool Folder;
+    bool Passes;
+  } cases[] = {
+      {P("a.txt"), false, true},     {P("b.bin"), false, false}, {P("pipe.txt"), false, false},
+      {"/dev/null", false, false},   {P("sub") + "/", true, true},
+  };
+  for (const bool withHandler : {false, true}) {
+    SCOPED_TRACE(withHandler ? "with a handler" : "without a handler");
+    TRemovalState s;
+    s.AddFolders = true;
+    s.AddOnlyTextFiles = true;
+    if (withHandler) s.AskBeforeDeleting(false);
+    TStrArray kept, removed;
+    for (const Case& c : cases) {
+      s.Add(c.Path, c.Folder);
+      (c.Passes ? kept : removed).push_back(s.Items.back().Name);
+    }
+    for (int32_t i = 0; i < s.ItemCount(); ++i)
+      EXPECT_EQ(s.ItemMatchesFilter(i), cases[i].Passes) << cases[i].Path;
+    EXPECT_TRUE(s.HasNonMatchingItems());
+    EXPECT_NO_THROW(s.RemoveNonMatchingItems());
+    EXPECT_EQ(s.Names(), kept);
+    EXPECT_FALSE(s.RemovingItems);
+    EXPECT_EQ(s.OpenBrackets, 0);
+    EXPECT_EQ(s.DeletionDoneCalls, 1);
+    EXPECT_EQ(s.PathsInsideEvent.size(), removed.size());
+    EXPECT_FALSE(s.HasNonMatchingItems());
+  }
+  // A file its user may not read; root reads it whatever its mode.
+  const std::string locked = Write("locked.txt", "text");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  ExpectAsOtherUser(root_.string(), [&] {
+    TRemovalState s;
+    s.AddOnlyTextFiles = true;
+    s.Add(locked);
+    s.Add(P("a.txt"));
+    s.RemoveNonMatchingItems();
+    return s.Names() == TStrArray{"a.txt"} && !s.RemovingItems && s.OpenBrackets == 0;
+  });
+}
+
+TEST_F(FileListRemoval, AThrowingHandlerLeavesNoFlagBracketOrEmptyItemBehind) {
+  for (const bool filtered : {false, true}) {
+    SCOPED_TRACE(filtered ? "filtered" : "not filtered");
+    TRemovalState s;
+    Fill(s);
+    if (filtered) s.Filter(".*");
+    // Status 1 asks for a.txt, gone.txt and gonedir/; the second question throws.
+    int asked = 0;
+    s.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
+      if (++asked == 2) throw std::runtime_error("handler");
+    };
+    EXPECT_THROW(s.RemoveByStatus(1, true), std::runtime_error);
+    // a.txt had gone before; the rest stays as it was, every item whole.
+    EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "gone.txt", "sub", "gonedir"}));
+    if (filtered) EXPECT_EQ(s.RowNames(), s.Names());
+    EXPECT_FALSE(s.RemovingItems);
+    EXPECT_EQ(s.OpenBrackets, 0);
+    // The next removal runs as usual.
+    s.OnDeleteItem = nullptr;
+    s.RemoveByStatus(1, true);
+    EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "sub"}));
+    if (filtered) EXPECT_EQ(s.RowNames(), s.Names());
+    EXPECT_EQ(s.DeletionDoneCalls, 1);
+  }
+}
+
+TEST_F(FileListRemoval, ARemovalThatMovesRowsClearsTheSelection) {
+  // Row 1 shows b.dat; once the hidden a.txt is gone it would show gone.txt.
+  TRemovalState s;
+  Fill(s);
+  s.Items[0].Hidden = true;
+  s.Rows = {1};
+  s.RemoveByStatus(9, true);  // nothing removed: the rows keep their items
+  EXPECT_EQ(s.Rows, (TIntArray{1}));
+  s.AddFolders = true;
+  s.RemoveNonMatchingItems();
+  EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "gone.txt", "sub", "gonedir"}));
+  EXPECT_TRUE(s.Rows.empty());
+  EXPECT_EQ(s.SelectionClears, 1);
 }
 
 TEST_F(FileListRemoval, ContainingFoldersOpenOncePerFolderInListOrder) {

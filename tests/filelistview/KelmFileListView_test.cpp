@@ -396,10 +396,39 @@ TEST(FileListModelUpdates, EmptyingTheListEmptiesInformationAndAdvancesGeneratio
 TEST(FileListModelUpdates, FileLimitCutsTheList) {
   TTestState s;
   for (const char* p : {"/1", "/2", "/3", "/4", "/5"}) s.Items.push_back(MakeItem(p));
+  // Items 2, 4 and 5 were added and not yet reported (a bulk update is open).
+  s.RecentlyAdded = {1, 3, 4};
+  s.CollectFilesRemoved = true;
+  TIntArray asked;
+  TStrArray removed;
+  int done = 0;
+  s.OnDeleteItem = [&](TFileListView*, int32_t, int32_t AIndex, int32_t, bool&) {
+    asked.push_back(AIndex);
+  };
+  s.OnDeletionDone = [&](TFileListView*) {
+    ++done;
+    removed = s.RemovedFiles;
+  };
+  // The cut is a removal: its events come, and no index is left past the items.
   s.SetFileLimit(3);
   EXPECT_EQ(s.ItemCount(), 3);
+  EXPECT_EQ(asked, (TIntArray{3, 4}));
+  EXPECT_EQ(removed, (TStrArray{"/4", "/5"}));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(s.RecentlyAdded, (TIntArray{1}));
+  EXPECT_EQ(s.ListRows, 3);
+  EXPECT_EQ(s.OpenBrackets, 0);
   s.SetFileLimit(0);
   EXPECT_EQ(s.ItemCount(), 3);
+  EXPECT_EQ(done, 1);
+  // A handler may keep the items beyond the limit.
+  s.OnDeleteItem = [](TFileListView*, int32_t, int32_t, int32_t, bool& ACanDelete) {
+    ACanDelete = false;
+  };
+  s.SetFileLimit(1);
+  EXPECT_EQ(s.ItemCount(), 3);
+  EXPECT_EQ(s.FileLimit(), 1);
+  EXPECT_EQ(done, 2);
 }
 
 // ==== Reading switches

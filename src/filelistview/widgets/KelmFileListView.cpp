@@ -191,11 +191,8 @@ void TFileListView::SetAllowItemRearranging(bool AValue) {
 
 void TFileListView::SetFileLimit(int32_t AValue) {
   HideCellEditor();
+  // A cut is a removal: it brings the rows in line itself.
   TFileListViewState::SetFileLimit(AValue);
-  if (FilterOn())
-    ApplyFilter();
-  else
-    UpdateItemCount();
 }
 
 bool TFileListView::MultiSelect() const {

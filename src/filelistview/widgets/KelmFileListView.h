@@ -61,7 +61,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
   const std::vector<QPixmap>& CheckBoxImages() const { return FCheckBoxImages; }
 
   void SetShowFileIcons(bool AValue) override;
-  // Tells the model at once, so that no row asks for an item that is gone.
+  // Closes an open cell editor before a cut.
   void SetFileLimit(int32_t AValue) override;
   void SetCheckboxes(bool AValue) override;
   void SetAllowItemRearranging(bool AValue) override;
@@ -177,6 +177,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
   void Repaint() override;
+  void ItemsMoving() override { HideCellEditor(); }
   // The items of the rows in the viewport, whose information is read first.
   bool VisibleItemRange(int32_t& AFirst, int32_t& ALast) const override;
   // The first and last row in the viewport; False when none can be told.

@@ -280,6 +280,49 @@ TEST(FileListReaders, DestroyingTheViewMidRunStopsItsReaders) {
   EXPECT_EQ(TFileListReaderThread::LiveCount(), 0);
 }
 
+TEST(FileListReaders, AViewDestroyedByItsOwnHandlersLeavesTheDeliveryClean) {
+  test_app::Ensure<QCoreApplication>();
+  // The view goes inside the event that ends reading, inside the first batch's
+  // progress event while the reader waits for the GUI thread, and inside a batch's
+  // progress event while a second reader still runs. Under AddressSanitizer a
+  // delivery that went on using the view, its receiver or the reader it joined fails.
+  enum TWhere { InReadingOutDone, InABatch, InABatchBesideAnotherReader };
+  for (const TWhere where : {InReadingOutDone, InABatch, InABatchBesideAnotherReader}) {
+    SCOPED_TRACE(where);
+    auto* s = new TReaderState;
+    bool destroyed = false;
+    std::atomic<bool> audioInside{false};
+    const auto destroy = [&] {
+      if (where == InABatchBesideAnotherReader)
+        while (!audioInside) std::this_thread::yield();
+      destroyed = true;
+      delete s;
+    };
+    s->ReadText();
+    if (where == InReadingOutDone) {
+      s->OnReadingOutDone = [&](TFileListView*) { destroy(); };
+    } else {
+      s->OnReadingOutStatus = [&](TFileListView*, int32_t, int32_t,
+                                  const TFileListViewReadingOutStatusInfoArray&) { destroy(); };
+    }
+    if (where == InABatchBesideAnotherReader) {
+      s->ReadFuncs.Audio = [&](const std::string&, TFileListViewAudioInfo&,
+                               const std::atomic<bool>& AAbort) {
+        audioInside = true;
+        while (!AAbort) std::this_thread::yield();
+      };
+      s->SetReadOutAudioInfo(true);
+    }
+    s->Add({"/r/a.txt", "/r/b.txt", "/r/c.txt", "/r/d.txt", "/r/s.mp3"});
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (!destroyed || TFileListReaderThread::LiveCount() > 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the view was never destroyed";
+    }
+  }
+}
+
 TEST(FileListReaders, ARecordThatNeverReadsEndsTheRestarts) {
   TGate gate;
   TReaderState s;

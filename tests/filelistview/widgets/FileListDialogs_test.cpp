@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QAbstractButton>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -254,6 +259,53 @@ TEST_F(FileListDialogsFilterOk, SettingsComeBackOnOkOnly) {
   EXPECT_FALSE(view.SearchSubDirectories);
   EXPECT_EQ(Paths(), (std::set<std::string>{txt}));
   EXPECT_EQ(announced, (std::vector<int32_t>{1}));
+}
+
+TEST_F(FileListDialogsFilterOk, RemovingLeavesNoSelectionOnOtherFiles) {
+  // Row 1 shows b.pdf; once a.txt is gone it would show c.pdf.
+  const std::string c = File("c.pdf");
+  view.AddFile(c, true);
+  view.selectionModel()->select(view.model()->index(1, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(view.SelectedPaths(), (TStrArray{pdf}));
+  view.UpdateFileListAfterFilterChange = anaOptAlways;
+  FilterOk("pdf");
+  EXPECT_EQ(Paths(), (std::set<std::string>{pdf, c}));
+  EXPECT_TRUE(view.SelectedPaths().empty());
+}
+
+TEST_F(FileListDialogs, OnlyTextFilesRemovesWhatCannotBeReadWithoutThrowing) {
+  const std::string text = File("a.txt", "text");
+  const std::string fifo = dir / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::vector<std::string> paths = {text, File("b.bin", std::string("\x01\x02\x00", 3)), fifo,
+                                    "/dev/null"};
+  // Root reads a file whatever its mode says.
+  if (::geteuid() != 0) {
+    paths.push_back(File("locked.txt", "text"));
+    std::filesystem::permissions(paths.back(), std::filesystem::perms::none);
+  }
+  view.ShowFilterOptOnlyTextFiles = true;
+  for (const TAlwaysNeverAskOption mode : {anaOptAlways, anaOptAsk}) {
+    SCOPED_TRACE(mode == anaOptAlways ? "always" : "ask");
+    view.AddOnlyTextFiles = false;
+    view.RemoveAll();
+    view.AddFileList(paths, true);
+    ASSERT_EQ(view.Items.size(), paths.size());
+    view.UpdateFileListAfterFilterChange = mode;
+    Answer(
+        [](QDialog& d) {
+          d.findChild<QAbstractButton*>("OnlyText")->click();
+          widget_test::ClickButton(d, "OkButton");
+        },
+        "bt_yes");
+    view.ShowFilterOptionsDialog();
+    EXPECT_TRUE(view.AddOnlyTextFiles);
+    EXPECT_EQ(Paths(), (std::set<std::string>{text}));
+    EXPECT_FALSE(view.RemovingItems);
+    EXPECT_EQ(view.OpenBrackets, 0);
+  }
+  EXPECT_EQ(questions.size(), 1u);
 }
 
 // ==== List files

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,21 @@ void AddItems(TFileListView& AView, int ACount) {
     item.CustomIntColumns = {i, 0};
     AView.Items.push_back(std::move(item));
   }
+  AView.UpdateItemCount();
+}
+
+// Items "b", "c" and "a", each with its own name in an editable text column at
+// position 4.
+void AddEditableNotes(TFileListView& AView) {
+  for (const char* name : {"b", "c", "a"}) {
+    TFileListViewItem item;
+    item.Name = name;
+    item.FileName = std::string("/f/") + name;
+    item.CustomStrColumns = {name};
+    AView.Items.push_back(item);
+  }
+  AView.AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText,
+                    flvFormatDefault, {}, true, true);
   AView.UpdateItemCount();
 }
 
@@ -217,16 +233,7 @@ TEST_F(FileListViewHooks, DoubleClickOpensOrEditsThenReports) {
 }
 
 TEST_F(FileListViewHooks, HeaderClicksSortAlternatelyAndCloseTheEditorFirst) {
-  for (const char* name : {"b", "c", "a"}) {
-    TFileListViewItem item;
-    item.Name = name;
-    item.FileName = std::string("/f/") + name;
-    item.CustomStrColumns = {name};
-    view->Items.push_back(item);
-  }
-  view->AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText,
-                    flvFormatDefault, {}, true, true);
-  view->UpdateItemCount();
+  AddEditableNotes(*view);
   Show();
   auto clickHeader = [&](int ASection) {
     QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, {},
@@ -251,6 +258,34 @@ TEST_F(FileListViewHooks, HeaderClicksSortAlternatelyAndCloseTheEditorFirst) {
   EXPECT_EQ(view->Items[0].CustomStrColumns[0], "c");
   clickHeader(0);
   EXPECT_EQ(Names(*view), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(FileListViewHooks, SortsThatAreNoHeaderClickCloseTheEditorToo) {
+  AddEditableNotes(*view);
+  // A column the readers fill: the end of reading sorts again.
+  view->AutoSortColumn = flvColCustomStr;
+  Show();
+  struct Route {
+    const char* Name;
+    std::function<void()> Sort;
+    std::vector<std::string> Order;
+  } routes[] = {
+      {"the end of reading", [&] { view->CheckReadingOutDone(); }, {"a", "b", "c"}},
+      {"SortByColumn", [&] { view->SortByColumn(flvColName, 0, true); }, {"c", "b", "a"}},
+      {"SortAscending", [&] { view->SortAscending(flvColName, 0); }, {"a", "b", "c"}},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.Name);
+    view->StartCellEdit(view->CellOfRow(0, 4));
+    ASSERT_TRUE(view->Editing());
+    qobject_cast<QLineEdit*>(view->CellEditorWidget())->setText("typed");
+    r.Sort();
+    EXPECT_FALSE(view->Editing());
+    EXPECT_EQ(Names(*view), r.Order);
+    view->CommitCellEdit();  // nothing open: nothing stored anywhere
+    for (const TFileListViewItem& item : view->Items)
+      EXPECT_EQ(item.CustomStrColumns[0], item.Name);
+  }
 }
 
 TEST_F(FileListViewHooks, FileLimitTellsTheModelAtOnce) {

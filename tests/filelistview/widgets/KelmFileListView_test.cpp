@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "common/WidgetTestApp.h"
 #include "components/KelmSysIcons.h"
 #include "filelistview/FileListFormats.h"
+#include "filelistview/FileListReaders.h"
 #include "foundation/KelmFileExtensions.h"
 #include "foundation/QStringConv.h"
 
@@ -49,6 +52,27 @@ std::vector<int32_t> SectionWidths(const TFileListView& AView) {
   for (int c = 0; c < AView.header()->count(); ++c)
     widths.push_back(AView.header()->sectionSize(c));
   return widths;
+}
+
+TEST_F(FileListViewWidget, AViewDestroyedWhenItsReadingEndsLeavesTheDeliveryClean) {
+  TTempFolder dir;
+  auto* view = new TFileListView;
+  view->ReadFuncs.Text = [](const std::string&, TFileListViewTextInfo& AInfo,
+                            const std::atomic<bool>&) { AInfo.Lines = 1; };
+  view->SetReadOutTextInfo(true);  // over no items reading ends at once
+  bool destroyed = false;
+  view->OnReadingOutDone = [&](TFileListView*) {
+    destroyed = true;
+    delete view;
+  };
+  for (const char* name : {"a.txt", "b.txt"}) WriteBytes(dir / name, "text");
+  view->AddFileList({dir / "a.txt", dir / "b.txt"}, true);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+  while (!destroyed || TFileListReaderThread::LiveCount() > 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "reading never ended";
+  }
 }
 
 TEST_F(FileListViewWidget, StartsWithTheFourDefaultColumns) {
