@@ -2,8 +2,9 @@
 // the font file alone (FreeType and HarfBuzz): the path and the metrics Qt's
 // QPainterPath::addText and QFontMetrics give for the family that selects that
 // file, without a Qt font engine, whose fontconfig match under Qt's font lock
-// costs milliseconds a family. Lines Qt would lay out in ways of its own
-// (other scripts, glyphs borrowed from other fonts, bitmap fonts) get none.
+// costs milliseconds a family; or, for pictures, the glyph pictures Qt's
+// QPainter::drawText puts on a QImage. Lines Qt would lay out in ways of its
+// own (other scripts, glyphs borrowed from other fonts, bitmap fonts) get none.
 #pragma once
 
 #include <QImage>

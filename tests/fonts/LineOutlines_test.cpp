@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "fonts/FontFileIndex.h"
 #include "fonts/FontTestEnv.h"
 
@@ -191,6 +192,29 @@ TEST(OutlineLineFromFile, RefusesWhatQtWouldLayOutOtherwise) {
   EXPECT_FALSE(OutlineLineFromFile(sans, 1 << 20, "Sample").has_value());
   EXPECT_FALSE(OutlineLineFromFile(QUENDEL_TEST_DATA "/fonts/fonts.conf", 100, "x").has_value());
   EXPECT_FALSE(OutlineLineFromFile("/no/such/font.ttf", 100, "x").has_value());
+}
+
+// A font file cut short anywhere, the read-ahead blocks reaching past its end:
+// at most a line from what is there, never a read beyond it.
+TEST(OutlineLineFromFile, AFontFileCutShortGivesNoLineOrAWholeOne) {
+  const std::map<std::string, std::string> files = InstalledFiles();
+  const std::string whole = ReadBytes(files.at("DejaVu Sans"));
+  const std::optional<TLineOutline> expected =
+      OutlineLineFromFile(files.at("DejaVu Sans"), 21, "Text");
+  ASSERT_TRUE(expected.has_value());
+  TTempFolder folder;
+  const std::string cut = folder / "cut.ttf";
+  for (const size_t size : {size_t{0}, size_t{12}, size_t{300}, size_t{4097}, size_t{70000},
+                            whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    WriteBytes(cut, whole.substr(0, size));
+    for (const bool picture : {false, true}) {
+      const std::optional<TRasterMode> raster =
+          picture ? std::optional<TRasterMode>(TRasterMode{}) : std::nullopt;
+      const std::optional<TLineOutline> line = OutlineLineFromFile(cut, 21, "Text", {}, raster);
+      if (line && !picture) EXPECT_EQ(line->Path, expected->Path);
+    }
+  }
 }
 
 TEST(TLineOutliner, GivesEachLineItsOutlineInOrderAndNoneWithoutAFile) {
