@@ -3,6 +3,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -29,25 +30,57 @@ namespace {
 // A font file read with pread. FreeType's own file stream maps the file, and
 // unmapping it flushes the TLB of every processor the process runs on: with a
 // thread per processor opening thousands of files, that took half the time.
-// FreeType copies only the tables and glyphs it reads.
+// FreeType copies only the tables and glyphs it reads. Its reads are mostly a
+// few bytes each (an offset, a glyph, a metric), so small ones are served from
+// a block read ahead: hundreds of calls into the kernel per file became tens.
 struct TFileStream {
   FT_StreamRec Stream{};  // first, so that FreeType's pointer is ours
   int Fd = -1;
+  // A few blocks, as a glyph's reads alternate between tables.
+  static constexpr unsigned long kBlock = 4096;
+  static constexpr int kBlocks = 4;
+  struct TBlock {
+    unsigned long Offset = 0;
+    unsigned long Size = 0;  // bytes of the file held
+    unsigned char Bytes[kBlock];
+  } Blocks[kBlocks];
+  int NextBlock = 0;  // the one replaced next
 };
 
-unsigned long ReadFileStream(FT_Stream AStream, unsigned long AOffset, unsigned char* ABuffer,
-                             unsigned long ACount) {
-  const int fd = static_cast<TFileStream*>(AStream->descriptor.pointer)->Fd;
-  // A count of 0 is a seek, which cannot fail short of the end.
-  if (ACount == 0) return AOffset > AStream->size ? 1 : 0;
+unsigned long ReadFully(int AFd, unsigned long AOffset, unsigned char* ABuffer,
+                        unsigned long ACount) {
   unsigned long done = 0;
   while (done < ACount) {
-    const ssize_t n = ::pread(fd, ABuffer + done, ACount - done, static_cast<off_t>(AOffset + done));
+    const ssize_t n =
+        ::pread(AFd, ABuffer + done, ACount - done, static_cast<off_t>(AOffset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<unsigned long>(n);
   }
   return done;
+}
+
+unsigned long ReadFileStream(FT_Stream AStream, unsigned long AOffset, unsigned char* ABuffer,
+                             unsigned long ACount) {
+  auto* file = static_cast<TFileStream*>(AStream->descriptor.pointer);
+  // A count of 0 is a seek, which cannot fail short of the end.
+  if (ACount == 0) return AOffset > AStream->size ? 1 : 0;
+  if (ACount > TFileStream::kBlock / 4) return ReadFully(file->Fd, AOffset, ABuffer, ACount);
+  TFileStream::TBlock* block = nullptr;
+  for (TFileStream::TBlock& b : file->Blocks)
+    if (AOffset >= b.Offset && AOffset - b.Offset + ACount <= b.Size) block = &b;
+  if (!block) {
+    block = &file->Blocks[file->NextBlock];
+    file->NextBlock = (file->NextBlock + 1) % TFileStream::kBlocks;
+    block->Offset = AOffset;
+    block->Size = ReadFully(file->Fd, AOffset, block->Bytes, TFileStream::kBlock);
+  }
+  // Short only at the end of the file.
+  const unsigned long count = AOffset - block->Offset < block->Size
+                                  ? std::min(ACount, block->Size - (AOffset - block->Offset))
+                                  : 0;
+  std::copy_n(block->Bytes + (AOffset - block->Offset), count, ABuffer);
+  return count;
 }
 
 void CloseFileStream(FT_Stream AStream) {
@@ -104,7 +137,7 @@ bool HasSfntTable(FT_Face AFace, FT_ULong ATag) {
 }
 
 void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& AAscent,
-                   int32_t& ADescent) {
+                   int32_t& ADescent, bool AFreeTypeScale) {
   AAscent = static_cast<int32_t>(AFace->size->metrics.ascender);
   ADescent = static_cast<int32_t>(-AFace->size->metrics.descender);
   const bool bitmaps = HasSfntTable(AFace, FT_MAKE_TAG('E', 'B', 'L', 'C')) ||
@@ -112,16 +145,21 @@ void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& A
                        HasSfntTable(AFace, FT_MAKE_TAG('b', 'd', 'a', 't'));
   if (bitmaps) return;
   const double upem = AFace->units_per_EM;
+  const auto scaled = [&](FT_Short AValue) {
+    if (AFreeTypeScale)
+      return static_cast<int32_t>(FT_MulFix(AValue, AFace->size->metrics.y_scale));
+    return FixedFromReal(AValue * APixelSize / upem);
+  };
   if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(AFace, FT_SFNT_HHEA));
       hhea && !(hhea->Ascender == 0 && hhea->Descender == 0)) {
-    AAscent = FixedFromReal(hhea->Ascender * APixelSize / upem);
-    ADescent = -FixedFromReal(hhea->Descender * APixelSize / upem);
+    AAscent = scaled(hhea->Ascender);
+    ADescent = -scaled(hhea->Descender);
   }
   if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(AFace, FT_SFNT_OS2));
       os2 && os2->version != 0xFFFF && (os2->fsSelection & 0x80) &&
       !(os2->sTypoAscender == 0 && os2->sTypoDescender == 0)) {
-    AAscent = FixedFromReal(os2->sTypoAscender * APixelSize / upem);
-    ADescent = -FixedFromReal(os2->sTypoDescender * APixelSize / upem);
+    AAscent = scaled(os2->sTypoAscender);
+    ADescent = -scaled(os2->sTypoDescender);
   }
   if (!ASubPixel) {
     AAscent = FixedRound(AAscent);

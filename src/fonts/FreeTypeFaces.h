@@ -39,8 +39,11 @@ int32_t RoundFixed(int32_t AValue);
 // Ascent and descent in 26.6 as Qt's engine gives them: the size's metrics,
 // replaced by the hhea table and then by the OS/2 typographic values where the
 // font asks for them, rounded to whole pixels when glyphs sit on whole pixels.
+// Qt scales those values as reals cut to 26.6, except at the sizes its raster
+// engine draws from its glyph cache, where FreeType's scale rounds them
+// (AFreeTypeScale).
 void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& AAscent,
-                   int32_t& ADescent);
+                   int32_t& ADescent, bool AFreeTypeScale = false);
 
 // Appends the outline as Qt builds a glyph's path: quadratic pieces as cubics,
 // y up turned to y down, the origin at (AX, AY).

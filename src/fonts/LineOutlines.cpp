@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPolygonF>
 #include <QString>
 #include <algorithm>
@@ -35,6 +36,8 @@ constexpr size_t kLookAhead = 64;
 constexpr int32_t kMaxPixelSize = 0xFFFF;
 // 1/64 pixel, Qt's own unit, and a little for the flattening of curves.
 constexpr double kProbeTolerance = 1.0 / 64 + 1e-6;
+// Kerned pairs and letters whose advances round in both directions.
+constexpr char kProbeText[] = "AVATAR Wa To Ty, Example Text fi 1,5";
 
 }  // namespace
 
@@ -118,10 +121,70 @@ std::optional<TShaped> Shape(FT_Face AFace, const QString& AText, TAdvanceMode A
   return out;
 }
 
+// The glyphs of a shaped line as Qt's glyph cache renders and places them:
+// hinted as fontconfig asks, on a quarter pixel (the fraction taken with
+// 1/64 more, as Qt does) or on the nearest whole one.
+bool AddGlyphPictures(TLineOutline& AOut, FT_Face AFace, const TShaped& AShaped,
+                      TRasterMode AMode) {
+  FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+  switch (AMode.Hinting) {
+    case TRasterMode::THinting::None:
+      flags |= FT_LOAD_NO_HINTING;
+      break;
+    case TRasterMode::THinting::Light:
+      flags |= FT_LOAD_TARGET_LIGHT;
+      break;
+    case TRasterMode::THinting::Full:
+      flags |= FT_LOAD_TARGET_NORMAL;
+      break;
+  }
+  const FT_Render_Mode render =
+      AMode.Hinting == TRasterMode::THinting::Light ? FT_RENDER_MODE_LIGHT : FT_RENDER_MODE_NORMAL;
+  bool ok = true;
+  for (size_t i = 0; ok && i < AShaped.Glyphs.size(); ++i) {
+    int64_t x = AShaped.X[i] >> 6;
+    FT_Vector shift{0, 0};
+    if (AMode.QuarterPixels) {
+      if (const int64_t fraction = AShaped.X[i] & 63; fraction != 0) {
+        const int64_t quarter = ((fraction + 1) * 4) >> 6;
+        if (quarter == 4)
+          ++x;
+        else
+          shift.x = static_cast<FT_Pos>(quarter * 16);
+      }
+    } else {
+      x = (AShaped.X[i] + 32) >> 6;
+    }
+    const int64_t y = (AShaped.Y[i] + 32) >> 6;
+    FT_Set_Transform(AFace, nullptr, &shift);
+    ok = FT_Load_Glyph(AFace, AShaped.Glyphs[i], flags) == 0 &&
+         AFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE &&
+         FT_Render_Glyph(AFace->glyph, render) == 0 &&
+         AFace->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+    if (!ok) break;
+    const FT_Bitmap& bitmap = AFace->glyph->bitmap;
+    TGlyphCoverage glyph;
+    glyph.Left = static_cast<int32_t>(
+        std::clamp<int64_t>(x + AFace->glyph->bitmap_left, INT32_MIN / 2, INT32_MAX / 2));
+    glyph.Top = static_cast<int32_t>(
+        std::clamp<int64_t>(y - AFace->glyph->bitmap_top, INT32_MIN / 2, INT32_MAX / 2));
+    glyph.Width = static_cast<int32_t>(bitmap.width);
+    glyph.Height = static_cast<int32_t>(bitmap.rows);
+    glyph.Alpha.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+    for (unsigned int row = 0; row < bitmap.rows; ++row)
+      std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, bitmap.width,
+                  glyph.Alpha.begin() + static_cast<ptrdiff_t>(row) * bitmap.width);
+    AOut.Glyphs.push_back(std::move(glyph));
+  }
+  FT_Set_Transform(AFace, nullptr, nullptr);
+  return ok;
+}
+
 }  // namespace
 
 std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_t APixelSize,
-                                                const std::string& AText, TAdvanceMode AMode) {
+                                                const std::string& AText, TAdvanceMode AMode,
+                                                const std::optional<TRasterMode>& ARaster) {
   const QString text = ToQString(AText);
   for (const QChar c : text)
     if (!LaidOutAsOneLatinRun(c.unicode())) return std::nullopt;
@@ -130,17 +193,27 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
   const TFacePtr face = OpenSizedFace(AFile, APixelSize);
   if (!face) return std::nullopt;
   FT_Face ft = face.get();
+  // Qt may draw such fonts from their own pictures; and it draws TrueType
+  // fonts without hinting programs (DejaVu Math TeX Gyre) in ways of its own.
+  if (ARaster && (FT_HAS_FIXED_SIZES(ft) || FT_HAS_COLOR(ft) ||
+                  (HasSfntTable(ft, FT_MAKE_TAG('g', 'l', 'y', 'f')) &&
+                   !HasSfntTable(ft, FT_MAKE_TAG('f', 'p', 'g', 'm')))))
+    return std::nullopt;
   const std::optional<TShaped> shaped = Shape(ft, text, AMode);
   if (!shaped) return std::nullopt;
   TLineOutline out;
-  for (size_t i = 0; i < shaped->Glyphs.size(); ++i) {
-    if (FT_Load_Glyph(ft, shaped->Glyphs[i], FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-        ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-      return std::nullopt;
-    AddOutlineToPath(out.Path, ft->glyph->outline, shaped->X[i] / 64.0, shaped->Y[i] / 64.0);
+  if (ARaster) {
+    if (!AddGlyphPictures(out, ft, *shaped, *ARaster)) return std::nullopt;
+  } else {
+    for (size_t i = 0; i < shaped->Glyphs.size(); ++i) {
+      if (FT_Load_Glyph(ft, shaped->Glyphs[i], FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+          ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return std::nullopt;
+      AddOutlineToPath(out.Path, ft->glyph->outline, shaped->X[i] / 64.0, shaped->Y[i] / 64.0);
+    }
   }
   int32_t ascent = 0, descent = 0;
-  HeightMetrics(ft, APixelSize, true, ascent, descent);
+  HeightMetrics(ft, APixelSize, true, ascent, descent, ARaster.has_value());
   out.Ascent = RoundFixed(ascent);
   out.Height = out.Ascent + RoundFixed(descent);
   // Rounded as Qt rounds its own 26.6 measures, so the width equals Qt's.
@@ -150,8 +223,7 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
 
 std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const std::string& AFile,
                                               int32_t APixelSize) {
-  // Kerned pairs and letters whose advances round in both directions.
-  const QString probe = QStringLiteral("AVATAR Wa To Ty, Example Text fi 1,5");
+  const QString probe = QString::fromLatin1(kProbeText);
   QFont font(ToQString(AFamily));
   font.setPixelSize(APixelSize);
   QPainterPath qtPath;
@@ -160,14 +232,93 @@ std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const 
   const TAdvanceMode modes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
   for (const TAdvanceMode mode : modes) {
     const std::optional<TLineOutline> line =
-        OutlineLineFromFile(AFile, APixelSize, FromQString(probe), mode);
+        OutlineLineFromFile(AFile, APixelSize, kProbeText, mode);
     if (!line || line->Ascent != fm.ascent() || line->Height != fm.height()) return std::nullopt;
     if (FirstContourDifference(line->Path, qtPath, kProbeTolerance) < 0) return mode;
   }
   return std::nullopt;
 }
 
-TLineOutliner::TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize)
+namespace {
+
+// Qt's blend of a pen colour over a pixel by a coverage: the pen times the
+// coverage over the pixel, channel by channel, each product rounded as Qt does.
+uint32_t ByteMul(uint32_t AValue, uint32_t AFactor) {
+  const uint32_t t = AValue * AFactor;
+  return ((t + (t >> 8) + 0x80) >> 8) & 0xFF;
+}
+QRgb BlendCoverage(QRgb APen, uint32_t ACoverage, QRgb APixel) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t channel = ByteMul((APen >> shift) & 0xFF, ACoverage) +
+                             ByteMul((APixel >> shift) & 0xFF, 255 - ACoverage);
+    out |= (channel & 0xFF) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+void DrawLineOnPicture(QImage& APicture, int32_t AX, int32_t ABaseline, const TLineOutline& ALine,
+                       QRgb AColor) {
+  if (APicture.isNull() || APicture.depth() != 32) return;
+  const QRgb pen = AColor | 0xFF000000u;
+  const int64_t width = APicture.width(), height = APicture.height();
+  for (const TGlyphCoverage& g : ALine.Glyphs) {
+    const int64_t left = static_cast<int64_t>(AX) + g.Left,
+                  top = static_cast<int64_t>(ABaseline) + g.Top;
+    for (int64_t row = std::max<int64_t>(0, -top); row < g.Height && top + row < height; ++row) {
+      auto* line = reinterpret_cast<QRgb*>(APicture.scanLine(static_cast<int>(top + row)));
+      const uint8_t* alpha = g.Alpha.data() + row * g.Width;
+      for (int64_t col = std::max<int64_t>(0, -left); col < g.Width && left + col < width; ++col) {
+        const uint32_t coverage = alpha[col];
+        if (coverage == 0) continue;
+        QRgb& pixel = line[left + col];
+        pixel = coverage == 255 ? pen : BlendCoverage(pen, coverage, pixel);
+      }
+    }
+  }
+}
+
+std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std::string& AFamily,
+                                                                       const std::string& AFile,
+                                                                       int32_t APixelSize) {
+  // Qt's raster engine caches glyphs up to 64 pixels.
+  if (APixelSize < 1 || APixelSize > 64) return std::nullopt;
+  const QString probe = QString::fromLatin1(kProbeText);
+  QFont font(ToQString(AFamily));
+  font.setPixelSize(APixelSize);
+  const QFontMetrics fm(font);
+  const int margin = APixelSize;
+  const int width = fm.horizontalAdvance(probe) + 2 * margin;
+  const int height = fm.height() + 2 * margin;
+  QImage blank(width, height, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  QImage qt = blank;
+  {
+    QPainter p(&qt);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(margin, margin + fm.ascent(), probe);
+  }
+  using H = TRasterMode::THinting;
+  const TAdvanceMode advances[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  const TRasterMode rasters[] = {{H::Light, true}, {H::Full, false}, {H::None, true}};
+  for (const TRasterMode raster : rasters) {
+    for (const TAdvanceMode advance : advances) {
+      const std::optional<TLineOutline> line =
+          OutlineLineFromFile(AFile, APixelSize, kProbeText, advance, raster);
+      if (!line) return std::nullopt;
+      if (line->Width != fm.horizontalAdvance(probe) || line->Height != fm.height()) continue;
+      QImage ours = blank;
+      DrawLineOnPicture(ours, margin, margin + line->Ascent, *line, qRgb(0, 0, 0));
+      if (ours == qt) return std::make_pair(advance, raster);
+    }
+  }
+  return std::nullopt;
+}
+
+TLineOutliner::TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool APictures)
     : FJobs(std::move(AJobs)),
       FPixelSize(APixelSize),
       FResults(FJobs.size()),
@@ -177,7 +328,14 @@ TLineOutliner::TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize)
   std::optional<TAdvanceMode> mode;
   for (const TJob& job : FJobs) {
     if (job.File.empty() || !seen.insert(job.File).second) continue;
-    mode = FindQtAdvanceMode(job.Family, job.File, FPixelSize);
+    if (APictures) {
+      if (const auto modes = FindQtPictureModes(job.Family, job.File, FPixelSize)) {
+        mode = modes->first;
+        FRaster = modes->second;
+      }
+    } else {
+      mode = FindQtAdvanceMode(job.Family, job.File, FPixelSize);
+    }
     if (mode || seen.size() >= 8) break;
   }
   if (!mode) {
@@ -211,7 +369,7 @@ void TLineOutliner::Work() {
     std::optional<TLineOutline> outline;
     try {
       if (!FJobs[i].File.empty())
-        outline = OutlineLineFromFile(FJobs[i].File, FPixelSize, FJobs[i].Text, FMode);
+        outline = OutlineLineFromFile(FJobs[i].File, FPixelSize, FJobs[i].Text, FMode, FRaster);
     } catch (...) {
       outline.reset();  // the line is drawn through Qt instead
     }

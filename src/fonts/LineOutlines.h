@@ -2,24 +2,49 @@
 // the font file alone (FreeType and HarfBuzz): the path and the metrics Qt's
 // QPainterPath::addText and QFontMetrics give for the family that selects that
 // file, without a Qt font engine, whose fontconfig match under Qt's font lock
-// costs milliseconds a family. Lines Qt would lay out in ways of its own
-// (other scripts, glyphs borrowed from other fonts, bitmap fonts) get none.
+// costs milliseconds a family; or, for pictures, the glyph pictures Qt's
+// QPainter::drawText puts on a QImage. Lines Qt would lay out in ways of its
+// own (other scripts, glyphs borrowed from other fonts, bitmap fonts) get none.
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
+#include <QRgb>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+// A glyph as Qt's raster engine draws it from its glyph cache: coverage from
+// 0 to 255, row by row, of a box whose top left lies at (Left, Top) from the
+// line's origin.
+struct TGlyphCoverage {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Alpha;
+};
+
+// How Qt's raster engine draws a line on a picture from its glyph cache: glyph
+// pictures hinted as fontconfig says, placed on quarter pixels or whole ones.
+struct TRasterMode {
+  enum class THinting { None, Light, Full };
+  THinting Hinting = THinting::None;
+  bool QuarterPixels = false;
+  bool operator==(const TRasterMode&) const = default;
+};
+
 struct TLineOutline {
-  QPainterPath Path;   // origin on the baseline at the line's left end
+  QPainterPath Path;   // origin on the baseline at the line's left end; none with glyph pictures
   int32_t Ascent = 0;  // whole pixels, as QFontMetrics::ascent
   int32_t Height = 0;  // as QFontMetrics::height
   int32_t Width = 0;   // the pen's advance; QFontMetrics may measure a few pixels apart
+  std::vector<TGlyphCoverage> Glyphs;  // the glyph pictures, in drawing order
 };
 
 // The first contour whose bounds differ by more than ATolerance between two
@@ -41,9 +66,18 @@ struct TAdvanceMode {
 // AText (UTF-8, one line) in face 0 of AFile at APixelSize, the glyphs placed
 // by AMode. Safe on any thread. Nothing when the file is not a scalable font,
 // lacks a glyph of the text, or the text holds anything but Latin letters,
-// marks, digits and punctuation.
+// marks, digits and punctuation. With ARaster, the line as a picture shows
+// it: glyph pictures in place of the path, and nothing for a font Qt may draw
+// otherwise (bitmaps or colours of its own, no hinting programs).
 std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_t APixelSize,
-                                                const std::string& AText, TAdvanceMode AMode = {});
+                                                const std::string& AText, TAdvanceMode AMode = {},
+                                                const std::optional<TRasterMode>& ARaster = {});
+
+// Draws a line made with a raster mode on APicture (32 bits a pixel) as
+// QPainter::drawText draws it there: origin at (AX, ABaseline), in AColor.
+// Safe on any thread.
+void DrawLineOnPicture(QImage& APicture, int32_t AX, int32_t ABaseline, const TLineOutline& ALine,
+                       QRgb AColor);
 
 // The mode under which a probe line from AFile has the shapes, to 1/64 pixel,
 // of Qt's QPainterPath::addText and the ascent and height of QFontMetrics for
@@ -51,6 +85,15 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
 // font engine: GUI thread.
 std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const std::string& AFile,
                                               int32_t APixelSize);
+
+// The modes under which the probe line from AFile comes out on a picture
+// pixel for pixel as QPainter::drawText draws the family AFamily at
+// APixelSize, with the width and height QFontMetrics gives; nothing when no
+// modes do, and for sizes beyond Qt's glyph cache, whose text Qt fills as
+// outlines. Loads one Qt font engine: GUI thread.
+std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std::string& AFamily,
+                                                                       const std::string& AFile,
+                                                                       int32_t APixelSize);
 
 // Outlines of many lines, made on worker threads ahead of the one thread that
 // takes them, in order. Destroying it stops the workers.
@@ -62,8 +105,9 @@ class TLineOutliner {
     std::string Text;
   };
   // Made on the GUI thread. None of the lines gets an outline when the first
-  // families probed give no mode that agrees with Qt (see FindQtAdvanceMode).
-  TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize);
+  // families probed give no mode that agrees with Qt (see FindQtAdvanceMode,
+  // and FindQtPictureModes for lines drawn on pictures, APictures).
+  TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool APictures = false);
   ~TLineOutliner();
   TLineOutliner(const TLineOutliner&) = delete;
   TLineOutliner& operator=(const TLineOutliner&) = delete;
@@ -77,6 +121,7 @@ class TLineOutliner {
   const std::vector<TJob> FJobs;
   const int32_t FPixelSize;
   TAdvanceMode FMode;
+  std::optional<TRasterMode> FRaster;
   std::vector<std::optional<TLineOutline>> FResults;
   std::vector<char> FDone;
   size_t FNext = 0;   // the next job a worker starts

@@ -7,12 +7,15 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "fonts/FontFileIndex.h"
 #include "fonts/FontTestEnv.h"
 
@@ -38,6 +41,19 @@ QImage Device(int ADpi) {
     failure << ": left " << a[at].boundingRect().left() << " against "
             << b[at].boundingRect().left();
   return failure;
+}
+
+// The largest difference of one colour channel between two pictures of one size.
+int LargestChannelDifference(const QImage& A, const QImage& B) {
+  if (A.size() != B.size()) return 256;
+  int largest = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) {
+      const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+    }
+  return largest;
 }
 
 std::map<std::string, std::string> InstalledFiles() {
@@ -98,6 +114,68 @@ TEST(OutlineLineFromFile, EqualsQtsShapesAndHeightsOnEveryInstalledTestFont) {
   EXPECT_EQ(compared, 9 * 2 * 5);
 }
 
+// Pictures of lines as the image export makes them, at sizes from Qt's glyph
+// cache; text larger than that, which Qt fills as outlines, is left to Qt.
+TEST(OutlineLineFromFile, PicturesEqualQtsDrawTextOnEveryInstalledTestFont) {
+  const std::map<std::string, std::string> files = InstalledFiles();
+  const char* texts[] = {"Example Text", "AVATAR Wa To Ty, fi ffl",
+                         "\xC3\x87"
+                         "a d\xC3\xA9j\xC3\xA0 vu"
+                         " \xE2\x80\x94 1,5 \xE2\x82\xAC",
+                         "e\xCC\x81 n\xCC\x83"};
+  // Black on white, the colours the export starts with, and a colour on a colour.
+  const std::pair<QRgb, QRgb> colours[] = {{qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                           {qRgb(30, 90, 160), qRgb(250, 240, 200)}};
+  const QImage device = Device(96);
+  int32_t compared = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    const auto it = files.find(family.toStdString());
+    if (it == files.end()) continue;  // Qt's own aliases
+    for (const int points : {9, 16, 60}) {
+      const int32_t pixels = PixelSizeForPoints(points, 96);
+      const auto modes = FindQtPictureModes(family.toStdString(), it->second, pixels);
+      if (family == "DejaVu Math TeX Gyre" || pixels > 64) {
+        // No hinting programs, or beyond the cache: left to Qt.
+        EXPECT_FALSE(modes.has_value());
+        if (pixels <= 64)
+          EXPECT_FALSE(OutlineLineFromFile(it->second, pixels, "Text", {}, TRasterMode{}));
+        continue;
+      }
+      ASSERT_TRUE(modes.has_value()) << it->second << " at " << pixels << " px";
+      QFont font(family);
+      font.setPointSize(points);
+      const QFontMetrics fm(font, &device);
+      for (const char* text : texts) {
+        SCOPED_TRACE(it->second + ", " + std::to_string(pixels) + " px: " + text);
+        const std::optional<TLineOutline> line =
+            OutlineLineFromFile(it->second, pixels, text, modes->first, modes->second);
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->Ascent, fm.ascent());
+        EXPECT_EQ(line->Height, fm.height());
+        EXPECT_EQ(line->Width, fm.horizontalAdvance(QString::fromUtf8(text)));
+        for (const auto& [pen, background] : colours) {
+          // The line reaches past the picture's left edge.
+          QImage qt(line->Width + 40, line->Height + 20, QImage::Format_RGB32);
+          qt.setDotsPerMeterX(device.dotsPerMeterX());
+          qt.setDotsPerMeterY(device.dotsPerMeterY());
+          qt.fill(background);
+          QImage ours = qt;
+          {
+            QPainter p(&qt);
+            p.setFont(font);
+            p.setPen(QColor::fromRgb(pen));
+            p.drawText(-3, 10 + fm.ascent(), QString::fromUtf8(text));
+          }
+          DrawLineOnPicture(ours, -3, 10 + line->Ascent, *line, pen);
+          EXPECT_EQ(LargestChannelDifference(ours, qt), 0) << std::hex << pen;
+        }
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 8 * 2 * 4);
+}
+
 TEST(OutlineLineFromFile, RefusesWhatQtWouldLayOutOtherwise) {
   const std::map<std::string, std::string> files = InstalledFiles();
   const std::string sans = files.at("DejaVu Sans");
@@ -114,6 +192,29 @@ TEST(OutlineLineFromFile, RefusesWhatQtWouldLayOutOtherwise) {
   EXPECT_FALSE(OutlineLineFromFile(sans, 1 << 20, "Sample").has_value());
   EXPECT_FALSE(OutlineLineFromFile(QUENDEL_TEST_DATA "/fonts/fonts.conf", 100, "x").has_value());
   EXPECT_FALSE(OutlineLineFromFile("/no/such/font.ttf", 100, "x").has_value());
+}
+
+// A font file cut short anywhere, the read-ahead blocks reaching past its end:
+// at most a line from what is there, never a read beyond it.
+TEST(OutlineLineFromFile, AFontFileCutShortGivesNoLineOrAWholeOne) {
+  const std::map<std::string, std::string> files = InstalledFiles();
+  const std::string whole = ReadBytes(files.at("DejaVu Sans"));
+  const std::optional<TLineOutline> expected =
+      OutlineLineFromFile(files.at("DejaVu Sans"), 21, "Text");
+  ASSERT_TRUE(expected.has_value());
+  TTempFolder folder;
+  const std::string cut = folder / "cut.ttf";
+  for (const size_t size : {size_t{0}, size_t{12}, size_t{300}, size_t{4097}, size_t{70000},
+                            whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    WriteBytes(cut, whole.substr(0, size));
+    for (const bool picture : {false, true}) {
+      const std::optional<TRasterMode> raster =
+          picture ? std::optional<TRasterMode>(TRasterMode{}) : std::nullopt;
+      const std::optional<TLineOutline> line = OutlineLineFromFile(cut, 21, "Text", {}, raster);
+      if (line && !picture) EXPECT_EQ(line->Path, expected->Path);
+    }
+  }
 }
 
 TEST(TLineOutliner, GivesEachLineItsOutlineInOrderAndNoneWithoutAFile) {

@@ -11,6 +11,10 @@
 // work folder for pdffonts and pdftoppm. With QUENDEL_BENCH_PRINTER set to a
 // queue's name, print goes to that queue instead (the job's size is then the
 // queue's to tell).
+//
+// bmp_3000_fonts, jpeg_3000_fonts and png_3000_fonts save the same 3,000
+// families as pictures (75 files of 40 entries), the files of their last run
+// kept in last_bmp, last_jpg and last_png of the work folder for looking at.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -109,8 +113,18 @@ void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt,
   std::uintmax_t bytes = 0;
   for (const auto& e : std::filesystem::directory_iterator(Work() / "out")) bytes += e.file_size();
   state.counters["MB_written"] = static_cast<double>(bytes) / 1e6;
-  if (AGeneratedSet && std::filesystem::exists(target))
+  if (AGeneratedSet && std::string(AExt) == ".pdf" && std::filesystem::exists(target))
     std::filesystem::rename(target, Work() / "last.pdf");
+  if (AGeneratedSet && std::string(AExt) != ".pdf") {
+    // The files of the last run, named after its target.
+    const std::filesystem::path last = Work() / ("last_" + std::string(AExt + 1));
+    std::filesystem::remove_all(last);
+    std::filesystem::create_directories(last);
+    const std::string stem = std::filesystem::path(target).stem().string();
+    for (const auto& e : std::filesystem::directory_iterator(Work() / "out"))
+      if (e.path().filename().string().rfind(stem, 0) == 0)
+        std::filesystem::rename(e.path(), last / e.path().filename());
+  }
   std::filesystem::remove_all(Work() / "out");
   std::filesystem::create_directories(Work() / "out");
 }
@@ -118,18 +132,21 @@ void BM_Export(benchmark::State& state, int32_t ACode, const char* AExt,
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Export, print_pdf, 1, ".pdf")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, print_pdf_3000_fonts, 1, ".pdf", true)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                          return *std::min_element(v.begin(), v.end());
-                        })
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) {
-                          return *std::max_element(v.begin(), v.end());
-                        })
-    ->Unit(benchmark::kMillisecond);
+// Three runs of the generated set, with their min, median and max.
+void ThreeRuns(benchmark::internal::Benchmark* ABench) {
+  ABench->Iterations(1)
+      ->Repetitions(3)
+      ->ComputeStatistics(
+          "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics(
+          "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+      ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_Export, print_pdf_3000_fonts, 1, ".pdf", true)->Apply(ThreeRuns);
+BENCHMARK_CAPTURE(BM_Export, bmp_3000_fonts, 10, ".bmp", true)->Apply(ThreeRuns);
+BENCHMARK_CAPTURE(BM_Export, jpeg_3000_fonts, 11, ".jpg", true)->Apply(ThreeRuns);
+BENCHMARK_CAPTURE(BM_Export, png_3000_fonts, 12, ".png", true)->Apply(ThreeRuns);
 BENCHMARK_CAPTURE(BM_Export, bmp, 10, ".bmp")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, jpeg, 11, ".jpg")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, png, 12, ".png")->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -20,11 +20,14 @@
 #include "documents/KelmDocRTF.h"
 #include "documents/widgets/KelmDocImage.h"
 #include "documents/widgets/KelmPictureLimits.h"
+#include "documents/widgets/KelmPictureSaver.h"
 #include "documents/widgets/KelmPrinterObject.h"
+#include "fonts/FontClassifier.h"
 #include "fonts/FontFileIndex.h"
 #include "fonts/FontPlaceholders.h"
 #include "fonts/LineOutlines.h"
 #include "foundation/DesktopOpen.h"
+#include "foundation/widgets/ColorTextUtilsQt.h"
 #include "foundation/widgets/LibraryDialogs.h"
 #include "foundation/widgets/ModalSeam.h"
 #include "texts/KelmLangTexts.h"
@@ -40,10 +43,11 @@ void ShowError(const std::string& AText) {
 }
 
 // The sample lines of the regular entries whose family selects a font file,
-// outlined from those files on worker threads ahead of the pages: through Qt,
-// every family would first cost a font engine and its fontconfig match.
+// outlined from those files on worker threads ahead of the pages or pictures
+// (APictures): through Qt, every family would first cost a font engine and
+// its fontconfig match.
 std::unique_ptr<TLineOutliner> SampleOutliner(const std::vector<TOutputEntry>& AEntries,
-                                              int32_t APixelSize) {
+                                              int32_t APixelSize, bool APictures) {
   const std::map<std::string, std::string> files = ResolveFontFamilies(ListInstalledFontFaces());
   std::vector<TLineOutliner::TJob> jobs(AEntries.size());
   for (size_t i = 0; i < AEntries.size(); ++i) {
@@ -53,7 +57,7 @@ std::unique_ptr<TLineOutliner> SampleOutliner(const std::vector<TOutputEntry>& A
     if (e.Bold || e.Italic) continue;
     if (const auto it = files.find(e.FontName); it != files.end()) jobs[i] = {e.FontName, it->second, e.Header};
   }
-  return std::make_unique<TLineOutliner>(std::move(jobs), APixelSize);
+  return std::make_unique<TLineOutliner>(std::move(jobs), APixelSize, APictures);
 }
 
 std::string FolderOf(const std::string& APath) {
@@ -103,11 +107,10 @@ void ReadMarginRows(const Tprog& AProg, int32_t AFirst, TRows& ARows) {
 struct TImageKind {
   const char* TypeWord;
   const char* Extension;
-  bool (TDocImage::*Save)(const std::string&) const;
+  const char* Format;
 };
-const TImageKind kImageKinds[] = {{"BMP", ".bmp", &TDocImage::SaveToBMP},
-                                  {"JPG", ".jpg", &TDocImage::SaveToJPEG},
-                                  {"PNG", ".png", &TDocImage::SaveToPNG}};
+const TImageKind kImageKinds[] = {
+    {"BMP", ".bmp", "bmp"}, {"JPG", ".jpg", "jpeg"}, {"PNG", ".png", "png"}};
 
 }  // namespace
 
@@ -308,8 +311,8 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
   for (int32_t i = 0; i < count; ++i) entries.push_back(source(i));
   std::unique_ptr<TLineOutliner> outlines;
   // Left-aligned lines only: their place does not hang on Qt's measure of the width.
-  if (AParts.WriteHeader && asImage && !wrap && fontAlign == 0)
-    outlines = SampleOutliner(entries, PixelSizeForPoints(std::max(1, fontSize), po.YDPI()));
+  if (SampleOutlines && AParts.WriteHeader && asImage && !wrap && fontAlign == 0)
+    outlines = SampleOutliner(entries, PixelSizeForPoints(std::max(1, fontSize), po.YDPI()), false);
   po.BeginDoc();
   for (int32_t i = 0; i < count; ++i) {
     const TOutputEntry& entry = entries[static_cast<size_t>(i)];
@@ -412,7 +415,15 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
   const std::string path = AskFileName(ProgramText(0), kind.TypeWord, false);
   if (path.empty()) return;
   const std::string base = WithoutExtension(path);
-  const TOutputEntrySource entries = Entries(AParts);
+  std::vector<TOutputEntry> all;
+  all.reserve(static_cast<size_t>(count));
+  {
+    const TOutputEntrySource source = Entries(AParts);
+    for (int32_t i = 0; i < count; ++i) all.push_back(source(i));
+  }
+  const TOutputEntrySource entries = [&all](int32_t AIndex) {
+    return all[static_cast<size_t>(AIndex)];
+  };
 
   TDocImage image(100, 100, rows.Background);
   image.SetAutoSize(true);
@@ -436,48 +447,82 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
   image.AutoSizeHeight = autoHeight;
   int32_t largestWidth = image.Width(), largestHeight = image.Height();
 
-  TRunFiles run;
-  int32_t fileNumber = 1;
-  for (int32_t first = 0; first < count; ++fileNumber) {
-    const int32_t last = first + std::min(rows.Maximum, count - first);
-    if (!autoHeight && rows.VerticalAlignment != 0)
-      image.SetPosition(rows.MarginLeft,
-                        ImageBlockTop(rows, AParts, first, last - first, entries, fonts));
-    else
-      image.ResetPosition();
-    for (int32_t i = first; i < last; ++i) {
-      const TOutputEntry entry = entries(i);
-      if (AParts.WriteHeader) {
-        fonts.SelectFont(entry, true, true);
-        image.SetFontColor(rows.FontColor);
-        image.WriteLine(entry.Header, rows.FontAlignment);
-        if (rows.FontSpacing > 0) image.MoveDown(rows.FontSpacing);
-      }
-      if (AParts.WriteFooter) {
-        fonts.SelectFont(entry, false, true);
-        image.SetFontColor(rows.TextColor);
-        image.WriteLine(entry.Footer, rows.TextAlignment);
-        if (rows.TextSpacing > 0 && i != last - 1) image.MoveDown(rows.TextSpacing);
-      }
-      if (fileNumber == 1 && i == 4) {
-        // Grown once to the expected size of a full image, trimmed at the end.
-        if (autoHeight) {
-          largestHeight = ExpectedImageHeight(image.Height(), rows, kMaxPictureSide);
-          image.SetHeight(largestHeight);
+  std::unique_ptr<TLineOutliner> outlines;
+  // Left-aligned lines only: their place does not hang on Qt's measure of the width.
+  if (SampleOutlines && AParts.WriteHeader && rows.FontAlignment == 0)
+    outlines =
+        SampleOutliner(all, PixelSizeForPoints(std::max(1, rows.FontSize), kDocImageDPI), true);
+  const QRgb headerColor = ColorToQColor(rows.FontColor).rgb();
+  // Encoded and written on other threads, in order; the run's messages follow
+  // once every file is done.
+  std::vector<std::string> names;
+  TPictureSaver saver(kind.Format, TFontClassifier::ProcessorCount());
+  const auto report = [&] {
+    const std::vector<bool> saved = saver.Finish();
+    TRunFiles run;
+    for (size_t k = 0; k < names.size(); ++k) Finish(saved[k], names[k], run);
+  };
+  try {
+    int32_t fileNumber = 1;
+    for (int32_t first = 0; first < count; ++fileNumber) {
+      const int32_t last = first + std::min(rows.Maximum, count - first);
+      if (!autoHeight && rows.VerticalAlignment != 0)
+        image.SetPosition(rows.MarginLeft,
+                          ImageBlockTop(rows, AParts, first, last - first, entries, fonts));
+      else
+        image.ResetPosition();
+      for (int32_t i = first; i < last; ++i) {
+        const TOutputEntry entry = entries(i);
+        if (AParts.WriteHeader) {
+          const std::optional<TLineOutline> outline =
+              outlines ? outlines->Take(static_cast<size_t>(i)) : std::nullopt;
+          if (outline) {
+            image.WriteDrawnLine(outline->Width, outline->Ascent, outline->Height,
+                                 rows.FontAlignment,
+                                 [&](QImage& ABitmap, int32_t AX, int32_t ABaseline) {
+                                   DrawLineOnPicture(ABitmap, AX, ABaseline, *outline, headerColor);
+                                 });
+          } else {
+            fonts.SelectFont(entry, true, true);
+            image.SetFontColor(rows.FontColor);
+            image.WriteLine(entry.Header, rows.FontAlignment);
+          }
+          if (rows.FontSpacing > 0) image.MoveDown(rows.FontSpacing);
         }
-        if (autoWidth) image.SetWidth(GrownImageWidth(image.Width()));
+        if (AParts.WriteFooter) {
+          fonts.SelectFont(entry, false, true);
+          image.SetFontColor(rows.TextColor);
+          image.WriteLine(entry.Footer, rows.TextAlignment);
+          if (rows.TextSpacing > 0 && i != last - 1) image.MoveDown(rows.TextSpacing);
+        }
+        if (fileNumber == 1 && i == 4) {
+          // Grown once to the expected size of a full image, trimmed at the end.
+          if (autoHeight) {
+            largestHeight = ExpectedImageHeight(image.Height(), rows, kMaxPictureSide);
+            image.SetHeight(largestHeight);
+          }
+          if (autoWidth) image.SetWidth(GrownImageWidth(image.Width()));
+        }
       }
+      largestWidth = std::max(largestWidth, image.Width());
+      largestHeight = std::max(largestHeight, image.Height());
+      if (autoWidth) image.TrimWidth();
+      if (autoHeight) image.TrimHeight();
+      const std::string name = ImageFileName(base, fileNumber, count, rows.Maximum, kind.Extension);
+      if (ConfirmOverwrite(name, false)) {
+        saver.Add(image.Bitmap(), name);
+        names.push_back(name);
+      }
+      image.Clear(rows.Background, largestWidth, largestHeight);
+      image.ResetPosition();
+      first = last;
     }
-    largestWidth = std::max(largestWidth, image.Width());
-    largestHeight = std::max(largestHeight, image.Height());
-    if (autoWidth) image.TrimWidth();
-    if (autoHeight) image.TrimHeight();
-    const std::string name = ImageFileName(base, fileNumber, count, rows.Maximum, kind.Extension);
-    if (ConfirmOverwrite(name, false)) Finish((image.*kind.Save)(name), name, run);
-    image.Clear(rows.Background, largestWidth, largestHeight);
-    image.ResetPosition();
-    first = last;
+  } catch (...) {
+    // The files saved before a picture failed are reported as they were.
+    report();
+    throw;
   }
+  report();
 }
 
 // ---- Documents ----

@@ -27,6 +27,9 @@ class TOutputCommands {
   TStrArray ExportAsItems() const;
   // The text of the last confirmed choice; empty until the first.
   const std::string& ExportAsChoice() const { return FExportAsChoice; }
+  // Whether sample lines may come from their font files (the outliner); off,
+  // every line goes through Qt's fonts, for tests that compare the two.
+  bool SampleOutlines = true;
 
   void WritePrint(const TOutputParts& AParts);
   // AKind 1 BMP, 2 JPEG, 3 PNG.

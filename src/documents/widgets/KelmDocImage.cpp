@@ -96,27 +96,33 @@ void TDocImage::WriteLine(const std::string& AText, int32_t AAlignment) {
   }
   const QFontMetrics fm = Metrics();
   const QString text = ToQString(AText);
-  const int32_t w = fm.horizontalAdvance(text);
+  WriteDrawnLine(fm.horizontalAdvance(text), fm.ascent(), fm.height(), AAlignment,
+                 [&](QImage& ABitmap, int32_t AX, int32_t ABaseline) {
+                   QPainter p(&ABitmap);
+                   p.setFont(FFont);
+                   p.setPen(ColorToQColor(FFontColor));
+                   p.drawText(AX, ABaseline, text);
+                 });
+}
+
+void TDocImage::WriteDrawnLine(int32_t AWidth, int32_t AAscent, int32_t AHeight, int32_t AAlignment,
+                               const TLineDrawer& ADraw) {
   if (FAutoSize) {
     if (AutoSizeWidth) {
-      const int64_t needed = static_cast<int64_t>(MarginLeft) + MarginRight + w;
+      const int64_t needed = static_cast<int64_t>(MarginLeft) + MarginRight + AWidth;
       if (FWidth < needed) Resize(needed, FHeight);
       ContentRight = static_cast<int32_t>(
-          std::max<int64_t>(ContentRight, static_cast<int64_t>(MarginLeft) + w));
+          std::max<int64_t>(ContentRight, static_cast<int64_t>(MarginLeft) + AWidth));
     }
     if (AutoSizeHeight) {
       // The top margin, as the bitmap has always grown; trimming uses the bottom one.
-      const int64_t needed = static_cast<int64_t>(PositionY) + MarginTop + fm.height();
+      const int64_t needed = static_cast<int64_t>(PositionY) + MarginTop + AHeight;
       if (FHeight < needed) Resize(FWidth, needed);
     }
   }
-  if (!FBitmap.isNull()) {
-    QPainter p(&FBitmap);
-    p.setFont(FFont);
-    p.setPen(ColorToQColor(FFontColor));
-    p.drawText(LineX(FWidth, MarginLeft, MarginRight, w, AAlignment), PositionY + fm.ascent(), text);
-  }
-  NextLine();
+  if (!FBitmap.isNull())
+    ADraw(FBitmap, LineX(FWidth, MarginLeft, MarginRight, AWidth, AAlignment), PositionY + AAscent);
+  PositionY += AHeight + LineSpacing;
 }
 
 void TDocImage::WriteLines(const TStrArray& ALines, int32_t AAlignment) {
@@ -137,15 +143,23 @@ void TDocImage::Clear(TColor AColor, int32_t AWidth, int32_t AHeight) {
   ContentRight = 0;
 }
 
-bool TDocImage::Save(const std::string& AFileName, const char* AFormat) const {
-  if (AFileName.empty() || FBitmap.isNull()) return false;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
+bool EncodePicture(const QImage& APicture, const char* AFormat, QByteArray& ABytes) {
+  ABytes.clear();
+  if (APicture.isNull()) return false;
+  QBuffer buffer(&ABytes);
   if (!buffer.open(QIODevice::WriteOnly)) return false;
   QImageWriter writer(&buffer, AFormat);
-  if (!writer.write(FBitmap)) return false;
-  buffer.close();
+  return writer.write(APicture);
+}
+
+bool SavePicture(const QImage& APicture, const std::string& AFileName, const char* AFormat) {
+  QByteArray bytes;
+  if (AFileName.empty() || !EncodePicture(APicture, AFormat, bytes)) return false;
   return ReplaceFileAtomically(AFileName, std::string_view(bytes.constData(), bytes.size()));
+}
+
+bool TDocImage::Save(const std::string& AFileName, const char* AFormat) const {
+  return SavePicture(FBitmap, AFileName, AFormat);
 }
 
 bool TDocImage::SaveToBMP(const std::string& AFileName) const { return Save(AFileName, "bmp"); }

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/ColorTextUtils.h"
@@ -59,6 +60,13 @@ class TDocImage {
   // Alignment: 0 left, 1 right, 2 centred within the margins.
   void WriteLine(const std::string& AText, int32_t AAlignment);
   void WriteLines(const TStrArray& ALines, int32_t AAlignment);
+  // A line whose pictures come from elsewhere: AWidth wide, AAscent above its
+  // baseline and AHeight high, placed and followed by the next line as
+  // WriteLine does with a line of those metrics. ADraw draws it on the bitmap
+  // with its left end at AX and its baseline at ABaseline.
+  using TLineDrawer = std::function<void(QImage& ABitmap, int32_t AX, int32_t ABaseline)>;
+  void WriteDrawnLine(int32_t AWidth, int32_t AAscent, int32_t AHeight, int32_t AAlignment,
+                      const TLineDrawer& ADraw);
 
   void TrimWidth();
   void TrimHeight();
@@ -67,7 +75,7 @@ class TDocImage {
 
   // Each writes a temporary file beside the target and renames it over the
   // target: False, with a previous file kept, when anything fails or the
-  // name is empty.
+  // name is empty. SavePicture does so for any picture, on any thread.
   bool SaveToBMP(const std::string& AFileName) const;
   bool SaveToJPEG(const std::string& AFileName) const;
   bool SaveToPNG(const std::string& AFileName) const;
@@ -91,6 +99,10 @@ class TDocImage {
   int32_t FFontSize = 20;
   TColor FFontColor = 0;
 };
+
+// AFormat: "bmp", "jpeg" or "png". Both are safe on any thread.
+bool EncodePicture(const QImage& APicture, const char* AFormat, QByteArray& ABytes);
+bool SavePicture(const QImage& APicture, const std::string& AFileName, const char* AFormat);
 
 // The image document's resolution.
 inline constexpr int32_t kDocImageDPI = 96;

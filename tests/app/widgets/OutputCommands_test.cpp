@@ -566,6 +566,44 @@ TEST_F(OutputCommandsTest, ImagesOfAFixedSizeAreRecognisedInEveryFormat) {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+// Sample lines drawn from their font files make the same files as Qt's own
+// drawing: every style of the test fonts (bold and italic ones still through
+// Qt), several files a run, in the colours the export starts with and in others.
+TEST_F(OutputCommandsTest, ImagesOfTheTestFontsAreTheFilesQtsOwnDrawingMakes) {
+  const char* kStyles =
+      "[fontstyle_filter]\nfontvariant_bold=1\nfontvariant_italic=1\nfontvariant_bolditalic=1\n";
+  const std::string kSettings[] = {
+      std::string(kStyles) + "[export_image]\nmax_per_page=7\nhint_multiplefiles=0\n",
+      std::string(kStyles) +
+          "[export_image]\nfontsize_font=9\ncolor_font=#1E5AA0\n"
+          "color_background=#FAF0C8\n"};
+  const std::pair<int32_t, const char*> kinds[] = {{10, ".bmp"}, {11, ".jpg"}, {12, ".png"}};
+  for (const std::string& settings : kSettings) {
+    prog.reset();
+    Make(settings);
+    ASSERT_EQ(prog->FontManager().StyleFontCountVisible(), 20);
+    prog->cb_openfileaftercreation->setChecked(false);
+    AnswerDialogs();
+    for (const auto& [code, ext] : kinds) {
+      for (const bool outlines : {true, false}) {
+        prog->Output().SampleOutlines = outlines;
+        SaveAs(std::string(outlines ? "outlined" : "qt") + ext);
+        prog->RunOutput(code);
+      }
+      // 20 entries at 7 a picture: three numbered files.
+      const int32_t files = settings.find("max_per_page=7") != std::string::npos ? 3 : 1;
+      for (int32_t n = 1; n <= files; ++n) {
+        const std::string number = files > 1 ? std::to_string(n) : "";
+        const std::string outlined = ReadBytes(Out("outlined" + number + ext));
+        SCOPED_TRACE(settings + ext + " " + number);
+        ASSERT_FALSE(outlined.empty());
+        EXPECT_TRUE(outlined == ReadBytes(Out("qt" + number + ext)));
+      }
+    }
+  }
+  EXPECT_TRUE(Messages.empty()) << Messages[0];
+}
+
 TEST_F(OutputCommandsTest, AutomaticImageSizeIsTheTextAndTheMargins) {
   Make();
   prog->cb_showfooter->setChecked(false);
