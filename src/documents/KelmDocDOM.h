@@ -119,6 +119,9 @@ class TDOMNode {
 // decoded in one pass ("&amp;lt;" gives "&lt;"); anything else, and a reference
 // to a character XML does not allow, stays as written.
 std::string DecodeXMLEntities(std::string_view AText);
+// The same with the 252 named character references of HTML 4 ("&eacute;",
+// "&nbsp;") besides XML's five; a name without its ";" stays as written.
+std::string DecodeHTMLEntities(std::string_view AText);
 
 class TDocDOM {
  public:

@@ -438,6 +438,38 @@ std::string ReadHTMLHead(TInfoSource& source, bool& ACut) {
   return ReadHead(source, 16 * 1024, 6, ACut, HeadEnd);
 }
 
+// A package part parsed with each CDATA section turned into the text it stands
+// for, its markup characters escaped: the values are read with their entities
+// decoded, and a CDATA section's text is taken as it stands. An unended section
+// stays as written.
+void LoadPackagePart(TDocDOM& ADom, std::string_view AText) {
+  static constexpr std::string_view kOpen = "<![CDATA[", kClose = "]]>";
+  size_t at = AText.find(kOpen);
+  if (at == kNone) {
+    ADom.LoadFromText(AText);
+    return;
+  }
+  std::string text;
+  text.reserve(AText.size());
+  size_t from = 0;
+  for (; at != kNone; at = AText.find(kOpen, from)) {
+    const size_t end = AText.find(kClose, at + kOpen.size());
+    if (end == kNone) break;
+    text.append(AText.substr(from, at - from));
+    for (const char c : AText.substr(at + kOpen.size(), end - at - kOpen.size())) {
+      switch (c) {
+        case '&': text += "&amp;"; break;
+        case '<': text += "&lt;"; break;
+        case '>': text += "&gt;"; break;
+        default: text += c;
+      }
+    }
+    from = end + kClose.size();
+  }
+  text.append(AText.substr(from));
+  ADom.LoadFromText(text);
+}
+
 // The content of the first element of the tag name in a package part, its
 // entities decoded, then trimmed.
 std::string Content(const TDocDOM& ADom, const std::string& ATag) {
@@ -609,7 +641,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName) {
   const std::string core = zip.ExtractFileAsString("docProps/core.xml");
   if (!core.empty()) {
     TDocDOM dom;
-    dom.LoadFromText(core);
+    LoadPackagePart(dom, core);
     TakeContents(dom, {{&MetaTitle, "dc:title"},
                        {&MetaAuthor, "dc:creator"},
                        {&MetaSubject, "dc:subject"},
@@ -624,7 +656,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName) {
   const std::string app = zip.ExtractFileAsString("docProps/app.xml");
   if (!app.empty()) {
     TDocDOM dom;
-    dom.LoadFromText(app);
+    LoadPackagePart(dom, app);
     MetaApplication = MetaCreatedWith = Content(dom, "Application");
     PageCount = dom.GetIntByTagName("Pages", 0);
     ParagraphCount = dom.GetIntByTagName("Paragraphs", 0);
@@ -642,7 +674,7 @@ bool TDocumentInfo::ReadODT(const std::string& AFileName) {
   const std::string meta = zip.ExtractFileAsString("meta.xml");
   if (meta.empty()) return false;
   TDocDOM dom;
-  dom.LoadFromText(meta);
+  LoadPackagePart(dom, meta);
   TakeContents(dom, {{&MetaTitle, "dc:title"},
                      {&MetaKeywords, "meta:keyword"},
                      {&MetaCreated, "meta:creation-date"},
@@ -653,6 +685,9 @@ bool TDocumentInfo::ReadODT(const std::string& AFileName) {
                      {&MetaAuthor, "dc:creator"},
                      {&MetaApplication, "meta:generator"},
                      {&Language, "dc:language"}});
+  // LibreOffice writes dc:creator only when a document is saved again; a new
+  // document names its author as the initial creator.
+  if (MetaAuthor.empty()) MetaAuthor = Content(dom, "meta:initial-creator");
   MetaCreatedWith = MetaApplication;
   Revision = dom.GetIntByTagName("meta:editing-cycles", 0);
   if (const TDOMNode* stats = dom.FindByTagName("meta:document-statistic")) {
@@ -670,7 +705,7 @@ bool TDocumentInfo::ReadEPUB(const std::string& AFileName) {
   const std::string container = zip.ExtractFileAsString("META-INF/container.xml");
   if (container.empty()) return false;
   TDocDOM root;
-  root.LoadFromText(container);
+  LoadPackagePart(root, container);
   std::string path =
       DecodeXMLEntities(root.GetAttributeBySelector("rootfile", "full-path", false, ""));
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -678,7 +713,7 @@ bool TDocumentInfo::ReadEPUB(const std::string& AFileName) {
   const std::string package = zip.ExtractFileAsString(path);
   if (package.empty()) return false;
   TDocDOM dom;
-  dom.LoadFromText(package);
+  LoadPackagePart(dom, package);
   if (dom.FindByTagName("metadata") == nullptr) return false;
   TakeContents(dom, {{&MetaTitle, "dc:title"},
                      {&MetaAuthor, "dc:creator"},
@@ -705,7 +740,7 @@ bool TDocumentInfo::ReadHTMLSource(TInfoSource& AStream) {
   std::string bytes = ReadHTMLHead(AStream, cut);
   TDocDOM dom;
   dom.LoadFromText(DecodePrefix(bytes, cut, found));
-  // Tag and attribute names of the head in any letter case; meta names as written.
+  // Tag and attribute names of the head in any letter case.
   TDOMNodeArray metas;
   // Unclosed meta elements hold the ones after them.
   dom.FindAllBySelector(metas, "meta", true);
@@ -722,13 +757,15 @@ bool TDocumentInfo::ReadHTMLSource(TInfoSource& AStream) {
   TDOMNodeArray nodes;
   dom.FindAllBySelector(nodes, "title", false);
   // The parser leaves references as written; the values are shown as text.
-  MetaTitle = nodes.empty() ? std::string() : Trim(DecodeXMLEntities(nodes.front()->GetInnerMarkup()));
+  MetaTitle =
+      nodes.empty() ? std::string() : Trim(DecodeHTMLEntities(nodes.front()->GetInnerMarkup()));
   // The last html element outside another one, as a selector search finds it.
   dom.FindAllBySelector(nodes, "html", false);
   Language = nodes.empty() ? std::string() : nodes.back()->GetAttribute("lang");
   for (const TDOMNode* meta : metas) {
-    const std::string name = meta->GetAttribute("name");
-    const std::string content = DecodeXMLEntities(meta->GetAttribute("content"));
+    // Names are matched in any ASCII letter case, as browsers do.
+    const std::string name = ASCIILowerCase(meta->GetAttribute("name"));
+    const std::string content = DecodeHTMLEntities(meta->GetAttribute("content"));
     if (name.empty() || content.empty()) continue;
     if (name == "last-modified") MetaModified = content;
     else if (name == "keywords") MetaKeywords = content;

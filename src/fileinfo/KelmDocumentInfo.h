@@ -2,8 +2,9 @@
 // dates, application, language and counts, from RTF information groups, PDF files,
 // the property parts of DOCX and ODT packages, EPUB package documents and HTML
 // heads. The reader is chosen by the extension and, when that gives nothing, by
-// the first bytes. Values stay as the document stores them, with RTF escapes and
-// XML entities decoded (PDF dates excepted).
+// the first bytes. Values stay as the document stores them, with RTF escapes,
+// XML entities (HTML's named references in HTML heads) and CDATA sections
+// decoded (PDF dates excepted).
 #pragma once
 
 #include <cstdint>

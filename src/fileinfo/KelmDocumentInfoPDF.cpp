@@ -76,27 +76,38 @@ int32_t NumberOfKey(const TStrArray& APieces, std::string_view AKey) {
   return 0;
 }
 
-// The value after the first of the pieces that is AKey and a blank, when it is a
-// direct positive integer: not a reference ("12 0 R"), a real or a negative
-// number. 0 otherwise.
-int32_t DirectCountOfKey(const TStrArray& APieces, std::string_view AKey) {
+// A count written as AText: a direct positive integer gives it; a reference
+// ("12 0 R") gives 0 and its object number in ARef; a real, a negative number
+// or anything else gives 0.
+int32_t DirectCount(std::string_view AText, int32_t& ARef) {
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  ARef = 0;
+  const std::string_view rest = TrimView(AText);
+  size_t end = 0;
+  while (end < rest.size() && isDigit(rest[end])) ++end;
+  int32_t value = 0;
+  if (end == 0 || !TryStrToInt(rest.substr(0, end), value)) return 0;
+  const std::string_view after = TrimView(rest.substr(end));
+  if (after.starts_with(".")) return 0;
+  size_t generation = 0;
+  while (generation < after.size() && isDigit(after[generation])) ++generation;
+  if (generation > 0 && TrimView(after.substr(generation)).starts_with("R")) {
+    ARef = value;
+    return 0;
+  }
+  return value;
+}
+
+// The count after the first of the pieces that is AKey and a blank, as
+// DirectCount reads it; 0 when there is none.
+int32_t CountOfKey(const TStrArray& APieces, std::string_view AKey, int32_t& ARef) {
+  ARef = 0;
   for (const std::string& raw : APieces) {
     const std::string_view piece = TrimView(raw);
     if (!piece.starts_with(AKey) || piece.size() <= AKey.size() ||
         static_cast<unsigned char>(piece[AKey.size()]) > 32)
       continue;
-    const std::string_view rest = TrimView(piece.substr(AKey.size()));
-    size_t end = 0;
-    while (end < rest.size() && isDigit(rest[end])) ++end;
-    int32_t value = 0;
-    if (end == 0 || !TryStrToInt(rest.substr(0, end), value)) return 0;
-    const std::string_view after = TrimView(rest.substr(end));
-    if (after.starts_with(".")) return 0;
-    size_t generation = 0;
-    while (generation < after.size() && isDigit(after[generation])) ++generation;
-    if (generation > 0 && TrimView(after.substr(generation)).starts_with("R")) return 0;
-    return value;
+    return DirectCount(piece.substr(AKey.size()), ARef);
   }
   return 0;
 }
@@ -149,6 +160,32 @@ bool DecodeMarkedUTF16(const TByteArr& ABytes, std::string& AOut) {
   return true;
 }
 
+// Bytes of a PDF text string without a mark in PDFDocEncoding as UTF-8. It is
+// Latin-1 but for 0x18-0x1F (spacing accents) and 0x80-0xA0 (punctuation,
+// ligatures and letters); the bytes it leaves undefined keep their Latin-1 value.
+std::string PDFDocToUTF8(std::string_view ABytes) {
+  static constexpr char16_t kLow[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9,
+                                       0x02DD, 0x02DB, 0x02DA, 0x02DC};
+  static constexpr char16_t kHigh[33] = {
+      0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+      0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+      0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0x009F, 0x20AC};
+  std::string out;
+  out.reserve(ABytes.size());
+  for (const char c : ABytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80 && (b < 0x18 || b > 0x1F)) {
+      out += c;
+      continue;
+    }
+    char32_t code = b;
+    if (b >= 0x18 && b <= 0x1F) code = kLow[b - 0x18];
+    else if (b <= 0xA0) code = kHigh[b - 0x80];
+    AppendUTF8Char(out, code);
+  }
+  return out;
+}
+
 // The value of /Filter in a stream dictionary is FlateDecode alone (as a name or a
 // one-element array), or there is no /Filter.
 bool HasOnlyFlateFilter(std::string_view ADict, bool& ACompressed) {
@@ -162,6 +199,87 @@ bool HasOnlyFlateFilter(std::string_view ADict, bool& ACompressed) {
   rest = rest.substr(12);
   if (array) return TrimView(rest).starts_with("]");
   return rest.empty() || !IsASCIILetter(static_cast<unsigned char>(rest[0]));
+}
+
+bool IsPdfBlank(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool IsPdfDelimiter(char c) {
+  switch (c) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/':
+    case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The position of the first byte from AAt on that is neither a blank nor in a comment.
+size_t SkipPdfBlanks(std::string_view AText, size_t AAt) {
+  while (AAt < AText.size()) {
+    if (AText[AAt] == '%') {
+      AAt = AText.find_first_of("\r\n", AAt);
+      if (AAt == kNone) return AText.size();
+    } else if (IsPdfBlank(AText[AAt])) {
+      ++AAt;
+    } else {
+      break;
+    }
+  }
+  return AAt;
+}
+
+// The position after the literal string that starts at AAt ("("): after the
+// parenthesis that balances the first one, a backslash escaping the byte after
+// it; npos when it does not end.
+size_t LiteralEnd(std::string_view AText, size_t AAt) {
+  TBracketScan scan('(', ')');
+  for (size_t i = AAt; i < AText.size(); ++i)
+    if (scan.Feed(AText[i])) return i + 1;
+  return kNone;
+}
+
+// The position after the object that starts at AAt (a byte that is no blank):
+// a string, a name, a number or keyword, or an array or dictionary with all
+// it holds; the end of the text when it does not end. Nesting is counted, not
+// recursed.
+size_t PdfValueEnd(std::string_view AText, size_t AAt) {
+  const size_t size = AText.size();
+  const auto regularEnd = [&](size_t AFrom) {
+    while (AFrom < size && !IsPdfBlank(AText[AFrom]) && !IsPdfDelimiter(AText[AFrom])) ++AFrom;
+    return AFrom;
+  };
+  uint64_t depth = 0;
+  size_t i = AAt;
+  do {
+    i = SkipPdfBlanks(AText, i);
+    if (i >= size) return size;
+    const char c = AText[i];
+    const bool pair = i + 1 < size && AText[i + 1] == c;
+    if (c == '(') {
+      i = std::min(LiteralEnd(AText, i), size);
+    } else if (c == '<' && pair) {
+      ++depth;
+      i += 2;
+    } else if (c == '<') {
+      const size_t close = AText.find('>', i + 1);
+      i = close == kNone ? size : close + 1;
+    } else if (c == '[') {
+      ++depth;
+      ++i;
+    } else if ((c == '>' && pair) || c == ']') {
+      if (depth > 0) --depth;
+      i += c == ']' ? 1 : 2;
+    } else if (c == '/') {
+      i = regularEnd(i + 1);
+    } else if (IsPdfDelimiter(c)) {
+      ++i;
+    } else {
+      i = regularEnd(i);
+    }
+  } while (depth > 0 && i < size);
+  return i;
 }
 
 }  // namespace
@@ -185,7 +303,8 @@ void TDocumentInfoPDF::Clear() {
   MetaModified.clear();
   FileName.clear();
   FTable.clear();
-  FInfo = FRoot = FMetadata = FPages = 0;
+  FInfo = FRoot = FMetadata = FPages = FEncrypt = 0;
+  FEncrypted = FMetadataInClear = false;
   FDecodedStreams.clear();
   FInflateLeft = kInflateBudget;
   FObjStmLoaded = false;
@@ -266,9 +385,12 @@ void TDocumentInfoPDF::ReadMetaInfo(TInfoSource& AStream) {
   int32_t offset = 0;
   if (!TryStrToInt(TrimView(text.substr(start + 9, end - start - 9)), offset)) return;
   ReadXRef(AStream, offset);
-  if (FInfo > 0) ReadInfoDictionary(AStream);
+  // The strings of an encrypted file are ciphertext, and nothing is decrypted:
+  // its information dictionary gives nothing, and its XMP only when the
+  // encryption leaves the metadata in clear.
+  if (FInfo > 0 && !FEncrypted) ReadInfoDictionary(AStream);
   if (FRoot > 0) ReadCatalog(AStream);
-  if (FMetadata > 0) ReadXMP(AStream);
+  if (FMetadata > 0 && (!FEncrypted || MetadataInClear(AStream))) ReadXMP(AStream);
   // The newest page tree knows pages inside object streams and not the old
   // revisions of rewritten ones, which the raw scan counts.
   if (FPages > 0) ReadPageTreeCount(AStream);
@@ -568,6 +690,15 @@ TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view AText) {
       t.W = ParseNumberList(piece, 2);
     } else if (piece.starts_with("Index[") || piece.starts_with("Index [")) {
       t.Index = ParseNumberList(piece, 6);
+    } else if (piece.starts_with("Encrypt") &&
+               (piece.size() == 7 || piece[7] == '<' ||
+                static_cast<unsigned char>(piece[7]) <= 32)) {
+      t.Encrypted = true;
+      t.Encrypt = ToInt32OrZero(ReadNumberAfter(piece, 8));
+    } else if (piece.starts_with("EncryptMetadata") &&
+               TrimView(piece.substr(15)).starts_with("false")) {
+      // Of an encryption dictionary written into the trailer itself.
+      t.MetadataInClear = true;
     }
   }
   return t;
@@ -576,6 +707,11 @@ TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view AText) {
 void TDocumentInfoPDF::MergeTrailer(const TXRefTrailer& ATrailer) {
   if (FInfo == 0) FInfo = ATrailer.Info;
   if (FRoot == 0) FRoot = ATrailer.Root;
+  if (ATrailer.Encrypted && !FEncrypted) {
+    FEncrypted = true;
+    FEncrypt = ATrailer.Encrypt;
+    FMetadataInClear = ATrailer.MetadataInClear;
+  }
 }
 
 int64_t TDocumentInfoPDF::ReadNumberAfter(std::string_view APiece, size_t AFrom) {
@@ -701,38 +837,31 @@ bool TDocumentInfoPDF::LoadObjectStream(TInfoSource& AStream, int32_t ANumber) {
 // ---- Metadata ----
 
 TKeyValueArrayObj TDocumentInfoPDF::ParseDictionaryText(std::string_view AText) {
+  // Keys are names; every kind of value is passed over, and string values
+  // make the pairs. The walk ends at the ">>" of the dictionary.
   TKeyValueArrayObj pairs;
-  size_t start = 0;
-  while (start < AText.size() && (AText[start] == '<' || AText[start] == ' ' ||
-                                  AText[start] == '\r' || AText[start] == '\n'))
-    ++start;
-  const std::string_view text = AText.substr(start);
-  std::string key, value;
-  bool inValue = false;
-  TBracketScan literal('(', ')');
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    const char c = text[i];
-    if (!inValue) {
-      if (c == '(' || c == '<') {
-        inValue = true;
-        value.assign(1, c);
-        literal = TBracketScan('(', ')');
-        literal.Feed(c);
-      } else {
-        key += c;
-      }
+  size_t i = SkipPdfBlanks(AText, 0);
+  if (AText.substr(i).starts_with("<<")) i += 2;
+  std::string key;
+  bool haveKey = false;
+  while ((i = SkipPdfBlanks(AText, i)) < AText.size()) {
+    const char c = AText[i];
+    if (AText.substr(i).starts_with(">>")) break;
+    if (c == '/' && !haveKey) {
+      const size_t end = PdfValueEnd(AText, i);
+      key.assign(AText.substr(i + 1, end - i - 1));
+      haveKey = true;
+      i = end;
       continue;
     }
-    value += c;
-    // A literal string ends at the parenthesis that balances its first one; a
-    // backslash escapes the next byte, so "\\)" ends it. Hexadecimal strings end at ">".
-    if (value[0] == '(' ? literal.Feed(c) : c == '>') {
-      const std::string name = TrimChars(key, "\r\n /");
-      if (!name.empty()) pairs.Add(name, DecodeString(value));
-      key.clear();
-      value.clear();
-      inValue = false;
-    }
+    const size_t end = PdfValueEnd(AText, i);
+    // A string that does not end gives no pair.
+    const bool literal = c == '(' && LiteralEnd(AText, i) != kNone;
+    const bool hex = c == '<' && !AText.substr(i).starts_with("<<") && AText[end - 1] == '>';
+    if (haveKey && !key.empty() && (literal || hex))
+      pairs.Add(key, DecodeString(AText.substr(i, end - i)));
+    haveKey = false;
+    i = end;
   }
   return pairs;
 }
@@ -747,13 +876,18 @@ std::string TDocumentInfoPDF::DecodeString(std::string_view AText) {
     HexToBytes(bytes, hex, "");
     std::string text;
     if (DecodeMarkedUTF16(bytes, text)) return text;
-    return InfoTextToUTF8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Unmarked bytes beyond ASCII that are UTF-8 stay so, as some writers mean them.
+    const bool beyondASCII = std::any_of(raw.begin(), raw.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (beyondASCII && IsValidUTF8(raw)) return std::string(raw);
+    return PDFDocToUTF8(raw);
   }
   if (AText.size() >= 2 && AText.front() == '(' && AText.back() == ')') {
     const std::string raw = UnescapeLiteral(AText.substr(1, AText.size() - 2));
     std::string text;
     if (DecodeMarkedUTF16(TByteArr(raw.begin(), raw.end()), text)) return text;
-    return DecodeTextBytes(raw, 88591);
+    return PDFDocToUTF8(raw);
   }
   return std::string(AText);
 }
@@ -791,7 +925,29 @@ void TDocumentInfoPDF::ReadCatalog(TInfoSource& AStream) {
 void TDocumentInfoPDF::ReadPageTreeCount(TInfoSource& AStream) {
   TStrArray pieces;
   SplitText(pieces, "/", ReadObject(AStream, FPages));
-  if (const int32_t count = DirectCountOfKey(pieces, "Count"); count > 0) PageCount = count;
+  int32_t ref = 0;
+  int32_t count = CountOfKey(pieces, "Count", ref);
+  // A count kept in an object of its own (written so by incremental updates) is
+  // that object's whole body: a plain positive integer.
+  if (ref > 0) {
+    const std::string text = ReadObject(AStream, ref);
+    const std::string_view number = TrimView(text);
+    int32_t value = 0;
+    count = !number.empty() && number.find_first_not_of("0123456789") == kNone &&
+                    TryStrToInt(number, value)
+                ? value
+                : 0;
+  }
+  if (count > 0) PageCount = count;
+}
+
+bool TDocumentInfoPDF::MetadataInClear(TInfoSource& AStream) {
+  if (FMetadataInClear) return true;
+  if (FEncrypt <= 0) return false;
+  const std::string text = ReadObject(AStream, FEncrypt);
+  const size_t key = text.find("/EncryptMetadata");
+  return key != kNone &&
+         std::string_view(text).substr(SkipPdfBlanks(text, key + 16)).starts_with("false");
 }
 
 void TDocumentInfoPDF::ReadXMP(TInfoSource& AStream) {

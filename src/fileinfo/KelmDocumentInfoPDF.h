@@ -2,7 +2,7 @@
 // searches over the file's own structure: the cross-reference sections (tables
 // and streams, followed through /Prev), the information dictionary and, for what
 // it leaves empty, the uncompressed XMP stream of the catalog. Nothing is
-// decrypted, rendered or written.
+// decrypted, rendered or written: the strings of an encrypted file are not read.
 //
 // PDF files are hostile input: every walk is bounded (at most 1,024 sections,
 // each offset once), object numbers are capped, section and object texts and
@@ -47,6 +47,11 @@ struct TXRefTrailer {
   int32_t Predictor = 0;
   TIntArray W;
   TIntArray Index;
+  // /Encrypt is named, as an object number (0 when written in place).
+  bool Encrypted = false;
+  int32_t Encrypt = 0;
+  // An encryption dictionary in place says /EncryptMetadata false.
+  bool MetadataInClear = false;
 };
 
 class TDocumentInfoPDF {
@@ -101,11 +106,13 @@ class TDocumentInfoPDF {
   int32_t RootNumber() const { return FRoot; }
   int32_t MetadataNumber() const { return FMetadata; }
   int32_t PagesNumber() const { return FPages; }
+  // A trailer names /Encrypt: the file's strings are ciphertext.
+  bool Encrypted() const { return FEncrypted; }
 
   // ---- Text steps, usable on their own ----
 
-  // The pairs of a dictionary text whose string values end each pair; names,
-  // numbers and arrays are not ended and run into the next key.
+  // The pairs of a dictionary text whose values are strings; values of every
+  // other kind (names, numbers, references, arrays, dictionaries) are passed over.
   static TKeyValueArrayObj ParseDictionaryText(std::string_view AText);
   // A hexadecimal "<...>" or literal "(...)" string as UTF-8; other texts as they are.
   static std::string DecodeString(std::string_view AText);
@@ -144,6 +151,8 @@ class TDocumentInfoPDF {
   void ReadCatalog(TInfoSource& AStream);
   void ReadPageTreeCount(TInfoSource& AStream);
   void ReadXMP(TInfoSource& AStream);
+  // The encryption leaves the XMP stream in clear (/EncryptMetadata false).
+  bool MetadataInClear(TInfoSource& AStream);
 
   uint64_t FFileSize = 0;
   std::map<int32_t, TXRefEntry> FTable;
@@ -151,6 +160,9 @@ class TDocumentInfoPDF {
   int32_t FRoot = 0;
   int32_t FMetadata = 0;
   int32_t FPages = 0;
+  bool FEncrypted = false;
+  int32_t FEncrypt = 0;
+  bool FMetadataInClear = false;
   // Data offsets of the cross-reference streams decoded in this read, so that
   // sections at offsets close together do not inflate one stream again.
   std::set<uint64_t> FDecodedStreams;

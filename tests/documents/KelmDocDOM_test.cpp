@@ -428,6 +428,32 @@ TEST(DocDOM, EntitiesAreDecodedOnce) {
   for (const auto& c : cases) EXPECT_EQ(DecodeXMLEntities(c.in), c.out) << c.in;
 }
 
+TEST(DocDOM, HTMLEntitiesAgreeWithPythonsUnescape) {
+  // Each of HTML 4's 252 names, with and without its ";", XML's "&apos;", names in
+  // the wrong case and references of references, judged by html.unescape; only
+  // the forms without ";" are left as written where it decodes them.
+  const std::string cases = python_judge::RunPython(
+      "import html, html.entities\n"
+      "for name in sorted(html.entities.name2codepoint):\n"
+      "    for text in ('&' + name + ';', 'a&' + name + ';b', '&amp;' + name + ';'):\n"
+      "        print(text.encode().hex(), html.unescape(text).encode().hex())\n"
+      "    print(('&' + name + ' x').encode().hex(), ('&' + name + ' x').encode().hex())\n"
+      "for text in ('&apos;', '&EACUTE;', '&Eacute;', '&foo;', '&#233;&eacute;', '&;', '&'):\n"
+      "    print(text.encode().hex(), html.unescape(text).encode().hex())\n",
+      "");
+  size_t count = 0;
+  for (const std::string& line : python_judge::Lines(cases)) {
+    const size_t blank = line.find(' ');
+    ASSERT_NE(blank, std::string::npos);
+    const std::string in = python_judge::FromHex(line.substr(0, blank));
+    EXPECT_EQ(DecodeHTMLEntities(in), python_judge::FromHex(line.substr(blank + 1))) << in;
+    ++count;
+  }
+  EXPECT_EQ(count, 252u * 4 + 7);
+  // XML's decoding stays as it was.
+  EXPECT_EQ(DecodeXMLEntities("&eacute;&nbsp;&amp;"), "&eacute;&nbsp;&");
+}
+
 TEST(DocDOM, LoadsFilesInAnyEncodingTheLoaderDetects) {
   TTempFolder folder;
   WriteBytes(folder / "u16.xml", std::string("\xFF\xFE<\0a\0>\0\xE4\0<\0/\0a\0>\0", 18));

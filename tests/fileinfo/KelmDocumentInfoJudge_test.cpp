@@ -102,10 +102,11 @@ class Head(html.parser.HTMLParser):
         if tag == 'html': self.out['py.lang'] = a.get('lang') or ''
         if tag == 'title' and self.title is None: self.in_title, self.title = True, ''
         if tag == 'meta' and a.get('name') and a.get('content'):
+            name = a['name'].lower()
             key = {'last-modified': 'modified', 'keywords': 'keywords', 'description': 'description',
-                   'author': 'author', 'application-name': 'application'}.get(a['name'])
+                   'author': 'author', 'application-name': 'application'}.get(name)
             if key: self.out['py.' + key] = a['content']
-            if a['name'] == 'dc.creator' and not self.out['py.author']:
+            if name == 'dc.creator' and not self.out['py.author']:
                 self.out['py.author'] = a['content']
     def handle_endtag(self, tag):
         if tag == 'title': self.in_title = False
@@ -139,6 +140,8 @@ for line in sys.stdin:
                          ('generator', 'meta:generator'), ('language', 'dc:language'),
                          ('revision', 'meta:editing-cycles')]:
             out['py.' + key] = first(meta, tag)
+        # A document LibreOffice has saved once names its author only as the initial creator.
+        out['py.author'] = out['py.author'] or first(meta, 'meta:initial-creator')
         stats = meta.find('.//meta:document-statistic', NS)
         for key in ('page-count', 'paragraph-count', 'word-count', 'character-count',
                     'non-whitespace-character-count'):
@@ -253,6 +256,7 @@ TEST_F(DocJudges, ODTAgreesWithZipfileAndExiftool) {
   EXPECT_EQ(d.MetaDescription, j["py.description"]);
   EXPECT_EQ(d.MetaDescription, j["ex.Description"]);
   EXPECT_EQ(d.MetaAuthor, j["py.author"]);
+  EXPECT_EQ(d.MetaAuthor, "Ann Author");
   EXPECT_EQ(d.MetaApplication, j["py.generator"]);
   EXPECT_EQ(d.MetaApplication, j["ex.Generator"]);
   EXPECT_EQ(d.Language, j["py.language"]);

@@ -186,4 +186,30 @@ TEST(PdfFromTheWildJudge, HandBuiltFilesAgreeWithPdfinfoAndQpdf) {
   }
 }
 
+TEST(PdfFromTheWildJudge, EncryptedFilesShowNoCiphertext) {
+  const std::string skip =
+      MissingTools("command -v pdfinfo && command -v qpdf", "poppler-utils or qpdf");
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::string files[] = {QUENDEL_TEST_DATA "/fileinfo/encrypted-aes128.pdf",
+                               QUENDEL_TEST_DATA "/fileinfo/encrypted-aes128-clear-xmp.pdf"};
+  std::string input;
+  for (const std::string& file : files) input += python_judge::ToHex(file) + "\n";
+  const std::vector<std::string> lines =
+      python_judge::Lines(python_judge::RunPython(kWildJudgeScript, input));
+  ASSERT_EQ(lines.size(), std::size(files));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    TJudged j = ParseJudged(lines[i]);
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(files[i]));
+    // pdfinfo decrypts with the empty password; the reader shows no ciphertext instead.
+    EXPECT_TRUE(j["pi.Encrypted"].starts_with("yes"));
+    EXPECT_EQ(j["pi.Title"], "Secret title");
+    EXPECT_NE(pdf.MetaTitle, j["pi.Title"]);
+    EXPECT_EQ(pdf.MetaAuthor, "");
+    EXPECT_EQ(std::to_string(pdf.PageCount), j["pi.Pages"]);
+    EXPECT_EQ(std::to_string(pdf.PageCount), j["qp.pages"]);
+  }
+}
+
 }  // namespace

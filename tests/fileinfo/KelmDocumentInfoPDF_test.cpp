@@ -199,13 +199,32 @@ TEST(DocumentInfoPDF, TrailerPiecesAndNumberLists) {
   EXPECT_EQ(TDocumentInfoPDF::ReadNumberAfter("Size 99999999999999999999", 5), 0);
 }
 
-TEST(DocumentInfoPDF, DictionaryQuirksAreKept) {
-  // A name value runs into the next key, and a repeated key adds a second pair.
-  TKeyValueArrayObj pairs =
-      TDocumentInfoPDF::ParseDictionaryText("<</Trapped /False /Title (X) /Author (A)>>");
-  EXPECT_EQ(pairs.GetValueByKey("Title", "none"), "none");
-  EXPECT_EQ(pairs.GetValueByKey("Author", ""), "A");
-  pairs = TDocumentInfoPDF::ParseDictionaryText("<< /Title (One) /Title (Two) >>");
+TEST(DocumentInfoPDF, KeysAfterValuesOfEveryKind) {
+  const struct {
+    const char* dict;
+    const char* title;
+  } cases[] = {
+      {"<</Trapped /False /Title (X)>>", "X"},
+      {"<</Pages 3 /Title (X)>>", "X"},
+      {"<</Real -1.5 /Title (X)>>", "X"},
+      {"<</Ref 12 0 R /Title (X)>>", "X"},
+      {"<</Bool true /Null null /Title (X)>>", "X"},
+      {"<</Rect [0 [1 (] /Title (no))] <</A (B)>>] /Title (X)>>", "X"},
+      {"<</D <</Title (Inner) /E <<>> /F <41>>> /Title (X)>>", "X"},
+      {"<</Name/Value/Title(X)>>", "X"},
+      {"<</Key\t/V\f/Title\r(X)>>", "X"},
+      {"<< % a comment /Title (No)\n/Title (X)>>", "X"},
+      {"<</Title /Name /Author (X)>>", ""},
+      {"<</Title>>", ""},
+      {"<</A [1 2 /Title (X)>>", ""},  // an unended array holds the rest
+      {"<</Title (X)>> /Title (Y)", "X"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dict);
+    EXPECT_EQ(TDocumentInfoPDF::ParseDictionaryText(c.dict).GetValueByKey("Title", ""), c.title);
+  }
+  // A repeated key adds a second pair; lookups find the first.
+  const TKeyValueArrayObj pairs = TDocumentInfoPDF::ParseDictionaryText("<< /Title (One) /Title (Two) >>");
   EXPECT_EQ(pairs.Count(), 2);
   EXPECT_EQ(pairs.GetValueByKey("Title", ""), "One");
 }
@@ -221,7 +240,17 @@ TEST(DocumentInfoPDF, StringsAndDates) {
                             "A"},
       {"<48656>", "He`"},
       {"<c3a9>", "\xC3\xA9"},  // unmarked bytes are UTF-8
-      {"<e9>", "\xC3\xA9"},    // or, when they are not, Windows-1252
+      {"<e9>", "\xC3\xA9"},    // or, when they are not, PDFDocEncoding
+      {"<80e9>", "\xE2\x80\xA2\xC3\xA9"},
+      {"<18>", "\xCB\x98"},
+      {"(\\200 \\223 \\204 \\205 \\237 \\240 \\255 \\377)",
+       "\xE2\x80\xA2 \xEF\xAC\x81 \xE2\x80\x94 \xE2\x80\x93 \xC2\x9F \xE2\x82\xAC \xC2\xAD \xC3\xBF"},
+      {"(\\030\\031\\032\\033\\034\\035\\036\\037\\027)",
+       "\xCB\x98\xCB\x87\xCB\x86\xCB\x99\xCB\x9D\xCB\x9B\xCB\x9A\xCB\x9C\x17"},
+      {"(\\201\\202\\203\\206\\207\\210\\211\\212\\213\\214\\215\\216\\217\\220\\221\\222\\224)",
+       "\xE2\x80\xA0\xE2\x80\xA1\xE2\x80\xA6\xC6\x92\xE2\x81\x84\xE2\x80\xB9\xE2\x80\xBA"
+       "\xE2\x88\x92\xE2\x80\xB0\xE2\x80\x9E\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99"
+       "\xE2\x80\x9A\xE2\x84\xA2\xEF\xAC\x82"},
       {"(a\\(b\\))", "a(b)"},
       {"(caf\\351)", "caf\xC3\xA9"},
       {"(\\376\\377\\000H\\000\\351)", "H\xC3\xA9"},
@@ -530,7 +559,9 @@ TEST(DocumentInfoPDF, PageTreeCountOnlyWhenDirectAndPositive) {
     const char* count;
     int32_t pages;
   } cases[] = {
-      {"3", 3}, {"12 0 R", 4}, {"-3", 4}, {"3.0", 4}, {"0", 4}, {"99999999999", 4},
+      {"3", 3}, {"-3", 4}, {"3.0", 4}, {"0", 4}, {"99999999999", 4},
+      // A reference is looked up once; the scan counts when it leads to no count.
+      {"12 0 R", 3}, {"13 0 R", 4}, {"14 0 R", 4}, {"15 0 R", 4}, {"16 0 R", 4}, {"99 0 R", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
@@ -538,9 +569,21 @@ TEST(DocumentInfoPDF, PageTreeCountOnlyWhenDirectAndPositive) {
     b.Object(3, "<</Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count " + std::string(c.count) + ">>");
     b.Object(7, PageBody(3));
     b.Object(12, "3");
-    EXPECT_EQ(Read(b.Finish(b.Table(0, 12, "/Size 13 /Root 1 0 R /Info 2 0 R")))->PageCount,
+    b.Object(13, "12 0 R");
+    b.Object(14, "-3");
+    b.Object(15, "3 % pages");
+    b.Object(16, "0");
+    EXPECT_EQ(Read(b.Finish(b.Table(0, 16, "/Size 17 /Root 1 0 R /Info 2 0 R")))->PageCount,
               c.pages);
   }
+  // An object without "endobj" is everything read from it on, not a count.
+  TPdfBuilder b = PagedFile(3, "<</Title (T)>>");
+  b.Object(3, "<</Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 12 0 R>>");
+  b.Object(7, PageBody(3));
+  const uint64_t table = b.Table(0, 11, "/Size 13 /Root 1 0 R /Info 2 0 R");
+  b.Bytes += "12 0 obj 3 ";
+  b.Offsets[12] = table;
+  EXPECT_EQ(Read(b.Finish(table))->PageCount, 4);
 }
 
 TEST(DocumentInfoPDF, LiteralStringsEndAtTheirBalancingParenthesis) {
@@ -562,5 +605,79 @@ TEST(DocumentInfoPDF, LiteralStringsEndAtTheirBalancingParenthesis) {
     const TKeyValueArrayObj pairs = TDocumentInfoPDF::ParseDictionaryText(c.dict);
     EXPECT_EQ(pairs.GetValueByKey("Title", ""), c.title);
     EXPECT_EQ(pairs.GetValueByKey("Author", ""), c.author);
+  }
+}
+
+TEST(DocumentInfoPDF, EncryptedFilesShowNoCiphertext) {
+  // Made by qpdf with AES-128 and an empty user password from a file whose Info
+  // names "Secret title" and "Secret author" and whose uncompressed XMP names
+  // "Clear title"; the second keeps the XMP in clear (/EncryptMetadata false).
+  // pdfinfo decrypts and counts 2 pages in each.
+  const struct {
+    const char* file;
+    const char* title;
+  } files[] = {
+      {"/fileinfo/encrypted-aes128.pdf", ""},
+      {"/fileinfo/encrypted-aes128-clear-xmp.pdf", "Clear title"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(std::string(QUENDEL_TEST_DATA) + f.file));
+    EXPECT_TRUE(pdf.Encrypted());
+    EXPECT_EQ(pdf.PageCount, 2);
+    EXPECT_EQ(pdf.PDFVersion, "1.6");
+    EXPECT_EQ(pdf.MetaTitle, f.title);
+    EXPECT_EQ(pdf.MetaAuthor, "");
+    EXPECT_EQ(pdf.MetaCreated, "");
+  }
+
+  // Hand-built: the encryption dictionary by reference or in the trailer, named
+  // by the newest or an older trailer.
+  const std::string xmp =
+      "<x:xmpmeta><dc:title>Xmp</dc:title><dc:creator>Xa</dc:creator></x:xmpmeta>";
+  const struct {
+    const char* name;
+    std::string encrypt;  // object 9
+    std::string trailer;  // added to the first trailer
+    std::string update;   // added to the update's trailer; no update when empty
+    bool encrypted;
+    const char* title;
+    const char* author;
+  } cases[] = {
+      {"plain", "<</Filter /Standard>>", "", "", false, "Info", "Ann"},
+      // The metadata stream is encrypted unless the dictionary says otherwise.
+      {"by reference", "<</Filter /Standard /V 4>>", " /Encrypt 9 0 R", "", true, "", ""},
+      {"metadata encrypted", "<</Filter /Standard /EncryptMetadata true>>", " /Encrypt 9 0 R", "",
+       true, "", ""},
+      {"metadata in clear", "<</Filter /Standard /EncryptMetadata  false>>", " /Encrypt 9 0 R", "",
+       true, "Xmp", "Xa"},
+      {"in the trailer", "", " /Encrypt <</Filter /Standard /V 2>>", "", true, "", ""},
+      {"in the trailer, metadata in clear", "",
+       " /Encrypt<</Filter /Standard /EncryptMetadata false>>", "", true, "Xmp", "Xa"},
+      {"named by the update", "<</Filter /Standard /EncryptMetadata false>>", "",
+       " /Encrypt 9 0 R", true, "Xmp", "Xa"},
+      {"named by the older trailer", "<</Filter /Standard /EncryptMetadata false>>",
+       " /Encrypt 9 0 R", " /ID [<00><00>]", true, "Xmp", "Xa"},
+      {"EncryptMetadata alone", "", " /EncryptMetadata false", "", false, "Info", "Ann"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPdfBuilder b;
+    b.Object(1, "<</Type /Catalog /Pages 3 0 R /Metadata 8 0 R>>");
+    b.Object(2, "<</Title (Info) /Author (Ann)>>");
+    b.Object(3, "<</Type /Pages /Kids [4 0 R] /Count 1>>");
+    b.Object(4, PageBody(0));
+    b.Stream(8, "/Type /Metadata /Subtype /XML", xmp);
+    if (!c.encrypt.empty()) b.Object(9, c.encrypt);
+    const uint64_t first = b.Table(0, 9, "/Size 10 /Root 1 0 R /Info 2 0 R" + c.trailer);
+    std::string bytes = b.Finish(first);
+    if (!c.update.empty())
+      bytes = AppendUpdate(b, first, 10, {{4, PageBody(0, " /Rotate 90")}}, c.update);
+    const auto pdf = Read(bytes);
+    EXPECT_EQ(pdf->Encrypted(), c.encrypted);
+    EXPECT_EQ(pdf->PageCount, 1);
+    EXPECT_EQ(pdf->MetaTitle, c.title);
+    EXPECT_EQ(pdf->MetaAuthor, c.author);
   }
 }

@@ -293,9 +293,10 @@ TEST_F(DocumentInfo, HTMLHead) {
        "<meta name=\"author\" content=\"Author\"></head><body>x</body></html>",
        "Page", "Author"},
       {"<html lang=\"fr\"><head><meta name=\"dc.creator\" content=\"DC\"></head></html>", "", "DC"},
+      // Meta names in any letter case; a later element overwrites an earlier one.
       {"<html lang=\"fr\"><head><meta name=\"author\" content=\"A\">"
        "<meta name=\"dc.creator\" content=\"DC\"><meta name=\"Author\" content=\"X\"></head></html>",
-       "", "A"},
+       "", "X"},
       {"<html lang=\"fr\"><head><title>Tom &amp; Jerry &#8212;</title>"
        "<meta name=\"author\" content=\"R&amp;D &quot;Q&quot;\"></head></html>",
        "Tom & Jerry \u2014", "R&D \"Q\""},
@@ -346,8 +347,8 @@ TEST_F(DocumentInfo, HTMLHeadInAnyCaseAndDeclaredCodePage) {
   } cases[] = {
       {"upper case",
        "<HTML LANG=\"de\"><HEAD><TITLE> Big </TITLE><META NAME=\"author\" CONTENT=\"Ann\">"
-       "<Meta Name=\"Author\" Content=\"Not this\"></HEAD><BODY>x</BODY></HTML>",
-       "Big", "Ann", "de"},
+       "<Meta Name=\"Author\" Content=\"Bob\"></HEAD><BODY>x</BODY></HTML>",
+       "Big", "Bob", "de"},
       {"meta charset",
        "<html><head><meta charset=\"windows-1251\"><title>" + privet1251 +
            "</title><meta name=\"author\" content=\"" + privet1251 + "\"></head>",
@@ -369,6 +370,107 @@ TEST_F(DocumentInfo, HTMLHeadInAnyCaseAndDeclaredCodePage) {
     EXPECT_EQ(info.MetaTitle, c.title);
     EXPECT_EQ(info.MetaAuthor, c.author);
     EXPECT_EQ(info.Language, c.language);
+  }
+}
+
+TEST_F(DocumentInfo, HTMLNamedReferencesAndMetaNamesInAnyCase) {
+  // The values python3's html.unescape gives for the same texts.
+  const struct {
+    const char* title;
+    const char* author;
+    const char* expectedTitle;
+    const char* expectedAuthor;
+  } cases[] = {
+      {"Caf&eacute; &copy; 2024", "M&uuml;ller", "Caf\xC3\xA9 \xC2\xA9 2024", "M\xC3\xBCller"},
+      // LibreOffice's HTML export begins titles so; the blank that does not
+      // break is no byte up to 0x20 and stays.
+      {"&nbsp;Report", "&amp;eacute;", "\xC2\xA0Report", "&eacute;"},
+      {"&#8212;&mdash;&#x2014;", "&foo; &EACUTE; &Eacute;",
+       "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94", "&foo; &EACUTE; \xC3\x89"},
+      {"&alpha;&le;&hearts;&euro;&thetasym;&zwnj;",
+       "Tom &amp; Jerry &lt;b&gt; &quot;q&quot; &apos;a&apos;",
+       "\xCE\xB1\xE2\x89\xA4\xE2\x99\xA5\xE2\x82\xAC\xCF\x91\xE2\x80\x8C",
+       "Tom & Jerry <b> \"q\" 'a'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(info.ReadFromFile(Write("a.html", std::string("<html><head><title>") + c.title +
+                                                      "</title><meta name=\"author\" content=\"" +
+                                                      c.author + "\"></head></html>")));
+    EXPECT_EQ(info.MetaTitle, c.expectedTitle);
+    EXPECT_EQ(info.MetaAuthor, c.expectedAuthor);
+  }
+  ASSERT_TRUE(info.ReadFromFile(Write(
+      "b.html",
+      "<html><head><meta NAME=\"AUTHOR\" content=\"Ann\"><meta name=\"Keywords\" content=\"k&ndash;1\">"
+      "<meta name=\"Description\" content=\"D\"><meta name=\"LAST-MODIFIED\" content=\"2020\">"
+      "<meta name=\"Application-Name\" content=\"App\"></head></html>")));
+  EXPECT_EQ(info.MetaAuthor, "Ann");
+  EXPECT_EQ(info.MetaKeywords, "k\xE2\x80\x93"
+                               "1");
+  EXPECT_EQ(info.MetaDescription, "D");
+  EXPECT_EQ(info.MetaModified, "2020");
+  EXPECT_EQ(info.MetaApplication, "App");
+  ASSERT_TRUE(info.ReadFromFile(
+      Write("c.html", "<html><head><meta name=\"DC.Creator\" content=\"DC\"></head></html>")));
+  EXPECT_EQ(info.MetaAuthor, "DC");
+}
+
+TEST_F(DocumentInfo, CDATASectionsInPackagesAreReadAsTheyStand) {
+  // The texts xml.etree.ElementTree gives for the same elements.
+  const struct {
+    const char* xml;
+    const char* text;
+  } cases[] = {
+      {"<![CDATA[A &amp; B <raw>]]>", "A &amp; B <raw>"},
+      {"x <![CDATA[<b>]]> &amp; <![CDATA[]]]]><![CDATA[>]]>", "x <b> & ]]>"},
+      {"<![CDATA[]]>Plain", "Plain"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    const std::string stem = std::to_string(++n);
+    const std::string core = std::string("<cp:coreProperties><dc:title>") + c.xml +
+                             "</dc:title><dc:creator>Ann</dc:creator></cp:coreProperties>";
+    ASSERT_TRUE(info.ReadFromFile(Package(stem + ".docx", {{"docProps/core.xml", core}})));
+    EXPECT_EQ(info.MetaTitle, c.text);
+    EXPECT_EQ(info.MetaAuthor, "Ann");
+    ASSERT_TRUE(info.ReadFromFile(Package(
+        stem + ".odt", {{"meta.xml", std::string("<office:meta><dc:subject>") + c.xml +
+                                   "</dc:subject><dc:title>T</dc:title></office:meta>"}})));
+    EXPECT_EQ(info.MetaSubject, c.text);
+    EXPECT_EQ(info.MetaTitle, "T");
+    ASSERT_TRUE(info.ReadFromFile(
+        Package(stem + ".epub", {{"META-INF/container.xml", "<rootfile full-path=\"p.opf\"/>"},
+                           {"p.opf", std::string("<package><metadata><dc:creator>") + c.xml +
+                                         "</dc:creator><dc:title>T</dc:title></metadata></package>"}})));
+    EXPECT_EQ(info.MetaAuthor, c.text);
+    EXPECT_EQ(info.MetaTitle, "T");
+  }
+  // A section that does not end stays as written.
+  ASSERT_TRUE(info.ReadFromFile(Package(
+      "b.docx", {{"docProps/core.xml",
+                  "<cp:coreProperties><dc:creator>Ann</dc:creator><dc:title><![CDATA[open"}})));
+  EXPECT_EQ(info.MetaAuthor, "Ann");
+}
+
+TEST_F(DocumentInfo, ODTAuthorFromTheInitialCreator) {
+  const struct {
+    const char* meta;
+    const char* author;
+  } cases[] = {
+      {"<meta:initial-creator>Ann</meta:initial-creator>", "Ann"},
+      {"<meta:initial-creator>Ann</meta:initial-creator><dc:creator>Bob</dc:creator>", "Bob"},
+      {"<dc:creator>Bob</dc:creator><meta:initial-creator>Ann</meta:initial-creator>", "Bob"},
+      {"<meta:initial-creator>R&amp;D</meta:initial-creator><dc:creator></dc:creator>", "R&D"},
+      {"<dc:title>T</dc:title>", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meta);
+    ASSERT_TRUE(info.ReadFromFile(Package(
+        std::to_string(++n) + ".odt", {{"meta.xml", std::string("<office:meta>") + c.meta + "</office:meta>"}})));
+    EXPECT_EQ(info.MetaAuthor, c.author);
   }
 }
 

@@ -142,16 +142,18 @@ inline uint64_t TableWithLineEnds(TPdfBuilder& b, int ALast, const std::string& 
 }
 
 // An update appended to a finished file: the objects given replace or add to
-// the older ones, in a table whose /Prev names the section at APrev.
+// the older ones, in a table whose /Prev names the section at APrev; its
+// trailer ends with AMore.
 inline std::string AppendUpdate(TPdfBuilder& b, uint64_t APrev, int ASize,
-                                const std::vector<std::pair<int, std::string>>& AObjects) {
+                                const std::vector<std::pair<int, std::string>>& AObjects,
+                                const std::string& AMore = "") {
   for (const auto& [number, body] : AObjects) b.Object(number, body);
   const uint64_t at = b.Bytes.size();
   b.Bytes += "xref\n";
   for (const auto& [number, body] : AObjects)
     b.Bytes += std::to_string(number) + " 1\n" + Padded(b.Offsets[number], 10) + " 00000 n \n";
   b.Bytes += "trailer\n<</Size " + std::to_string(ASize) + " /Root 1 0 R /Info 2 0 R /Prev " +
-             std::to_string(APrev) + ">>\n";
+             std::to_string(APrev) + AMore + ">>\n";
   return b.Finish(at);
 }
 
@@ -225,6 +227,40 @@ inline std::vector<TWildPdf> WildPdfs() {
          "Rotated", "", "", 3});
   }
   out.push_back({"packed-update.pdf", PackedPagesWithUpdate(), "Packed", "P", "", 10});
+  {
+    // The page tree's count in an object of its own, and page 2 rewritten by
+    // an update: the raw scan would count 4.
+    TPdfBuilder b = PagedFile(3, "<</Title (Counted)>>");
+    b.Object(3, "<</Type /Pages /Kids " + Kids(4, 6) + " /Count 7 0 R>>");
+    b.Object(7, "3");
+    const uint64_t first = b.Table(0, 7, "/Size 8 /Root 1 0 R /Info 2 0 R");
+    b.Finish(first);
+    out.push_back({"count-by-reference.pdf",
+                   AppendUpdate(b, first, 8, {{5, PageBody(1, " /Rotate 90")}}), "Counted", "",
+                   "", 3});
+  }
+  {
+    // Unmarked text strings in PDFDocEncoding: where it differs from Latin-1,
+    // and a hexadecimal string that is no UTF-8.
+    TPdfBuilder b = PagedFile(
+        1, "<</Title (\200 \223ne \204 \030\037 \240 caf\351) /Author <8D41A08E>"
+           " /Subject (\225\226\227\230\231\232\233\234\235\236)>>");
+    out.push_back({"pdfdoc.pdf", b.Finish(b.Table(0, 4, "/Size 5 /Root 1 0 R /Info 2 0 R")),
+                   "\xE2\x80\xA2 \xEF\xAC\x81ne \xE2\x80\x94 \xCB\x98\xCB\x9C \xE2\x82\xAC caf\xC3\xA9",
+                   "\xE2\x80\x9C" "A\xE2\x82\xAC\xE2\x80\x9D",
+                   "\xC5\x81\xC5\x92\xC5\xA0\xC5\xB8\xC5\xBD\xC4\xB1\xC5\x82\xC5\x93\xC5\xA1\xC5\xBE",
+                   1});
+  }
+  {
+    // Keys after values of every kind, and a nested dictionary's keys not taken.
+    TPdfBuilder b = PagedFile(
+        2, "<</Trapped /False /Title (Kinds) /Pages 3 /Rect [0 0 [1 (])] <</X 1>>] /Author (Ann)"
+           " /Dict <</Subject (Inner) /B <<>> /C <41>>> /Ref 5 0 R /Real -1.5 /Bool true"
+           " /Null null % a comment (\n"
+           " /Subject (Outer) /Keywords (K)>>");
+    out.push_back({"value-kinds.pdf", b.Finish(b.Table(0, 5, "/Size 6 /Root 1 0 R /Info 2 0 R")),
+                   "Kinds", "Ann", "Outer", 2});
+  }
   {
     // A UTF-16 subject whose units hold the bytes of ")" (escaped) and ">".
     using namespace std::string_literals;
