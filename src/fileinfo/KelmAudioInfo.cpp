@@ -76,6 +76,9 @@ bool ReadAACHeaders(TInfoSource& AStream, TRawAudioInfo& AInfo) {
 bool ReadAC3Header(TInfoSource& AStream, TRawAudioInfo& AInfo) {
   uint8_t b[7];
   if (AStream.ReadAt(0, b, sizeof b) != sizeof b || b[0] != 0x0B || b[1] != 0x77) return false;
+  // A bsid above 10 is E-AC-3, whose header has another layout: none of these
+  // fields would be right.
+  if ((b[5] >> 3) > 10) return false;
   static constexpr int32_t kRates[4] = {48000, 44100, 32000, 0};
   AInfo.SampleRate = kRates[b[4] >> 6];
   const int32_t code = b[4] & 0x3F;
@@ -419,10 +422,13 @@ bool TAudioInfo::ReadMP3(TInfoSource& ASource, const std::string& AFileName) {
   TMpegInfo mpeg;
   ASource.Seek(v2.Exists ? static_cast<uint64_t>(std::max(v2.Size, 0)) : 0);
   if (mpeg.ReadFromStream(ASource) != 0 || !mpeg.Found) return ReadFromFileName(AFileName);
-  // The ID3v2 value, or the ID3v1 value where that is empty after trimming.
+  // The ID3v2 value, or the ID3v1 value where that is empty after trimming. An
+  // ID3v1 tag holds Latin-1 bytes; the few taggers that wrote UTF-8 there are still
+  // read as they wrote, as a Latin-1 text is hardly ever valid UTF-8.
   const auto pick = [](const std::string& AV2, const std::string& AV1) {
     const std::string v2 = Trim(AV2);
-    return v2.empty() ? Trim(AV1) : v2;
+    if (!v2.empty()) return v2;
+    return Trim(IsValidUTF8(AV1) ? AV1 : ID3Latin1ToUTF8(AV1));
   };
   FArtist = pick(v2.GetArtist(), v1.Artist);
   FTitle = pick(v2.GetTitle(), v1.Title);

@@ -42,7 +42,8 @@ struct TRawAudioInfo {
 
 // Every ADTS frame of the source from its start.
 bool ReadAACHeaders(TInfoSource& AStream, TRawAudioInfo& AInfo);
-// The first AC-3 syncframe; the duration from the source's size.
+// The first AC-3 syncframe; the duration from the source's size. False for an
+// E-AC-3 stream (bsid above 10).
 bool ReadAC3Header(TInfoSource& AStream, TRawAudioInfo& AInfo);
 // "MThd" and at least 22 bytes.
 bool ReadMIDIHeader(TInfoSource& AStream, TRawAudioInfo& AInfo);

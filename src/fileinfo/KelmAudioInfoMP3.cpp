@@ -11,8 +11,6 @@
 
 namespace {
 
-std::string Latin1ToUTF8(std::string_view ABytes) { return DecodeTextBytes(ABytes, 88591); }
-
 // Runs a read step: a short read of the source gives code 6, any other failure
 // 11. An abort request is passed on, so that the reader thread stops.
 template <typename F>
@@ -29,6 +27,8 @@ int32_t Guarded(F AStep) {
 }
 
 }  // namespace
+
+std::string ID3Latin1ToUTF8(std::string_view ABytes) { return DecodeTextBytes(ABytes, 88591); }
 
 uint64_t LeadingID3v2Size(TInfoSource& AStream) {
   uint8_t h[10];
@@ -213,7 +213,8 @@ void TID3v2Tag::DecodeFrameData(TID3v2Frame& AFrame, uint64_t& AInflateBudget) c
   } else {
     compressed = (flags & 0x08) != 0;
     encrypted = (flags & 0x04) != 0;
-    unsync = (flags & 0x02) != 0;
+    // The tag header's flag says every frame is unsynchronised.
+    unsync = (flags & 0x02) != 0 || (Flags & 0x80) != 0;
     added = ((flags & 0x40) != 0 ? 1 : 0) + (encrypted ? 1 : 0) + ((flags & 0x01) != 0 ? 4 : 0);
   }
   TBuffer& data = AFrame.Data;
@@ -372,11 +373,11 @@ std::string TID3v2Tag::DecodeText(const TBuffer& AData, int64_t AOffset, int32_t
   std::string text;
   switch (AEncoding) {
     case 0:
-      text = Latin1ToUTF8(bytes);
+      text = ID3Latin1ToUTF8(bytes);
       break;
     case 3:
       // Text that is not UTF-8 after all is taken as ISO-8859-1.
-      text = IsValidUTF8(bytes) ? std::string(bytes) : Latin1ToUTF8(bytes);
+      text = IsValidUTF8(bytes) ? std::string(bytes) : ID3Latin1ToUTF8(bytes);
       break;
     case 1:
     case 2: {
@@ -465,6 +466,18 @@ constexpr int32_t kSampleRates[4][4] = {
 
 bool IsSync(uint8_t b0, uint8_t b1) { return b0 == 0xFF && b1 >= 0xE0; }
 
+// A frame's bytes per kbit/s of bit rate per kHz of sample rate (its samples / 8):
+// Layer I 48, Layer II 144 at every version, Layer III 144 for MPEG-1 and 72 for
+// MPEG-2 and 2.5, whose Layer III frames hold half the samples.
+int64_t BytesPerKbitFrame(int32_t AVersion, int32_t ALayer) {
+  if (ALayer == 1) return 48;
+  return ALayer == 3 && AVersion != 1 ? 72 : 144;
+}
+
+// Where a VBRI header stands in a frame, and its bytes up to the frame count's end.
+constexpr uint64_t kVbriOffset = 36;
+constexpr uint64_t kVbriLength = 18;
+
 // Where a Xing tag stands in a frame of this header.
 uint64_t XingOffset(const TMpegFrameHeader& AHeader) {
   const bool mono = AHeader.ChannelMode == 3;
@@ -509,10 +522,8 @@ uint16_t TMpegInfo::GetFrameLength(int32_t AVersion, int32_t ALayer, int32_t ABi
   int64_t len;
   if (ALayer == 1) {
     len = (12000 * int64_t{ABitrate} / ASampleRate + pad) * 4;
-  } else if (AVersion == 1) {
-    len = 144000 * int64_t{ABitrate} / ASampleRate + pad;
   } else {
-    len = 72000 * int64_t{ABitrate} / ASampleRate + pad;
+    len = BytesPerKbitFrame(AVersion, ALayer) * 1000 * int64_t{ABitrate} / ASampleRate + pad;
   }
   return static_cast<uint16_t>(len);
 }
@@ -534,7 +545,8 @@ TMpegFrameHeader TMpegInfo::DecodeFrameHeader(const TByteView& ABuffer, uint64_t
   h.SampleRate = kSampleRates[h.Version][(b2 >> 2) & 3];
   h.Padding = (b2 & 2) != 0;
   h.ChannelMode = b3 >> 6;
-  if (h.Layer == 2) {
+  // MPEG-1 Layer II alone ties some bit rates to the channel mode.
+  if (h.Layer == 2 && h.Version == 1) {
     const int32_t br = h.Bitrate;
     const bool monoOnly = br == 32 || br == 48 || br == 56 || br == 80;
     const bool stereoOnly = br == 224 || br == 256 || br == 320 || br == 384;
@@ -551,9 +563,18 @@ bool TMpegInfo::CheckXingHeader(const TByteView& ABuffer, uint64_t AFrameOffset,
   AFrames = 0;
   AFrameLength = AHeader.FrameLength;
   const uint64_t tag = AFrameOffset + XingOffset(AHeader);
-  if (!ABuffer.Has(tag, 12) || !ABuffer.Equals(tag, "Xing")) return false;
-  if ((ABuffer.U8(tag + 7) & 1) != 0) AFrames = ABuffer.U32BE(tag + 8);
-  return true;
+  if (ABuffer.Has(tag, 12) && ABuffer.Equals(tag, "Xing")) {
+    if ((ABuffer.U8(tag + 7) & 1) != 0) AFrames = ABuffer.U32BE(tag + 8);
+    return true;
+  }
+  // Fraunhofer's header stands 32 bytes after the frame header in every mode and
+  // always holds its frame count.
+  const uint64_t vbri = AFrameOffset + kVbriOffset;
+  if (ABuffer.Has(vbri, kVbriLength) && ABuffer.Equals(vbri, "VBRI")) {
+    AFrames = ABuffer.U32BE(vbri + 14);
+    return true;
+  }
+  return false;
 }
 
 int32_t TMpegInfo::ReadFromStream(TInfoSource& AStream) {
@@ -574,8 +595,8 @@ int32_t TMpegInfo::ReadFromStream(TInfoSource& AStream) {
     const uint64_t third = next + second.FrameLength;
     if (third + 4 > size || !window.Get(third, b, 4) || !IsSync(b[0], b[1])) return false;
 
-    // The Xing tag counts only inside the first frame and the next header.
-    uint8_t head[48];
+    // A Xing or VBRI header counts only inside the first frame and the next header.
+    uint8_t head[kVbriOffset + kVbriLength];
     const size_t headLen = std::min<size_t>(sizeof head, size_t{first.FrameLength} + 4);
     if (!window.Get(c, head, headLen)) return false;
     uint32_t frames = 0;
@@ -584,7 +605,7 @@ int32_t TMpegInfo::ReadFromStream(TInfoSource& AStream) {
     if (CheckXingHeader(TByteView(head, headLen), 0, first, frames, frameLength)) {
       if (frames == 0) return false;
       const double bytes = static_cast<double>(total - first.FrameLength);
-      const double perFrame = first.Layer == 1 ? 48 : (first.Version == 1 ? 144 : 72);
+      const auto perFrame = static_cast<double>(BytesPerKbitFrame(first.Version, first.Layer));
       const double rate = std::trunc(bytes * (first.SampleRate / 1000.0) / (frames * perFrame));
       // Held in 16 bits: the value modulo 65536, exact for any size of double.
       const auto bitrate = static_cast<uint16_t>(std::fmod(rate, 65536.0));

@@ -45,10 +45,13 @@ inline constexpr std::array<std::string_view, 126> ID3v1Genres = {
 // 10-byte header), 0 without one or when that is larger than the source.
 uint64_t LeadingID3v2Size(TInfoSource& AStream);
 
+// ISO-8859-1 bytes, as ID3v1 fields and ID3v2 texts of encoding 0 hold them, in UTF-8.
+std::string ID3Latin1ToUTF8(std::string_view ABytes);
+
 // ---- ID3v1 ----
 
 // The 128-byte tag at the end of a file. Text fields hold the file's bytes
-// unchanged (ISO-8859-1 in practice); the caller trims and converts them.
+// unchanged (ISO-8859-1); the caller trims them and converts them from Latin-1.
 class TID3v1Tag {
  public:
   TID3v1Tag() { Clear(); }
@@ -172,8 +175,9 @@ class TMpegInfo {
   static TMpegFrameHeader DecodeFrameHeader(const TByteView& ABuffer, uint64_t AOffset);
   static uint16_t GetFrameLength(int32_t AVersion, int32_t ALayer, int32_t ABitrate,
                                  int32_t ASampleRate, bool APadding);
-  // The Xing header of the frame at AFrameOffset: its frame count (0 without
-  // the count flag) and the frame's length; False when there is none.
+  // The Xing or VBRI header of the frame at AFrameOffset: its frame count (0 for
+  // a Xing header without the count flag) and the frame's length; False when
+  // there is none.
   static bool CheckXingHeader(const TByteView& ABuffer, uint64_t AFrameOffset,
                               const TMpegFrameHeader& AHeader, uint32_t& AFrames,
                               int32_t& AFrameLength);

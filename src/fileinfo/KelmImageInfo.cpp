@@ -473,16 +473,26 @@ bool TImageInfo::ReadBMP(TInfoSource& ASource) {
   uint8_t h[74] = {};
   const size_t n = ASource.ReadAt(0, h, sizeof h);
   const TByteView b(h, sizeof h);
-  if (n < 14 || !b.Equals(0, "BM") || n < 54) return false;
-  Width = static_cast<int32_t>(b.U32LE(18));
-  const int32_t height = static_cast<int32_t>(b.U32LE(22));
-  // Bottom-up and top-down alike; the one height without a magnitude counts as none.
-  Height = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
-  ColorDepth = b.U16LE(28);
+  if (n < 14 || !b.Equals(0, "BM")) return false;
+  const uint32_t header = b.U32LE(14);
+  // The OS/2 core header holds 16-bit sizes, planes and bits per pixel; a bitmap of
+  // a few pixels ends before the 40 bytes of the Windows header would.
+  const bool core = header == 12;
+  if (n < (core ? 26u : 54u)) return false;
+  if (core) {
+    Width = b.U16LE(18);
+    Height = b.U16LE(20);
+    ColorDepth = b.U16LE(24);
+  } else {
+    Width = static_cast<int32_t>(b.U32LE(18));
+    const int32_t height = static_cast<int32_t>(b.U32LE(22));
+    // Bottom-up and top-down alike; the one height without a magnitude counts as none.
+    Height = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
+    ColorDepth = b.U16LE(28);
+  }
   Format = iifBMP;
   ImageCount = 1;
   Quality = 100;
-  const uint32_t header = b.U32LE(14);
   if (header > 16) {
     const int32_t x = static_cast<int32_t>(b.U32LE(38));
     const int32_t y = static_cast<int32_t>(b.U32LE(42));
@@ -933,6 +943,88 @@ bool GridPointsPerInch(uint16_t ANumerator, uint16_t ADenominator, int8_t AExpon
   return true;
 }
 
+// The property indices (1-based into ipco) the ipma box of AContent and ALength
+// bytes associates with item AItem, in their order.
+std::vector<uint32_t> ItemProperties(TInfoSource& ASource, uint64_t AContent, uint64_t ALength,
+                                     uint32_t AItem) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(ALength, kInfoMaxItemSize)));
+  bytes.resize(ASource.ReadAt(AContent, bytes.data(), bytes.size()));
+  const TByteView v(bytes);
+  const uint8_t version = v.U8(0);
+  const bool wideIndex = (v.U32BE(0) & 1) != 0;
+  const uint64_t idBytes = version < 1 ? 2 : 4;
+  const uint64_t indexBytes = wideIndex ? 2 : 1;
+  const uint32_t entries = v.U32BE(4);
+  uint64_t pos = 8;
+  for (uint32_t e = 0; e < entries && v.Has(pos, idBytes + 1); ++e) {
+    const uint32_t item = idBytes == 2 ? v.U16BE(pos) : v.U32BE(pos);
+    const uint8_t count = v.U8(pos + idBytes);
+    pos += idBytes + 1;
+    if (item != AItem) {
+      pos += count * indexBytes;
+      continue;
+    }
+    std::vector<uint32_t> indices;
+    for (uint8_t a = 0; a < count && v.Has(pos, indexBytes); ++a, pos += indexBytes) {
+      // The top bit marks the property as essential.
+      indices.push_back(wideIndex ? v.U16BE(pos) & 0x7FFFu : v.U8(pos) & 0x7Fu);
+    }
+    return indices;
+  }
+  return {};
+}
+
+// Applies the clean aperture and rotation properties among AIndices (1-based into
+// the property container AProperties) to a picture of AWidth x AHeight, in the
+// order they are listed: a clean aperture's size is in the orientation of the
+// properties before it.
+void ApplyItemTransforms(TInfoSource& ASource, const TBox& AProperties,
+                         const std::vector<uint32_t>& AIndices, int32_t& AWidth,
+                         int32_t& AHeight) {
+  if (AIndices.empty()) return;
+  struct TProperty {
+    uint64_t Content;
+    uint32_t Length;
+    char Type[4];
+  };
+  const uint32_t last = *std::max_element(AIndices.begin(), AIndices.end());
+  std::vector<TProperty> boxes;  // up to the last one needed
+  const uint64_t end = AProperties.Start + AProperties.Length;
+  uint64_t pos = AProperties.Content();
+  while (boxes.size() < last && pos < end && end - pos >= 8) {
+    char h[8] = {};
+    if (ASource.ReadAt(pos, h, sizeof h) < sizeof h) break;
+    const uint32_t length = TByteView(h, sizeof h).U32BE(0);
+    if (length < 8 || length > end - pos) break;
+    TProperty& p = boxes.emplace_back(TProperty{pos + 8, length, {}});
+    std::memcpy(p.Type, h + 4, 4);
+    pos += length;
+  }
+  for (const uint32_t index : AIndices) {
+    if (index == 0 || index > boxes.size()) continue;
+    const TProperty& box = boxes[index - 1];
+    const std::string_view type(box.Type, 4);
+    if (type == "clap" && box.Length >= 8 + 16) {
+      uint8_t c[16] = {};
+      if (ASource.ReadAt(box.Content, c, sizeof c) < sizeof c) continue;
+      const TByteView cv(c, sizeof c);
+      const uint32_t wd = cv.U32BE(4), hd = cv.U32BE(12);
+      if (wd == 0 || hd == 0) continue;
+      const double w = static_cast<double>(cv.U32BE(0)) / wd;
+      const double h = static_cast<double>(cv.U32BE(8)) / hd;
+      // A clean aperture lies inside the picture; a larger one is damaged.
+      if (!(w >= 1 && h >= 1 && w <= AWidth && h <= AHeight)) continue;
+      AWidth = RoundHalfEvenToInt32(w);
+      AHeight = RoundHalfEvenToInt32(h);
+    } else if (type == "irot" && box.Length >= 9) {
+      uint8_t angle = 0;
+      if (ASource.ReadAt(box.Content, &angle, 1) < 1) continue;
+      // Quarter turns anticlockwise; an odd number of them swaps the sides.
+      if ((angle & 1) != 0) std::swap(AWidth, AHeight);
+    }
+  }
+}
+
 }  // namespace
 
 bool TImageInfo::ReadJPEG2000(TInfoSource& ASource) {
@@ -1090,11 +1182,23 @@ bool TImageInfo::ReadHEIF(TInfoSource& ASource) {
     }
     return TBoxStep::Next;
   };
+  // The primary item and the boxes that tie properties to it.
+  std::optional<uint32_t> primary;
+  std::optional<TBox> ipco, ipma;  // their types are not kept
   auto properties = [&](const TBox& ABox) {
-    return ABox.Type == "ipco" ? StepOrFail(walker.Walk(ABox.Content(), property))
-                               : TBoxStep::Next;
+    if (ABox.Type == "ipma" && !ipma) ipma = ABox;
+    if (ABox.Type != "ipco") return TBoxStep::Next;
+    if (!ipco) ipco = ABox;
+    return StepOrFail(walker.Walk(ABox.Content(), property));
   };
   auto meta = [&](const TBox& ABox) {
+    if (ABox.Type == "pitm" && !primary) {
+      // Version 0 holds a 16-bit item ID, later ones a 32-bit one.
+      uint8_t p[8] = {};
+      const size_t n = ASource.ReadAt(ABox.Content(), p, sizeof p);
+      const TByteView pv(p, sizeof p);
+      if (n >= (p[0] == 0 ? 6u : 8u)) primary = p[0] == 0 ? pv.U16BE(4) : pv.U32BE(4);
+    }
     return ABox.Type == "iprp" ? StepOrFail(walker.Walk(ABox.Content(), properties))
                                : TBoxStep::Next;
   };
@@ -1110,6 +1214,11 @@ bool TImageInfo::ReadHEIF(TInfoSource& ASource) {
     if (ABox.Type == "meta") return StepOrFail(walker.Walk(ABox.Content() + 4, meta));
     return TBoxStep::Next;
   });
+  if (walked && primary && ipco && ipma && ipma->Length > 8) {
+    ApplyItemTransforms(ASource, *ipco,
+                        ItemProperties(ASource, ipma->Content(), ipma->Length - 8, *primary),
+                        Width, Height);
+  }
   return walked && Format != iifUnknow && Width >= 1 && Height >= 1;
 }
 

@@ -1,6 +1,7 @@
 #include "fileinfo/KelmMediaInfoASF.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "foundation/KelmBasic.h"
 #include "foundation/KelmTextFiles.h"
@@ -84,11 +85,20 @@ void ReadExtendedContentDescription(TInfoSource& AStream, TASFFileData& AData, u
     const uint16_t valueType = AStream.U16LE();
     const uint16_t valueLength = AStream.U16LE();
     if (!Fits(AStream, valueLength, AEnd)) return;
+    if (name == "WM/TRACKNUMBER" && valueType == 3 && valueLength == 4) {
+      AData.TrackNumber = AStream.U32LE();
+      continue;
+    }
     if (valueType != 0) {
       AStream.Skip(valueLength);
       continue;
     }
     std::string value = ReadUTF16Text(AStream, valueLength);
+    if (name == "WM/TRACKNUMBER") {
+      const int32_t number = TMediaInfoASF::TextToTrack(Trim(value));
+      if (number > 0) AData.TrackNumber = number;
+      continue;
+    }
     const auto* found = std::find(std::begin(kDescriptorNames), std::end(kDescriptorNames), name);
     if (found != std::end(kDescriptorNames)) {
       AData.Tags[static_cast<size_t>(found - std::begin(kDescriptorNames))] = std::move(value);
@@ -151,6 +161,7 @@ int32_t TMediaInfoASF::TextToTrack(std::string_view AText) {
 }
 
 bool TMediaInfoASF::IsValidHeaderData(const TASFFileData& AData) {
+  if (AData.HasVideo && !AData.HasAudio) return AData.VideoWidth > 0 && AData.VideoHeight > 0;
   return AData.MaxBitrate > 0 && (AData.MaxBitrate < 320000 || AData.HasVideo) &&
          (AData.Channels == 1 || AData.Channels == 2 || AData.Channels == 6) &&
          AData.SampleRate >= 8000 && AData.SampleRate <= 96000 && AData.ByteRate > 0 &&
@@ -206,7 +217,9 @@ bool TMediaInfoASF::ReadFromSource(TInfoSource& AStream) {
     Genre = Trim(data.Tags[tagGenre]);
     Comment = Trim(data.Tags[tagComment]);
     DiscNumber = Trim(data.Tags[tagDisc]);
-    Track = TextToTrack(Trim(data.Tags[tagTrack]));
+    Track = data.TrackNumber >= 0 && data.TrackNumber <= INT32_MAX
+                ? static_cast<int32_t>(data.TrackNumber)
+                : TextToTrack(Trim(data.Tags[tagTrack]));
   }
   return true;
 }

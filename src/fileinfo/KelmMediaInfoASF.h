@@ -25,6 +25,9 @@ struct TASFFileData {
   bool HasVideo = false;
   // Title, artist, album, track, year, genre, comment, disc number; UTF-8 as read.
   std::array<std::string, 8> Tags;
+  // WM/TrackNumber as stored (a number, or a text of one), -1 without it; it comes
+  // before the zero-based WM/Track in the track tag.
+  int64_t TrackNumber = -1;
 };
 
 class TMediaInfoASF {
@@ -56,6 +59,7 @@ class TMediaInfoASF {
 
   // The decimal number of the text, optional sign allowed; 0 for anything else ("3/12").
   static int32_t TextToTrack(std::string_view AText);
+  // A plausible audio stream, or a video stream without audio.
   static bool IsValidHeaderData(const TASFFileData& AData);
   // Reads the header objects into AData; False on a short read.
   static bool ReadHeaderData(TInfoSource& AStream, TASFFileData& AData);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,78 @@ std::vector<uint8_t> BytesAt(TInfoSource& AStream, uint64_t APos, size_t AN) {
 
 bool Remains(TInfoSource& AStream, uint64_t APos, uint64_t AN) {
   return APos <= AStream.Size() && AStream.Size() - APos >= AN;
+}
+
+// The channel count of the MPEG-4 audio decoder configuration in an esds box's
+// content, 0 when it holds none or leaves the count to a program config element.
+int32_t EsdsChannelCount(const TByteView& AEsds) {
+  uint64_t pos = 4;  // version and flags
+  // A descriptor's tag, then its length in up to four 7-bit groups.
+  auto enter = [&](uint8_t ATag) {
+    if (AEsds.U8(pos++) != ATag) return false;
+    for (int i = 0; i < 4; ++i) {
+      if ((AEsds.U8(pos++) & 0x80) == 0) break;
+    }
+    return AEsds.Has(pos, 1);
+  };
+  if (!enter(0x03)) return 0;
+  const uint8_t flags = AEsds.U8(pos + 2);
+  pos += 3;  // ES_ID and the flags
+  if ((flags & 0x80) != 0) pos += 2;
+  if ((flags & 0x40) != 0) pos += 1 + uint64_t{AEsds.U8(pos)};
+  if ((flags & 0x20) != 0) pos += 2;
+  if (!enter(0x04)) return 0;
+  // MPEG-4 audio, or MPEG-2 AAC, whose configuration has the same form.
+  const uint8_t objectType = AEsds.U8(pos);
+  if (objectType != 0x40 && (objectType < 0x66 || objectType > 0x68)) return 0;
+  pos += 13;
+  if (!enter(0x05)) return 0;
+  // The audio specific config: object type (5 bits, 6 more after 31), frequency
+  // index (4 bits, an explicit 24-bit rate after 15), channel configuration (4 bits).
+  uint64_t bit = pos * 8;
+  auto take = [&](uint32_t AN) {
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < AN; ++i, ++bit) {
+      value = value << 1 | ((AEsds.U8(bit / 8) >> (7 - bit % 8)) & 1u);
+    }
+    return value;
+  };
+  if (take(5) == 31) take(6);
+  if (take(4) == 15) take(24);
+  const uint32_t configuration = take(4);
+  if (!AEsds.Has(0, (bit + 7) / 8)) return 0;
+  static constexpr int32_t kCounts[16] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8, 0};
+  return kCounts[configuration];
+}
+
+// The channel count of the esds box among the child boxes of the audio sample entry
+// at AEntry, whose first 44 bytes AHead holds (QuickTime puts the box inside a
+// "wave" box); 0 without one.
+int32_t EsdsChannels(TInfoSource& AStream, uint64_t AEntry, const TByteView& AHead) {
+  const uint64_t fileSize = AStream.Size();
+  const uint64_t entrySize = AHead.U32BE(0);
+  const uint64_t entryEnd = entrySize > fileSize - AEntry ? fileSize : AEntry + entrySize;
+  // QuickTime's sound descriptions of version 1 and 2 add 16 and 36 bytes.
+  const uint16_t version = AHead.U16BE(16);
+  uint64_t pos = AEntry + 36 + (version == 1 ? 16 : version == 2 ? 36 : 0);
+  uint64_t end = entryEnd;
+  for (int32_t boxes = 0; boxes < 64 && pos < end && end - pos >= 8; ++boxes) {
+    const std::vector<uint8_t> h = BytesAt(AStream, pos, 8);
+    const uint64_t size = TByteView(h).U32BE(0);
+    if (size < 8 || size > end - pos) return 0;
+    if (std::memcmp(h.data() + 4, "wave", 4) == 0) {
+      end = pos + size;
+      pos += 8;
+      continue;
+    }
+    if (std::memcmp(h.data() + 4, "esds", 4) == 0) {
+      // The descriptors needed lie in the first few dozen bytes.
+      const std::vector<uint8_t> esds = BytesAt(AStream, pos + 8, std::min<uint64_t>(size - 8, 128));
+      return EsdsChannelCount(TByteView(esds));
+    }
+    pos += size;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -222,7 +295,15 @@ void TMediaInfoMP4::ReadSampleDescription(TInfoSource& AStream, uint64_t AConten
     // then holds 0; an audio track's time scale is its sample rate.
     if (rate == 0 && MediaTimeScale <= 0x7FFFFFFF) rate = static_cast<int32_t>(MediaTimeScale);
     if (sampleSize > 0) AudioSampleRate = rate;
-    if (channels > 0) AudioChannels = AudioChannelsFromCount(channels);
+    // For AAC the entry's count is a fixed 2; the decoder configuration has the
+    // layout. A mono one under a stereo entry stays stereo: parametric stereo
+    // decodes a mono core to two channels.
+    const int32_t configured = mp4a ? EsdsChannels(AStream, entry, v) : 0;
+    if (configured > 0 && !(configured == 1 && channels == 2)) {
+      AudioChannels = AudioChannelsFromCount(configured);
+    } else if (channels > 0) {
+      AudioChannels = AudioChannelsFromCount(channels);
+    }
     TrackKind = 1;
   } else if (TrackKind == 0) {
     const int32_t width = v.U16BE(32);

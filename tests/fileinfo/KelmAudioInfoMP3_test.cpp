@@ -75,6 +75,21 @@ std::string XingFrame(uint32_t AFlags, uint32_t AFrames) {
   return f;
 }
 
+// A 128 kbit/s frame holding a VBRI header at offset 36 with this frame count.
+std::string VbriFrame(uint32_t AFrames) {
+  std::string f = MpegFrame(kL3_128, kL3_128Len);
+  f.replace(36, 26, "VBRI" + std::string("\0\x01\0\0\0\x4B", 6) + BE32(AFrames * 208) +
+                        BE32(AFrames) + std::string("\0\0\0\x01\0\x02\0\x01", 8));
+  return f;
+}
+
+// MPEG-1 Layer III frames of 64 kbit/s at 44100 Hz, 208 bytes each.
+std::string Frames64(int ACount) {
+  std::string s;
+  for (int i = 0; i < ACount; ++i) s += MpegFrame("\xFF\xFB\x50\x64", 208);
+  return s;
+}
+
 // ---- ID3v1 ----
 
 TEST(ID3v1Tag, LayoutsAndGenres) {
@@ -368,6 +383,8 @@ struct TFlaggedCase {
   const char* name;
   std::string tag;
   std::string title, artist;
+  // exiftool leaves the frames of a 2.4 tag unsynchronised as a whole as stored.
+  bool exiftoolAgrees = true;
 };
 
 // Each tag holds a UTF-16 title whose mark and text hold 0xFF bytes, and an artist.
@@ -415,6 +432,16 @@ const std::vector<TFlaggedCase>& FlaggedCases() {
        Tag(4, Frame(4, "TIT2", title) +
                   FlaggedFrame(4, "TPE1", 0x09, sizeV4(artist) + Deflate(artist).substr(0, 8))),
        titleText, ""},
+      // In 2.4 the tag header's flag says every frame is unsynchronised; frame sizes
+      // count the stored bytes. With the frame's flag too it is undone once.
+      {"2.4 unsynchronised tag",
+       Tag(4, Frame(4, "TIT2", Unsynchronise(title)) + Frame(4, "TPE1", Unsynchronise(artist)),
+           0x80),
+       titleText, artistText, false},
+      {"2.4 unsynchronised tag and frame",
+       Tag(4, FlaggedFrame(4, "TIT2", 0x02, Unsynchronise(title)) + Frame(4, "TPE1", artist),
+           0x80),
+       titleText, artistText, false},
       {"2.4 frame too short for its data length",
        Tag(4, Frame(4, "TIT2", title) + FlaggedFrame(4, "TPE1", 0x01, std::string(2, '\0'))), titleText, ""},
   };
@@ -470,7 +497,7 @@ for line in sys.stdin:
     std::vector<std::string> texts;
     for (std::string field; fields >> field;) texts.push_back(python_judge::FromHex(field.substr(1)));
     ASSERT_TRUE(texts.size() == 2 || texts.size() == 4) << judged[i];
-    for (size_t j = 0; j < texts.size(); j += 2) {
+    for (size_t j = 0; j < (c.exiftoolAgrees ? texts.size() : 2); j += 2) {
       SCOPED_TRACE(j == 0 ? "mutagen" : "exiftool");
       EXPECT_EQ(texts[j], c.title);
       EXPECT_EQ(texts[j + 1], c.artist);
@@ -496,6 +523,14 @@ TEST(MpegInfo, HeaderDecoding) {
       {"MPEG-1 II 48k single channel", "\xFF\xFD\x20\xC0", true, 1, 2, 48, 44100, 3, 156},
       {"MPEG-1 II 224k single channel", "\xFF\xFD\xB0\xC0", false, 0, 0, 0, 0, 0, 0},
       {"MPEG-1 II 224k stereo", "\xFF\xFD\xB0\x00", true, 1, 2, 224, 44100, 0, 731},
+      // Layer II frames hold 1152 samples at every version, Layer III ones 576 below
+      // MPEG-1; only MPEG-1 Layer II ties bit rates to the channel mode. The first
+      // headers of ffmpeg's mp2 files at 22050 and 16000 Hz.
+      {"MPEG-2 II 64k stereo", "\xFF\xF5\x80\x04", true, 2, 2, 64, 22050, 0, 417},
+      {"MPEG-2 II 48k stereo", "\xFF\xF5\x68\x04", true, 2, 2, 48, 16000, 0, 432},
+      {"MPEG-2 II 32k single channel", "\xFF\xF5\x40\xC4", true, 2, 2, 32, 22050, 3, 208},
+      {"MPEG-2.5 II 8k", "\xFF\xE5\x18\x00", true, 3, 2, 8, 8000, 0, 144},
+      {"MPEG-2 I 32k", "\xFF\xF7\x10\x00", true, 2, 1, 32, 22050, 0, 68},
       {"bitrate index 15", "\xFF\xFB\xF0\x64", false, 0, 0, 0, 0, 0, 0},
       {"reserved sample rate", "\xFF\xFB\x9C\x64", false, 0, 0, 0, 0, 0, 0},
       {"reserved version", "\xFF\xEB\x90\x64", false, 0, 0, 0, 0, 0, 0},
@@ -580,6 +615,18 @@ std::vector<TSearchCase> SearchCases() {
        213996 / 417, 213996 * 8 / 128000.0},
       {"VBR bitrate wrapping to 1", "", XingFrame(1, 1) + tail(214000), 0, 0, 1, true, 1,
        214000 * 8 / 1000.0},
+      // Fraunhofer's VBRI header counts the frames as Xing's does: ffprobe and mutagen
+      // give 1.0449 s and 63.7 kbit/s for 40 frames of 64 kbit/s behind it, where the
+      // frames as CBR of the first frame's length gave 1.09 s.
+      {"VBRI", "", VbriFrame(40) + Frames64(40), 0, 0, 63, true, 40, 40 * 208 * 8 / 63000.0},
+      {"VBRI count 0", "", VbriFrame(0) + Frames64(3), 0, 417, 64, false, 3,
+       3 * 208 * 8 / 64000.0},
+      // A VBRI tag must lie inside the first frame: behind one of 24 bytes it is no header.
+      {"VBRI beyond a short frame", "", [] {
+         std::string f;
+         for (int i = 0; i < 4; ++i) f += MpegFrame("\xFF\xF3\x14\x64", 24);
+         return f.replace(36, 4, "VBRI");
+       }(), 0, 0, 8, false, 4, 4 * 24 * 8 / 8000.0},
       // A LAME "Info" frame is an ordinary frame.
       {"Info frame", "", [] {
          std::string f = XingFrame(1, 1000);

@@ -97,6 +97,13 @@ TEST(RawAudioHeaders, AC3AndMIDI) {
       {"5.1 at 44100", ac3(0x40 | 30, 7 << 5, 448000), true, 44100, 448, aicMultiChannel, 8.0},
       {"mono", ac3(0x80 | 2, 1 << 5, 1000), true, 32000, 40, aicMono, 0.2},
       {"frmsizecod 40", ac3(40, 2 << 5, 1000), true, 48000, 0, aicStereo, 0},
+      // ffmpeg's E-AC-3 5.1 at 48000 Hz begins 0B 77 03 7F 3F 87 (bsid 16): its
+      // header has another layout, so nothing is read from it.
+      {"E-AC-3", std::string("\x0B\x77\x03\x7F\x3F\x87\xC0", 7) + std::string(1000, '\0'),
+       false, 0, 0, aicUnknown, 0},
+      {"bsid 10 is still read", ac3(28, 2 << 5, 480000).replace(5, 1, "\x50"), true, 48000, 384,
+       aicStereo, 10.0},
+      {"bsid 11", ac3(28, 2 << 5, 480000).replace(5, 1, "\x58"), false, 0, 0, aicUnknown, 0},
       {"no sync", std::string(100, '\x0B'), false, 0, 0, aicUnknown, 0},
       {"six bytes", ac3(28, 2 << 5, 6), false, 0, 0, aicUnknown, 0},
   };
@@ -205,6 +212,78 @@ TEST(AudioFacade, ContentDecidesWhenTheExtensionsReaderFails) {
   EXPECT_EQ(info.Artist(), "Singer");
   EXPECT_EQ(info.Title(), "Song");
   EXPECT_EQ(info.Duration(), 1);
+}
+
+// ID3v1 tags hold Latin-1; mutagen reads "M\xFCller" as "Müller". A tagger's UTF-8 there
+// is still read as written. ID3v2 texts come first as before.
+TEST(AudioFacade, ID3v1TextsAreLatin1) {
+  auto field = [](const std::string& AText) {
+    std::string f = AText;
+    f.resize(30, '\0');
+    return f;
+  };
+  auto mp3 = [&](const std::string& AV2Title, const std::string& ATitle,
+                 const std::string& AArtist) {
+    std::string file;
+    if (!AV2Title.empty()) {
+      const std::string frame = "TIT2" + BE32Bytes(static_cast<uint32_t>(AV2Title.size() + 1)) +
+                                std::string(2, '\0') + '\x03' + AV2Title;
+      file = std::string("ID3\x03\0\0\0\0\0", 9) + static_cast<char>(frame.size()) + frame;
+    }
+    for (int i = 0; i < 5; ++i) {
+      std::string frame("\xFF\xFB\x90\x64", 4);
+      frame.resize(417, '\0');
+      file += frame;
+    }
+    return file + "TAG" + field(ATitle) + field(AArtist) + field("Caf\xE9") + "1999" +
+           field("Fa\xE7" "ade") + '\x11';
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    std::string title, artist;
+  } cases[] = {
+      {"Latin-1", mp3("", "Gr\xFC\xDF Gott", "M\xFCller"), "Grüß Gott", "Müller"},
+      {"UTF-8 kept", mp3("", "Grüß Gott", "Müller"), "Grüß Gott", "Müller"},
+      {"ID3v2 first", mp3("Réglisse", "", "M\xFCller"), "Réglisse", "Müller"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource source(c.file);
+    TAudioInfo info;
+    ASSERT_TRUE(info.ReadFromSource(source, "a.mp3"));
+    EXPECT_EQ(info.Format(), aifMP3);
+    EXPECT_EQ(info.Title(), c.title);
+    EXPECT_EQ(info.Artist(), c.artist);
+    EXPECT_EQ(info.Album(), "Café");
+    EXPECT_EQ(info.Comment(), "Façade");
+    EXPECT_EQ(info.Genre(), "Rock");
+  }
+}
+
+// ffmpeg's MPEG-2 Layer II files (mp2 at 22050 and 16000 Hz, a quarter second each)
+// with the values ffprobe and mutagen give for them.
+TEST(AudioFacade, Mpeg2LayerIIFiles) {
+  const struct {
+    const char* file;
+    int32_t rate, bitrate;
+    TAudioInfoChannels channels;
+    double duration;
+  } cases[] = {
+      {"layer2_22050_stereo.mp2", 22050, 64, aicStereo, 0.261125},
+      {"layer2_22050_mono.mp2", 22050, 32, aicMono, 0.261},
+      {"layer2_16000_stereo.mp2", 16000, 48, aicStereo, 0.288},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TAudioInfo info;
+    ASSERT_TRUE(info.ReadFromFile(std::string(QUENDEL_TEST_DATA "/fileinfo/") + c.file));
+    EXPECT_EQ(info.Format(), aifMP3);
+    EXPECT_EQ(info.SampleRate(), c.rate);
+    EXPECT_EQ(info.BitRate(), c.bitrate);
+    EXPECT_EQ(info.Channels(), c.channels);
+    EXPECT_NEAR(info.DurationExact(), c.duration, 1e-9);
+  }
 }
 
 // Monkey's Audio has no encoder to make files with: a built header and tag, read

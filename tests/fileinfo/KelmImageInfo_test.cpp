@@ -514,9 +514,11 @@ TEST(ImageInfo, FixedHeaderFormats) {
        100, 0, 0, resolutionUnitUnknown},
       {"BMP 124 cut short", Bmp(124, 10, 20, 32, 0, 0, 0).substr(0, 60), "bmp", false, iifBMP, 10,
        20, 32, 0, 1, 100, 0, 0, resolutionUnitUnknown},
-      // The 40-byte read takes the core header's 16-bit fields and the pixels that follow.
-      {"BMP 12-byte core header", coreHeader, "bmp", true, iifBMP, 8 | 2 << 16, 1 | 24 << 16,
-       0x2211, 1, 1, 100, 0, 0, resolutionUnitUnknown},
+      // The OS/2 core header's 16-bit width, height, planes and bits per pixel.
+      {"BMP 12-byte core header", coreHeader, "bmp", true, iifBMP, 8, 2, 24, 1, 1, 100, 0, 0,
+       resolutionUnitUnknown},
+      {"BMP core header cut inside", coreHeader.substr(0, 25), "bmp", false, iifUnknow, 0, 0, 0,
+       0, 0, 0, 0, 0, resolutionUnitUnknown},
       {"PSD CMYK 8 bits", Psd(300, 200, 8, 4), "psd", true, iifPSD, 300, 200, 8, 2, 1, 0, 0, 0,
        resolutionUnitUnknown},
       {"PSD Lab, empty", Psd(0, 0, 16, 9), "pdd", true, iifPSD, 0, 0, 16, 4, 1, 0, 0, 0,
@@ -840,6 +842,113 @@ TEST(ImageInfo, Heif) {
   }
   // Detection alone picks the reader for a file without extension.
   EXPECT_EQ(Read(HeifFile("avif", Ispe(64, 48)), "").Format, iifAVIF);
+}
+
+// A HEIF whose meta names APrimary in its pitm box (ABody after the version and
+// flags) and ties the properties to items by AIpma (its body after the version
+// and flags AIpmaHead).
+std::string HeifItems(const std::string& AProperties, const std::string& APitmBody,
+                      const std::string& AIpma, const std::string& AIpmaHead = std::string(4, '\0')) {
+  const std::string meta =
+      FullBox("meta", FullBox("hdlr", std::string(4, '\0') + "pict" + std::string(13, '\0')) +
+                          Box("pitm", APitmBody) +
+                          Box("iprp", Box("ipco", AProperties) + Box("ipma", AIpmaHead + AIpma)));
+  return Box("ftyp", "heic" + BE32(0) + "mif1heic") + meta + Box("mdat", std::string(40, 'x'));
+}
+
+std::string Clap(uint32_t AWidthN, uint32_t AWidthD, uint32_t AHeightN, uint32_t AHeightD) {
+  return Box("clap", BE32(AWidthN) + BE32(AWidthD) + BE32(AHeightN) + BE32(AHeightD) + BE32(0) +
+                         BE32(1) + BE32(0) + BE32(1));
+}
+
+std::string Irot(uint8_t AAngle) { return Box("irot", std::string(1, static_cast<char>(AAngle))); }
+
+// The primary item's clean aperture and rotation shape its size, in the order its
+// properties are listed. The files come from heif-enc (98 x 64) with clap and irot
+// boxes added; heif-info and heif-convert give the sizes expected.
+TEST(ImageInfo, HeifPrimaryItemCleanApertureAndRotation) {
+  // Properties: 1 ispe 98 x 64, 2 clap 97 x 61, 3 irot 90, 4 irot 270, 5 irot 180,
+  // 6 ispe 40 x 30 of a thumbnail, 7 clap 61 x 97, 8 clap 99 x 61, 9 clap with no
+  // denominator.
+  const std::string props = Ispe(98, 64) + Clap(97, 1, 61, 1) + Irot(1) + Irot(3) + Irot(2) +
+                            Ispe(40, 30) + Clap(61, 1, 97, 1) + Clap(99, 1, 61, 1) +
+                            Clap(97, 0, 61, 1);
+  const std::string item1(4, '\0');  // pitm version 0 and flags, then a 16-bit ID
+  auto entry = [](uint16_t AItem, const std::string& AIndices) {
+    return BE16(AItem) + static_cast<char>(AIndices.size()) + AIndices;
+  };
+  auto ipma = [&](const std::string& AEntries, uint32_t ACount) { return BE32(ACount) + AEntries; };
+  const struct {
+    const char* name;
+    std::string file;
+    int32_t width, height;
+  } cases[] = {
+      {"clap then irot 90", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x82\x83"), 1)),
+       61, 97},
+      {"irot 270", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x84"), 1)), 64, 98},
+      {"irot 180", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x85"), 1)), 98, 64},
+      {"irot before clap", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x83\x87"), 1)),
+       61, 97},
+      {"another item's", HeifItems(props, item1 + BE16(2),
+                                   ipma(entry(1, "\x81\x82\x83") + entry(2, "\x86"), 2)),
+       98, 64},
+      {"the primary after another item",
+       HeifItems(props, item1 + BE16(2), ipma(entry(1, "\x81") + entry(2, "\x86\x03"), 2)), 64,
+       98},
+      {"clap larger than the picture",
+       HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x88"), 1)), 98, 64},
+      {"clap without denominator",
+       HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x89\x83"), 1)), 64, 98},
+      {"index past the properties", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x8A\x7F"), 1)),
+       98, 64},
+      {"32-bit item IDs and 16-bit indices",
+       HeifItems(props, std::string("\x01\0\0\0", 4) + BE32(0x10001),
+                 ipma(BE32(0x10001) + "\x02" + BE16(0x8001) + BE16(0x0003), 1),
+                 std::string("\x01\0\0\x01", 4)),
+       64, 98},
+      {"ipma cut short", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x82\x83"), 1).substr(0, 7)),
+       98, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectResults(Read(c.file, "heic"), iifHEIF, c.width, c.height, 0, 0, 2, 0);
+  }
+
+  const struct {
+    const char* file;
+    int32_t width, height;
+  } files[] = {
+      {"heif_98x64.heic", 98, 64},
+      {"heif_clap.heic", 97, 61},
+      {"heif_clap_irot90.heic", 61, 97},
+      {"heif_irot270.heic", 64, 98},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    TImageInfo info;
+    ASSERT_TRUE(info.ReadFromFile(std::string(QUENDEL_TEST_DATA "/fileinfo/") + f.file));
+    EXPECT_EQ(info.Format, iifHEIF);
+    EXPECT_EQ(info.Width, f.width);
+    EXPECT_EQ(info.Height, f.height);
+  }
+}
+
+// OS/2 bitmaps that ImageMagick wrote as BMP2 (12-byte core header); exiftool gives
+// these sizes and bit depths. The one-pixel file ends before 40 header bytes would.
+TEST(ImageInfo, Os2Bitmaps) {
+  const struct {
+    const char* file;
+    int32_t width, height, depth;
+  } files[] = {
+      {"os2_1x1.bmp", 1, 1, 24},
+      {"os2_300x2.bmp", 300, 2, 1},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    TImageInfo info;
+    ASSERT_TRUE(info.ReadFromFile(std::string(QUENDEL_TEST_DATA "/fileinfo/") + f.file));
+    ExpectResults(info, iifBMP, f.width, f.height, f.depth, 1, 1, 100);
+  }
 }
 
 // Ten thousand containers of the same kind, one after another or one inside

@@ -66,22 +66,44 @@ TEST(MediaInfoASF, APrerollAsLongAsThePlayOrLongerGivesNoDuration) {
   }
 }
 
-TEST(MediaInfoASF, VideoLiftsTheBitRateLimitAndVideoAloneIsNotPlausible) {
-  TMediaInfoASF info;
-  ASSERT_TRUE(Read(info, File({FileProperties(50000000, 0, 2000000), VideoStream(640, 480),
-                               AudioStream(1, 22050, 2000),
-                               ContentDescription({"Clip", "", "", "", ""})})));
-  EXPECT_EQ(info.Width, 640);
-  EXPECT_EQ(info.Height, 480);
-  EXPECT_EQ(info.AudioChannels(), aicMono);
-  EXPECT_EQ(info.Bitrate, 16);
-  EXPECT_EQ(info.DurationExact, 5.0);
-  EXPECT_EQ(info.Title, "Clip");
-
-  info.Tag = 42;
-  EXPECT_TRUE(Read(info, File({FileProperties(50000000, 0, 2000000), VideoStream(640, 480)})));
-  ExpectCleared(info);
-  EXPECT_EQ(info.Tag, 42);
+// Video lifts the bit rate limit. Without audio the picture and the duration stay
+// (a maximum bit rate or not); the audio values and the texts, which only audio
+// files show, are empty. A video stream of no size is no picture to keep.
+TEST(MediaInfoASF, VideoLiftsTheBitRateLimitAndVideoAloneKeepsItsPicture) {
+  const std::string title = ContentDescription({"Clip", "", "", "", ""});
+  const struct {
+    const char* name;
+    std::string file;
+    int32_t width, height, bitrate;
+    TAudioInfoChannels channels;
+    double duration;
+    const char* title;
+  } cases[] = {
+      {"audio and video",
+       File({FileProperties(50000000, 0, 2000000), VideoStream(640, 480),
+             AudioStream(1, 22050, 2000), title}),
+       640, 480, 16, aicMono, 5.0, "Clip"},
+      {"video alone", File({FileProperties(50000000, 0, 2000000), VideoStream(640, 480), title}),
+       640, 480, 0, aicUnknown, 5.0, ""},
+      {"video alone without a bit rate",
+       File({FileProperties(50000000, 0, 0), VideoStream(640, 480), title}), 640, 480, 0,
+       aicUnknown, 5.0, ""},
+      {"video of no size", File({FileProperties(50000000, 0, 2000000), VideoStream(0, 480)}), 0,
+       0, 0, aicUnknown, 0.0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMediaInfoASF info;
+    info.Tag = 42;
+    EXPECT_TRUE(Read(info, c.file));
+    EXPECT_EQ(info.Width, c.width);
+    EXPECT_EQ(info.Height, c.height);
+    EXPECT_EQ(info.Bitrate, c.bitrate);
+    EXPECT_EQ(info.AudioChannels(), c.channels);
+    EXPECT_EQ(info.DurationExact, c.duration);
+    EXPECT_EQ(info.Title, c.title);
+    EXPECT_EQ(info.Tag, 42);
+  }
 }
 
 TEST(MediaInfoASF, ImplausibleHeadersReadTrueWithClearedResults) {
@@ -153,6 +175,49 @@ TEST(MediaInfoASF, TrackTextsAndLongTitles) {
   // A null unit inside a text stays; the ones at the ends are trimmed.
   ASSERT_TRUE(Read(info, Wma({ContentDescription({std::string("a\0b", 3), "", "", "", ""})})));
   EXPECT_EQ(info.Title, std::string("a\0b", 3));
+}
+
+// Taggers write the track as the number WM/TrackNumber, taken as stored; the
+// zero-based text WM/Track counts only without it, in any order.
+TEST(MediaInfoASF, TrackNumberComesBeforeTrack) {
+  const struct {
+    const char* name;
+    std::vector<TDescriptor> descriptors;
+    int32_t track;
+  } cases[] = {
+      {"number", {{"WM/TrackNumber", 3, LE32(7)}}, 7},
+      {"number after the text", {{"WM/Track", 0, "6"}, {"WM/TrackNumber", 3, LE32(7)}}, 7},
+      {"number before the text", {{"WM/TrackNumber", 3, LE32(7)}, {"WM/Track", 0, "6"}}, 7},
+      {"number as text", {{"WM/TRACKNUMBER", 0, " 12 "}, {"WM/Track", 0, "6"}}, 12},
+      {"text that is no number", {{"WM/TrackNumber", 0, "3/12"}, {"WM/Track", 0, "6"}}, 6},
+      {"text alone", {{"WM/Track", 0, "6"}}, 6},
+      {"number of another size", {{"WM/TrackNumber", 5, LE16(7)}, {"WM/Track", 0, "6"}}, 6},
+      {"number above the signed range", {{"WM/TrackNumber", 3, LE32(0x80000000u)}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMediaInfoASF info;
+    ASSERT_TRUE(Read(info, Wma({ExtendedContentDescription(c.descriptors)})));
+    EXPECT_EQ(info.Track, c.track);
+  }
+}
+
+// Files ffmpeg made and mutagen tagged, cut after their header: mutagen and exiftool
+// give track number 7 (WM/Track "6"); ffprobe gives the video-only file 96 x 64 and
+// mutagen 0.3 s.
+TEST(MediaInfoASF, FilesFromFfmpegAndMutagen) {
+  TMediaInfoASF info;
+  ASSERT_TRUE(info.ReadFromFile(QUENDEL_TEST_DATA "/fileinfo/asf_track_number.wma"));
+  EXPECT_EQ(info.Track, 7);
+  EXPECT_EQ(info.Title, "Track test");
+  EXPECT_EQ(info.AudioSampleRate, 22050);
+  EXPECT_EQ(info.AudioChannels(), aicMono);
+
+  ASSERT_TRUE(info.ReadFromFile(QUENDEL_TEST_DATA "/fileinfo/asf_video_only.wmv"));
+  EXPECT_EQ(info.Width, 96);
+  EXPECT_EQ(info.Height, 64);
+  EXPECT_NEAR(info.DurationExact, 0.3, 1e-9);
+  EXPECT_EQ(info.AudioChannels(), aicUnknown);
 }
 
 TEST(MediaInfoASF, ShortAndMissingFilesReadFalse) {

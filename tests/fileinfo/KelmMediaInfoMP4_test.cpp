@@ -70,6 +70,67 @@ TEST(MediaInfoMP4, AudioWithItems) {
   EXPECT_EQ(mp4.Bitrate, 0);
 }
 
+// An mp4a entry whose channel count field says AChannels, with AChildren after its
+// 36 bytes; AVersion 1 and 2 add QuickTime's 16 and 36 bytes of sound description.
+std::string AudioStsdWith(uint32_t AChannels, const std::string& AChildren, int AVersion = 0) {
+  std::string entry(36 + (AVersion == 1 ? 16 : AVersion == 2 ? 36 : 0), '\0');
+  entry.replace(16, 2, BE16(AVersion));
+  entry.replace(24, 2, BE16(AChannels));
+  entry.replace(26, 2, BE16(16));
+  entry.replace(32, 2, BE16(48000));
+  entry += AChildren;
+  entry.replace(0, 8, BE32Bytes(static_cast<uint32_t>(entry.size())) + "mp4a");
+  return Atom("stsd", std::string(4, '\0') + BE32Bytes(1) + entry);
+}
+
+// The esds box ffmpeg writes for 5.1 AAC at 48000 Hz (channel configuration 6, in
+// four-byte descriptor lengths), with its audio specific config replaced by AConfig
+// when given, and the object type by AObjectType.
+std::string Esds(const std::string& AConfig = "\x11\xB0", uint8_t AObjectType = 0x40) {
+  const std::string config = AConfig + std::string("\x56\xE5\x00", 3).substr(0, 5 - AConfig.size());
+  return Atom("esds", std::string("\0\0\0\0\x03\x80\x80\x80\x25\0\x01\0\x04\x80\x80\x80\x17", 17) +
+                          static_cast<char>(AObjectType) +
+                          std::string("\x15\0\0\0\0\x01\x77\0\0\x01\0\xB7\x05\x80\x80\x80\x05", 17) +
+                          config + std::string("\x06\x80\x80\x80\x01\x02", 6));
+}
+
+// AAC in MP4 stores 2 in the entry's channel field whatever the layout; ffprobe and
+// mutagen give 6 channels for ffmpeg's 5.1 file, which has the entry and esds below.
+TEST(MediaInfoMP4, AacChannelsFromTheDecoderConfiguration) {
+  const struct {
+    const char* name;
+    std::string stsd;
+    TAudioInfoChannels channels;
+  } cases[] = {
+      {"5.1 under a stereo entry", AudioStsdWith(2, Esds()), aicMultiChannel},
+      {"mono configuration", AudioStsdWith(1, Esds("\x11\x88")), aicMono},
+      // Parametric stereo decodes a mono core to two channels.
+      {"mono configuration under a stereo entry", AudioStsdWith(2, Esds("\x11\x88")), aicStereo},
+      {"stereo configuration", AudioStsdWith(2, Esds("\x11\x90")), aicStereo},
+      // Object type 31 takes 6 more bits; frequency index 15 an explicit 24-bit rate.
+      {"escaped object type", AudioStsdWith(2, Esds("\xF8\x66\xC0")), aicMultiChannel},
+      {"explicit rate", AudioStsdWith(2, Esds("\x17\x80\x5D\xC0\x30")), aicMultiChannel},
+      // Configuration 0 leaves the layout to a program config element: the entry counts.
+      {"configuration 0", AudioStsdWith(2, Esds("\x11\x80")), aicStereo},
+      {"MP3 object type", AudioStsdWith(2, Esds("\x11\xB0", 0x6B)), aicStereo},
+      {"no esds", AudioStsdWith(2, Atom("btrt", std::string(12, '\0'))), aicStereo},
+      {"QuickTime version 1 with a wave box",
+       AudioStsdWith(2, Atom("wave", Atom("frma", "mp4a") + Esds()), 1),
+       aicMultiChannel},
+      {"QuickTime version 2", AudioStsdWith(2, Esds(), 2), aicMultiChannel},
+      {"esds running past its entry", AudioStsdWith(2, Esds().substr(0, 40)), aicStereo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TInfoMemorySource src(Ftyp("M4A ") + Atom("moov", Mvhd(1000, 10000) +
+                                                        Trak(Tkhd(0x100, 0, 0, false), c.stsd)));
+    TMediaInfoMP4 mp4;
+    ASSERT_TRUE(mp4.ReadFromSource(src));
+    EXPECT_EQ(mp4.AudioChannels, c.channels);
+    EXPECT_EQ(mp4.AudioSampleRate, 48000);
+  }
+}
+
 // A track whose media header, of version 0 or 1, carries the time scale.
 std::string TrakWithMdhd(const std::string& ATkhd, int AVersion, uint32_t AScale,
                          const std::string& AStbl) {

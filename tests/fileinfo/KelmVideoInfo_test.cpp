@@ -102,10 +102,12 @@ TEST(VideoInfo, ExtensionFirstThenFirstBytes) {
   ASSERT_TRUE(Read(info, "Just a text file, not a video at all.\n", "MPG"));
   EXPECT_EQ(info.Format, vifMPG);
   ExpectEmpty(info);
-  // A WMV without audio is read, but its header is not plausible.
+  // A WMV without audio keeps its picture and duration.
   ASSERT_TRUE(Read(info, Wmv(false), "wmv"));
   EXPECT_EQ(info.Format, vifWMV);
-  ExpectEmpty(info);
+  EXPECT_EQ(info.Width, 640);
+  EXPECT_EQ(info.Height, 480);
+  EXPECT_EQ(info.DurationExact, 10.0);
   ASSERT_TRUE(Read(info, Wmv(true), "bin"));
   EXPECT_EQ(info.Format, vifWMV);
   EXPECT_EQ(info.Width, 640);
