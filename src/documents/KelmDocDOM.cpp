@@ -490,7 +490,12 @@ std::string DecodeEntities(std::string_view AText, bool AHTMLNames) {
     }
     if (length == 0) continue;
     out.append(AText.substr(from, at - from));
-    AppendUTF8Char(out, code);
+    // Old pages write "&#150;" for the dash of Windows-1252; HTML reads the C1
+    // controls as that code page's characters.
+    if (AHTMLNames && code >= 0x80 && code <= 0x9F)
+      out += CP1252ToUTF8({static_cast<uint8_t>(code)});
+    else
+      AppendUTF8Char(out, code);
     from = at + 1 + length;
     at = from - 1;
   }

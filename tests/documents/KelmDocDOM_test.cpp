@@ -431,7 +431,8 @@ TEST(DocDOM, EntitiesAreDecodedOnce) {
 TEST(DocDOM, HTMLEntitiesAgreeWithPythonsUnescape) {
   // Each of HTML 4's 252 names, with and without its ";", XML's "&apos;", names in
   // the wrong case and references of references, judged by html.unescape; only
-  // the forms without ";" are left as written where it decodes them.
+  // the forms without ";" are left as written where it decodes them. Numeric
+  // references to the C1 controls read as Windows-1252, as in browsers.
   const std::string cases = python_judge::RunPython(
       "import html, html.entities\n"
       "for name in sorted(html.entities.name2codepoint):\n"
@@ -439,7 +440,10 @@ TEST(DocDOM, HTMLEntitiesAgreeWithPythonsUnescape) {
       "        print(text.encode().hex(), html.unescape(text).encode().hex())\n"
       "    print(('&' + name + ' x').encode().hex(), ('&' + name + ' x').encode().hex())\n"
       "for text in ('&apos;', '&EACUTE;', '&Eacute;', '&foo;', '&#233;&eacute;', '&;', '&'):\n"
-      "    print(text.encode().hex(), html.unescape(text).encode().hex())\n",
+      "    print(text.encode().hex(), html.unescape(text).encode().hex())\n"
+      "for code in range(0x80, 0xA0):\n"
+      "    for text in ('&#%d;' % code, '&#x%X;' % code):\n"
+      "        print(text.encode().hex(), html.unescape(text).encode().hex())\n",
       "");
   size_t count = 0;
   for (const std::string& line : python_judge::Lines(cases)) {
@@ -449,9 +453,9 @@ TEST(DocDOM, HTMLEntitiesAgreeWithPythonsUnescape) {
     EXPECT_EQ(DecodeHTMLEntities(in), python_judge::FromHex(line.substr(blank + 1))) << in;
     ++count;
   }
-  EXPECT_EQ(count, 252u * 4 + 7);
+  EXPECT_EQ(count, 252u * 4 + 7 + 32 * 2);
   // XML's decoding stays as it was.
-  EXPECT_EQ(DecodeXMLEntities("&eacute;&nbsp;&amp;"), "&eacute;&nbsp;&");
+  EXPECT_EQ(DecodeXMLEntities("&eacute;&nbsp;&amp;&#150;"), "&eacute;&nbsp;&\xC2\x96");
 }
 
 TEST(DocDOM, LoadsFilesInAnyEncodingTheLoaderDetects) {
