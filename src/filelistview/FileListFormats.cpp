@@ -35,17 +35,27 @@ TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions) {
 
 std::string FileListVisibleControls(std::string_view AText) {
   const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
-  if (std::none_of(AText.begin(), AText.end(), control)) return std::string(AText);
+  // U+2028 and U+2029 break a cell's text into lines as a line feed does.
+  const auto separatorAt = [AText](size_t i) {
+    return AText.substr(i, 3) == "\xE2\x80\xA8" || AText.substr(i, 3) == "\xE2\x80\xA9";
+  };
+  if (std::none_of(AText.begin(), AText.end(), control) &&
+      AText.find("\xE2\x80\xA8") == std::string_view::npos &&
+      AText.find("\xE2\x80\xA9") == std::string_view::npos)
+    return std::string(AText);
   std::string text;
   text.reserve(AText.size() + 8);
-  for (const char ch : AText) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (!control(c)) {
-      text += ch;
-      continue;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const auto c = static_cast<unsigned char>(AText[i]);
+    if (separatorAt(i)) {
+      AppendUTF8Char(text, char32_t{0x2424});  // the symbol for newline
+      i += 2;
+    } else if (control(c)) {
+      // The control pictures: U+2400 + code, U+2421 for DEL.
+      AppendUTF8Char(text, c == 0x7F ? char32_t{0x2421} : char32_t{0x2400} + c);
+    } else {
+      text += AText[i];
     }
-    // The control pictures: U+2400 + code, U+2421 for DEL.
-    AppendUTF8Char(text, c == 0x7F ? char32_t{0x2421} : char32_t{0x2400} + c);
   }
   return text;
 }

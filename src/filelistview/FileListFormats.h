@@ -64,7 +64,7 @@ TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions);
 
 // AText with each control character (0x00 to 0x1F, DEL) as its visible picture, U+2400 +
 // code and U+2421: a name with a line feed would give its row two lines and, in row 0, every
-// row the height of two.
+// row the height of two. The Unicode line and paragraph separators show as U+2424.
 std::string FileListVisibleControls(std::string_view AText);
 
 // A custom number column's value by its format type. flvFormatShowOption shows the drop-down

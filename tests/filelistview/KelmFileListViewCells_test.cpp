@@ -443,6 +443,8 @@ TEST_F(FileListCellText, ControlCharactersInNamesAndPathsShowAsPictures) {
   EXPECT_EQ(s.Items[i].FileName, path);
   EXPECT_EQ(FileListVisibleControls("plain \xC3\xA9 \xE9"), "plain \xC3\xA9 \xE9");
   EXPECT_EQ(FileListVisibleControls(""), "");
+  // The Unicode line and paragraph separators; a cut sequence stays as it is.
+  EXPECT_EQ(FileListVisibleControls("a\u2028b\u2029c\xE2\x80"), "a\u2424b\u2424c\xE2\x80");
 }
 
 // Filtered rows show their mapped items; numbering counts items, not rows.

@@ -301,6 +301,7 @@ TEST_F(FileListViewWidget, ANameWithALineFeedKeepsRowsOneLineHigh) {
   const auto plain = rowHeights("/f/one.ttf");
   EXPECT_EQ(rowHeights("/f/a\nb\r\nc.ttf"), plain);
   EXPECT_EQ(rowHeights("/f/d\nir/x.ttf"), plain);
+  EXPECT_EQ(rowHeights("/f/line\u2028para\u2029.ttf"), plain);
 
   TFileListView view;
   view.SetVisibleColumns(flvColName, flvColPath);
