@@ -1,6 +1,5 @@
 #include "filelistview/FileListFormats.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -34,29 +33,32 @@ TStrArray FileListDateSamples(const TFileListDisplayOptions& AOptions) {
 }
 
 std::string FileListVisibleControls(std::string_view AText) {
-  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
-  // U+2028 and U+2029 break a cell's text into lines as a line feed does.
-  const auto separatorAt = [AText](size_t i) {
-    return AText.substr(i, 3) == "\xE2\x80\xA8" || AText.substr(i, 3) == "\xE2\x80\xA9";
-  };
-  if (std::none_of(AText.begin(), AText.end(), control) &&
-      AText.find("\xE2\x80\xA8") == std::string_view::npos &&
-      AText.find("\xE2\x80\xA9") == std::string_view::npos)
-    return std::string(AText);
   std::string text;
-  text.reserve(AText.size() + 8);
+  size_t copied = 0;  // AText before this is in text already
   for (size_t i = 0; i < AText.size(); ++i) {
     const auto c = static_cast<unsigned char>(AText[i]);
-    if (separatorAt(i)) {
-      AppendUTF8Char(text, char32_t{0x2424});  // the symbol for newline
-      i += 2;
-    } else if (control(c)) {
-      // The control pictures: U+2400 + code, U+2421 for DEL.
-      AppendUTF8Char(text, c == 0x7F ? char32_t{0x2421} : char32_t{0x2400} + c);
+    char32_t picture = 0;
+    size_t width = 1;
+    if (c < 0x20) {
+      picture = char32_t{0x2400} + c;  // the control pictures
+    } else if (c == 0x7F) {
+      picture = 0x2421;
+    } else if (c == 0xE2 && (AText.substr(i, 3) == "\xE2\x80\xA8" ||
+                             AText.substr(i, 3) == "\xE2\x80\xA9")) {
+      // U+2028 and U+2029 break a cell's text into lines as a line feed does.
+      picture = 0x2424;  // the symbol for newline
+      width = 3;
     } else {
-      text += AText[i];
+      continue;
     }
+    text.append(AText.substr(copied, i - copied));
+    AppendUTF8Char(text, picture);
+    i += width - 1;
+    copied = i + 1;
   }
+  // Most names hold none: they are copied once, as they are.
+  if (copied == 0) return std::string(AText);
+  text.append(AText.substr(copied));
   return text;
 }
 
