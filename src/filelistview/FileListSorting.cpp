@@ -154,6 +154,17 @@ std::vector<int32_t> FileListSortOrder(const TFileListViewItems& AItems,
 
 // ==== The view's sort
 
+void TFileListViewState::FollowItemOrder(const TIntArray& AOrder) {
+  if (RecentlyAdded.empty()) return;
+  std::vector<int32_t> placeOf(AOrder.size(), -1);
+  for (size_t to = 0; to < AOrder.size(); ++to)
+    if (AOrder[to] >= 0 && static_cast<size_t>(AOrder[to]) < placeOf.size())
+      placeOf[static_cast<size_t>(AOrder[to])] = static_cast<int32_t>(to);
+  for (int32_t& index : RecentlyAdded)
+    if (index >= 0 && static_cast<size_t>(index) < placeOf.size())
+      index = placeOf[static_cast<size_t>(index)];
+}
+
 void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex,
                                       bool ADescending) {
   // Events run inside a folder search's refresh; adding holds item positions.
@@ -182,15 +193,7 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     if (SortStable) Items[i].SortIndex = static_cast<int32_t>(i);
   }
   std::vector<int32_t> order = FileListSortOrder(Items, keyKind, ADescending, SortStable);
-  // Items added but not yet reported are reported at their new places.
-  if (!RecentlyAdded.empty()) {
-    std::vector<int32_t> placeOf(order.size(), -1);
-    for (size_t to = 0; to < order.size(); ++to)
-      placeOf[static_cast<size_t>(order[to])] = static_cast<int32_t>(to);
-    for (int32_t& index : RecentlyAdded)
-      if (index >= 0 && static_cast<size_t>(index) < placeOf.size())
-        index = placeOf[static_cast<size_t>(index)];
-  }
+  FollowItemOrder(order);
   // Records are moved, never copied, along the cycles of the order and in
   // place (a second array of the size of the list would cost more in fresh
   // memory than the sort). Their information indices go with them, so a

@@ -663,6 +663,9 @@ class TFileListViewState {
   // The items are about to change places (a sort, whatever started it): an open cell
   // editor goes, or its edit would be stored into the item that comes to its row.
   virtual void ItemsMoving() {}
+  // The items take the places AOrder gives (place i gets the item of AOrder[i]): the
+  // items added but not yet reported are reported at their new places.
+  void FollowItemOrder(const TIntArray& AOrder);
   // Starts the reader of a kind (all items or only the unread ones at the end).
   virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.

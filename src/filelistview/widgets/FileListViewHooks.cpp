@@ -247,6 +247,7 @@ void TFileListView::DropSelectedRows(int32_t ARow) {
       selected[static_cast<size_t>(index.row())] = true;
   const int32_t target = ARow >= 0 && static_cast<size_t>(ARow) < Items.size() ? ARow : -1;
   const TIntArray order = VirtualListDropOrder(selected, target);
+  FollowItemOrder(order);
   // Whole records move, so the information indices travel with them.
   TFileListViewItems moved;
   moved.reserve(Items.size());

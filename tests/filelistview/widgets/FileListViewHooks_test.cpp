@@ -478,6 +478,21 @@ TEST_F(FileListViewHooks, DropMovesTheSelectedItems) {
   }
 }
 
+TEST_F(FileListViewHooks, ADropWhileAddingReportsTheAddedItemsAtTheirNewPlaces) {
+  AddItems(*view, 4);
+  view->SetMultiSelect(true);
+  // i1 and i3 were added and not yet reported (a folder search still runs).
+  view->RecentlyAdded = {1, 3};
+  view->selectionModel()->select(view->model()->index(3, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view->DropSelectedRows(0);
+  EXPECT_EQ(Names(*view), (std::vector<std::string>{"i3", "i0", "i1", "i2"}));
+  std::vector<std::string> reported;
+  for (const int32_t index : view->RecentlyAdded)
+    reported.push_back(view->Items[static_cast<size_t>(index)].Name);
+  EXPECT_EQ(reported, (std::vector<std::string>{"i1", "i3"}));
+}
+
 TEST_F(FileListViewHooks, NoDropUnderAFilterNorFromOutside) {
   AddItems(*view, 4);
   view->SetMultiSelect(true);
