@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "filelistview/FileListAdding.h"
+#include "filelistview/FileListRoutines.h"
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmTextFiles.h"
 
@@ -76,15 +77,12 @@ bool TFileListViewState::ImportFileList(const std::string& AFileName, bool AFini
   const std::optional<TStrArray> paths = FileListLinesFromBytes(bytes);
   bytes = std::string();
   if (!paths) return false;
-  FImportingLists.push_back(canonical);
-  try {
+  {
+    FImportingLists.push_back(canonical);
+    const TScopeExit done([this] { FImportingLists.pop_back(); });
     for (const std::string& path : *paths)
       if (PathExistsNow(path)) AddFile(path, false);
-  } catch (...) {
-    FImportingLists.pop_back();
-    throw;
   }
-  FImportingLists.pop_back();
   if (AFinishAdding) FinishAdding();
   return true;
 }
