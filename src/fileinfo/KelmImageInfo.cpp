@@ -947,7 +947,10 @@ bool GridPointsPerInch(uint16_t ANumerator, uint16_t ADenominator, int8_t AExpon
 // bytes associates with item AItem, in their order.
 std::vector<uint32_t> ItemProperties(TInfoSource& ASource, uint64_t AContent, uint64_t ALength,
                                      uint32_t AItem) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(ALength, kInfoMaxItemSize)));
+  // No more than the source holds: a box may claim gigabytes in a small file.
+  const uint64_t held = AContent < ASource.Size() ? ASource.Size() - AContent : 0;
+  std::vector<uint8_t> bytes(
+      static_cast<size_t>(std::min({ALength, held, kInfoMaxItemSize})));
   bytes.resize(ASource.ReadAt(AContent, bytes.data(), bytes.size()));
   const TByteView v(bytes);
   const uint8_t version = v.U8(0);
