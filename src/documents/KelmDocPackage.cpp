@@ -16,16 +16,18 @@
 namespace {
 
 // The working folder beside the target, "<target>.temp", so the package needs
-// room only where the file goes. Whatever has that name already (a folder the
+// room only where the file goes (for a symbolic link, beside the file it names,
+// which the archive replaces). Whatever has that name already (a folder the
 // user keeps there) stays: a fresh name beside it is taken instead, shortened
 // when the target's name leaves no room for it. Removed with its content when
 // the save ends.
 class TWorkFolder {
  public:
   explicit TWorkFolder(const std::string& ATarget) {
-    const std::string folder = std::filesystem::path(ATarget).parent_path().string();
+    const std::string target = ResolveLinkTarget(ATarget);
+    const std::string folder = std::filesystem::path(target).parent_path().string();
     if (!folder.empty() && !ForceFolders(folder)) return;
-    std::string path = ATarget + ".temp";
+    std::string path = target + ".temp";
     if (mkdir(path.c_str(), 0700) == 0) {
       FPath = path;
       return;

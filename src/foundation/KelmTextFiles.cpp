@@ -579,8 +579,8 @@ std::string FolderOf(const std::string& APath) {
   return APath.substr(0, slash);
 }
 
-// The file a path finally names once every symbolic link on it is followed,
-// so that saving replaces a link's target and keeps the link.
+}  // namespace
+
 std::string ResolveLinkTarget(std::string APath) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st {};
@@ -597,6 +597,8 @@ std::string ResolveLinkTarget(std::string APath) {
   }
   return APath;
 }
+
+namespace {
 
 // ==== end of file access ====
 

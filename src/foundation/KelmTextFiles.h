@@ -45,6 +45,9 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
 // the target (a symbolic link keeps pointing at the file it names; the old
 // file's mode is kept). False on any failure; the old file is then untouched.
 bool ReplaceFileAtomically(const std::string& AFileName, std::string_view ABytes);
+// The file a path finally names once every symbolic link on it is followed (at
+// most 40 hops), so that saving replaces a link's target and keeps the link.
+std::string ResolveLinkTarget(std::string APath);
 bool IsBinaryFile(const std::string& AFileName);
 int32_t DetectFileCodePage(const std::string& AFileName, bool AAddBOMFlag);
 bool DetectFileCodePageBOM(const std::string& AFileName, int32_t& ACodePage, bool& AHasBOM);

@@ -102,3 +102,24 @@ TEST(DocPackage, TheWorkFolderIsBesideTheTargetNotInTheSystemsTemporaryFolder) {
             (std::vector<std::string>{"file", "file.pkg", "file.pkg.temp", "keep.pkg",
                                       "keep.pkg.temp", "long", "readonly", "readonly.pkg"}));
 }
+
+TEST(DocPackage, ThroughASymbolicLinkTheWorkFolderIsBesideTheFileItNames) {
+  // The link lies in a folder nothing can be made in; the file it names, which
+  // the archive replaces, in one that takes changes.
+  TTempFolder folder;
+  std::filesystem::create_directory(folder / "links");
+  std::filesystem::create_directory(folder / "files");
+  std::filesystem::create_symlink("../files/real.pkg", folder / "links/link.pkg");
+  std::filesystem::permissions(folder / "links", std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
+  std::filesystem::permissions(folder / "files", std::filesystem::perms::all);
+  ExpectAsOtherUser(folder.Path(), [&] {
+    return SaveDocPackage(folder / "links/link.pkg", {{"mimetype", "type/x"}}, {}, true) &&
+           Names(folder / "files") == std::vector<std::string>{"real.pkg"};
+  });
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "links/link.pkg"));
+  EXPECT_EQ(TZipFileExtractor(folder / "files/real.pkg").ExtractFileAsString("mimetype"), "type/x");
+  EXPECT_EQ(Names(folder / "links"), std::vector<std::string>{"link.pkg"});
+}

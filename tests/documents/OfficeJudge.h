@@ -3,6 +3,7 @@
 // share one.
 #pragma once
 
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -65,7 +66,11 @@ inline std::pair<double, double> PdfFirstWordCorner(const std::string& APdf) {
   if (word == std::string::npos) return {-1, -1};
   const auto value = [&](const std::string& AName) {
     const size_t at = boxes.find(AName + "=\"", word);
-    return at == std::string::npos ? -1.0 : std::stod(boxes.substr(at + AName.size() + 2));
+    double result = -1;
+    // from_chars, not stod: the test's Qt application has set the process locale.
+    if (at != std::string::npos)
+      std::from_chars(boxes.data() + at + AName.size() + 2, boxes.data() + boxes.size(), result);
+    return result;
   };
   return {value("xMin"), value("yMin")};
 }
