@@ -345,7 +345,14 @@ TLineOutliner::TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool A
   FMode = *mode;
   const size_t workers =
       std::min(static_cast<size_t>(TFontClassifier::ProcessorCount()), FJobs.size());
-  for (size_t k = 0; k < workers; ++k) FWorkers.emplace_back([this] { Work(); });
+  try {
+    for (size_t k = 0; k < workers; ++k) FWorkers.emplace_back([this] { Work(); });
+  } catch (...) {
+    // No thread to be had: the workers started make every line, and without
+    // one every line is drawn through Qt (a thread left unjoined would end the
+    // program).
+    if (FWorkers.empty()) std::fill(FDone.begin(), FDone.end(), 1);
+  }
 }
 
 TLineOutliner::~TLineOutliner() {
