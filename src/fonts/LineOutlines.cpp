@@ -38,6 +38,8 @@ constexpr int32_t kMaxPixelSize = 0xFFFF;
 constexpr double kProbeTolerance = 1.0 / 64 + 1e-6;
 // Kerned pairs and letters whose advances round in both directions.
 constexpr char kProbeText[] = "AVATAR Wa To Ty, Example Text fi 1,5";
+// Every way of placing glyphs, in the order they are tried.
+constexpr TAdvanceMode kAdvanceModes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
 
 }  // namespace
 
@@ -229,8 +231,7 @@ std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const 
   QPainterPath qtPath;
   qtPath.addText(0, 0, font, probe);
   const QFontMetrics fm(font);
-  const TAdvanceMode modes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-  for (const TAdvanceMode mode : modes) {
+  for (const TAdvanceMode mode : kAdvanceModes) {
     const std::optional<TLineOutline> line =
         OutlineLineFromFile(AFile, APixelSize, kProbeText, mode);
     if (!line || line->Ascent != fm.ascent() || line->Height != fm.height()) return std::nullopt;
@@ -302,10 +303,9 @@ std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std
     p.drawText(margin, margin + fm.ascent(), probe);
   }
   using H = TRasterMode::THinting;
-  const TAdvanceMode advances[] = {{false, false}, {false, true}, {true, false}, {true, true}};
   const TRasterMode rasters[] = {{H::Light, true}, {H::Full, false}, {H::None, true}};
   for (const TRasterMode raster : rasters) {
-    for (const TAdvanceMode advance : advances) {
+    for (const TAdvanceMode advance : kAdvanceModes) {
       const std::optional<TLineOutline> line =
           OutlineLineFromFile(AFile, APixelSize, kProbeText, advance, raster);
       if (!line) return std::nullopt;
@@ -345,7 +345,14 @@ TLineOutliner::TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool A
   FMode = *mode;
   const size_t workers =
       std::min(static_cast<size_t>(TFontClassifier::ProcessorCount()), FJobs.size());
-  for (size_t k = 0; k < workers; ++k) FWorkers.emplace_back([this] { Work(); });
+  try {
+    for (size_t k = 0; k < workers; ++k) FWorkers.emplace_back([this] { Work(); });
+  } catch (...) {
+    // No thread to be had: the workers started make every line, and without
+    // one every line is drawn through Qt (a thread left unjoined would end the
+    // program).
+    if (FWorkers.empty()) std::fill(FDone.begin(), FDone.end(), 1);
+  }
 }
 
 TLineOutliner::~TLineOutliner() {

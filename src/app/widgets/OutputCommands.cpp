@@ -42,6 +42,15 @@ void ShowError(const std::string& AText) {
   ShowMessageDialog(LanguageText(7), AText, LanguageText(191), mdiError);
 }
 
+// The first ACount entries, read once: the outliner and the pages or pictures
+// both go through them.
+std::vector<TOutputEntry> EntryList(const TOutputEntrySource& ASource, int32_t ACount) {
+  std::vector<TOutputEntry> entries;
+  entries.reserve(static_cast<size_t>(std::max(ACount, 0)));
+  for (int32_t i = 0; i < ACount; ++i) entries.push_back(ASource(i));
+  return entries;
+}
+
 // The sample lines of the regular entries whose family selects a font file,
 // outlined from those files on worker threads ahead of the pages or pictures
 // (APictures): through Qt, every family would first cost a font engine and
@@ -305,10 +314,7 @@ void TOutputCommands::WritePrint(const TOutputParts& AParts) {
   if (!po.FitsOnPage(needed))
     throw EPrinterError(LanguageText(634) + ": " + "no line fits between the margins.");
 
-  const TOutputEntrySource source = Entries(AParts);
-  std::vector<TOutputEntry> entries;
-  entries.reserve(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t i = 0; i < count; ++i) entries.push_back(source(i));
+  const std::vector<TOutputEntry> entries = EntryList(Entries(AParts), count);
   std::unique_ptr<TLineOutliner> outlines;
   // Left-aligned lines only: their place does not hang on Qt's measure of the width.
   if (SampleOutlines && AParts.WriteHeader && asImage && !wrap && fontAlign == 0)
@@ -415,12 +421,7 @@ void TOutputCommands::WriteImages(int32_t AKind, const TOutputParts& AParts) {
   const std::string path = AskFileName(ProgramText(0), kind.TypeWord, false);
   if (path.empty()) return;
   const std::string base = WithoutExtension(path);
-  std::vector<TOutputEntry> all;
-  all.reserve(static_cast<size_t>(count));
-  {
-    const TOutputEntrySource source = Entries(AParts);
-    for (int32_t i = 0; i < count; ++i) all.push_back(source(i));
-  }
+  const std::vector<TOutputEntry> all = EntryList(Entries(AParts), count);
   const TOutputEntrySource entries = [&all](int32_t AIndex) {
     return all[static_cast<size_t>(AIndex)];
   };

@@ -137,8 +137,10 @@ void TDocImage::Clear(TColor AColor, int32_t AWidth, int32_t AHeight) {
   if (!PictureSizeAllowed(std::max(AWidth, 0), std::max(AHeight, 0)))
     throw EPictureError("A picture of " + std::to_string(AWidth) + " x " +
                         std::to_string(AHeight) + " pixels is too large.");
-  SetHeight(AHeight);
-  SetWidth(AWidth);
+  // A new picture: nothing of the old one stays, which may still be on its
+  // way to a file (copying it over, or detaching it, would be wasted).
+  FBitmap = QImage();
+  Resize(AWidth, AHeight);
   if (!FBitmap.isNull()) FBitmap.fill(ColorToQColor(AColor));
   ContentRight = 0;
 }

@@ -9,7 +9,13 @@
 TPictureSaver::TPictureSaver(const char* AFormat, int32_t AWorkers) : FFormat(AFormat) {
   const size_t workers = static_cast<size_t>(std::max(1, AWorkers));
   FMaxPending = 2 * workers + 1;
-  for (size_t k = 0; k < workers; ++k) FWorkers.emplace_back([this] { Work(); });
+  try {
+    for (size_t k = 0; k < workers; ++k) FWorkers.emplace_back([this] { Work(); });
+  } catch (...) {
+    // No thread to be had: the workers started do the work; without one the
+    // failure is the caller's (a thread left unjoined would end the program).
+    if (FWorkers.empty()) throw;
+  }
 }
 
 TPictureSaver::~TPictureSaver() {
