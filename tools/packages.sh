@@ -14,7 +14,7 @@ quendel_packages=(
   ffmpeg lame flac wavpack python3-mutagen
   imagemagick libimage-exiftool-perl python3-pil
   webp icnsutils libheif-examples libopenjp2-tools libjxl-tools netpbm
-  qpdf img2pdf python3-pypdf ghostscript libarchive-zip-perl
+  qpdf img2pdf python3-pypdf ghostscript fonts-urw-base35 libarchive-zip-perl
   shared-mime-info adwaita-icon-theme hicolor-icon-theme libqt6svg6 python3-gi gir1.2-glib-2.0
 )
 

@@ -2,6 +2,7 @@
 
 #include <hb-ft.h>
 #include FT_ADVANCES_H
+#include FT_FONT_FORMATS_H
 #include <hb.h>
 
 #include <QFont>
@@ -13,7 +14,6 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <set>
 
 #include "fonts/FontClassifier.h"
 #include "fonts/FreeTypeFaces.h"
@@ -184,38 +184,51 @@ bool AddGlyphPictures(TLineOutline& AOut, FT_Face AFace, const TShaped& AShaped,
 
 }  // namespace
 
-std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_t APixelSize,
-                                                const std::string& AText, TAdvanceMode AMode,
-                                                const std::optional<TRasterMode>& ARaster) {
-  const QString text = ToQString(AText);
-  for (const QChar c : text)
-    if (!LaidOutAsOneLatinRun(c.unicode())) return std::nullopt;
-  // FreeType takes sizes in 26.6 within 32 bits.
-  if (APixelSize <= 0 || APixelSize > kMaxPixelSize) return std::nullopt;
-  const TFacePtr face = OpenSizedFace(AFile, APixelSize);
-  if (!face) return std::nullopt;
-  FT_Face ft = face.get();
-  // Qt may draw such fonts from their own pictures; and it draws TrueType
-  // fonts without hinting programs (DejaVu Math TeX Gyre) in ways of its own.
-  if (ARaster && (FT_HAS_FIXED_SIZES(ft) || FT_HAS_COLOR(ft) ||
-                  (HasSfntTable(ft, FT_MAKE_TAG('g', 'l', 'y', 'f')) &&
-                   !HasSfntTable(ft, FT_MAKE_TAG('f', 'p', 'g', 'm')))))
-    return std::nullopt;
-  const std::optional<TShaped> shaped = Shape(ft, text, AMode);
+namespace {
+
+bool IsOneLatinRun(const QString& AText) {
+  return std::all_of(AText.begin(), AText.end(),
+                     [](QChar c) { return LaidOutAsOneLatinRun(c.unicode()); });
+}
+
+// Qt may draw such fonts from their own pictures; and it draws TrueType fonts
+// without hinting programs (DejaVu Math TeX Gyre) in ways of its own.
+bool PicturedOtherwise(FT_Face AFace) {
+  return FT_HAS_FIXED_SIZES(AFace) || FT_HAS_COLOR(AFace) ||
+         (HasSfntTable(AFace, FT_MAKE_TAG('g', 'l', 'y', 'f')) &&
+          !HasSfntTable(AFace, FT_MAKE_TAG('f', 'p', 'g', 'm')));
+}
+
+// The kind of font whose fonts Qt draws alike: FreeType's format, with the
+// TrueType fonts that carry hinting programs and the CFF2 ones apart.
+std::string FontKind(FT_Face AFace) {
+  const char* format = FT_Get_Font_Format(AFace);
+  std::string kind = format ? format : "";
+  if (HasSfntTable(AFace, FT_MAKE_TAG('C', 'F', 'F', '2')))
+    kind = "CFF2";
+  else if (HasSfntTable(AFace, FT_MAKE_TAG('f', 'p', 'g', 'm')))
+    kind += " with hinting programs";
+  return kind;
+}
+
+std::optional<TLineOutline> OutlineLine(FT_Face AFace, int32_t APixelSize, const QString& AText,
+                                        TAdvanceMode AMode,
+                                        const std::optional<TRasterMode>& ARaster) {
+  const std::optional<TShaped> shaped = Shape(AFace, AText, AMode);
   if (!shaped) return std::nullopt;
   TLineOutline out;
   if (ARaster) {
-    if (!AddGlyphPictures(out, ft, *shaped, *ARaster)) return std::nullopt;
+    if (!AddGlyphPictures(out, AFace, *shaped, *ARaster)) return std::nullopt;
   } else {
     for (size_t i = 0; i < shaped->Glyphs.size(); ++i) {
-      if (FT_Load_Glyph(ft, shaped->Glyphs[i], FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-          ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+      if (FT_Load_Glyph(AFace, shaped->Glyphs[i], FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+          AFace->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return std::nullopt;
-      AddOutlineToPath(out.Path, ft->glyph->outline, shaped->X[i] / 64.0, shaped->Y[i] / 64.0);
+      AddOutlineToPath(out.Path, AFace->glyph->outline, shaped->X[i] / 64.0, shaped->Y[i] / 64.0);
     }
   }
   int32_t ascent = 0, descent = 0;
-  HeightMetrics(ft, APixelSize, true, ascent, descent, ARaster.has_value());
+  HeightMetrics(AFace, APixelSize, true, ascent, descent, ARaster.has_value());
   out.Ascent = RoundFixed(ascent);
   out.Height = out.Ascent + RoundFixed(descent);
   // Rounded as Qt rounds its own 26.6 measures, so the width equals Qt's.
@@ -223,21 +236,51 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
   return out;
 }
 
-std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const std::string& AFile,
-                                              int32_t APixelSize) {
+// The face a line can be drawn from: its text in one Latin run, and for a
+// picture (APictures) a font Qt draws from its glyph cache.
+TFacePtr FaceForLine(const std::string& AFile, int32_t APixelSize, const QString& AText,
+                     bool APictures) {
+  // FreeType takes sizes in 26.6 within 32 bits.
+  if (!IsOneLatinRun(AText) || APixelSize <= 0 || APixelSize > kMaxPixelSize) return nullptr;
+  TFacePtr face = OpenSizedFace(AFile, APixelSize);
+  if (face && APictures && PicturedOtherwise(face.get())) return nullptr;
+  return face;
+}
+
+}  // namespace
+
+std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_t APixelSize,
+                                                const std::string& AText, TAdvanceMode AMode,
+                                                const std::optional<TRasterMode>& ARaster) {
+  const QString text = ToQString(AText);
+  const TFacePtr face = FaceForLine(AFile, APixelSize, text, ARaster.has_value());
+  if (!face) return std::nullopt;
+  return OutlineLine(face.get(), APixelSize, text, AMode, ARaster);
+}
+
+std::vector<TAdvanceMode> QtAdvanceModes(const std::string& AFamily, const std::string& AFile,
+                                         int32_t APixelSize) {
   const QString probe = QString::fromLatin1(kProbeText);
   QFont font(ToQString(AFamily));
   font.setPixelSize(APixelSize);
   QPainterPath qtPath;
   qtPath.addText(0, 0, font, probe);
   const QFontMetrics fm(font);
+  std::vector<TAdvanceMode> modes;
   for (const TAdvanceMode mode : kAdvanceModes) {
     const std::optional<TLineOutline> line =
         OutlineLineFromFile(AFile, APixelSize, kProbeText, mode);
-    if (!line || line->Ascent != fm.ascent() || line->Height != fm.height()) return std::nullopt;
-    if (FirstContourDifference(line->Path, qtPath, kProbeTolerance) < 0) return mode;
+    if (!line || line->Ascent != fm.ascent() || line->Height != fm.height()) return {};
+    if (FirstContourDifference(line->Path, qtPath, kProbeTolerance) < 0) modes.push_back(mode);
   }
-  return std::nullopt;
+  return modes;
+}
+
+std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const std::string& AFile,
+                                              int32_t APixelSize) {
+  const std::vector<TAdvanceMode> modes = QtAdvanceModes(AFamily, AFile, APixelSize);
+  if (modes.empty()) return std::nullopt;
+  return modes.front();
 }
 
 namespace {
@@ -281,11 +324,11 @@ void DrawLineOnPicture(QImage& APicture, int32_t AX, int32_t ABaseline, const TL
   }
 }
 
-std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std::string& AFamily,
-                                                                       const std::string& AFile,
-                                                                       int32_t APixelSize) {
+std::vector<std::pair<TAdvanceMode, TRasterMode>> QtPictureModes(const std::string& AFamily,
+                                                                 const std::string& AFile,
+                                                                 int32_t APixelSize) {
   // Qt's raster engine caches glyphs up to 64 pixels.
-  if (APixelSize < 1 || APixelSize > 64) return std::nullopt;
+  if (APixelSize < 1 || APixelSize > 64) return {};
   const QString probe = QString::fromLatin1(kProbeText);
   QFont font(ToQString(AFamily));
   font.setPixelSize(APixelSize);
@@ -302,47 +345,46 @@ std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std
     p.setPen(Qt::black);
     p.drawText(margin, margin + fm.ascent(), probe);
   }
+  std::vector<std::pair<TAdvanceMode, TRasterMode>> modes;
   using H = TRasterMode::THinting;
   const TRasterMode rasters[] = {{H::Light, true}, {H::Full, false}, {H::None, true}};
   for (const TRasterMode raster : rasters) {
     for (const TAdvanceMode advance : kAdvanceModes) {
       const std::optional<TLineOutline> line =
           OutlineLineFromFile(AFile, APixelSize, kProbeText, advance, raster);
-      if (!line) return std::nullopt;
+      if (!line) return {};
       if (line->Width != fm.horizontalAdvance(probe) || line->Height != fm.height()) continue;
       QImage ours = blank;
       DrawLineOnPicture(ours, margin, margin + line->Ascent, *line, qRgb(0, 0, 0));
-      if (ours == qt) return std::make_pair(advance, raster);
+      if (ours == qt) modes.emplace_back(advance, raster);
     }
   }
-  return std::nullopt;
+  return modes;
 }
+
+std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std::string& AFamily,
+                                                                       const std::string& AFile,
+                                                                       int32_t APixelSize) {
+  const auto modes = QtPictureModes(AFamily, AFile, APixelSize);
+  if (modes.empty()) return std::nullopt;
+  return modes.front();
+}
+
+namespace {
+
+// Files of one kind probed before its lines are left to Qt when none agrees,
+// and at most while several modes are left.
+constexpr size_t kProbesPerKind = 3;
+constexpr size_t kMostProbesPerKind = 8;
+
+}  // namespace
 
 TLineOutliner::TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool APictures)
     : FJobs(std::move(AJobs)),
       FPixelSize(APixelSize),
+      FPictures(APictures),
       FResults(FJobs.size()),
       FDone(FJobs.size(), 0) {
-  // The first family that can tell gives Qt's mode here.
-  std::set<std::string> seen;
-  std::optional<TAdvanceMode> mode;
-  for (const TJob& job : FJobs) {
-    if (job.File.empty() || !seen.insert(job.File).second) continue;
-    if (APictures) {
-      if (const auto modes = FindQtPictureModes(job.Family, job.File, FPixelSize)) {
-        mode = modes->first;
-        FRaster = modes->second;
-      }
-    } else {
-      mode = FindQtAdvanceMode(job.Family, job.File, FPixelSize);
-    }
-    if (mode || seen.size() >= 8) break;
-  }
-  if (!mode) {
-    std::fill(FDone.begin(), FDone.end(), 1);
-    return;
-  }
-  FMode = *mode;
   const size_t workers =
       std::min(static_cast<size_t>(TFontClassifier::ProcessorCount()), FJobs.size());
   try {
@@ -364,6 +406,66 @@ TLineOutliner::~TLineOutliner() {
   for (std::thread& t : FWorkers) t.join();
 }
 
+std::optional<TLineOutliner::TModes> TLineOutliner::ModesInTurn(size_t AIndex,
+                                                                const std::string* AKind) {
+  std::unique_lock<std::mutex> lock(FLock);
+  // Lines are settled in their order, so that which files are probed, and so
+  // which lines Qt draws, does not hang on the workers' timing.
+  FChanged.wait(lock, [&] { return FStop || FTurn == AIndex; });
+  if (FStop) return std::nullopt;
+  std::optional<TModes> modes;
+  if (AKind) try {
+    TKind& k = FKinds[*AKind];
+    const std::string& file = FJobs[AIndex].File;
+    if (!k.Settled && !k.Probed.count(file)) {
+      // The taking thread probes this line's own file.
+      k.Probing = true;
+      FProbes.emplace_back(AIndex, *AKind);
+      FChanged.notify_all();
+      FChanged.wait(lock, [&] { return FStop || !k.Probing; });
+      if (FStop) return std::nullopt;
+    }
+    if (const auto probed = k.Probed.find(file); probed != k.Probed.end()) {
+      // A file probed is drawn only in modes of its own, and one that
+      // disagreed is left to Qt, whatever later probes find.
+      const std::vector<TModes>& own = probed->second;
+      const auto common = std::find_first_of(own.begin(), own.end(), k.Candidates.begin(),
+                                             k.Candidates.end());
+      if (common != own.end())
+        modes = *common;
+      else if (!own.empty())
+        modes = own.front();
+    } else if (!k.Candidates.empty()) {
+      modes = k.Candidates.front();
+    }
+  } catch (...) {
+    modes.reset();  // Qt draws the line; the turn passes on all the same
+  }
+  ++FTurn;
+  lock.unlock();
+  FChanged.notify_all();
+  return modes;
+}
+
+void TLineOutliner::Settle(TKind& AKind, const std::string& AFile, std::vector<TModes> AModes) {
+  if (!AModes.empty()) {
+    if (AKind.Candidates.empty()) {
+      AKind.Candidates = AModes;
+    } else {
+      // Qt draws a kind in one way: the modes every agreeing file agrees under.
+      std::vector<TModes> common;
+      for (const TModes& m : AKind.Candidates)
+        if (std::find(AModes.begin(), AModes.end(), m) != AModes.end()) common.push_back(m);
+      if (!common.empty()) AKind.Candidates = std::move(common);
+    }
+  }
+  AKind.Probed[AFile] = std::move(AModes);
+  const size_t probes = AKind.Probed.size();
+  AKind.Settled = AKind.Candidates.size() == 1 ||
+                  (AKind.Candidates.empty() && probes >= kProbesPerKind) ||
+                  probes >= kMostProbesPerKind;
+}
+
 void TLineOutliner::Work() {
   for (;;) {
     size_t i = 0;
@@ -374,11 +476,23 @@ void TLineOutliner::Work() {
       i = FNext++;
     }
     std::optional<TLineOutline> outline;
+    const TJob& job = FJobs[i];
+    QString text;
+    TFacePtr face;
+    std::string kind;
     try {
-      if (!FJobs[i].File.empty())
-        outline = OutlineLineFromFile(FJobs[i].File, FPixelSize, FJobs[i].Text, FMode, FRaster);
+      text = ToQString(job.Text);
+      if (!job.File.empty()) face = FaceForLine(job.File, FPixelSize, text, FPictures);
+      if (face) kind = FontKind(face.get());
     } catch (...) {
-      outline.reset();  // the line is drawn through Qt instead
+      face.reset();  // the line is drawn through Qt instead
+    }
+    // Every line takes its turn, so that the lines after it take theirs.
+    const auto modes = ModesInTurn(i, face ? &kind : nullptr);
+    try {
+      if (modes) outline = OutlineLine(face.get(), FPixelSize, text, modes->first, modes->second);
+    } catch (...) {
+      outline.reset();
     }
     {
       const std::lock_guard<std::mutex> lock(FLock);
@@ -389,6 +503,23 @@ void TLineOutliner::Work() {
   }
 }
 
+std::vector<TLineOutliner::TModes> TLineOutliner::Probe(size_t AIndex) const {
+  const TJob& job = FJobs[AIndex];
+  std::vector<TModes> modes;
+  try {
+    if (FPictures) {
+      for (const auto& [advance, raster] : QtPictureModes(job.Family, job.File, FPixelSize))
+        modes.emplace_back(advance, raster);
+    } else {
+      for (const TAdvanceMode advance : QtAdvanceModes(job.Family, job.File, FPixelSize))
+        modes.emplace_back(advance, std::nullopt);
+    }
+  } catch (...) {
+    modes.clear();  // an agreement not shown: Qt draws the file's lines
+  }
+  return modes;
+}
+
 std::optional<TLineOutline> TLineOutliner::Take(size_t AIndex) {
   std::unique_lock<std::mutex> lock(FLock);
   if (AIndex >= FJobs.size()) return std::nullopt;
@@ -396,7 +527,23 @@ std::optional<TLineOutline> TLineOutliner::Take(size_t AIndex) {
     // Lines skipped over let the workers reach this one.
     FTaken = std::max(FTaken, AIndex);
     FChanged.notify_all();
-    FChanged.wait(lock, [&] { return FDone[AIndex] != 0; });
+    for (;;) {
+      FChanged.wait(lock, [&] { return FDone[AIndex] != 0 || !FProbes.empty(); });
+      if (FDone[AIndex] != 0) break;
+      const auto [job, kind] = FProbes.front();
+      FProbes.pop_front();
+      lock.unlock();
+      std::vector<TModes> modes = Probe(job);
+      lock.lock();
+      TKind& k = FKinds[kind];
+      k.Probing = false;
+      try {
+        Settle(k, FJobs[job].File, std::move(modes));
+      } catch (...) {
+        k.Settled = true;  // no memory to probe with: what is known stands
+      }
+      FChanged.notify_all();
+    }
   }
   std::optional<TLineOutline> outline = std::move(FResults[AIndex]);
   FResults[AIndex].reset();

@@ -12,8 +12,11 @@
 #include <QRgb>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -79,18 +82,26 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
 void DrawLineOnPicture(QImage& APicture, int32_t AX, int32_t ABaseline, const TLineOutline& ALine,
                        QRgb AColor);
 
-// The mode under which a probe line from AFile has the shapes, to 1/64 pixel,
+// The modes under which a probe line from AFile has the shapes, to 1/64 pixel,
 // of Qt's QPainterPath::addText and the ascent and height of QFontMetrics for
-// the family AFamily at APixelSize; nothing when no mode does. Loads one Qt
-// font engine: GUI thread.
+// the family AFamily at APixelSize, in the order they are tried; none when no
+// mode does. A font can agree under several, such as a monospaced one whose
+// advances are whole pixels anyway. Loads one Qt font engine: GUI thread.
+std::vector<TAdvanceMode> QtAdvanceModes(const std::string& AFamily, const std::string& AFile,
+                                         int32_t APixelSize);
+// The first of them.
 std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const std::string& AFile,
                                               int32_t APixelSize);
 
 // The modes under which the probe line from AFile comes out on a picture
 // pixel for pixel as QPainter::drawText draws the family AFamily at
-// APixelSize, with the width and height QFontMetrics gives; nothing when no
-// modes do, and for sizes beyond Qt's glyph cache, whose text Qt fills as
+// APixelSize, with the width and height QFontMetrics gives, in the order they
+// are tried; none for sizes beyond Qt's glyph cache, whose text Qt fills as
 // outlines. Loads one Qt font engine: GUI thread.
+std::vector<std::pair<TAdvanceMode, TRasterMode>> QtPictureModes(const std::string& AFamily,
+                                                                 const std::string& AFile,
+                                                                 int32_t APixelSize);
+// The first of them.
 std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std::string& AFamily,
                                                                        const std::string& AFile,
                                                                        int32_t APixelSize);
@@ -104,27 +115,50 @@ class TLineOutliner {
     std::string File;    // empty: no outline for this line
     std::string Text;
   };
-  // Made on the GUI thread. None of the lines gets an outline when the first
-  // families probed give no mode that agrees with Qt (see FindQtAdvanceMode,
-  // and FindQtPictureModes for lines drawn on pictures, APictures).
+  // Made on the thread that takes the lines, the GUI thread: Take probes Qt
+  // there. Each kind of font (FreeType's format: TrueType with hinting
+  // programs or without, CFF, CFF2, Type 1, ...) is drawn in the modes its
+  // probed files all agree with Qt under (QtAdvanceModes, and QtPictureModes
+  // for lines drawn on pictures, APictures): files are probed, in the order of
+  // the lines, until one mode is left, a few at most. The lines of a kind
+  // whose first probes all disagree, and of a file that disagreed, get no
+  // outline, and Qt draws them.
   TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool APictures = false);
   ~TLineOutliner();
   TLineOutliner(const TLineOutliner&) = delete;
   TLineOutliner& operator=(const TLineOutliner&) = delete;
 
-  // Waits for line AIndex; each index is taken once, in rising order.
+  // Waits for line AIndex; each index is taken once, in rising order. GUI
+  // thread: the probes the workers ask for are made here meanwhile.
   std::optional<TLineOutline> Take(size_t AIndex);
 
  private:
+  using TModes = std::pair<TAdvanceMode, std::optional<TRasterMode>>;
+  // What the probes have found for one kind of font.
+  struct TKind {
+    std::vector<TModes> Candidates;                     // every agreeing probe agrees under these
+    std::map<std::string, std::vector<TModes>> Probed;  // file -> the modes it agrees under
+    bool Probing = false;                               // a file is being probed
+    bool Settled = false;                               // no more files are probed
+  };
   void Work();
+  // The modes line AIndex is drawn in, of its font's kind AKind (null: no
+  // line from a file), settled in the order of the lines.
+  std::optional<TModes> ModesInTurn(size_t AIndex, const std::string* AKind);
+  // The modes the file of line AIndex agrees with Qt under.
+  std::vector<TModes> Probe(size_t AIndex) const;
+  // Takes in the modes a probe of AFile found.
+  static void Settle(TKind& AKind, const std::string& AFile, std::vector<TModes> AModes);
 
   const std::vector<TJob> FJobs;
   const int32_t FPixelSize;
-  TAdvanceMode FMode;
-  std::optional<TRasterMode> FRaster;
+  const bool FPictures;
+  std::map<std::string, TKind> FKinds;
+  std::deque<std::pair<size_t, std::string>> FProbes;  // job and kind, for the taking thread
   std::vector<std::optional<TLineOutline>> FResults;
   std::vector<char> FDone;
   size_t FNext = 0;   // the next job a worker starts
+  size_t FTurn = 0;   // the next job whose modes are settled
   size_t FTaken = 0;  // jobs before this one are taken
   bool FStop = false;
   std::mutex FLock;

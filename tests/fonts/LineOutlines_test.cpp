@@ -11,7 +11,9 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,4 +255,62 @@ TEST(TLineOutliner, GivesEachLineItsOutlineInOrderAndNoneWithoutAFile) {
   }  // left with lines not taken: the workers stop
   TLineOutliner none({}, 50);
   EXPECT_FALSE(none.Take(0).has_value());
+}
+
+// Each kind of font takes the modes of probes of its own kind: OpenType-CFF
+// fonts beside TrueType ones that agree with Qt get lines only where those
+// lines are Qt's, on pictures and as paths alike; the TrueType lines still
+// come from their files. A monospaced font first, which agrees under more
+// modes than Qt's own, leaves the choice to the fonts after it.
+TEST(TLineOutliner, EachKindOfFontIsProbedOnItsOwn) {
+  std::map<std::string, std::string> files = InstalledFiles();
+  for (const std::string& file : kUrwCffFiles)
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
+  const TScopedApplicationFonts cff(kUrwCffFiles);
+  ASSERT_EQ(cff.Families.size(), kUrwCffFiles.size());
+  for (size_t k = 0; k < kUrwCffFiles.size(); ++k) files[cff.Families[k]] = kUrwCffFiles[k];
+  const std::string families[] = {cff.Families[0], "DejaVu Sans Mono", cff.Families[1],
+                                  "DejaVu Sans", "Liberation Serif"};
+  std::vector<TLineOutliner::TJob> jobs;
+  for (int i = 0; i < 15; ++i) {
+    const std::string& family = families[static_cast<size_t>(i) % std::size(families)];
+    jobs.push_back({family, files.at(family), "Sample " + family + " AVATAR " + std::to_string(i)});
+  }
+  for (const bool pictures : {true, false}) {
+    SCOPED_TRACE(pictures ? "pictures" : "paths");
+    // On a screen's picture, and on a printer's page.
+    const int32_t pixels = PixelSizeForPoints(16, pictures ? 96 : 600);
+    TLineOutliner outliner(jobs, pixels, pictures);
+    std::set<std::string> outlined;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      SCOPED_TRACE(jobs[i].Family);
+      const std::optional<TLineOutline> line = outliner.Take(i);
+      if (!line) continue;
+      outlined.insert(jobs[i].Family);
+      QFont font(QString::fromStdString(jobs[i].Family));
+      font.setPixelSize(pixels);
+      const QFontMetrics fm(font);
+      const QString text = QString::fromStdString(jobs[i].Text);
+      EXPECT_EQ(line->Ascent, fm.ascent());
+      EXPECT_EQ(line->Height, fm.height());
+      if (pictures) {
+        QImage qt(line->Width + 20, line->Height + 20, QImage::Format_RGB32);
+        qt.fill(Qt::white);
+        QImage ours = qt;
+        {
+          QPainter p(&qt);
+          p.setFont(font);
+          p.setPen(Qt::black);
+          p.drawText(10, 10 + fm.ascent(), text);
+        }
+        DrawLineOnPicture(ours, 10, 10 + line->Ascent, *line, qRgb(0, 0, 0));
+        EXPECT_EQ(LargestChannelDifference(ours, qt), 0);
+      } else {
+        QPainterPath qt;
+        qt.addText(0, 0, font, text);
+        EXPECT_TRUE(SameShapes(line->Path, qt, 1.0 / 64 + 1e-6));
+      }
+    }
+    EXPECT_TRUE(outlined.count("DejaVu Sans") && outlined.count("Liberation Serif"));
+  }
 }

@@ -604,6 +604,31 @@ TEST_F(OutputCommandsTest, ImagesOfTheTestFontsAreTheFilesQtsOwnDrawingMakes) {
   EXPECT_TRUE(Messages.empty()) << Messages[0];
 }
 
+// OpenType-CFF fonts, which Qt draws otherwise than their files say, beside a
+// TrueType font that agrees with Qt: the CFF lines are still Qt's own.
+TEST_F(OutputCommandsTest, ImagesOfCffFontsBesideTrueTypeOnesAreQtsOwnDrawing) {
+  for (const std::string& file : kUrwCffFiles)
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
+  const TScopedApplicationFonts cff(kUrwCffFiles);
+  ASSERT_EQ(cff.Families.size(), kUrwCffFiles.size());
+  prog = std::make_unique<Tprog>(TestCatalogue({cff.Families[0], cff.Families[1], "DejaVu Sans"}));
+  prog->cb_text_header->SetTextRaw("Sample %name%");
+  prog->cb_openfileaftercreation->setChecked(false);
+  AnswerDialogs();
+  for (const auto& [code, ext] : {std::pair{10, ".bmp"}, std::pair{12, ".png"}}) {
+    for (const bool outlines : {true, false}) {
+      prog->Output().SampleOutlines = outlines;
+      SaveAs(std::string(outlines ? "outlined" : "qt") + ext);
+      prog->RunOutput(code);
+    }
+    SCOPED_TRACE(ext);
+    const std::string outlined = ReadBytes(Out(std::string("outlined") + ext));
+    ASSERT_FALSE(outlined.empty());
+    EXPECT_TRUE(outlined == ReadBytes(Out(std::string("qt") + ext)));
+  }
+  EXPECT_TRUE(Messages.empty()) << Messages[0];
+}
+
 TEST_F(OutputCommandsTest, AutomaticImageSizeIsTheTextAndTheMargins) {
   Make();
   prog->cb_showfooter->setChecked(false);
