@@ -1267,13 +1267,24 @@ bool TRegExprEngine<CharT>::PrepareProgram() {
 }
 
 template <typename CharT>
-bool TRegExprEngine<CharT>::Exec(const TText& input) {
+void TRegExprEngine<CharT>::SetInput(const TText& input) {
   ClearSubExpressions();
   input_ = input;
   hasInput_ = true;
   // Measured once here: ExecNext runs many searches over the same text.
   inputLength_ = std::char_traits<CharT>::length(input_.c_str());
+}
+
+template <typename CharT>
+bool TRegExprEngine<CharT>::Exec(const TText& input) {
+  SetInput(input);
   return Search(1);
+}
+
+template <typename CharT>
+bool TRegExprEngine<CharT>::ExecAtStart(const TText& input) {
+  SetInput(input);
+  return Search(1, true);
 }
 
 template <typename CharT>
@@ -1287,8 +1298,10 @@ bool TRegExprEngine<CharT>::ExecNext() {
   return Search(offset);
 }
 
+// With firstOnly, only the start at offset is tried, and only when the search would try
+// it: the hints that pass it over rule out a match there.
 template <typename CharT>
-bool TRegExprEngine<CharT>::Search(int32_t offset) {
+bool TRegExprEngine<CharT>::Search(int32_t offset, bool firstOnly) {
   ClearSubExpressions();
   if (!PrepareProgram()) return false;
   if (!hasInput_) {
@@ -1321,6 +1334,14 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
   trail_.clear();
 
   if (anchored_) return TryAt(s);
+  if (firstOnly) {
+    if (endOnly_) return s == inEnd_ && TryAt(s);
+    if (startChar_ != CharT(0)) return in_[s] == startChar_ && TryAt(s);
+    if constexpr (sizeof(CharT) == 1) {
+      if (!firstChars_[U(in_[s])]) return false;
+    }
+    return TryAt(s);
+  }
   if (endOnly_) return TryAt(inEnd_);
   if (startChar_ != CharT(0)) {
     for (size_t p = static_cast<size_t>(s);;) {
