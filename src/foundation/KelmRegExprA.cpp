@@ -1625,9 +1625,12 @@ bool TRegExprEngine<CharT>::Repeat(int scan, int kind, int next) {
       operand += 2 * IntUnits;
       break;
   }
-  // When a literal follows, only positions where its first character stands are tried.
-  const bool lookAhead = next != 0 && Kind(next) == rxLiteral;
+  // When a literal follows, only positions where its first character stands are tried
+  // (in either case when case is ignored).
+  const bool caseless = next != 0 && Kind(next) == rxLiteralCI && program_[next + NodeHeader] != 0;
+  const bool lookAhead = caseless || (next != 0 && Kind(next) == rxLiteral);
   const CharT want = lookAhead ? program_[next + NodeHeader] : CharT(0);
+  const CharT wantOther = caseless ? InvertCase(want) : want;
   const int32_t saved = cur_;
   int unit = 1;
   int32_t n = RepeatCount(operand, max, unit);
@@ -1635,7 +1638,7 @@ bool TRegExprEngine<CharT>::Repeat(int scan, int kind, int next) {
   if (unit == 0) n = std::max<int32_t>(min, 0);
   if (!lazy) {
     while (n >= min) {
-      if (!lookAhead || in_[cur_] == want) {
+      if (!lookAhead || in_[cur_] == want || in_[cur_] == wantOther) {
         const size_t mark = trail_.size();
         if (MatchPrim(next)) return true;
         if (aborted_) return false;
@@ -1648,7 +1651,7 @@ bool TRegExprEngine<CharT>::Repeat(int scan, int kind, int next) {
   } else {
     for (int32_t k = min; k <= n; ++k) {
       cur_ = saved + k * unit;
-      if (!lookAhead || in_[cur_] == want) {
+      if (!lookAhead || in_[cur_] == want || in_[cur_] == wantOther) {
         const size_t mark = trail_.size();
         if (MatchPrim(next)) return true;
         if (aborted_) return false;
