@@ -135,6 +135,11 @@ const TFilterPattern kFilterPatterns[] = {
     {"digits_extension", ".*[0-9][0-9][^/]*\\.(mp3|jpg|txt|pdf)",
      ".*[0-9][0-9][^/]*\\.(mp3|jpg|txt|pdf)", false},
     {"extension", ".*\\.(mp3|jpg|txt|pdf)", ".*\\.(mp3|jpg|txt|pdf)", false},
+    // No leading run: only the try at the first position can give a whole-path match.
+    {"track_caseless", "(.*/)?[0-9]{2} [^/]*\\.(mp3|flac|ogg)",
+     "(.*/)?[0-9]{2} [^/]*\\.(mp3|flac|ogg)", true},
+    {"track", "(.*/)?[0-9]{2} [^/]*\\.(mp3|flac|ogg)", "(.*/)?[0-9]{2} [^/]*\\.(mp3|flac|ogg)",
+     false},
 };
 
 std::string PathsFile();
@@ -200,7 +205,7 @@ void FilterPathsByExpression(benchmark::State& state) {
   }
   state.SetLabel(pattern.name);
 }
-BENCHMARK(FilterPathsByExpression)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterPathsByExpression)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // A temporary file of one text of each item a line.
 std::string WriteItemsFile(const char* AName, const TFileListViewItems& AItems,

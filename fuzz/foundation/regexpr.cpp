@@ -32,6 +32,19 @@ void Run(Engine& re, uint8_t modifiers, const typename Engine::TText& pattern,
     }
     re.Substitute(text.substr(0, 24));
   }
+  // A try at the first character alone finds Exec's first match, groups and all, whenever
+  // that starts there, and nothing otherwise.
+  int32_t first[30];
+  const bool atStart = re.Exec(text) && re.GetMatchPos(0) == 1;
+  for (int g = 0; g < 15; ++g) {
+    first[2 * g] = re.GetMatchPos(g);
+    first[2 * g + 1] = re.GetMatchLen(g);
+  }
+  if (re.ExecAtStart(text) != atStart) __builtin_trap();
+  for (int g = 0; atStart && g < 15; ++g) {
+    if (re.GetMatchPos(g) != first[2 * g] || re.GetMatchLen(g) != first[2 * g + 1])
+      __builtin_trap();
+  }
 }
 
 }  // namespace

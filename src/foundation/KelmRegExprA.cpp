@@ -1267,13 +1267,24 @@ bool TRegExprEngine<CharT>::PrepareProgram() {
 }
 
 template <typename CharT>
-bool TRegExprEngine<CharT>::Exec(const TText& input) {
+void TRegExprEngine<CharT>::SetInput(const TText& input) {
   ClearSubExpressions();
   input_ = input;
   hasInput_ = true;
   // Measured once here: ExecNext runs many searches over the same text.
   inputLength_ = std::char_traits<CharT>::length(input_.c_str());
+}
+
+template <typename CharT>
+bool TRegExprEngine<CharT>::Exec(const TText& input) {
+  SetInput(input);
   return Search(1);
+}
+
+template <typename CharT>
+bool TRegExprEngine<CharT>::ExecAtStart(const TText& input) {
+  SetInput(input);
+  return Search(1, true);
 }
 
 template <typename CharT>
@@ -1287,8 +1298,10 @@ bool TRegExprEngine<CharT>::ExecNext() {
   return Search(offset);
 }
 
+// With firstOnly, only the start at offset is tried, and only when the search would try
+// it: the hints that pass it over rule out a match there.
 template <typename CharT>
-bool TRegExprEngine<CharT>::Search(int32_t offset) {
+bool TRegExprEngine<CharT>::Search(int32_t offset, bool firstOnly) {
   ClearSubExpressions();
   if (!PrepareProgram()) return false;
   if (!hasInput_) {
@@ -1321,6 +1334,14 @@ bool TRegExprEngine<CharT>::Search(int32_t offset) {
   trail_.clear();
 
   if (anchored_) return TryAt(s);
+  if (firstOnly) {
+    if (endOnly_) return s == inEnd_ && TryAt(s);
+    if (startChar_ != CharT(0)) return in_[s] == startChar_ && TryAt(s);
+    if constexpr (sizeof(CharT) == 1) {
+      if (!firstChars_[U(in_[s])]) return false;
+    }
+    return TryAt(s);
+  }
   if (endOnly_) return TryAt(inEnd_);
   if (startChar_ != CharT(0)) {
     for (size_t p = static_cast<size_t>(s);;) {
@@ -1604,9 +1625,12 @@ bool TRegExprEngine<CharT>::Repeat(int scan, int kind, int next) {
       operand += 2 * IntUnits;
       break;
   }
-  // When a literal follows, only positions where its first character stands are tried.
-  const bool lookAhead = next != 0 && Kind(next) == rxLiteral;
+  // When a literal follows, only positions where its first character stands are tried
+  // (in either case when case is ignored).
+  const bool caseless = next != 0 && Kind(next) == rxLiteralCI && program_[next + NodeHeader] != 0;
+  const bool lookAhead = caseless || (next != 0 && Kind(next) == rxLiteral);
   const CharT want = lookAhead ? program_[next + NodeHeader] : CharT(0);
+  const CharT wantOther = caseless ? InvertCase(want) : want;
   const int32_t saved = cur_;
   int unit = 1;
   int32_t n = RepeatCount(operand, max, unit);
@@ -1614,7 +1638,7 @@ bool TRegExprEngine<CharT>::Repeat(int scan, int kind, int next) {
   if (unit == 0) n = std::max<int32_t>(min, 0);
   if (!lazy) {
     while (n >= min) {
-      if (!lookAhead || in_[cur_] == want) {
+      if (!lookAhead || in_[cur_] == want || in_[cur_] == wantOther) {
         const size_t mark = trail_.size();
         if (MatchPrim(next)) return true;
         if (aborted_) return false;
@@ -1627,7 +1651,7 @@ bool TRegExprEngine<CharT>::Repeat(int scan, int kind, int next) {
   } else {
     for (int32_t k = min; k <= n; ++k) {
       cur_ = saved + k * unit;
-      if (!lookAhead || in_[cur_] == want) {
+      if (!lookAhead || in_[cur_] == want || in_[cur_] == wantOther) {
         const size_t mark = trail_.size();
         if (MatchPrim(next)) return true;
         if (aborted_) return false;

@@ -103,6 +103,11 @@ class TRegExprEngine {
   void SetLinePairedSeparator(const TText& text);
   bool Compile();
   bool Exec(const TText& input);
+  // Exec for a rule that only a match from the first character satisfies: the same
+  // set-up and limits, then only the try that Exec makes first when it makes one at the
+  // first character. When that try matches, Exec finds the same match; later starts,
+  // which cannot decide such a rule, are not tried.
+  bool ExecAtStart(const TText& input);
   bool ExecNext();
   int32_t GetMatchPos(int index) const;
   int32_t GetMatchLen(int index) const;
@@ -164,7 +169,8 @@ class TRegExprEngine {
 
   // Search and matcher.
   bool PrepareProgram();
-  bool Search(int32_t offset);
+  void SetInput(const TText& input);
+  bool Search(int32_t offset, bool firstOnly = false);
   bool TryAt(int pos);
   int32_t RunEnd(int32_t p) const;
   bool MatchPrim(int scan);

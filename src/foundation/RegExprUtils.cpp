@@ -61,13 +61,17 @@ std::unique_ptr<Engine> CompiledEngine(const typename Engine::TText& pattern, bo
   return re;
 }
 
+}  // namespace
+
 template <typename Engine>
 bool MatchesWholeWith(Engine& re, const typename Engine::TText& text) {
-  return re.Exec(text) && re.GetMatchPos(0) == 1 &&
-         static_cast<size_t>(re.GetMatchLen(0)) == text.size();
+  // Exec's first match can be the whole text only when it starts at the first character,
+  // and then ExecAtStart finds the same match.
+  return re.ExecAtStart(text) && static_cast<size_t>(re.GetMatchLen(0)) == text.size();
 }
 
-}  // namespace
+template bool MatchesWholeWith(TRegExprA&, const std::string&);
+template bool MatchesWholeWith(TRegExprW&, const std::u16string&);
 
 bool NeedsWideRegExpr(std::string_view text) {
   for (unsigned char c : text) {

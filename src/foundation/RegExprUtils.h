@@ -25,6 +25,11 @@ std::string RegExprReplaceAll(const std::string& input, const std::string& patte
 // matchCase. Compiles the pattern at every call; TRegExprWholeMatch keeps it.
 bool RegExprMatchesWhole(const std::string& text, const std::string& pattern, bool matchCase);
 
+// RegExprMatchesWhole's rule on an engine the caller has set up (TRegExprA or TRegExprW).
+// No start after the first character is tried: none could satisfy the rule.
+template <typename Engine>
+bool MatchesWholeWith(Engine& re, const typename Engine::TText& text);
+
 // RegExprMatchesWhole with the pattern compiled once for many texts. Each engine is
 // compiled on its first use: the UTF-16 one for a pattern that needs it or a text holding
 // a byte from 128 up, else the 8-bit one. A pattern that does not compile matches nothing.
