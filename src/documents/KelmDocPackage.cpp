@@ -20,13 +20,14 @@ namespace {
 // which the archive replaces). Whatever has that name already (a folder the
 // user keeps there) stays: a fresh name beside it is taken instead, shortened
 // when the target's name leaves no room for it. Removed with its content when
-// the save ends.
+// the save ends; none is made where it could not be removed again.
 class TWorkFolder {
  public:
   explicit TWorkFolder(const std::string& ATarget) {
     const std::string target = ResolveLinkTarget(ATarget);
     const std::string folder = std::filesystem::path(target).parent_path().string();
     if (!folder.empty() && !ForceFolders(folder)) return;
+    if (!FolderEntriesRemovable(folder)) return;
     std::string path = target + ".temp";
     if (mkdir(path.c_str(), 0700) == 0) {
       FPath = path;

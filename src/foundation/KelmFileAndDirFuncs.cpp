@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "foundation/KelmTextFiles.h"
 
@@ -175,6 +176,25 @@ struct TFdCloser {
   }
 };
 
+// The flags that keep a file, or a folder's entries, where they are.
+constexpr int kFixedFlags = FS_IMMUTABLE_FL | FS_APPEND_FL;
+
+// The inode flags of a path opened with AOpenFlags besides reading; 0 where it
+// cannot be opened or its file system keeps none.
+int InodeFlags(const std::string& APath, int AOpenFlags) {
+  const int fd = open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | AOpenFlags);
+  if (fd < 0) return 0;
+  int flags = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+  close(fd);
+  return flags;
+}
+
+TFolderFlagsProbe& FolderFlagsProbe() {
+  static TFolderFlagsProbe probe;
+  return probe;
+}
+
 std::string RandomSuffix() {
   static thread_local std::mt19937_64 gen{std::random_device{}()};
   static constexpr char kHex[] = "0123456789abcdef";
@@ -185,6 +205,19 @@ std::string RandomSuffix() {
 }
 
 }  // namespace
+
+TFolderFlagsProbe SetFolderFlagsProbe(TFolderFlagsProbe AProbe) {
+  return std::exchange(FolderFlagsProbe(), std::move(AProbe));
+}
+
+bool FolderEntriesRemovable(const std::string& AFolder) {
+  std::string folder = AFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder.empty()) folder = ".";
+  const int flags =
+      FolderFlagsProbe() ? FolderFlagsProbe()(folder) : InodeFlags(folder, O_DIRECTORY);
+  return (flags & kFixedFlags) == 0;
+}
 
 bool FileRemovable(const std::string& AFileName) {
   std::string path = AFileName;
@@ -200,20 +233,16 @@ bool FileRemovable(const std::string& AFileName) {
   }
   const std::string folder = FolderPart(path).empty() ? "." : FolderPart(path);
   struct stat dir;
+  // An immutable folder fails the access check; an append-only one passes it.
   if (stat(folder.c_str(), &dir) != 0 ||
-      faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+      faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+      !FolderEntriesRemovable(folder))
     return false;
   const uid_t me = geteuid();
   if ((dir.st_mode & S_ISVTX) && me != 0 && me != st.st_uid && me != dir.st_uid) return false;
   if (!S_ISREG(st.st_mode)) return true;
   // The flags of a file we may not read stay unknown; the write tells then.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return true;
-  int flags = 0;
-  const bool fixed =
-      ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
-  close(fd);
-  return !fixed;
+  return (InodeFlags(path, O_NOFOLLOW) & kFixedFlags) == 0;
 }
 
 bool WriteAllBytes(int AFd, std::string_view ABytes) {
@@ -236,6 +265,8 @@ TFileReplacement::~TFileReplacement() {
 
 bool TFileReplacement::Create() {
   const std::string folder = FolderPart(target_);
+  // There the temporary file could be neither renamed nor removed again.
+  if (!FolderEntriesRemovable(folder)) return false;
   // Shortened so that a target name near the length limit still leaves room.
   const std::string prefix = folder + "." + target_.substr(folder.size(), 200) + ".tmp";
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

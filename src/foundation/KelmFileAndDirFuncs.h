@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/ScopedHook.h"
 
 // One direct sub-folder of a folder.
 struct TDirInfoRec {
@@ -61,10 +64,24 @@ bool CopyFileChecked(const std::string& ASource, const std::string& ADest, bool 
                      uint32_t AFlags);
 
 // Whether this process could remove the file, or rename another over it (a
-// symbolic link: the file it names): its folder takes changes, a folder with
-// the sticky bit lets us, and it is neither immutable nor append-only. True
-// for a path that names nothing.
+// symbolic link: the file it names): its folder takes changes and lets its
+// entries go (FolderEntriesRemovable), a folder with the sticky bit lets us,
+// and the file is neither immutable nor append-only. True for a path that
+// names nothing.
 bool FileRemovable(const std::string& AFileName);
+
+// False for a folder whose entries can be neither removed nor renamed, being
+// append-only or immutable: whatever is made there stays for good.
+bool FolderEntriesRemovable(const std::string& AFolder);
+
+// Gives a folder's inode flags (FS_APPEND_FL, FS_IMMUTABLE_FL, ...), 0 where
+// they are unknown; AFolder has no final delimiter. By default they are read
+// with FS_IOC_GETFLAGS; tests stand in for folders whose flags need root.
+using TFolderFlagsProbe = std::function<int(const std::string& AFolder)>;
+// Installs a probe (an empty one restores the default) and returns the previous
+// one; savers on other threads ask it too, so install it while none runs.
+TFolderFlagsProbe SetFolderFlagsProbe(TFolderFlagsProbe AProbe);
+using TScopedFolderFlagsProbe = TScopedHook<TFolderFlagsProbe, SetFolderFlagsProbe>;
 
 // Writes every byte, going on after interruptions by signals; False on any error.
 bool WriteAllBytes(int AFd, std::string_view ABytes);
@@ -81,7 +98,8 @@ class TFileReplacement {
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
   // Creates the temporary file: 0666 less the umask for a new file, else the
-  // existing file's mode and, where allowed, its owner.
+  // existing file's mode and, where allowed, its owner. False, with nothing
+  // made, in a folder whose entries cannot be removed or renamed.
   bool Create();
   bool Write(std::string_view ABytes);
   // The temporary file's descriptor while it is open, else -1.

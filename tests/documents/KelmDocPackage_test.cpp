@@ -1,5 +1,7 @@
 #include "documents/KelmDocPackage.h"
 
+#include <linux/fs.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "common/TempFolder.h"
+#include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmZIPObjects.h"
 
 namespace {
@@ -122,4 +125,25 @@ TEST(DocPackage, ThroughASymbolicLinkTheWorkFolderIsBesideTheFileItNames) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "links/link.pkg"));
   EXPECT_EQ(TZipFileExtractor(folder / "files/real.pkg").ExtractFileAsString("mimetype"), "type/x");
   EXPECT_EQ(Names(folder / "links"), std::vector<std::string>{"link.pkg"});
+}
+
+TEST(DocPackage, NoWorkFolderIsMadeWhereItCouldNotBeRemovedAgain) {
+  TTempFolder folder;
+  WriteBytes(folder / "pic.png", "picture bytes");
+  std::filesystem::create_directory(folder / "out");
+  const std::string target = folder / "out/out.pkg";
+  WriteBytes(target, "previous");
+  // Stands in for chattr +a, which needs root; notes what the folder holds
+  // whenever it is asked.
+  std::vector<std::vector<std::string>> seen;
+  TScopedFolderFlagsProbe probe([&](const std::string& AFolder) {
+    if (AFolder != folder / "out") return 0;
+    seen.push_back(Names(AFolder));
+    return FS_APPEND_FL;
+  });
+  EXPECT_FALSE(SaveDocPackage(target, {{"mimetype", "type/x"}, {"sub/a.xml", "<a/>"}},
+                              {{"media/p.png", folder / "pic.png"}}, true));
+  EXPECT_EQ(seen, std::vector<std::vector<std::string>>{{"out.pkg"}});
+  EXPECT_EQ(ReadBytes(target), "previous");
+  EXPECT_EQ(Names(folder / "out"), std::vector<std::string>{"out.pkg"});
 }

@@ -1,5 +1,6 @@
 #include "foundation/KelmFileAndDirFuncs.h"
 
+#include <linux/fs.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include "common/TempFolder.h"
+#include "foundation/KelmTextFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +161,34 @@ TEST_F(FolderTest, AFileIsRemovableWhereItsFolderTakesChanges) {
     return FileRemovable(file) && !FileRemovable(locked) && !FileRemovable(P("open/link"));
   });
   ::chmod(P("locked").c_str(), 0755);
+}
+
+TEST_F(FolderTest, NothingIsReplacedOrMadeInAFolderThatKeepsItsEntries) {
+  const std::string old = Write("kept/old.txt", "old");
+  const std::string source = Write("open/source.txt", "source");
+  const std::string fresh = P("kept/new.txt");
+  // Stands in for chattr +a and +i, which need root.
+  int flags = 0;
+  TScopedFolderFlagsProbe probe(
+      [&](const std::string& AFolder) { return AFolder == P("kept") ? flags : 0; });
+  for (const int fixed : {FS_APPEND_FL, FS_IMMUTABLE_FL, FS_APPEND_FL | FS_NOATIME_FL}) {
+    flags = fixed;
+    EXPECT_FALSE(FileRemovable(old)) << fixed;
+    EXPECT_TRUE(FileRemovable(fresh)) << fixed;  // names nothing
+    EXPECT_FALSE(TFileReplacement(old).Create()) << fixed;
+    EXPECT_FALSE(TFileReplacement(fresh).Create()) << fixed;
+    EXPECT_FALSE(ReplaceFileAtomically(old, "new")) << fixed;
+    EXPECT_FALSE(CopyFileChecked(source, fresh, false, 0)) << fixed;
+    EXPECT_EQ(std::distance(fs::directory_iterator(P("kept")), {}), 1) << "old.txt only";
+    EXPECT_EQ(Read(old), "old");
+  }
+  // Other flags keep nothing.
+  flags = FS_NOATIME_FL | FS_NODUMP_FL;
+  EXPECT_TRUE(FileRemovable(old));
+  EXPECT_TRUE(ReplaceFileAtomically(old, "new"));
+  EXPECT_TRUE(CopyFileChecked(source, fresh, false, 0));
+  EXPECT_EQ(Read(old), "new");
+  EXPECT_EQ(Read(fresh), "source");
 }
 
 TEST_F(FolderTest, CopyOntoTheSameFileIsRefused) {

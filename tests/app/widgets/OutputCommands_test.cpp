@@ -4,7 +4,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -29,10 +31,15 @@
 #include "common/WidgetTestApp.h"
 #include "components/ComboBoxes.h"
 #include "documents/OfficeJudge.h"
+#include "foundation/KelmFileAndDirFuncs.h"
 #include "foundation/KelmZIPObjects.h"
 #include "texts/widgets/SaveDialogs.h"
 
 namespace {
+
+bool Contains(const std::string& AText, const std::string& APart) {
+  return AText.find(APart) != std::string::npos;
+}
 
 class OutputCommandsTest : public MainWindowEnvTest {
  protected:
@@ -106,6 +113,52 @@ class OutputCommandsTest : public MainWindowEnvTest {
     });
   }
 
+  // The names in the output folder.
+  std::set<std::string> OutNames() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Out("")))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // Overwriting AName, which holds "old", with output ACode is refused as the
+  // old file cannot be removed, and the old file stays.
+  void ExpectOldFileKept(int32_t ACode, const std::string& AName) {
+    Messages.clear();
+    SaveAs(AName);
+    prog->RunOutput(ACode);
+    ASSERT_EQ(Messages.size(), 2u) << AName;  // the overwrite question, then the error
+    EXPECT_TRUE(Contains(Messages[1], "This file could not be deleted:\n\n" + Out(AName) +
+                                          "\n\nPossibly, the file is blocked by another "
+                                          "application."))
+        << Messages[1];
+    EXPECT_EQ(ReadBytes(Out(AName)), "old");
+  }
+
+  // Each kind of document overwritten, then made new, in an output folder whose
+  // entries cannot go: refused with its message before anything is written.
+  void ExpectDocumentsRefusedInOutputFolder() {
+    Make();
+    prog->cb_openfileaftercreation->setChecked(false);
+    AnswerDialogs();  // yes, overwrite
+    std::set<std::string> kept;
+    for (const auto& [code, ext] : {std::pair{22, "docx"}, std::pair{21, "odt"},
+                                    std::pair{20, "rtf"}, std::pair{23, "html"}}) {
+      const std::string old = std::string("old.") + ext, fresh = std::string("new.") + ext;
+      WriteBytes(Out(old), "old");
+      kept.insert(old);
+      ExpectOldFileKept(code, old);
+      Messages.clear();
+      SaveAs(fresh);
+      prog->RunOutput(code);
+      ASSERT_EQ(Messages.size(), 1u) << ext;
+      EXPECT_TRUE(Contains(Messages[0], "This file could not be created:\n\n" + Out(fresh)))
+          << Messages[0];
+      EXPECT_EQ(OutNames(), kept);
+    }
+    EXPECT_EQ(OpenedFiles(), "");
+  }
+
   std::string OpenedFiles() { return ReadBytes(Opened()); }
   // Waits for the detached opener to have written AExpected.
   void ExpectOpened(const std::string& AExpected) {
@@ -125,10 +178,6 @@ class OutputCommandsTest : public MainWindowEnvTest {
  private:
   std::string FPath;
 };
-
-bool Contains(const std::string& AText, const std::string& APart) {
-  return AText.find(APart) != std::string::npos;
-}
 
 TEST_F(OutputCommandsTest, CommandsAreEnabledAndNoVisibleFontsShowTheMessageBeforeAnyDialog) {
   Make();
@@ -492,18 +541,59 @@ TEST_F(OutputCommandsTest, AnOldFileThatCannotBeRemovedIsKeptAndNamedAsSuch) {
   // Stands in for immutable files, which a test cannot make.
   TScopedFileRemovableProbe probe(
       [](const std::string& AFileName) { return !Contains(AFileName, "fixed"); });
-  for (const auto& [code, name] : {std::pair{22, "fixed.docx"}, std::pair{12, "fixed.png"}}) {
-    Messages.clear();
-    SaveAs(name);
-    prog->RunOutput(code);
-    ASSERT_EQ(Messages.size(), 2u) << name;  // the overwrite question, then the error
-    EXPECT_TRUE(Contains(Messages[1], "This file could not be deleted:\n\n" + Out(name) +
-                                          "\n\nPossibly, the file is blocked by another "
-                                          "application."))
-        << Messages[1];
-    EXPECT_EQ(ReadBytes(Out(name)), "old");
-  }
+  for (const auto& [code, name] : {std::pair{22, "fixed.docx"}, std::pair{12, "fixed.png"}})
+    ExpectOldFileKept(code, name);
   EXPECT_EQ(OpenedFiles(), "");
+}
+
+TEST_F(OutputCommandsTest, DocumentsAreRefusedBeforeAnythingIsWrittenInAnAppendOnlyFolder) {
+  // Stands in for chattr +a on the output folder, which needs root; notes what
+  // the folder holds whenever it is asked.
+  std::vector<std::set<std::string>> seen;
+  TScopedFolderFlagsProbe probe([&](const std::string& AFolder) {
+    if (AFolder != folder_ / "out") return 0;
+    seen.push_back(OutNames());
+    return FS_APPEND_FL;
+  });
+  ExpectDocumentsRefusedInOutputFolder();
+  ASSERT_FALSE(seen.empty());
+  for (const std::set<std::string>& names : seen)
+    for (const std::string& name : names) EXPECT_EQ(name.substr(0, 4), "old.") << name;
+}
+
+// Sets an inode flag of a folder while it lives, as chattr does; Set() is
+// false where that needs root or the file system keeps no such flag.
+class TScopedFolderFlag {
+ public:
+  TScopedFolderFlag(const std::string& AFolder, int AFlag)
+      : FFd(::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), FFlag(AFlag) {
+    int flags = 0;
+    FSet = FFd >= 0 && ::ioctl(FFd, FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags |= FFlag, ::ioctl(FFd, FS_IOC_SETFLAGS, &flags) == 0);
+  }
+  ~TScopedFolderFlag() {
+    int flags = 0;
+    if (FSet && ::ioctl(FFd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FFlag;
+      ::ioctl(FFd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (FFd >= 0) ::close(FFd);
+  }
+  TScopedFolderFlag(const TScopedFolderFlag&) = delete;
+  TScopedFolderFlag& operator=(const TScopedFolderFlag&) = delete;
+  bool Set() const { return FSet; }
+
+ private:
+  int FFd;
+  int FFlag;
+  bool FSet = false;
+};
+
+TEST_F(OutputCommandsTest, DocumentsLeaveNothingInARealAppendOnlyFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root sets the append-only flag";
+  TScopedFolderFlag appendOnly(folder_ / "out", FS_APPEND_FL);
+  if (!appendOnly.Set()) GTEST_SKIP() << "the file system keeps no append-only flag";
+  ExpectDocumentsRefusedInOutputFolder();
 }
 
 TEST_F(OutputCommandsTest, ARunOfImagesOpensOnlyItsFirstFileAndShowsOnlyItsFirstFailure) {
