@@ -977,13 +977,14 @@ std::vector<uint32_t> ItemProperties(TInfoSource& ASource, uint64_t AContent, ui
   return {};
 }
 
-// Applies the clean aperture and rotation properties among AIndices (1-based into
-// the property container AProperties) to a picture of AWidth x AHeight, in the
-// order they are listed: a clean aperture's size is in the orientation of the
-// properties before it.
-void ApplyItemTransforms(TInfoSource& ASource, const TBox& AProperties,
-                         const std::vector<uint32_t>& AIndices, int32_t& AWidth,
-                         int32_t& AHeight) {
+// Sizes an item by the properties AIndices (1-based into the property container
+// AProperties) tie to it: its own spatial extent, when one has two sides above 0
+// (else AWidth x AHeight stays), then its clean aperture and rotation in the order
+// they are listed: a clean aperture's size is in the orientation of the properties
+// before it. A grid's own extent is the picture's; its tiles' are padded to the
+// coder's block size.
+void ApplyItemProperties(TInfoSource& ASource, const TBox& AProperties,
+                         const std::vector<uint32_t>& AIndices, int32_t& AWidth, int32_t& AHeight) {
   if (AIndices.empty()) return;
   struct TProperty {
     uint64_t Content;
@@ -1002,6 +1003,20 @@ void ApplyItemTransforms(TInfoSource& ASource, const TBox& AProperties,
     TProperty& p = boxes.emplace_back(TProperty{pos + 8, length, {}});
     std::memcpy(p.Type, h + 4, 4);
     pos += length;
+  }
+  for (const uint32_t index : AIndices) {
+    if (index == 0 || index > boxes.size()) continue;
+    const TProperty& box = boxes[index - 1];
+    if (std::string_view(box.Type, 4) != "ispe" || box.Length < 8 + 12) continue;
+    uint8_t e[12] = {};
+    if (ASource.ReadAt(box.Content, e, sizeof e) < sizeof e) continue;
+    const int32_t width = SignedOrZero(TByteView(e, sizeof e).U32BE(4));
+    const int32_t height = SignedOrZero(TByteView(e, sizeof e).U32BE(8));
+    if (width > 0 && height > 0) {
+      AWidth = width;
+      AHeight = height;
+      break;
+    }
   }
   for (const uint32_t index : AIndices) {
     if (index == 0 || index > boxes.size()) continue;
@@ -1174,6 +1189,7 @@ bool TImageInfo::ReadHEIF(TInfoSource& ASource) {
       if (!walker.Read(ABox.Content(), e, sizeof e)) return TBoxStep::Fail;
       const int32_t width = SignedOrZero(TByteView(e, sizeof e).U32BE(4));
       const int32_t height = SignedOrZero(TByteView(e, sizeof e).U32BE(8));
+      // The largest extent stands for the picture when the primary item has none.
       if (width > Width || height > Height) {
         Width = width;
         Height = height;
@@ -1218,9 +1234,9 @@ bool TImageInfo::ReadHEIF(TInfoSource& ASource) {
     return TBoxStep::Next;
   });
   if (walked && primary && ipco && ipma && ipma->Length > 8) {
-    ApplyItemTransforms(ASource, *ipco,
-                        ItemProperties(ASource, ipma->Content(), ipma->Length - 8, *primary),
-                        Width, Height);
+    ApplyItemProperties(ASource, *ipco,
+                        ItemProperties(ASource, ipma->Content(), ipma->Length - 8, *primary), Width,
+                        Height);
   }
   return walked && Format != iifUnknow && Width >= 1 && Height >= 1;
 }

@@ -22,14 +22,18 @@ bool Remains(TInfoSource& AStream, uint64_t APos, uint64_t AN) {
 }
 
 // The channel count of the MPEG-4 audio decoder configuration in an esds box's
-// content, 0 when it holds none or leaves the count to a program config element.
+// content, 0 when it holds none.
 int32_t EsdsChannelCount(const TByteView& AEsds) {
   uint64_t pos = 4;  // version and flags
+  uint64_t length = 0;
   // A descriptor's tag, then its length in up to four 7-bit groups.
   auto enter = [&](uint8_t ATag) {
     if (AEsds.U8(pos++) != ATag) return false;
+    length = 0;
     for (int i = 0; i < 4; ++i) {
-      if ((AEsds.U8(pos++) & 0x80) == 0) break;
+      const uint8_t b = AEsds.U8(pos++);
+      length = length << 7 | (b & 0x7Fu);
+      if ((b & 0x80) == 0) break;
     }
     return AEsds.Has(pos, 1);
   };
@@ -45,22 +49,68 @@ int32_t EsdsChannelCount(const TByteView& AEsds) {
   if (objectType != 0x40 && (objectType < 0x66 || objectType > 0x68)) return 0;
   pos += 13;
   if (!enter(0x05)) return 0;
-  // The audio specific config: object type (5 bits, 6 more after 31), frequency
-  // index (4 bits, an explicit 24-bit rate after 15), channel configuration (4 bits).
-  uint64_t bit = pos * 8;
+  // The audio specific config, within its descriptor and the box. Bits past the
+  // end read as 0; the reads only move forward, so one check after the last bit
+  // tells whether every bit lay inside.
+  const TByteView config(AEsds.Data() + pos, std::min<uint64_t>(length, AEsds.Size() - pos));
+  uint64_t bit = 0;
   auto take = [&](uint32_t AN) {
     uint32_t value = 0;
     for (uint32_t i = 0; i < AN; ++i, ++bit) {
-      value = value << 1 | ((AEsds.U8(bit / 8) >> (7 - bit % 8)) & 1u);
+      value = value << 1 | ((config.U8(bit / 8) >> (7 - bit % 8)) & 1u);
     }
     return value;
   };
-  if (take(5) == 31) take(6);
-  if (take(4) == 15) take(24);
+  auto inside = [&] { return config.Has(0, (bit + 7) / 8); };
+  // Object type: 5 bits, 6 more after 31; frequency index: 4 bits, an explicit
+  // 24-bit rate after 15.
+  auto audioObjectType = [&] {
+    const uint32_t type = take(5);
+    return type == 31 ? 32 + take(6) : type;
+  };
+  auto frequency = [&] {
+    if (take(4) == 15) take(24);
+  };
+  uint32_t type = audioObjectType();
+  frequency();
   const uint32_t configuration = take(4);
-  if (!AEsds.Has(0, (bit + 7) / 8)) return 0;
+  if (!inside()) return 0;
   static constexpr int32_t kCounts[16] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8, 0};
-  return kCounts[configuration];
+  if (configuration != 0) return kCounts[configuration];
+
+  // Configuration 0: a program config element after the general audio config
+  // lists the channel elements. With spectral band replication (5) or parametric
+  // stereo (29) signalled, the core's rate and object type come first.
+  if (type == 5 || type == 29) {
+    frequency();
+    type = audioObjectType();
+    if (type == 22) take(4);  // a channel configuration of its own
+  }
+  // Only the general audio object types carry that config.
+  static constexpr uint32_t kGeneralAudio = 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 6 |
+                                            1u << 7 | 1u << 17 | 1u << 19 | 1u << 20 | 1u << 21 |
+                                            1u << 22 | 1u << 23;
+  if (type >= 32 || (kGeneralAudio >> type & 1u) == 0) return 0;
+  take(1);                      // frame length flag
+  if (take(1)) take(14);        // depends on a core coder, with its delay
+  take(1);                      // extension flag
+  take(4 + 2 + 4);              // element tag, object type, frequency index
+  uint32_t elements = take(4);  // front
+  elements += take(4);          // side
+  elements += take(4);          // back
+  const uint32_t lfe = take(2);
+  take(3 + 4);           // data and coupling element counts
+  if (take(1)) take(4);  // mono mixdown
+  if (take(1)) take(4);  // stereo mixdown
+  if (take(1)) take(3);  // matrix mixdown
+  int32_t count = 0;
+  for (uint32_t e = 0; e < elements; ++e) {
+    count += take(1) != 0 ? 2 : 1;  // a channel pair or a single channel
+    take(4);
+  }
+  take(4 * lfe);
+  count += static_cast<int32_t>(lfe);
+  return inside() ? count : 0;
 }
 
 // The channel count of the esds box among the child boxes of the audio sample entry
@@ -84,8 +134,9 @@ int32_t EsdsChannels(TInfoSource& AStream, uint64_t AEntry, const TByteView& AHe
       continue;
     }
     if (std::memcmp(h.data() + 4, "esds", 4) == 0) {
-      // The descriptors needed lie in the first few dozen bytes.
-      const std::vector<uint8_t> esds = BytesAt(AStream, pos + 8, std::min<uint64_t>(size - 8, 128));
+      // The descriptors needed lie in the first few hundred bytes (a URL may take 255).
+      const std::vector<uint8_t> esds =
+          BytesAt(AStream, pos + 8, std::min<uint64_t>(size - 8, 512));
       return EsdsChannelCount(TByteView(esds));
     }
     pos += size;

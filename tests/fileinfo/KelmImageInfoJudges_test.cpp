@@ -443,26 +443,16 @@ TEST_F(MadeImageJudges, BoxFormatsMatchExiftoolAndIdentify) {
     SCOPED_TRACE(name);
     auto& j = judged_[i];
     const TImageInfo info = ReadCase(i);
-    // Every image spatial extent counts; the one with a larger side wins.
+    // Every image spatial extent counts; the size is the primary picture's.
     TStrArray extents;
     SplitText(extents, ",", j["ex.extents"]);
-    int32_t w = 0, h = 0;
-    for (const std::string& extent : extents) {
-      const int32_t ew = std::stoi(extent), eh = std::stoi(extent.substr(extent.find(' ')));
-      if (ew > w || eh > h) {
-        w = ew;
-        h = eh;
-      }
-    }
     EXPECT_EQ(info.ImageCount, static_cast<int32_t>(extents.size()));
-    EXPECT_EQ(SizeText(info), std::to_string(w) + " " + std::to_string(h));
+    EXPECT_EQ(SizeText(info), j["id"]);
+    EXPECT_EQ(SizeText(info), j["ex.ImageWidth"] + " " + j["ex.ImageHeight"]);
     if (name == "small.heic") {
-      // The tile is larger than the picture: the rule reports the tile.
-      EXPECT_EQ(SizeText(info), "64 64");
-      EXPECT_EQ(j["id"], "64 48");
-    } else {
-      EXPECT_EQ(SizeText(info), j["id"]);
-      EXPECT_EQ(SizeText(info), j["ex.ImageWidth"] + " " + j["ex.ImageHeight"]);
+      // A grid whose one tile, 64 x 64, is larger than the picture.
+      EXPECT_EQ(SizeText(info), "64 48");
+      EXPECT_EQ(extents.size(), 2u);
     }
   }
   // JPEG XL: a codestream gives nothing.

@@ -889,12 +889,11 @@ TEST(ImageInfo, HeifPrimaryItemCleanApertureAndRotation) {
       {"irot 180", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x85"), 1)), 98, 64},
       {"irot before clap", HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x83\x87"), 1)),
        61, 97},
-      {"another item's", HeifItems(props, item1 + BE16(2),
-                                   ipma(entry(1, "\x81\x82\x83") + entry(2, "\x86"), 2)),
-       98, 64},
+      {"another item's",
+       HeifItems(props, item1 + BE16(2), ipma(entry(1, "\x81\x82\x83") + entry(2, "\x86"), 2)), 40,
+       30},
       {"the primary after another item",
-       HeifItems(props, item1 + BE16(2), ipma(entry(1, "\x81") + entry(2, "\x86\x03"), 2)), 64,
-       98},
+       HeifItems(props, item1 + BE16(2), ipma(entry(1, "\x81") + entry(2, "\x86\x03"), 2)), 30, 40},
       {"clap larger than the picture",
        HeifItems(props, item1 + BE16(1), ipma(entry(1, "\x81\x88"), 1)), 98, 64},
       {"clap without denominator",
@@ -931,6 +930,44 @@ TEST(ImageInfo, HeifPrimaryItemCleanApertureAndRotation) {
     EXPECT_EQ(info.Width, f.width);
     EXPECT_EQ(info.Height, f.height);
   }
+}
+
+// libheif stores a picture whose sides are not multiples of its tile as a grid of
+// one padded tile: the primary item, the grid, has an extent of its own, smaller
+// than the tile's. heif-info, exiftool and identify give 97 x 61 for the file.
+TEST(ImageInfo, HeifPrimaryItemOwnExtent) {
+  // Properties: 1 ispe 98 x 64 of the tile, 2 ispe 97 x 61, 3 ispe 0 x 61, 4 irot 90.
+  const std::string props = Ispe(98, 64) + Ispe(97, 61) + Ispe(0, 61) + Irot(1);
+  auto file = [&](uint16_t APrimary, const std::string& AIndices) {
+    const std::string tile = BE16(1) + "\x01\x81";
+    return HeifItems(props, std::string(4, '\0') + BE16(APrimary),
+                     BE32(2) + tile + BE16(2) + static_cast<char>(AIndices.size()) + AIndices);
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    int32_t width, height;
+  } cases[] = {
+      {"the grid's own extent", file(2, "\x02"), 97, 61},
+      {"marked essential, then turned", file(2, "\x82\x04"), 61, 97},
+      // Else the largest extent stands for the picture.
+      {"no extent of its own", file(2, "\x04"), 64, 98},
+      {"a side of 0", file(2, "\x03"), 98, 64},
+      {"a side of 0, then a whole extent", file(2, "\x03\x02"), 97, 61},
+      {"an item with no properties", file(3, "\x02"), 98, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectResults(Read(c.file, "heic"), iifHEIF, c.width, c.height, 0, 0, 3, 0);
+  }
+
+  // heif-enc -q 10 of a 97 x 61 picture; the tile's ispe comes first.
+  TImageInfo info;
+  ASSERT_TRUE(info.ReadFromFile(QUENDEL_TEST_DATA "/fileinfo/heif_grid_97x61.heic"));
+  EXPECT_EQ(info.Format, iifHEIF);
+  EXPECT_EQ(info.Width, 97);
+  EXPECT_EQ(info.Height, 61);
+  EXPECT_EQ(info.ImageCount, 2);
 }
 
 // OS/2 bitmaps that ImageMagick wrote as BMP2 (12-byte core header); exiftool gives

@@ -39,6 +39,11 @@ const std::vector<TMp4Case>& Cases() {
        "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=10:sample_rate=96000 -ac 2 "
        "-c:a aac hires.m4a",
        false},
+      // Three channels: channel configuration 0 and a program config element.
+      {"three.m4a",
+       "ffmpeg -v error -y -f lavfi -i anoisesrc=d=0.5:c=pink:r=32000 -ac 3 "
+       "-af aformat=channel_layouts=3.0 -c:a aac three.m4a",
+       false},
       {"video.mp4",
        "ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=30000/1001:duration=2 "
        "-c:v mpeg4 video.mp4",

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace mp4_fixture;
+using namespace std::string_literals;
 
 std::string AudioStsd(uint32_t AChannels, uint32_t ARate) {
   std::string entry(36, '\0');
@@ -83,20 +84,63 @@ std::string AudioStsdWith(uint32_t AChannels, const std::string& AChildren, int 
   return Atom("stsd", std::string(4, '\0') + BE32Bytes(1) + entry);
 }
 
-// The esds box ffmpeg writes for 5.1 AAC at 48000 Hz (channel configuration 6, in
-// four-byte descriptor lengths), with its audio specific config replaced by AConfig
-// when given, and the object type by AObjectType.
-std::string Esds(const std::string& AConfig = "\x11\xB0", uint8_t AObjectType = 0x40) {
-  const std::string config = AConfig + std::string("\x56\xE5\x00", 3).substr(0, 5 - AConfig.size());
-  return Atom("esds", std::string("\0\0\0\0\x03\x80\x80\x80\x25\0\x01\0\x04\x80\x80\x80\x17", 17) +
-                          static_cast<char>(AObjectType) +
-                          std::string("\x15\0\0\0\0\x01\x77\0\0\x01\0\xB7\x05\x80\x80\x80\x05", 17) +
-                          config + std::string("\x06\x80\x80\x80\x01\x02", 6));
+// The esds box content ffmpeg writes for 5.1 AAC at 48000 Hz (channel configuration
+// 6, in four-byte descriptor lengths), with its audio specific config replaced by
+// AConfig when given (a shorter one filled up from ffmpeg's), the object type by
+// AObjectType and the config's descriptor length by AConfigLength.
+std::string EsdsContent(const std::string& AConfig = "\x11\xB0", uint8_t AObjectType = 0x40,
+                        int AConfigLength = -1) {
+  const std::string config =
+      AConfig.size() < 5 ? AConfig + std::string("\x56\xE5\x00", 3).substr(0, 5 - AConfig.size())
+                         : AConfig;
+  auto descriptor = [](char ATag, size_t ALength) {
+    return std::string{ATag, '\x80', '\x80', '\x80', static_cast<char>(ALength)};
+  };
+  const std::string decoder =
+      static_cast<char>(AObjectType) + std::string("\x15\0\0\0\0\x01\x77\0\0\x01\0\xB7", 12) +
+      descriptor(0x05, AConfigLength < 0 ? config.size() : AConfigLength) + config;
+  const std::string es = std::string("\0\x01\0", 3) + descriptor(0x04, decoder.size()) + decoder +
+                         descriptor(0x06, 1) + "\x02";
+  return std::string(4, '\0') + descriptor(0x03, es.size()) + es;
 }
+
+std::string Esds(const std::string& AConfig = "\x11\xB0", uint8_t AObjectType = 0x40,
+                 int AConfigLength = -1) {
+  return Atom("esds", EsdsContent(AConfig, AObjectType, AConfigLength));
+}
+
+// Audio specific configs of channel configuration 0, each followed by a whole program
+// config element; mutagen counts the same channels in them. AAC LC at 48000 Hz
+// unless said otherwise. The element's other fields (its tag, object type,
+// frequency, the data and coupling elements, the mixdown values and the elements'
+// tags) hold values that make a field read a bit too short or too long land on
+// another layout.
+// 5.1: front a single channel and a pair, back a pair, one LFE; the three mixdowns
+// set, with 10, 8 and 6.
+const std::string kPce51 = "\x11\x80\x37\x48\x05\x21\xAC\x72\x2D\x97\x60\x00"s;
+// One pair in front, behind the three mixdowns, with 13, 15 and 0.
+const std::string kPcePair = "\x11\x80\x94\xC4\x00\x43\xDF\xC4\x13\x0C\x00"s;
+// A single channel at the side and one at the back.
+const std::string kPceSideBack = "\x11\x80\x3B\x00\x44\x40\x1E\xBA\x70\x00"s;
+// A single channel in front and an LFE.
+const std::string kPceFrontLfe = "\x11\x80\xE0\xC4\x01\x22\x1D\xC7\x50\x00"s;
+// One single channel in front.
+const std::string kPceSingle = "\x11\x80\x04\xC4\x00\x00\x00\x00"s;
+// Parametric stereo (29) over explicit 48000 and 96000 Hz rates, the core LC with a
+// core coder delay; a single channel in front and a pair at the side.
+const std::string kPceParametric =
+    "\xEF\x80\x5D\xC0\x07\x80\xBB\x80\x09\xFF\xFC\x09\x88\x80\x00\x02\x00\x00"s;
+// Band replication (5) of a 24000 Hz core to 48000 Hz, the same single channel and pair.
+const std::string kPceReplication = "\x2B\x01\x88\x02\x62\x20\x00\x00\x80\x00"s;
+// Object types 36 (after the escape 31) and 8 (CELP), which have no program config
+// element; what follows would read as three channels.
+const std::string kPceEscaped = "\xF8\x86\x00\x13\x20\x00\x00\x04\x40\x00"s;
+const std::string kPceCelp = "\x41\x80\x04\xC8\x00\x00\x01\x10\x00"s;
 
 // AAC in MP4 stores 2 in the entry's channel field whatever the layout; ffprobe and
 // mutagen give 6 channels for ffmpeg's 5.1 file, which has the entry and esds below.
 TEST(MediaInfoMP4, AacChannelsFromTheDecoderConfiguration) {
+  const std::string cut = EsdsContent(kPce51);
   const struct {
     const char* name;
     std::string stsd;
@@ -110,8 +154,6 @@ TEST(MediaInfoMP4, AacChannelsFromTheDecoderConfiguration) {
       // Object type 31 takes 6 more bits; frequency index 15 an explicit 24-bit rate.
       {"escaped object type", AudioStsdWith(2, Esds("\xF8\x66\xC0")), aicMultiChannel},
       {"explicit rate", AudioStsdWith(2, Esds("\x17\x80\x5D\xC0\x30")), aicMultiChannel},
-      // Configuration 0 leaves the layout to a program config element: the entry counts.
-      {"configuration 0", AudioStsdWith(2, Esds("\x11\x80")), aicStereo},
       {"MP3 object type", AudioStsdWith(2, Esds("\x11\xB0", 0x6B)), aicStereo},
       {"no esds", AudioStsdWith(2, Atom("btrt", std::string(12, '\0'))), aicStereo},
       {"QuickTime version 1 with a wave box",
@@ -119,6 +161,23 @@ TEST(MediaInfoMP4, AacChannelsFromTheDecoderConfiguration) {
        aicMultiChannel},
       {"QuickTime version 2", AudioStsdWith(2, Esds(), 2), aicMultiChannel},
       {"esds running past its entry", AudioStsdWith(2, Esds().substr(0, 40)), aicStereo},
+      // Configuration 0: the program config element counts the channels.
+      {"element of 5.1 with mixdowns", AudioStsdWith(2, Esds(kPce51)), aicMultiChannel},
+      {"element of one pair under a mono entry", AudioStsdWith(1, Esds(kPcePair)), aicStereo},
+      {"element of side and back", AudioStsdWith(1, Esds(kPceSideBack)), aicStereo},
+      {"element of front and LFE", AudioStsdWith(1, Esds(kPceFrontLfe)), aicStereo},
+      {"element of one single channel", AudioStsdWith(1, Esds(kPceSingle)), aicMono},
+      {"element of one single channel under a stereo entry", AudioStsdWith(2, Esds(kPceSingle)),
+       aicStereo},
+      {"element after parametric stereo", AudioStsdWith(2, Esds(kPceParametric)), aicMultiChannel},
+      {"element after band replication", AudioStsdWith(2, Esds(kPceReplication)), aicMultiChannel},
+      // No element to count, or one cut short (9 or 8 of its config's 12 bytes, the
+      // LFE ends at bit 80): the entry's count stands.
+      {"escaped object type without an element", AudioStsdWith(1, Esds(kPceEscaped)), aicMono},
+      {"CELP, without an element", AudioStsdWith(1, Esds(kPceCelp)), aicMono},
+      {"element cut short by its descriptor", AudioStsdWith(1, Esds(kPce51, 0x40, 9)), aicMono},
+      {"element cut short by the box",
+       AudioStsdWith(1, Atom("esds", cut.substr(0, cut.size() - 6 - 4))), aicMono},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,6 +188,19 @@ TEST(MediaInfoMP4, AacChannelsFromTheDecoderConfiguration) {
     EXPECT_EQ(mp4.AudioChannels, c.channels);
     EXPECT_EQ(mp4.AudioSampleRate, 48000);
   }
+
+  // ffmpeg writes 3 channels (-ac 3, layout 3.0) as configuration 0 with an element
+  // of a pair and an LFE; ffprobe and mutagen give 3 channels.
+  const std::string file = QUENDEL_TEST_DATA "/fileinfo/aac_pce_3ch.m4a";
+  const std::string bytes = ReadBytes(file);
+  const size_t config = bytes.find("\x05\x80\x80\x80"s, bytes.find("esds"));
+  ASSERT_NE(config, std::string::npos);
+  const TByteView v(bytes);
+  EXPECT_EQ(v.U16BE(config + 5) >> 3 & 0xF, 0);  // the channel configuration
+  TMediaInfoMP4 mp4;
+  ASSERT_TRUE(mp4.ReadFromFile(file));
+  EXPECT_EQ(mp4.AudioChannels, aicMultiChannel);
+  EXPECT_EQ(mp4.AudioSampleRate, 32000);
 }
 
 // A track whose media header, of version 0 or 1, carries the time scale.
