@@ -169,8 +169,9 @@ TEST_F(Mp4Judges, AudioRateChannelsAndTagsAgreeWithFfprobeAndMutagen) {
     EXPECT_EQ(info.FileKind, 1);
     EXPECT_EQ(std::to_string(info.AudioSampleRate), j["ff.rate"]);
     EXPECT_EQ(std::to_string(info.AudioSampleRate), j["mu.rate"]);
-    // The count comes from the sample entry, as mutagen takes it; for mono AAC
-    // ffmpeg stores 2 there and ffprobe reads the decoder configuration instead.
+    // Counted as mutagen counts, from the decoder configuration (its program
+    // config element too) but for a mono one under a stereo entry; ffprobe
+    // reads the configuration alone, and so counts mono AAC as 1.
     EXPECT_EQ(info.AudioChannels, AudioChannelsFromCount(std::stoi(j["mu.channels"])));
     if (j["mu.channels"] == j["ff.channels"])
       EXPECT_EQ(info.AudioChannels, AudioChannelsFromCount(std::stoi(j["ff.channels"])));
