@@ -191,7 +191,11 @@ int32_t TFileListViewState::AddFile(const std::string& APath, bool AFinishAdding
 void TFileListViewState::AddPaths(const TStrArray& APaths, bool AFinishAdding) {
   if (APaths.empty()) return;
   BeginAddingBatch();
-  TScopeExit endBatch([this] { EndAddingBatch(); });
+  // Not when the end of adding destroyed the view.
+  const std::weak_ptr<const bool> life = FLife;
+  TScopeExit endBatch([this, &life] {
+    if (!life.expired()) EndAddingBatch();
+  });
   for (const std::string& path : APaths) AddFile(path, false);
   if (AFinishAdding) FinishAdding();
 }
@@ -203,7 +207,10 @@ void TFileListViewState::AddDroppedFiles(const TStrArray& AFileNames, bool AFini
 void TFileListViewState::AddFileList(const TStrArray& AList, bool AFinishAdding) {
   if (AList.empty()) return;
   BeginListUpdate();
-  TScopeExit endUpdate([this] { EndListUpdate(); });
+  const std::weak_ptr<const bool> life = FLife;
+  TScopeExit endUpdate([this, &life] {
+    if (!life.expired()) EndListUpdate();
+  });
   for (const std::string& path : AList) AddFile(path, false);
   if (AFinishAdding) FinishAdding();
 }
@@ -315,31 +322,33 @@ void TFileListViewState::ShowSearchCounts(TFileFinderObj& AFinder, int32_t AFile
 
 // ==== Finishing
 
-void TFileListViewState::FinishAdding() {
+bool TFileListViewState::FinishAdding() {
   // A bulk update's end does the same work.
-  if (Updating()) return;
+  if (Updating()) return true;
   UpdateItemCount();
-  StartReaders();
+  return StartReaders();
 }
 
-void TFileListViewState::StartReaders() {
+bool TFileListViewState::StartReaders() {
+  // Each event below may destroy the view: nothing of it is used after that.
+  const std::weak_ptr<const bool> life = FLife;
   bool resorted = false;
   if (AutoSortColumn != flvColNone) {
     AutoSort();
+    if (life.expired()) return false;
     resorted = true;
   }
-  if (OnAddingDone) OnAddingDone(FSender, RecentlyAdded);
-  RecentlyAdded.clear();
-  // A folder search has ended: done calls held during it run now. Their end of
-  // reading may destroy the view.
-  const std::weak_ptr<const bool> life = FLife;
-  RunHeldReaderDoneCalls();
-  if (life.expired()) return;
+  // Moved out first: the handler may destroy the view, or add items that the next
+  // end of adding reports.
+  const TIntArray added = std::exchange(RecentlyAdded, {});
+  if (!RaiseEvent(OnAddingDone, added)) return false;
+  // A folder search has ended: done calls held during it run now.
+  if (!RunHeldReaderDoneCalls()) return false;
   if (!UseThreads) {
     // The other kinds were read while the items were added; checksums have
     // no slot to fill then, so the new items get theirs here.
     if (FReadOut.CheckSums) ComputeCheckSumsAtOnce(FindCheckSumStartIndex(Items, resorted));
-    return;
+    return true;
   }
   const std::pair<bool, TFileListViewReaderKind> starters[] = {
       {FReadOut.AudioInfo, flvReaderAudio},       {FReadOut.VideoInfo, flvReaderVideo},
@@ -348,8 +357,9 @@ void TFileListViewState::StartReaders() {
       {FReadOut.Attributes, flvReaderAttributes}, {FReadOut.VolumeInfo, flvReaderVolume}};
   for (const auto& [on, kind] : starters) {
     if (on) StartReader(kind, resorted);
-    if (life.expired()) return;
+    if (life.expired()) return false;
   }
+  return true;
 }
 
 void TFileListViewState::CheckReadingOutDone() {
@@ -362,12 +372,7 @@ void TFileListViewState::CheckReadingOutDone() {
   const std::weak_ptr<const bool> life = FLife;
   if (column != flvColNone && keyFromReaders && !SearchingFolder) AutoSort();
   if (life.expired()) return;
-  if (OnReadingOutDone) {
-    // A copy: the handler's own function must not go with the view while it runs.
-    const TFileListViewNotifyProc handler = OnReadingOutDone;
-    handler(FSender);
-    if (life.expired()) return;
-  }
+  if (!RaiseEvent(OnReadingOutDone)) return;
   Repaint();
 }
 

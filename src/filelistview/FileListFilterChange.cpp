@@ -14,8 +14,8 @@ int32_t TFileListViewState::NumberOfFilters() const {
   return count;
 }
 
-void TFileListViewState::DoFilterChange() {
-  if (OnFilterChange) OnFilterChange(FSender, NumberOfFilters());
+bool TFileListViewState::DoFilterChange() {
+  return RaiseEvent(OnFilterChange, NumberOfFilters());
 }
 
 bool TFileListViewState::HasNonMatchingItems() {

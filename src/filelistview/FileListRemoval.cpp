@@ -49,10 +49,13 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   if (FFilterOn || !RecentlyAdded.empty()) newIndex.assign(n, -1);
   size_t kept = 0, i = 0;
   bool listChanged = false;
+  // An OnDeleteItem handler may destroy the view: the loop stops, and nothing of the
+  // view is touched on the way out.
+  const std::weak_ptr<const bool> life = FLife;
   BeginListUpdate();
   bool bracketOpen = true;
   const auto endBracket = [&] {
-    if (bracketOpen) EndListUpdate();
+    if (bracketOpen && !life.expired()) EndListUpdate();
     bracketOpen = false;
   };
   TScopeExit closeBracket(endBracket);
@@ -63,6 +66,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
     const bool wasRemoving = RemovingItems;
     RemovingItems = true;
     TScopeExit closeUp([&] {
+      if (life.expired()) return;
       // The gap of the items removed so far closes; the rest stays where it is (as a
       // handler that changed the list left it).
       const size_t size = Items.size();
@@ -92,7 +96,8 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       bool remove = ACandidate(index);
       if (remove && OnDeleteItem) {
         bool canDelete = true;
-        OnDeleteItem(FSender, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete);
+        if (!RaiseEvent(OnDeleteItem, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete))
+          return;
         remove = canDelete;
         // The handler changed the list: nothing more is asked or removed.
         if (Items.size() != n) {
@@ -123,7 +128,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   DeletionDone();
 }
 
-void TFileListViewState::DeletionDone() {
+bool TFileListViewState::DeletionDone() {
   if (!Items.empty()) {
     // Running readers stop at their next batch and read the rest again.
     for (TFileListViewReaderState& reader : Readers)
@@ -138,9 +143,9 @@ void TFileListViewState::DeletionDone() {
     }
     if (AutoItemIDResetOnDeletion) NextItemID = 1;
   }
-  if (OnDeletionDone) OnDeletionDone(FSender);
+  if (!RaiseEvent(OnDeletionDone)) return false;
   RemovedFiles.clear();
-  RunHeldReaderDoneCalls();
+  return RunHeldReaderDoneCalls();
 }
 
 // ==== The seven ways

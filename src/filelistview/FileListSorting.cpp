@@ -215,7 +215,7 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     ApplyFilter();
   else
     Repaint();
-  if (OnSortingDone) OnSortingDone(FSender);
+  RaiseEvent(OnSortingDone);
 }
 
 void TFileListViewState::SortAscending(TFileListViewColumnType AColumnType, int32_t ASubIndex) {

@@ -201,9 +201,7 @@ void TFileListViewState::ReaderHandOver(TFileListReaderThread& AReader, bool ADo
   if (reader.Abort) AReader.Abort = true;
   reader.FileCurrent = AReader.Current;
   reader.FileCount = AReader.JobCount();
-  const std::weak_ptr<const bool> life = FLife;
-  DoReadingOutStatus();
-  if (life.expired()) return;
+  if (!DoReadingOutStatus()) return;
   Repaint();
 }
 
@@ -220,19 +218,20 @@ void TFileListViewState::FinishReader(TFileListViewReaderKind AKind) {
   }
 }
 
-void TFileListViewState::RunHeldReaderDoneCalls() {
-  if (ReaderDoneCallsHeld()) return;
+bool TFileListViewState::RunHeldReaderDoneCalls() {
+  if (ReaderDoneCallsHeld()) return true;
   const std::weak_ptr<const bool> life = FLife;
   for (int32_t k = 0; k < FileListReaderKindCount; ++k) {
     if (!FHeldDoneCalls[static_cast<size_t>(k)]) continue;
     FHeldDoneCalls[static_cast<size_t>(k)] = false;
     FinishReader(static_cast<TFileListViewReaderKind>(k));
-    if (life.expired()) return;
+    if (life.expired()) return false;
   }
+  return true;
 }
 
-void TFileListViewState::DoReadingOutStatus() {
-  if (!OnReadingOutStatus) return;
+bool TFileListViewState::DoReadingOutStatus() {
+  if (!OnReadingOutStatus) return true;
   const std::pair<TFileListViewReaderKind, const std::string*> order[] = {
       {flvReaderAudio, &StrRes.StrAudioFiles},    {flvReaderVideo, &StrRes.StrVideos},
       {flvReaderImage, &StrRes.StrImages},        {flvReaderText, &StrRes.StrTextFiles},
@@ -247,10 +246,8 @@ void TFileListViewState::DoReadingOutStatus() {
     current += reader.FileCurrent + 1;
     count += reader.FileCount;
   }
-  if (status.empty() || count <= 0) return;
-  // A copy: a handler that destroys the view must not pull the running function away.
-  const TFileListViewReadingOutStatusProc handler = OnReadingOutStatus;
-  handler(FSender, current, count, status);
+  if (status.empty() || count <= 0) return true;
+  return RaiseEvent(OnReadingOutStatus, current, count, status);
 }
 
 TFileListViewState::~TFileListViewState() { StopReaders(); }

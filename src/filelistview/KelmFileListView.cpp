@@ -476,11 +476,12 @@ void TFileListViewState::BeginUpdate() {
   FUpdating = true;
 }
 
-void TFileListViewState::EndUpdate() {
+bool TFileListViewState::EndUpdate() {
   FUpdating = false;
   UpdateItemCount();
-  StartReaders();
+  if (!StartReaders()) return false;
   EndListUpdate();
+  return true;
 }
 
 int32_t TFileListViewState::RowCount() const {

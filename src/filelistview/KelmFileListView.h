@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "filelistview/FileListAdding.h"
@@ -357,19 +358,22 @@ class TFileListViewState {
   // The checksum starter (FileListCheckSums.cpp) also computes the checksums
   // at once with UseThreads off.
   void StartCheckSumReader(bool AFromFirstItem);
-  // OnReadingOutStatus with the running readers' progress.
-  void DoReadingOutStatus();
+  // OnReadingOutStatus with the running readers' progress; False when its handler
+  // destroyed the view.
+  bool DoReadingOutStatus();
   // Set while a removal loop runs; a folder search sets SearchingFolder. A
   // reader's done call that would start a reader or re-sort waits for both.
   bool RemovingItems = false;
-  // Runs the done calls that waited for a removal or a folder search.
-  void RunHeldReaderDoneCalls();
+  // Runs the done calls that waited for a removal or a folder search; False when
+  // their events destroyed the view.
+  bool RunHeldReaderDoneCalls();
 
   // ---- Update bracket and row count
   bool Updating() const { return FUpdating; }
-  // Holds painting, the row count and the readers until EndUpdate.
+  // Holds painting, the row count and the readers until EndUpdate, which is False
+  // when an event of the end of adding destroyed the view.
   void BeginUpdate();
-  void EndUpdate();
+  bool EndUpdate();
   // The list's row count from the items (or FilteredIndices while FilterOn),
   // then a repaint. An empty list also empties the information arrays.
   void UpdateItemCount();
@@ -401,8 +405,9 @@ class TFileListViewState {
   void DisableThreads() { UseThreads = false; }
   void BeginAddingBatch();
   void EndAddingBatch();
-  // Row count and readers, unless a bulk update is open.
-  void FinishAdding();
+  // Row count and readers, unless a bulk update is open. False when an event it
+  // raised (OnSortingDone, OnAddingDone, OnReadingOutDone) destroyed the view.
+  bool FinishAdding();
   // Exact, case-sensitive: is an item's FileName equal to APath?
   bool IsInList(const std::string& APath);
   // Forget the path index (after items were removed or replaced other than
@@ -501,8 +506,8 @@ class TFileListViewState {
   // of the general one; a file-type choice; the only-text-files option where
   // it is offered and not the default.
   int32_t NumberOfFilters() const;
-  // OnFilterChange with NumberOfFilters.
-  void DoFilterChange();
+  // OnFilterChange with NumberOfFilters; False when its handler destroyed the view.
+  bool DoFilterChange();
   // Some item fails ItemMatchesFilter (tested in list order up to the first).
   bool HasNonMatchingItems();
   // The extension filter's current list from a filter form's text: "all"
@@ -510,8 +515,9 @@ class TFileListViewState {
   void SetCurrentExtensionsFromForm(const std::string& AText);
   // After every removal: running readers are told to stop and read again (items
   // left), or an empty list forgets its paths, information, IDs and reader
-  // requests; then OnDeletionDone, then RemovedFiles is emptied.
-  void DeletionDone();
+  // requests; then OnDeletionDone, then RemovedFiles is emptied. False when an event
+  // destroyed the view.
+  bool DeletionDone();
   // The items of the selected rows and their paths, in list order.
   TIntArray SelectedItems() const;
   TStrArray SelectedPaths() const;
@@ -628,6 +634,15 @@ class TFileListViewState {
       DefaultColumnCategoryName;
 
   // ---- Events
+  // A handler of OnAddingDone, OnSortingDone, OnDeletionDone, OnDeleteItem, OnFilterChange,
+  // OnReadingOutStatus or OnReadingOutDone may delete the view: the step that raised the
+  // event (a removal loop too) stops there and uses nothing of the view, and the callers
+  // with a bool result return False. OnRearrangingDone and OnCellChangeDone are raised
+  // inside Qt's event delivery (a drop, a key, a click, the editor losing the focus), which
+  // goes on using the view and its editor: a host destroys the view there with
+  // deleteLater. OnCanAdd, OnFetchCustomColumnContent and OnFetchDynamicColumnContent are
+  // raised in the middle of an operation (an item being added, a sort, a cell being
+  // drawn): they are no place to destroy the view.
   TFileListViewCanAddProc OnCanAdd;
   TFileListViewAddingDoneProc OnAddingDone;
   TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
@@ -648,6 +663,20 @@ class TFileListViewState {
   TFileListViewNotifyProc OnRearrangingDone;
 
  protected:
+  // Raises an event through a copy of its handler, which a handler that destroys the
+  // view would otherwise take with it while it runs. False when the view went with
+  // the event: nothing of it may be used then.
+  template <class TProc, class... TArgs>
+  bool RaiseEvent(const TProc& AHandler, TArgs&&... AArgs) {
+    if (!AHandler) return true;
+    const std::weak_ptr<const bool> life = FLife;
+    const TProc handler = AHandler;
+    handler(FSender, std::forward<TArgs>(AArgs)...);
+    return !life.expired();
+  }
+  // Expires with the view: for a caller of a step whose events may destroy it.
+  std::weak_ptr<const bool> LifeToken() const { return FLife; }
+
   // ---- Hooks of the list control; the plain state keeps widths of its own.
   // Appends or removes columns at the end until there are ACount.
   virtual void SetListColumnCount(int32_t ACount);
@@ -668,8 +697,10 @@ class TFileListViewState {
   void FollowItemOrder(const TIntArray& AOrder);
   // Starts the reader of a kind (all items or only the unread ones at the end).
   virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
-  // After adding: re-sort, OnAddingDone, the readers of the switched-on kinds.
-  virtual void StartReaders();
+  // After adding: re-sort, OnAddingDone with the items added (RecentlyAdded, handed
+  // over emptied), the readers of the switched-on kinds. False when an event destroyed
+  // the view.
+  virtual bool StartReaders();
   // The items of the rows in view, whose jobs go first; False for none.
   virtual bool VisibleItemRange(int32_t& /*AFirst*/, int32_t& /*ALast*/) const { return false; }
   // What the destructor does; a derived view whose members its read

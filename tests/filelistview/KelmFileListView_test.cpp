@@ -29,7 +29,10 @@ class TTestState : public TFileListViewState {
   void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem) override {
     Started.push_back({AKind, AFromFirstItem});
   }
-  void StartReaders() override { ++StartReadersCalls; }
+  bool StartReaders() override {
+    ++StartReadersCalls;
+    return true;
+  }
   void SetListRowCount(int32_t ARows) override { ListRows = ARows; }
   void BeginListUpdate() override { ++OpenBrackets; }
   void EndListUpdate() override { --OpenBrackets; }

@@ -60,7 +60,7 @@ void TFileListView::StartCellEdit(const TFileListViewCellInfo& ACell) {
     if (!canChange) return;
     SetCellValue(cell.Index, cell.ColumnPosition, value);
     Repaint();
-    if (OnCellChangeDone) OnCellChangeDone(this);
+    RaiseEvent(OnCellChangeDone);
     return;
   }
 
@@ -90,9 +90,9 @@ void TFileListView::StartCellEdit(const TFileListViewCellInfo& ACell) {
                     CellRect(cell.Item, cell.ColumnPosition));
 }
 
-void TFileListView::CommitCellEdit() {
+bool TFileListView::CommitCellEdit() {
   // A message box of a change handler takes the focus: no second commit.
-  if (!FEditing || FCommitting || !FCellEditor) return;
+  if (!FEditing || FCommitting || !FCellEditor) return true;
   FCommitting = true;
   const TFileListViewCellInfo cell = FEditCell;
   std::string value = NoValueMarker;
@@ -110,8 +110,9 @@ void TFileListView::CommitCellEdit() {
     if (canChange && ItemOfRow(cell.Item) == cell.Index)
       SetCellValue(cell.Index, cell.ColumnPosition, value);
   }
-  if (canChange && OnCellChangeDone) OnCellChangeDone(this);
+  if (canChange && !RaiseEvent(OnCellChangeDone)) return false;
   FCommitting = false;
+  return true;
 }
 
 void TFileListView::HideCellEditor() {
@@ -126,7 +127,7 @@ void TFileListView::HideCellEditor() {
 
 void TFileListView::EditorEnter() {
   const TFileListViewCellInfo next = CellBelow(FEditCell);
-  CommitCellEdit();
+  if (!CommitCellEdit()) return;
   HideCellEditor();
   if (next.Item < 0) return;
   const QModelIndex after = FModel->index(next.Item + 1, 0);
@@ -151,7 +152,7 @@ void TFileListView::EditorTab(bool ABackwards) {
     else if (row > 0)
       cell = skip(LastCellOfRow(row - 1));
   }
-  CommitCellEdit();
+  if (!CommitCellEdit()) return;
   HideCellEditor();
   if (cell.Item >= 0) StartCellEdit(cell);
 }

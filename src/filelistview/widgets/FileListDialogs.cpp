@@ -69,16 +69,24 @@ void TakeBackFilters(TFileListView& AView, const TDialog& ADialog) {
   if (AView.ShowFilterFileType) AView.FileExtensionFilter.SetFilterFileType(ADialog.FilterFileType);
 }
 
-// Ends the adding batch also when a search throws.
+// Ends the adding batch also when a search throws, unless an event of the end of
+// adding destroyed the view (ALife has expired).
 class TAddingBatch {
  public:
-  explicit TAddingBatch(TFileListView& AView) : FView(AView) { FView.BeginAddingBatch(); }
-  ~TAddingBatch() { FView.EndAddingBatch(); }
+  TAddingBatch(TFileListView& AView, std::weak_ptr<const bool> ALife)
+      : FView(AView), FLife(std::move(ALife)) {
+    FView.BeginAddingBatch();
+  }
+  ~TAddingBatch() {
+    if (!ViewGone()) FView.EndAddingBatch();
+  }
   TAddingBatch(const TAddingBatch&) = delete;
   TAddingBatch& operator=(const TAddingBatch&) = delete;
+  bool ViewGone() const { return FLife.expired(); }
 
  private:
   TFileListView& FView;
+  std::weak_ptr<const bool> FLife;
 };
 
 }  // namespace
@@ -97,13 +105,16 @@ void TFileListView::ShowSearchFolderDialog() {
   if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
   LastFolder = dialog.SelectedDir;
   TakeBackFilters(*this, dialog);
-  DoFilterChange();
+  if (!DoFilterChange()) return;
   if (!IsFolder(dialog.SelectedDir)) {
     ShowMessageDialog(StrRes.StrError, StrRes.StrDirectoryNotFound, StrRes.StrOk, mdiError);
     return;
   }
-  TAddingBatch batch(*this);
-  for (const std::string& folder : dialog.SelectedDirs) AddFolder(folder);
+  TAddingBatch batch(*this, LifeToken());
+  for (const std::string& folder : dialog.SelectedDirs) {
+    AddFolder(folder);
+    if (batch.ViewGone()) return;
+  }
 }
 
 void TFileListView::ShowAddFilesDialog() {
@@ -157,7 +168,7 @@ void TFileListView::ShowFilterOptionsDialog() {
   ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
   UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
   TakeBackFilters(*this, dialog);
-  DoFilterChange();
+  if (!DoFilterChange()) return;
   switch (UpdateFileListAfterFilterChange) {
     case anaOptAlways:
       if (HasNonMatchingItems()) RemoveNonMatchingItems();

@@ -256,5 +256,5 @@ void TFileListView::DropSelectedRows(int32_t ARow) {
   clearSelection();
   UpdateItemCount();
   EndListUpdate();
-  if (OnRearrangingDone) OnRearrangingDone(this);
+  RaiseEvent(OnRearrangingDone);
 }

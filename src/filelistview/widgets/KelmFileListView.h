@@ -105,7 +105,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
 
   // ---- Selection and rearranging (FileListViewHooks.cpp)
   // Moves the items of the selected rows onto ARow (-1: below the last row),
-  // then clears the selection and raises OnRearrangingDone.
+  // then clears the selection and raises OnRearrangingDone. A drop runs it inside Qt's
+  // event delivery: a host destroys the view there with deleteLater.
   void DropSelectedRows(int32_t ARow);
 
   // ---- In-place editing (FileListCellEditor.cpp)
@@ -113,8 +114,11 @@ class TFileListView : public QTreeView, public TFileListViewState {
   TFileListViewCellInfo CellAtPoint(int32_t AX, int32_t AY) const;
   // A shown row's cell in viewport coordinates.
   QRect CellRect(int32_t ARow, int32_t AColumnPosition) const;
+  // OnCellChangeDone is raised inside Qt's event delivery (a double click, a key, the
+  // editor losing the focus): a host destroys the view there with deleteLater.
+  // CommitCellEdit is False when a handler deleted the view at once.
   void StartCellEdit(const TFileListViewCellInfo& ACell);
-  void CommitCellEdit();
+  bool CommitCellEdit();
   void HideCellEditor();
   bool Editing() const { return FEditing; }
   const TFileListViewCellInfo& EditCell() const { return FEditCell; }

@@ -4,12 +4,16 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,12 +58,30 @@ std::vector<int32_t> SectionWidths(const TFileListView& AView) {
   return widths;
 }
 
-TEST_F(FileListViewWidget, AViewDestroyedWhenItsReadingEndsLeavesTheDeliveryClean) {
-  TTempFolder dir;
+// A view of its own, for a test that destroys it, with the text reader on (over no
+// items reading ends at once).
+TFileListView* NewReadingView() {
   auto* view = new TFileListView;
   view->ReadFuncs.Text = [](const std::string&, TFileListViewTextInfo& AInfo,
                             const std::atomic<bool>&) { AInfo.Lines = 1; };
-  view->SetReadOutTextInfo(true);  // over no items reading ends at once
+  view->SetReadOutTextInfo(true);
+  return view;
+}
+
+// Runs the events, deferred deletions too, until ADone holds and every reader thread
+// has gone.
+void RunEventsUntil(const std::function<bool()>& ADone, const char* AFailure) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+  while (!ADone() || TFileListReaderThread::LiveCount() > 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << AFailure;
+  }
+}
+
+TEST_F(FileListViewWidget, AViewDestroyedWhenItsReadingEndsLeavesTheDeliveryClean) {
+  TTempFolder dir;
+  TFileListView* view = NewReadingView();
   bool destroyed = false;
   view->OnReadingOutDone = [&](TFileListView*) {
     destroyed = true;
@@ -67,13 +89,210 @@ TEST_F(FileListViewWidget, AViewDestroyedWhenItsReadingEndsLeavesTheDeliveryClea
   };
   for (const char* name : {"a.txt", "b.txt"}) WriteBytes(dir / name, "text");
   view->AddFileList({dir / "a.txt", dir / "b.txt"}, true);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-  while (!destroyed || TFileListReaderThread::LiveCount() > 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "reading never ended";
-  }
+  RunEventsUntil([&] { return destroyed; }, "reading never ended");
 }
+
+// ==== A view destroyed from inside its own events
+
+// One event a host destroys the view in: Raise sets the handler that calls ADestroy
+// and runs the operation that raises the event. With Deferred Qt's event delivery
+// raises it, and the host destroys the view there with deleteLater.
+struct TDestroyingEvent {
+  const char* Name;
+  bool Deferred;
+  std::function<void(TFileListView& AView, const TTempFolder& ADir,
+                     const std::function<void()>& ADestroy)>
+      Raise;
+};
+
+// Names the row in the test's output.
+void PrintTo(const TDestroyingEvent& AEvent, std::ostream* AOut) {
+  *AOut << AEvent.Name;
+}
+
+std::vector<std::string> ThreeFiles(const TTempFolder& ADir) {
+  std::vector<std::string> paths;
+  for (const char* name : {"c.txt", "a.txt", "b.txt"}) {
+    WriteBytes(ADir / name, "text");
+    paths.push_back(ADir / name);
+  }
+  return paths;
+}
+
+void AddThreeFiles(TFileListView& AView, const TTempFolder& ADir) {
+  for (const std::string& path : ThreeFiles(ADir)) AView.AddFile(path, false);
+  AView.FinishAdding();
+}
+
+// Three items with their own name in an editable text column at position 4.
+void AddEditableNotes(TFileListView& AView) {
+  for (const char* name : {"b", "c", "a"}) {
+    AddFixtureItem(AView, std::string("/f/") + name);
+    AView.Items.back().CustomStrColumns = {name};
+  }
+  AView.AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText, flvFormatDefault,
+                    {}, true, true);
+  AView.UpdateItemCount();
+}
+
+const TDestroyingEvent kDestroyingEvents[] = {
+    {"AddingDoneAtFinishAdding", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.OnAddingDone = [ADestroy](TFileListView*, const TIntArray&) { ADestroy(); };
+       AddThreeFiles(AView, ADir);
+     }},
+    {"AddingDoneInAnAddingBatch", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.OnAddingDone = [ADestroy](TFileListView*, const TIntArray&) { ADestroy(); };
+       AView.AddPaths(ThreeFiles(ADir), true);
+     }},
+    {"AddingDoneAtABulkUpdatesEnd", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.OnAddingDone = [ADestroy](TFileListView*, const TIntArray&) { ADestroy(); };
+       AView.BeginUpdate();
+       for (const std::string& path : ThreeFiles(ADir)) AView.AddFile(path, false);
+       AView.EndUpdate();
+     }},
+    // The second folder is searched no more, and the batch is not ended.
+    {"AddingDoneInTheFirstOfTwoSearchedFolders", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       for (const char* name : {"one/a.txt", "two/b.txt"}) {
+         std::filesystem::create_directories(std::filesystem::path(ADir / name).parent_path());
+         WriteBytes(ADir / name, "text");
+       }
+       AView.OnAddingDone = [ADestroy](TFileListView*, const TIntArray&) { ADestroy(); };
+       widget_test::TDialogAnswers answers;
+       answers.Answer([&](QDialog& d) {
+         d.findChild<QLineEdit*>("PathEdit")
+             ->setText(QString::fromStdString(ADir / "one" + "|" + ADir / "two"));
+         widget_test::ClickButton(d, "OkButton");
+       });
+       AView.ShowSearchFolderDialog();
+     }},
+    {"SortingDoneOfTheSortAfterAdding", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.AutoSortColumn = flvColName;
+       AView.OnSortingDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AddThreeFiles(AView, ADir);
+     }},
+    // The removal loop stops at the first candidate.
+    {"DeleteItem", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.OnDeleteItem = [ADestroy](TFileListView*, int32_t, int32_t, int32_t, bool&) {
+         ADestroy();
+       };
+       AView.RemoveItems(false, {0, 2});
+     }},
+    {"DeletionDone", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.CollectFilesRemoved = true;
+       AddThreeFiles(AView, ADir);
+       AView.OnDeletionDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AView.RemoveItems(false, {1});
+     }},
+    {"FilterChangeFromTheFilterDialog", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.UpdateFileListAfterFilterChange = anaOptAlways;
+       AView.OnFilterChange = [ADestroy](TFileListView*, int32_t) { ADestroy(); };
+       widget_test::TDialogAnswers answers;
+       answers.Answer([](QDialog& d) {
+         d.findChild<QLineEdit*>("ExtensionEdit")->setText("pdf");
+         widget_test::ClickButton(d, "OkButton");
+       });
+       AView.ShowFilterOptionsDialog();
+     }},
+    // A missing folder, whose error message would follow.
+    {"FilterChangeFromTheSearchDialog", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.OnFilterChange = [ADestroy](TFileListView*, int32_t) { ADestroy(); };
+       widget_test::TDialogAnswers answers;
+       answers.Answer([&](QDialog& d) {
+         d.findChild<QLineEdit*>("PathEdit")->setText(QString::fromStdString(ADir / "gone"));
+         widget_test::ClickButton(d, "OkButton");
+       });
+       AView.ShowSearchFolderDialog();
+     }},
+    {"ReadingOutStatus", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.OnReadingOutStatus = [ADestroy](TFileListView*, int32_t, int32_t,
+                                             const TFileListViewReadingOutStatusInfoArray&) {
+         ADestroy();
+       };
+       AddThreeFiles(AView, ADir);
+     }},
+    {"RearrangingDoneOfADrop", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.OnRearrangingDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AView.selectionModel()->select(AView.model()->index(0, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+       AView.DropSelectedRows(2);
+     }},
+    {"CellChangeDoneOfAValueTheHostGave", true,
+     [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
+       AddEditableNotes(AView);
+       AView.OnCellChangeInit = [](TFileListView*, const TFileListViewCellInfo&, int32_t, int32_t,
+                                   std::string& AValue, bool&, bool& AShowEditInput) {
+         AValue = "given";
+         AShowEditInput = false;
+       };
+       AView.OnCellChangeDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AView.StartCellEdit(AView.CellOfRow(0, 4));
+     }},
+    {"CellChangeDoneOfTheEditorsEnter", true,
+     [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
+       AddEditableNotes(AView);
+       AView.OnCellChangeDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AView.show();
+       AView.StartCellEdit(AView.CellOfRow(0, 4));
+       auto* editor = qobject_cast<QLineEdit*>(AView.CellEditorWidget());
+       ASSERT_NE(editor, nullptr);
+       editor->setText("typed");
+       QTest::keyClick(editor, Qt::Key_Return);  // stores, then opens the row below
+     }},
+    // A host that commits the edit itself, outside Qt's delivery, may delete the view at once.
+    {"CellChangeDoneOfACommitCalledDirectly", false,
+     [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
+       AddEditableNotes(AView);
+       AView.OnCellChangeDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AView.StartCellEdit(AView.CellOfRow(0, 4));
+       ASSERT_TRUE(AView.Editing());
+       EXPECT_FALSE(AView.CommitCellEdit());
+     }},
+};
+
+class FileListViewDestroyedInAnEvent : public ::testing::TestWithParam<TDestroyingEvent> {
+ protected:
+  bool appReady = (widget_test::EnsureApp(), true);
+};
+
+// A handler destroys the view, with the text reader on; under AddressSanitizer an
+// operation that went on using the view (or the handler's own function) fails.
+TEST_P(FileListViewDestroyedInAnEvent, NothingOfTheViewIsUsedAfterwards) {
+  const TDestroyingEvent& event = GetParam();
+  TTempFolder dir;
+  TFileListView* view = NewReadingView();
+  const QPointer<TFileListView> standing(view);
+  int destroyed = 0;
+  const std::function<void()> destroy = [&] {
+    if (event.Deferred)
+      view->deleteLater();
+    else
+      delete view;
+    ++destroyed;  // after the delete: a handler that was not copied is gone by now
+  };
+  event.Raise(*view, dir, destroy);
+  RunEventsUntil([&] { return destroyed > 0 && !standing; }, "the view was never destroyed");
+  EXPECT_EQ(destroyed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, FileListViewDestroyedInAnEvent,
+                         ::testing::ValuesIn(kDestroyingEvents),
+                         [](const ::testing::TestParamInfo<TDestroyingEvent>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
 
 TEST_F(FileListViewWidget, StartsWithTheFourDefaultColumns) {
   TFileListView view;
