@@ -977,6 +977,13 @@ std::vector<uint32_t> ItemProperties(TInfoSource& ASource, uint64_t AContent, ui
   return {};
 }
 
+// The sides of a spatial extent property's content (version and flags, then
+// width and height), 0 for a side beyond int32_t.
+std::pair<int32_t, int32_t> ExtentSides(const uint8_t (&AExtent)[12]) {
+  const TByteView v(AExtent, sizeof AExtent);
+  return {SignedOrZero(v.U32BE(4)), SignedOrZero(v.U32BE(8))};
+}
+
 // Sizes an item by the properties AIndices (1-based into the property container
 // AProperties) tie to it: its own spatial extent, when one has two sides above 0
 // (else AWidth x AHeight stays), then its clean aperture and rotation in the order
@@ -1010,8 +1017,7 @@ void ApplyItemProperties(TInfoSource& ASource, const TBox& AProperties,
     if (std::string_view(box.Type, 4) != "ispe" || box.Length < 8 + 12) continue;
     uint8_t e[12] = {};
     if (ASource.ReadAt(box.Content, e, sizeof e) < sizeof e) continue;
-    const int32_t width = SignedOrZero(TByteView(e, sizeof e).U32BE(4));
-    const int32_t height = SignedOrZero(TByteView(e, sizeof e).U32BE(8));
+    const auto [width, height] = ExtentSides(e);
     if (width > 0 && height > 0) {
       AWidth = width;
       AHeight = height;
@@ -1187,8 +1193,7 @@ bool TImageInfo::ReadHEIF(TInfoSource& ASource) {
     } else if (ABox.Type == "ispe") {
       uint8_t e[12] = {};
       if (!walker.Read(ABox.Content(), e, sizeof e)) return TBoxStep::Fail;
-      const int32_t width = SignedOrZero(TByteView(e, sizeof e).U32BE(4));
-      const int32_t height = SignedOrZero(TByteView(e, sizeof e).U32BE(8));
+      const auto [width, height] = ExtentSides(e);
       // The largest extent stands for the picture when the primary item has none.
       if (width > Width || height > Height) {
         Width = width;

@@ -182,10 +182,6 @@ bool AddGlyphPictures(TLineOutline& AOut, FT_Face AFace, const TShaped& AShaped,
   return ok;
 }
 
-}  // namespace
-
-namespace {
-
 bool IsOneLatinRun(const QString& AText) {
   return std::all_of(AText.begin(), AText.end(),
                      [](QChar c) { return LaidOutAsOneLatinRun(c.unicode()); });
@@ -266,10 +262,12 @@ std::vector<TAdvanceMode> QtAdvanceModes(const std::string& AFamily, const std::
   QPainterPath qtPath;
   qtPath.addText(0, 0, font, probe);
   const QFontMetrics fm(font);
+  // One face for every mode: the file is read once.
+  const TFacePtr face = FaceForLine(AFile, APixelSize, probe, false);
+  if (!face) return {};
   std::vector<TAdvanceMode> modes;
   for (const TAdvanceMode mode : kAdvanceModes) {
-    const std::optional<TLineOutline> line =
-        OutlineLineFromFile(AFile, APixelSize, kProbeText, mode);
+    const std::optional<TLineOutline> line = OutlineLine(face.get(), APixelSize, probe, mode, {});
     if (!line || line->Ascent != fm.ascent() || line->Height != fm.height()) return {};
     if (FirstContourDifference(line->Path, qtPath, kProbeTolerance) < 0) modes.push_back(mode);
   }
@@ -345,13 +343,15 @@ std::vector<std::pair<TAdvanceMode, TRasterMode>> QtPictureModes(const std::stri
     p.setPen(Qt::black);
     p.drawText(margin, margin + fm.ascent(), probe);
   }
+  const TFacePtr face = FaceForLine(AFile, APixelSize, probe, true);
+  if (!face) return {};
   std::vector<std::pair<TAdvanceMode, TRasterMode>> modes;
   using H = TRasterMode::THinting;
   const TRasterMode rasters[] = {{H::Light, true}, {H::Full, false}, {H::None, true}};
   for (const TRasterMode raster : rasters) {
     for (const TAdvanceMode advance : kAdvanceModes) {
       const std::optional<TLineOutline> line =
-          OutlineLineFromFile(AFile, APixelSize, kProbeText, advance, raster);
+          OutlineLine(face.get(), APixelSize, probe, advance, raster);
       if (!line) return {};
       if (line->Width != fm.horizontalAdvance(probe) || line->Height != fm.height()) continue;
       QImage ours = blank;
@@ -418,11 +418,11 @@ std::optional<TLineOutliner::TModes> TLineOutliner::ModesInTurn(size_t AIndex,
     TKind& k = FKinds[*AKind];
     const std::string& file = FJobs[AIndex].File;
     if (!k.Settled && !k.Probed.count(file)) {
-      // The taking thread probes this line's own file.
-      k.Probing = true;
-      FProbes.emplace_back(AIndex, *AKind);
+      // The taking thread probes this line's own file; only the line whose turn
+      // it is asks, so one probe at most is pending.
+      FProbe.emplace(AIndex, *AKind);
       FChanged.notify_all();
-      FChanged.wait(lock, [&] { return FStop || !k.Probing; });
+      FChanged.wait(lock, [&] { return FStop || k.Settled || k.Probed.count(file) != 0; });
       if (FStop) return std::nullopt;
     }
     if (const auto probed = k.Probed.find(file); probed != k.Probed.end()) {
@@ -528,15 +528,13 @@ std::optional<TLineOutline> TLineOutliner::Take(size_t AIndex) {
     FTaken = std::max(FTaken, AIndex);
     FChanged.notify_all();
     for (;;) {
-      FChanged.wait(lock, [&] { return FDone[AIndex] != 0 || !FProbes.empty(); });
+      FChanged.wait(lock, [&] { return FDone[AIndex] != 0 || FProbe.has_value(); });
       if (FDone[AIndex] != 0) break;
-      const auto [job, kind] = FProbes.front();
-      FProbes.pop_front();
+      const auto [job, kind] = *std::exchange(FProbe, std::nullopt);
       lock.unlock();
       std::vector<TModes> modes = Probe(job);
       lock.lock();
       TKind& k = FKinds[kind];
-      k.Probing = false;
       try {
         Settle(k, FJobs[job].File, std::move(modes));
       } catch (...) {

@@ -12,7 +12,6 @@
 #include <QRgb>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -138,7 +137,6 @@ class TLineOutliner {
   struct TKind {
     std::vector<TModes> Candidates;                     // every agreeing probe agrees under these
     std::map<std::string, std::vector<TModes>> Probed;  // file -> the modes it agrees under
-    bool Probing = false;                               // a file is being probed
     bool Settled = false;                               // no more files are probed
   };
   void Work();
@@ -154,7 +152,7 @@ class TLineOutliner {
   const int32_t FPixelSize;
   const bool FPictures;
   std::map<std::string, TKind> FKinds;
-  std::deque<std::pair<size_t, std::string>> FProbes;  // job and kind, for the taking thread
+  std::optional<std::pair<size_t, std::string>> FProbe;  // job and kind, for the taking thread
   std::vector<std::optional<TLineOutline>> FResults;
   std::vector<char> FDone;
   size_t FNext = 0;   // the next job a worker starts
