@@ -15,6 +15,7 @@ quendel_packages=(
   imagemagick libimage-exiftool-perl python3-pil
   webp icnsutils libheif-examples libopenjp2-tools libjxl-tools netpbm
   qpdf img2pdf python3-pypdf ghostscript fonts-urw-base35 libarchive-zip-perl
+  fonts-crosextra-carlito fonts-crosextra-caladea fonts-cantarell
   shared-mime-info adwaita-icon-theme hicolor-icon-theme libqt6svg6 python3-gi gir1.2-glib-2.0
 )
 
