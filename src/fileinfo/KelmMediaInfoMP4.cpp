@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -114,7 +116,7 @@ int32_t EsdsChannelCount(const TByteView& AEsds) {
 }
 
 // The channel count of the esds box among the child boxes of the audio sample entry
-// at AEntry, whose first 44 bytes AHead holds (QuickTime puts the box inside a
+// at AEntry, whose first 52 bytes AHead holds (QuickTime puts the box inside a
 // "wave" box); 0 without one.
 int32_t EsdsChannels(TInfoSource& AStream, uint64_t AEntry, const TByteView& AHead) {
   const uint64_t fileSize = AStream.Size();
@@ -335,13 +337,24 @@ void TMediaInfoMP4::ReadMediaHeader(TInfoSource& AStream, uint64_t AContent) {
 void TMediaInfoMP4::ReadSampleDescription(TInfoSource& AStream, uint64_t AContent) {
   if (!Remains(AStream, AContent, 42)) return;
   const uint64_t entry = AContent + 8;
-  const std::vector<uint8_t> b = BytesAt(AStream, entry, 36 + 8);
+  // Up to a version 2 sound description's channel count, at 48.
+  const std::vector<uint8_t> b = BytesAt(AStream, entry, 52);
   const TByteView v(b);
   const bool mp4a = std::memcmp(b.data() + 4, "mp4a", 4) == 0;
   if (TrackKind == 1 || (TrackKind == 3 && mp4a)) {
-    const int32_t channels = v.U16BE(24);
+    int32_t channels = v.U16BE(24);
     const int32_t sampleSize = v.U16BE(26);
     int32_t rate = v.U16BE(32);
+    // QuickTime's version 2 keeps constants in those fields (3 channels, a rate of
+    // 1.0) and the real values in a 64-bit float rate at 40 and a 32-bit count at 48.
+    if (v.U16BE(16) == 2) {
+      const bool whole = v.U32BE(0) >= 52 && Remains(AStream, entry, 52);
+      const double exact = whole ? std::bit_cast<double>(v.U64BE(40)) : 0.0;
+      rate = std::isfinite(exact) && exact >= 1.0 && exact <= 2147483647.0
+                 ? static_cast<int32_t>(std::nearbyint(exact))
+                 : 0;
+      channels = whole ? static_cast<int32_t>(std::min<uint32_t>(v.U32BE(48), 0x7FFFFFFF)) : 0;
+    }
     // Rates above 65535 Hz (96 kHz and up) do not fit the entry's 16.16 field, which
     // then holds 0; an audio track's time scale is its sample rate.
     if (rate == 0 && MediaTimeScale <= 0x7FFFFFFF) rate = static_cast<int32_t>(MediaTimeScale);

@@ -44,6 +44,12 @@ const std::vector<TMp4Case>& Cases() {
        "ffmpeg -v error -y -f lavfi -i anoisesrc=d=0.5:c=pink:r=32000 -ac 3 "
        "-af aformat=channel_layouts=3.0 -c:a aac three.m4a",
        false},
+      // A QuickTime sound description of version 2, which ffmpeg writes above 65535 Hz;
+      // mutagen reads its constant fields, so ffprobe alone judges it.
+      {"pcm96.mov",
+       "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=0.1:sample_rate=96000 -ac 2 "
+       "-c:a pcm_s16le pcm96.mov",
+       false},
       {"video.mp4",
        "ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=30000/1001:duration=2 "
        "-c:v mpeg4 video.mp4",
@@ -166,14 +172,17 @@ TEST_F(Mp4Judges, AudioRateChannelsAndTagsAgreeWithFfprobeAndMutagen) {
     SCOPED_TRACE(c.name);
     TMediaInfoMP4 info;
     ASSERT_TRUE(info.ReadFromFile(*folder_ / c.name));
-    EXPECT_EQ(info.FileKind, 1);
+    const bool movie = c.name.ends_with(".mov");
+    EXPECT_EQ(info.FileKind, movie ? 0 : 1);
     EXPECT_EQ(std::to_string(info.AudioSampleRate), j["ff.rate"]);
-    EXPECT_EQ(std::to_string(info.AudioSampleRate), j["mu.rate"]);
     // Counted as mutagen counts, from the decoder configuration (its program
     // config element too) but for a mono one under a stereo entry; ffprobe
     // reads the configuration alone, and so counts mono AAC as 1.
-    EXPECT_EQ(info.AudioChannels, AudioChannelsFromCount(std::stoi(j["mu.channels"])));
-    if (j["mu.channels"] == j["ff.channels"])
+    if (!movie) {
+      EXPECT_EQ(std::to_string(info.AudioSampleRate), j["mu.rate"]);
+      EXPECT_EQ(info.AudioChannels, AudioChannelsFromCount(std::stoi(j["mu.channels"])));
+    }
+    if (movie || j["mu.channels"] == j["ff.channels"])
       EXPECT_EQ(info.AudioChannels, AudioChannelsFromCount(std::stoi(j["ff.channels"])));
     const double duration = ToDouble(j["ff.duration"]);
     EXPECT_NEAR(info.DurationExact, duration, 0.001);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 #include "Mp4Fixtures.h"
 #include "common/TempFolder.h"
 
@@ -30,18 +33,27 @@ std::string Meta(const std::string& AItems) {
                                        Atom("ilst", AItems)));
 }
 
-const std::string kItems = Item("\xA9nam", 1, "Song") + Item("\xA9" "ART", 1, "Band") +
+const std::string kItems = Item("\xA9nam", 1, "Song") +
+                           Item(
+                               "\xA9"
+                               "ART",
+                               1, "Band") +
                            Item("trkn", 0, BE16(0) + BE16(3) + BE16(12) + BE16(0)) +
                            Item("disk", 0, BE16(0) + BE16(1) + BE16(0)) +
                            Item("gnre", 0, BE16(18)) + Item("covr", 13, std::string(3000, 'c')) +
-                           Item("\xA9" "day", 1, "2001");
+                           Item(
+                               "\xA9"
+                               "day",
+                               1, "2001");
 
-std::string Mdat(size_t APayload) { return Atom("mdat", std::string(APayload, '\0')); }
+std::string Mdat(size_t APayload) {
+  return Atom("mdat", std::string(APayload, '\0'));
+}
 
 TEST(MediaInfoMP4, AudioWithItems) {
-  const std::string moov = Atom("moov", Mvhd(1000, 10000) +
-                                            Trak(Tkhd(0x100, 0, 0, false), AudioStsd(2, 44100)) +
-                                            Meta(kItems));
+  const std::string moov =
+      Atom("moov",
+           Mvhd(1000, 10000) + Trak(Tkhd(0x100, 0, 0, false), AudioStsd(2, 44100)) + Meta(kItems));
   for (const std::string& brand : {std::string("M4A "), std::string("M4B ")}) {
     SCOPED_TRACE(brand);
     TInfoMemorySource src(Ftyp(brand) + Mdat(1000000) + moov);
@@ -73,14 +85,40 @@ TEST(MediaInfoMP4, AudioWithItems) {
 
 // An mp4a entry whose channel count field says AChannels, with AChildren after its
 // 36 bytes; AVersion 1 and 2 add QuickTime's 16 and 36 bytes of sound description.
-std::string AudioStsdWith(uint32_t AChannels, const std::string& AChildren, int AVersion = 0) {
-  std::string entry(36 + (AVersion == 1 ? 16 : AVersion == 2 ? 36 : 0), '\0');
-  entry.replace(16, 2, BE16(AVersion));
-  entry.replace(24, 2, BE16(AChannels));
+std::string BE64Bytes(uint64_t v) {
+  return BE32Bytes(static_cast<uint32_t>(v >> 32)) + BE32Bytes(static_cast<uint32_t>(v));
+}
+
+// A sound description of QuickTime's version 2: the version 0 fields hold the constants
+// 3 channels, 16 bits and a rate of 1.0; a 64-bit float rate at 40 and a 32-bit
+// channel count at 48 hold the values.
+std::string SoundDescriptionV2(const std::string& AFormat, double ARate, uint32_t AChannels,
+                               const std::string& AChildren = {}) {
+  std::string entry(72, '\0');
+  entry.replace(16, 2, BE16(2));
+  entry.replace(24, 2, BE16(3));
   entry.replace(26, 2, BE16(16));
-  entry.replace(32, 2, BE16(48000));
+  entry.replace(32, 2, BE16(1));
+  entry.replace(40, 8, BE64Bytes(std::bit_cast<uint64_t>(ARate)));
+  entry.replace(48, 4, BE32Bytes(AChannels));
   entry += AChildren;
-  entry.replace(0, 8, BE32Bytes(static_cast<uint32_t>(entry.size())) + "mp4a");
+  entry.replace(0, 8, BE32Bytes(static_cast<uint32_t>(entry.size())) + AFormat);
+  return entry;
+}
+
+std::string AudioStsdWith(uint32_t AChannels, const std::string& AChildren, int AVersion = 0) {
+  std::string entry;
+  if (AVersion == 2) {
+    entry = SoundDescriptionV2("mp4a", 48000, AChannels, AChildren);
+  } else {
+    entry.assign(36 + (AVersion == 1 ? 16 : 0), '\0');
+    entry.replace(16, 2, BE16(AVersion));
+    entry.replace(24, 2, BE16(AChannels));
+    entry.replace(26, 2, BE16(16));
+    entry.replace(32, 2, BE16(48000));
+    entry += AChildren;
+    entry.replace(0, 8, BE32Bytes(static_cast<uint32_t>(entry.size())) + "mp4a");
+  }
   return Atom("stsd", std::string(4, '\0') + BE32Bytes(1) + entry);
 }
 
@@ -236,6 +274,51 @@ TEST(MediaInfoMP4, AZeroEntryRateTakesTheTrackTimeScale) {
     ASSERT_TRUE(mp4.ReadFromSource(src));
     EXPECT_EQ(mp4.AudioSampleRate, c.rate);
     EXPECT_EQ(mp4.AudioChannels, aicStereo);
+  }
+}
+
+// Above 65535 Hz ffmpeg writes version 2 for every sound track.
+TEST(MediaInfoMP4, VersionTwoSoundDescriptionsHoldTheirValuesPastTheConstants) {
+  const std::string audio = Tkhd(0x100, 0, 0, false);
+  auto stsd = [](const std::string& AEntry) {
+    return Atom("stsd", std::string(4, '\0') + BE32Bytes(1) + AEntry);
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::string entry;
+    int32_t rate;
+    TAudioInfoChannels channels;
+  } cases[] = {
+      {"96 kHz PCM stereo", SoundDescriptionV2("lpcm", 96000, 2), 96000, aicStereo},
+      {"88.2 kHz ALAC mono", SoundDescriptionV2("alac", 88200, 1), 88200, aicMono},
+      {"6 channels", SoundDescriptionV2("lpcm", 96000, 6), 96000, aicMultiChannel},
+      {"a fraction rounds to even", SoundDescriptionV2("lpcm", 44100.5, 2), 44100, aicStereo},
+      // A rate that is no rate, and no count: the time scale, and unknown.
+      {"rate 0", SoundDescriptionV2("lpcm", 0, 0), 192000, aicUnknown},
+      {"rate below 1", SoundDescriptionV2("lpcm", 0.5, 2), 192000, aicStereo},
+      {"rate past 32 bits", SoundDescriptionV2("lpcm", 3e9, 2), 192000, aicStereo},
+      {"rate not a number", SoundDescriptionV2("lpcm", nan, 2), 192000, aicStereo},
+      {"rate infinite", SoundDescriptionV2("lpcm", -std::numeric_limits<double>::infinity(), 2),
+       192000, aicStereo},
+      // AAC: a count of 2 over a mono core stays stereo; no count takes the configuration's.
+      {"AAC parametric stereo", SoundDescriptionV2("mp4a", 96000, 2, Esds("\x13\x08"s)), 96000,
+       aicStereo},
+      {"AAC without a count", SoundDescriptionV2("mp4a", 96000, 0, Esds("\x13\x08"s)), 96000,
+       aicMono},
+      // An entry too short for the version 2 fields reads none of them.
+      {"entry cut before the count",
+       SoundDescriptionV2("lpcm", 96000, 2).substr(0, 48).replace(0, 4, BE32Bytes(48)), 192000,
+       aicUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string trak = TrakWithMdhd(audio, 0, 192000, stsd(c.entry));
+    TInfoMemorySource src(Ftyp("M4A ") + Atom("moov", Mvhd(1000, 10000) + trak));
+    TMediaInfoMP4 mp4;
+    ASSERT_TRUE(mp4.ReadFromSource(src));
+    EXPECT_EQ(mp4.AudioSampleRate, c.rate);
+    EXPECT_EQ(mp4.AudioChannels, c.channels);
   }
 }
 
