@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,9 +75,22 @@ bool FileRemovable(const std::string& AFileName);
 // append-only or immutable: whatever is made there stays for good.
 bool FolderEntriesRemovable(const std::string& AFolder);
 
+// What statx tells of a path: its attributes (STATX_ATTR_*) and the mask of
+// those its file system reports at all.
+struct TStatxAttributes {
+  uint64_t Attributes = 0;
+  uint64_t Mask = 0;
+};
+
+// The inode flags (FS_*) from statx's answer and FS_IOC_GETFLAGS's, either
+// missing where it failed: statx decides append-only and immutable where its
+// mask covers them, the ioctl the rest; 0 without either.
+int InodeFlagsFrom(const std::optional<TStatxAttributes>& AStatx, std::optional<int> AIoctlFlags);
+
 // Gives a folder's inode flags (FS_APPEND_FL, FS_IMMUTABLE_FL, ...), 0 where
-// they are unknown; AFolder has no final delimiter. By default they are read
-// with FS_IOC_GETFLAGS; tests stand in for folders whose flags need root.
+// they are unknown; AFolder has no final delimiter. By default statx reads them,
+// FS_IOC_GETFLAGS where it gives no answer; tests stand in for folders whose
+// flags need root.
 using TFolderFlagsProbe = std::function<int(const std::string& AFolder)>;
 // Installs a probe (an empty one restores the default) and returns the previous
 // one; savers on other threads ask it too, so install it while none runs.
