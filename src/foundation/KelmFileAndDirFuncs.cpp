@@ -207,6 +207,11 @@ TFolderFlagsProbe& FolderFlagsProbe() {
   return probe;
 }
 
+TModeChanger& ModeChanger() {
+  static TModeChanger changer;
+  return changer;
+}
+
 std::string RandomSuffix() {
   static thread_local std::mt19937_64 gen{std::random_device{}()};
   static constexpr char kHex[] = "0123456789abcdef";
@@ -232,6 +237,10 @@ int InodeFlagsFrom(const std::optional<TStatxAttributes>& AStatx, std::optional<
 
 TFolderFlagsProbe SetFolderFlagsProbe(TFolderFlagsProbe AProbe) {
   return std::exchange(FolderFlagsProbe(), std::move(AProbe));
+}
+
+TModeChanger SetModeChanger(TModeChanger AChanger) {
+  return std::exchange(ModeChanger(), std::move(AChanger));
 }
 
 bool FolderEntriesRemovable(const std::string& AFolder) {
@@ -310,7 +319,10 @@ bool TFileReplacement::Create() {
     // Keeping the owner works only with the right to do so; the mode is what matters.
     [[maybe_unused]] const int ignored = fchown(fd_, old.st_uid, old.st_gid);
   }
-  return fchmod(fd_, old.st_mode & 07777) == 0;
+  const mode_t mode = old.st_mode & 07777;
+  const int error = ModeChanger() ? ModeChanger()(fd_, mode) : (fchmod(fd_, mode) == 0 ? 0 : errno);
+  // Keeping the old mode is a courtesy where the file system has no modes to change.
+  return error == 0 || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 bool TFileReplacement::Write(std::string_view ABytes) {

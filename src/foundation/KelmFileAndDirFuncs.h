@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "foundation/ScopedHook.h"
 
 // One direct sub-folder of a folder.
@@ -97,6 +99,15 @@ using TFolderFlagsProbe = std::function<int(const std::string& AFolder)>;
 TFolderFlagsProbe SetFolderFlagsProbe(TFolderFlagsProbe AProbe);
 using TScopedFolderFlagsProbe = TScopedHook<TFolderFlagsProbe, SetFolderFlagsProbe>;
 
+// Gives an open file the mode AMode and answers 0, or the errno value of the
+// failure. By default fchmod does it; tests stand in for file systems that
+// keep no modes.
+using TModeChanger = std::function<int(int AFd, mode_t AMode)>;
+// Installs a changer (an empty one restores the default) and returns the
+// previous one; install it while no saver runs.
+TModeChanger SetModeChanger(TModeChanger AChanger);
+using TScopedModeChanger = TScopedHook<TModeChanger, SetModeChanger>;
+
 // Writes every byte, going on after interruptions by signals; False on any error.
 bool WriteAllBytes(int AFd, std::string_view ABytes);
 
@@ -112,8 +123,9 @@ class TFileReplacement {
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
   // Creates the temporary file: 0666 less the umask for a new file, else the
-  // existing file's mode and, where allowed, its owner. False, with nothing
-  // made, in a folder whose entries cannot be removed or renamed.
+  // existing file's mode (unless the file system cannot change modes at all)
+  // and, where allowed, its owner. False, with nothing made, in a folder whose
+  // entries cannot be removed or renamed.
   bool Create();
   bool Write(std::string_view ABytes);
   // The temporary file's descriptor while it is open, else -1.

@@ -239,6 +239,28 @@ TEST_F(FolderTest, NothingIsLeftInARealAppendOnlyFolderItsWriterCannotRead) {
   EXPECT_EQ(names, std::vector<std::string>{"old.txt"});
 }
 
+// Stands in for file systems that keep no modes (FAT through FUSE, say).
+TEST_F(FolderTest, AnOverwriteGoesOnWhereTheFileSystemCannotChangeModes) {
+  const struct {
+    int error;
+    bool saved;
+  } kCases[] = {{ENOSYS, true}, {EOPNOTSUPP, true}, {EIO, false}};
+  for (const auto& row : kCases) {
+    const auto [error, saved] = row;
+    const std::string old = Write("target.txt", "old");
+    ::chmod(old.c_str(), 0640);
+    std::vector<mode_t> asked;
+    TScopedModeChanger changer([&](int, mode_t AMode) {
+      asked.push_back(AMode);
+      return row.error;
+    });
+    EXPECT_EQ(ReplaceFileAtomically(old, "new"), saved) << error;
+    EXPECT_EQ(asked, std::vector<mode_t>{0640}) << error;
+    EXPECT_EQ(Read(old), saved ? "new" : "old") << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), {}), 1) << "target.txt only";
+  }
+}
+
 TEST_F(FolderTest, CopyOntoTheSameFileIsRefused) {
   Write("a.txt", "precious");
   fs::create_hard_link(P("a.txt"), P("hard.txt"));
