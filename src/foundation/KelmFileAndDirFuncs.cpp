@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
@@ -179,20 +180,36 @@ struct TFdCloser {
 // The flags that keep a file, or a folder's entries, where they are.
 constexpr int kFixedFlags = FS_IMMUTABLE_FL | FS_APPEND_FL;
 
-// The inode flags of a path opened with AOpenFlags besides reading; 0 where it
-// cannot be opened or its file system keeps none.
+// The same as statx names them.
+constexpr uint64_t kStatxFixed = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+
+// The inode flags of a path; AOpenFlags (O_DIRECTORY or O_NOFOLLOW) say how it
+// is taken. statx needs no right to read it, as a drop folder's writer has
+// none; the path is opened for FS_IOC_GETFLAGS only where statx cannot tell.
 int InodeFlags(const std::string& APath, int AOpenFlags) {
-  const int fd = open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | AOpenFlags);
-  if (fd < 0) return 0;
-  int flags = 0;
-  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
-  close(fd);
-  return flags;
+  std::optional<TStatxAttributes> attributes;
+  struct statx stx {};
+  const int atFlags = (AOpenFlags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0;
+  if (statx(AT_FDCWD, APath.c_str(), atFlags, STATX_TYPE, &stx) == 0)
+    attributes = TStatxAttributes{stx.stx_attributes, stx.stx_attributes_mask};
+  std::optional<int> ioctlFlags;
+  if (!attributes || (attributes->Mask & kStatxFixed) != kStatxFixed) {
+    const TFdCloser file{
+        open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | AOpenFlags)};
+    int flags = 0;
+    if (file.Fd >= 0 && ioctl(file.Fd, FS_IOC_GETFLAGS, &flags) == 0) ioctlFlags = flags;
+  }
+  return InodeFlagsFrom(attributes, ioctlFlags);
 }
 
 TFolderFlagsProbe& FolderFlagsProbe() {
   static TFolderFlagsProbe probe;
   return probe;
+}
+
+TModeChanger& ModeChanger() {
+  static TModeChanger changer;
+  return changer;
 }
 
 std::string RandomSuffix() {
@@ -206,8 +223,24 @@ std::string RandomSuffix() {
 
 }  // namespace
 
+int InodeFlagsFrom(const std::optional<TStatxAttributes>& AStatx, std::optional<int> AIoctlFlags) {
+  int flags = AIoctlFlags.value_or(0);
+  if (!AStatx) return flags;
+  for (const auto& [attribute, flag] :
+       {std::pair{uint64_t{STATX_ATTR_APPEND}, FS_APPEND_FL},
+        std::pair{uint64_t{STATX_ATTR_IMMUTABLE}, FS_IMMUTABLE_FL}}) {
+    if (!(AStatx->Mask & attribute)) continue;
+    flags = (AStatx->Attributes & attribute) ? flags | flag : flags & ~flag;
+  }
+  return flags;
+}
+
 TFolderFlagsProbe SetFolderFlagsProbe(TFolderFlagsProbe AProbe) {
   return std::exchange(FolderFlagsProbe(), std::move(AProbe));
+}
+
+TModeChanger SetModeChanger(TModeChanger AChanger) {
+  return std::exchange(ModeChanger(), std::move(AChanger));
 }
 
 bool FolderEntriesRemovable(const std::string& AFolder) {
@@ -241,7 +274,8 @@ bool FileRemovable(const std::string& AFileName) {
   const uid_t me = geteuid();
   if ((dir.st_mode & S_ISVTX) && me != 0 && me != st.st_uid && me != dir.st_uid) return false;
   if (!S_ISREG(st.st_mode)) return true;
-  // The flags of a file we may not read stay unknown; the write tells then.
+  // Where only the ioctl could tell, the flags of a file we may not read stay
+  // unknown; the write tells then.
   return (InodeFlags(path, O_NOFOLLOW) & kFixedFlags) == 0;
 }
 
@@ -285,7 +319,10 @@ bool TFileReplacement::Create() {
     // Keeping the owner works only with the right to do so; the mode is what matters.
     [[maybe_unused]] const int ignored = fchown(fd_, old.st_uid, old.st_gid);
   }
-  return fchmod(fd_, old.st_mode & 07777) == 0;
+  const mode_t mode = old.st_mode & 07777;
+  const int error = ModeChanger() ? ModeChanger()(fd_, mode) : (fchmod(fd_, mode) == 0 ? 0 : errno);
+  // Keeping the old mode is a courtesy where the file system has no modes to change.
+  return error == 0 || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 bool TFileReplacement::Write(std::string_view ABytes) {

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "foundation/ScopedHook.h"
 
@@ -74,14 +77,36 @@ bool FileRemovable(const std::string& AFileName);
 // append-only or immutable: whatever is made there stays for good.
 bool FolderEntriesRemovable(const std::string& AFolder);
 
+// What statx tells of a path: its attributes (STATX_ATTR_*) and the mask of
+// those its file system reports at all.
+struct TStatxAttributes {
+  uint64_t Attributes = 0;
+  uint64_t Mask = 0;
+};
+
+// The inode flags (FS_*) from statx's answer and FS_IOC_GETFLAGS's, either
+// missing where it failed: statx decides append-only and immutable where its
+// mask covers them, the ioctl the rest; 0 without either.
+int InodeFlagsFrom(const std::optional<TStatxAttributes>& AStatx, std::optional<int> AIoctlFlags);
+
 // Gives a folder's inode flags (FS_APPEND_FL, FS_IMMUTABLE_FL, ...), 0 where
-// they are unknown; AFolder has no final delimiter. By default they are read
-// with FS_IOC_GETFLAGS; tests stand in for folders whose flags need root.
+// they are unknown; AFolder has no final delimiter. By default statx reads them,
+// FS_IOC_GETFLAGS where it gives no answer; tests stand in for folders whose
+// flags need root.
 using TFolderFlagsProbe = std::function<int(const std::string& AFolder)>;
 // Installs a probe (an empty one restores the default) and returns the previous
 // one; savers on other threads ask it too, so install it while none runs.
 TFolderFlagsProbe SetFolderFlagsProbe(TFolderFlagsProbe AProbe);
 using TScopedFolderFlagsProbe = TScopedHook<TFolderFlagsProbe, SetFolderFlagsProbe>;
+
+// Gives an open file the mode AMode and answers 0, or the errno value of the
+// failure. By default fchmod does it; tests stand in for file systems that
+// keep no modes.
+using TModeChanger = std::function<int(int AFd, mode_t AMode)>;
+// Installs a changer (an empty one restores the default) and returns the
+// previous one; install it while no saver runs.
+TModeChanger SetModeChanger(TModeChanger AChanger);
+using TScopedModeChanger = TScopedHook<TModeChanger, SetModeChanger>;
 
 // Writes every byte, going on after interruptions by signals; False on any error.
 bool WriteAllBytes(int AFd, std::string_view ABytes);
@@ -98,8 +123,9 @@ class TFileReplacement {
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
   // Creates the temporary file: 0666 less the umask for a new file, else the
-  // existing file's mode and, where allowed, its owner. False, with nothing
-  // made, in a folder whose entries cannot be removed or renamed.
+  // existing file's mode (unless the file system cannot change modes at all)
+  // and, where allowed, its owner. False, with nothing made, in a folder whose
+  // entries cannot be removed or renamed.
   bool Create();
   bool Write(std::string_view ABytes);
   // The temporary file's descriptor while it is open, else -1.

@@ -1,5 +1,6 @@
 #include "foundation/KelmFileAndDirFuncs.h"
 
+#include <dirent.h>
 #include <linux/fs.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
+
+#include "common/ScopedFolderFlag.h"
 #include "common/TempFolder.h"
 #include "foundation/KelmTextFiles.h"
 
@@ -189,6 +194,71 @@ TEST_F(FolderTest, NothingIsReplacedOrMadeInAFolderThatKeepsItsEntries) {
   EXPECT_TRUE(CopyFileChecked(source, fresh, false, 0));
   EXPECT_EQ(Read(old), "new");
   EXPECT_EQ(Read(fresh), "source");
+}
+
+TEST(InodeFlags, StatxDecidesWhatItsFileSystemReportsAndTheIoctlTheRest) {
+  constexpr uint64_t kBoth = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+  const struct {
+    std::optional<TStatxAttributes> statx;
+    std::optional<int> ioctl;
+    int expected;
+  } kCases[] = {
+      // A folder its writer may not read: statx alone answers.
+      {TStatxAttributes{STATX_ATTR_APPEND, kBoth}, std::nullopt, FS_APPEND_FL},
+      {TStatxAttributes{STATX_ATTR_IMMUTABLE, STATX_ATTR_IMMUTABLE}, std::nullopt, FS_IMMUTABLE_FL},
+      {TStatxAttributes{0, kBoth}, FS_NOATIME_FL, FS_NOATIME_FL},
+      // Bits outside the mask say nothing: the ioctl's flags hold there.
+      {TStatxAttributes{STATX_ATTR_APPEND, 0}, std::nullopt, 0},
+      {TStatxAttributes{0, 0}, FS_APPEND_FL, FS_APPEND_FL},
+      {TStatxAttributes{STATX_ATTR_APPEND, STATX_ATTR_APPEND}, FS_IMMUTABLE_FL,
+       FS_APPEND_FL | FS_IMMUTABLE_FL},
+      // No statx: the ioctl's; neither: none.
+      {std::nullopt, FS_IMMUTABLE_FL | FS_NOATIME_FL, FS_IMMUTABLE_FL | FS_NOATIME_FL},
+      {std::nullopt, std::nullopt, 0},
+  };
+  for (size_t i = 0; i < std::size(kCases); ++i)
+    EXPECT_EQ(InodeFlagsFrom(kCases[i].statx, kCases[i].ioctl), kCases[i].expected) << "row " << i;
+}
+
+TEST_F(FolderTest, NothingIsLeftInARealAppendOnlyFolderItsWriterCannotRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root sets the append-only flag";
+  const std::string drop = P("drop");
+  const std::string old = Write("drop/old.txt", "old");
+  ::chmod(drop.c_str(), 0333);
+  TScopedFolderFlag appendOnly(drop, FS_APPEND_FL);
+  if (!appendOnly.Set()) GTEST_SKIP() << "the file system keeps no append-only flag";
+  ExpectAsOtherUser(folder_.Path(), [&] {
+    // Both saves are tried, so that what a wrong judgement leaves shows below.
+    const bool replaced = ReplaceFileAtomically(old, "new");
+    const bool made = ReplaceFileAtomically(drop + "/new.txt", "new");
+    return ::opendir(drop.c_str()) == nullptr && !FolderEntriesRemovable(drop) &&
+           !FileRemovable(old) && !replaced && !made;
+  });
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(drop)) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"old.txt"});
+}
+
+// Stands in for file systems that keep no modes (FAT through FUSE, say).
+TEST_F(FolderTest, AnOverwriteGoesOnWhereTheFileSystemCannotChangeModes) {
+  const struct {
+    int error;
+    bool saved;
+  } kCases[] = {{ENOSYS, true}, {EOPNOTSUPP, true}, {EIO, false}};
+  for (const auto& row : kCases) {
+    const auto [error, saved] = row;
+    const std::string old = Write("target.txt", "old");
+    ::chmod(old.c_str(), 0640);
+    std::vector<mode_t> asked;
+    TScopedModeChanger changer([&](int, mode_t AMode) {
+      asked.push_back(AMode);
+      return row.error;
+    });
+    EXPECT_EQ(ReplaceFileAtomically(old, "new"), saved) << error;
+    EXPECT_EQ(asked, std::vector<mode_t>{0640}) << error;
+    EXPECT_EQ(Read(old), saved ? "new" : "old") << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), {}), 1) << "target.txt only";
+  }
 }
 
 TEST_F(FolderTest, CopyOntoTheSameFileIsRefused) {

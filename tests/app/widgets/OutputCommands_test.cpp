@@ -28,6 +28,7 @@
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/MainWindowTestEnv.h"
 #include "common/PythonJudge.h"
+#include "common/ScopedFolderFlag.h"
 #include "common/WidgetTestApp.h"
 #include "components/ComboBoxes.h"
 #include "documents/OfficeJudge.h"
@@ -560,34 +561,6 @@ TEST_F(OutputCommandsTest, DocumentsAreRefusedBeforeAnythingIsWrittenInAnAppendO
   for (const std::set<std::string>& names : seen)
     for (const std::string& name : names) EXPECT_EQ(name.substr(0, 4), "old.") << name;
 }
-
-// Sets an inode flag of a folder while it lives, as chattr does; Set() is
-// false where that needs root or the file system keeps no such flag.
-class TScopedFolderFlag {
- public:
-  TScopedFolderFlag(const std::string& AFolder, int AFlag)
-      : FFd(::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), FFlag(AFlag) {
-    int flags = 0;
-    FSet = FFd >= 0 && ::ioctl(FFd, FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags |= FFlag, ::ioctl(FFd, FS_IOC_SETFLAGS, &flags) == 0);
-  }
-  ~TScopedFolderFlag() {
-    int flags = 0;
-    if (FSet && ::ioctl(FFd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FFlag;
-      ::ioctl(FFd, FS_IOC_SETFLAGS, &flags);
-    }
-    if (FFd >= 0) ::close(FFd);
-  }
-  TScopedFolderFlag(const TScopedFolderFlag&) = delete;
-  TScopedFolderFlag& operator=(const TScopedFolderFlag&) = delete;
-  bool Set() const { return FSet; }
-
- private:
-  int FFd;
-  int FFlag;
-  bool FSet = false;
-};
 
 TEST_F(OutputCommandsTest, DocumentsLeaveNothingInARealAppendOnlyFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root sets the append-only flag";
