@@ -13,15 +13,19 @@
 
 namespace {
 
-// The foundry, lower case, that Qt's name AQtName for a font of AFamily
-// names ("Family [foundry]"); nothing when it names another family or no
-// foundry.
+// The foundry that Qt's name AQtName for a font of AFamily names ("Family
+// [foundry]"); nothing when it names another family or no foundry.
 std::optional<std::string> FoundryInQtName(const std::string& AFamily, const std::string& AQtName) {
   const size_t n = AFamily.size();
   if (AQtName.size() < n + 3 || AQtName.compare(n, 2, " [") != 0 || !AQtName.ends_with(']') ||
       UTF8LowerCase(std::string_view(AQtName).substr(0, n)) != UTF8LowerCase(AFamily))
     return std::nullopt;
-  return UTF8LowerCase(std::string_view(AQtName).substr(n + 2, AQtName.size() - n - 3));
+  return AQtName.substr(n + 2, AQtName.size() - n - 3);
+}
+
+// Qt tells foundries apart regardless of case.
+bool SameFoundry(const std::string& A, const std::string& B) {
+  return A == B || UTF8LowerCase(A) == UTF8LowerCase(B);
 }
 
 }  // namespace
@@ -95,53 +99,57 @@ std::string QtSelectedFamilyName(const std::string& AFamily) {
 std::map<std::string, std::string> ResolveFontFamilies(
     const std::vector<TFontFaceInfo>& AFaces,
     const std::function<std::string(const std::string&)>& AQtName) {
-  // Qt keeps a family's faces apart by foundry (regardless of case) and
-  // selects from the faces of one foundry; which one, only Qt can say, and
-  // asking costs a font engine, so it is asked only where there is a choice.
-  struct TFoundries {
-    std::string First;
-    bool Several = false;
-  };
-  std::map<std::string, TFoundries> foundries;
-  std::vector<std::string> lowerFoundries;
-  lowerFoundries.reserve(AFaces.size());
-  for (const TFontFaceInfo& face : AFaces) {
-    lowerFoundries.push_back(UTF8LowerCase(face.Foundry));
-    for (const std::string& family : face.Families) {
-      const auto [it, added] = foundries.try_emplace(family, TFoundries{lowerFoundries.back()});
-      if (!added && it->second.First != lowerFoundries.back()) it->second.Several = true;
-    }
-  }
-  // Family -> the foundry Qt selects from, or nothing where no face is known to be Qt's.
-  std::map<std::string, std::optional<std::string>> selected;
-  for (const auto& [family, f] : foundries)
-    if (f.Several) selected.emplace(family, FoundryInQtName(family, AQtName(family)));
-
   struct TBest {
     const TFontFaceInfo* Face = nullptr;
     std::tuple<bool, double, double> Rank;
     bool Tie = false;
+    const std::string* Foundry = nullptr;  // of the family's first face
+    bool Foundries = false;                // faces of more than one foundry
   };
-  std::map<std::string, TBest> best;
-  for (size_t i = 0; i < AFaces.size(); ++i) {
-    const TFontFaceInfo& face = AFaces[i];
+  const auto consider = [](TBest& b, const TFontFaceInfo& face) {
+    if (b.Face && b.Face->File == face.File && b.Face->Index == face.Index) return;
     const auto rank = std::make_tuple(face.Slant != 0, std::fabs(face.Weight - 80),
                                       std::fabs(face.Width - 100));
+    if (!b.Face || rank < b.Rank) {
+      b.Face = &face;
+      b.Rank = rank;
+      b.Tie = false;
+    } else if (rank == b.Rank) {
+      b.Tie = true;
+    }
+  };
+  std::map<std::string, TBest> best;
+  for (const TFontFaceInfo& face : AFaces) {
     for (const std::string& family : face.Families) {
-      if (const auto it = selected.find(family);
-          it != selected.end() && it->second != lowerFoundries[i])
-        continue;
       TBest& b = best[family];
-      if (b.Face && b.Face->File == face.File && b.Face->Index == face.Index) continue;
-      if (!b.Face || rank < b.Rank) {
-        b = {&face, rank, false};
-      } else if (rank == b.Rank) {
-        b.Tie = true;
+      if (!b.Foundry)
+        b.Foundry = &face.Foundry;
+      else if (!b.Foundries && !SameFoundry(*b.Foundry, face.Foundry))
+        b.Foundries = true;
+      consider(b, face);
+    }
+  }
+  // Qt keeps a family's faces apart by foundry and selects from the faces of
+  // one foundry; which one, only Qt can say, and asking costs a font engine,
+  // so it is asked only where there is a choice.
+  std::map<std::string, std::optional<std::string>> selected;
+  for (auto& [family, b] : best) {
+    if (!b.Foundries) continue;
+    selected.emplace(family, FoundryInQtName(family, AQtName(family)));
+    b.Face = nullptr;
+  }
+  if (!selected.empty()) {
+    for (const TFontFaceInfo& face : AFaces) {
+      for (const std::string& family : face.Families) {
+        const auto it = selected.find(family);
+        if (it != selected.end() && it->second && SameFoundry(*it->second, face.Foundry))
+          consider(best[family], face);
       }
     }
   }
   std::map<std::string, std::string> files;
   for (const auto& [family, b] : best)
-    if (!b.Tie && b.Face->Index == 0 && !b.Face->Variable) files.emplace(family, b.Face->File);
+    if (b.Face && !b.Tie && b.Face->Index == 0 && !b.Face->Variable)
+      files.emplace(family, b.Face->File);
   return files;
 }
