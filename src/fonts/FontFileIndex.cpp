@@ -2,9 +2,33 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QFont>
+#include <QFontInfo>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <tuple>
+
+#include "foundation/QStringConv.h"
+
+namespace {
+
+// The foundry that Qt's name AQtName for a font of AFamily names ("Family
+// [foundry]"); nothing when it names another family or no foundry.
+std::optional<std::string> FoundryInQtName(const std::string& AFamily, const std::string& AQtName) {
+  const size_t n = AFamily.size();
+  if (AQtName.size() < n + 3 || AQtName.compare(n, 2, " [") != 0 || !AQtName.ends_with(']') ||
+      UTF8LowerCase(std::string_view(AQtName).substr(0, n)) != UTF8LowerCase(AFamily))
+    return std::nullopt;
+  return AQtName.substr(n + 2, AQtName.size() - n - 3);
+}
+
+// Qt tells foundries apart regardless of case.
+bool SameFoundry(const std::string& A, const std::string& B) {
+  return A == B || UTF8LowerCase(A) == UTF8LowerCase(B);
+}
+
+}  // namespace
 
 std::vector<TFontFaceInfo> ListInstalledFontFaces() {
   std::vector<TFontFaceInfo> faces;
@@ -12,7 +36,7 @@ std::vector<TFontFaceInfo> ListInstalledFontFaces() {
                                                                   FcPatternDestroy);
   std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
       FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT, FC_WIDTH, FC_VARIABLE,
-                       nullptr),
+                       FC_FOUNDRY, nullptr),
       FcObjectSetDestroy);
   if (!pattern || !objects) return faces;
   std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(
@@ -41,6 +65,8 @@ std::vector<TFontFaceInfo> ListInstalledFontFaces() {
     FcBool variable = FcFalse;
     if (FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
       face.Variable = true;
+    if (FcPatternGetString(p, FC_FOUNDRY, 0, &file) == FcResultMatch && file)
+      face.Foundry = reinterpret_cast<const char*>(file);
     for (int k = 0; FcPatternGetString(p, FC_FAMILY, k, &file) == FcResultMatch; ++k)
       if (file) face.Families.emplace_back(reinterpret_cast<const char*>(file));
     faces.push_back(std::move(face));
@@ -66,28 +92,64 @@ std::set<std::string> ListFirstFamilyNames() {
   return names;
 }
 
-std::map<std::string, std::string> ResolveFontFamilies(const std::vector<TFontFaceInfo>& AFaces) {
+std::string QtSelectedFamilyName(const std::string& AFamily) {
+  return FromQString(QFontInfo(QFont(ToQString(AFamily))).family());
+}
+
+std::map<std::string, std::string> ResolveFontFamilies(
+    const std::vector<TFontFaceInfo>& AFaces,
+    const std::function<std::string(const std::string&)>& AQtName) {
   struct TBest {
     const TFontFaceInfo* Face = nullptr;
     std::tuple<bool, double, double> Rank;
     bool Tie = false;
+    const std::string* Foundry = nullptr;  // of the family's first face
+    bool Foundries = false;                // faces of more than one foundry
+  };
+  const auto consider = [](TBest& b, const TFontFaceInfo& face) {
+    if (b.Face && b.Face->File == face.File && b.Face->Index == face.Index) return;
+    const auto rank = std::make_tuple(face.Slant != 0, std::fabs(face.Weight - 80),
+                                      std::fabs(face.Width - 100));
+    if (!b.Face || rank < b.Rank) {
+      b.Face = &face;
+      b.Rank = rank;
+      b.Tie = false;
+    } else if (rank == b.Rank) {
+      b.Tie = true;
+    }
   };
   std::map<std::string, TBest> best;
   for (const TFontFaceInfo& face : AFaces) {
-    const auto rank = std::make_tuple(face.Slant != 0, std::fabs(face.Weight - 80),
-                                      std::fabs(face.Width - 100));
     for (const std::string& family : face.Families) {
       TBest& b = best[family];
-      if (b.Face && b.Face->File == face.File && b.Face->Index == face.Index) continue;
-      if (!b.Face || rank < b.Rank) {
-        b = {&face, rank, false};
-      } else if (rank == b.Rank) {
-        b.Tie = true;
+      if (!b.Foundry)
+        b.Foundry = &face.Foundry;
+      else if (!b.Foundries && !SameFoundry(*b.Foundry, face.Foundry))
+        b.Foundries = true;
+      consider(b, face);
+    }
+  }
+  // Qt keeps a family's faces apart by foundry and selects from the faces of
+  // one foundry; which one, only Qt can say, and asking costs a font engine,
+  // so it is asked only where there is a choice.
+  std::map<std::string, std::optional<std::string>> selected;
+  for (auto& [family, b] : best) {
+    if (!b.Foundries) continue;
+    selected.emplace(family, FoundryInQtName(family, AQtName(family)));
+    b.Face = nullptr;
+  }
+  if (!selected.empty()) {
+    for (const TFontFaceInfo& face : AFaces) {
+      for (const std::string& family : face.Families) {
+        const auto it = selected.find(family);
+        if (it != selected.end() && it->second && SameFoundry(*it->second, face.Foundry))
+          consider(best[family], face);
       }
     }
   }
   std::map<std::string, std::string> files;
   for (const auto& [family, b] : best)
-    if (!b.Tie && b.Face->Index == 0 && !b.Face->Variable) files.emplace(family, b.Face->File);
+    if (b.Face && !b.Tie && b.Face->Index == 0 && !b.Face->Variable)
+      files.emplace(family, b.Face->File);
   return files;
 }

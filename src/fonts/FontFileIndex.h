@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@ struct TFontFaceInfo {
   double Weight = 80;    // fontconfig scale: 80 regular
   double Width = 100;    // fontconfig scale: 100 normal
   bool Variable = false; // the whole variable font rather than one instance
+  std::string Foundry;   // empty when fontconfig names none
 };
 
 // Every installed face, in one fontconfig listing.
@@ -29,9 +31,18 @@ std::vector<TFontFaceInfo> ListInstalledFontFaces();
 // part of the family (a "Condensed" name). Empty when fontconfig lists nothing.
 std::set<std::string> ListFirstFamilyNames();
 
+// The name Qt gives the font a style-less QFont of AFamily selects
+// (QFontInfo::family): "Family [foundry]" where the family's faces come from
+// more than one foundry. Needs a QGuiApplication; safe on any thread.
+std::string QtSelectedFamilyName(const std::string& AFamily);
+
 // Family name -> the file of the face a style-less QFont of that family
 // selects: upright first, then the weight nearest regular, then the width
-// nearest normal. A family is left out when that leaves a tie, or when the
-// chosen face is not face 0 of its file or is a variable font: those are
-// measured the slow way.
-std::map<std::string, std::string> ResolveFontFamilies(const std::vector<TFontFaceInfo>& AFaces);
+// nearest normal. Where the family's faces come from more than one foundry,
+// only the faces of the foundry AQtName names count (the function is asked
+// for those families alone). A family is left out when that leaves a tie or
+// no face, or when the chosen face is not face 0 of its file or is a variable
+// font: those are measured the slow way.
+std::map<std::string, std::string> ResolveFontFamilies(
+    const std::vector<TFontFaceInfo>& AFaces,
+    const std::function<std::string(const std::string&)>& AQtName = QtSelectedFamilyName);
