@@ -342,8 +342,8 @@ bool TFileListViewState::StartReaders() {
   // end of adding reports.
   const TIntArray added = std::exchange(RecentlyAdded, {});
   if (!RaiseEvent(OnAddingDone, added)) return false;
-  // A folder search has ended: done calls held during it run now.
-  if (!RunHeldReaderDoneCalls()) return false;
+  // A folder search has ended: the readers' events held during it follow now.
+  if (!RunHeldReaderEvents()) return false;
   if (!UseThreads) {
     // The other kinds were read while the items were added; checksums have
     // no slot to fill then, so the new items get theirs here.

@@ -60,8 +60,8 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   };
   TScopeExit closeBracket(endBracket);
   {
-    // An OnDeleteItem handler may run a nested event loop: a reader's done call
-    // made there waits until the items have closed up. However the loop is left
+    // An OnDeleteItem handler may run a nested event loop: the readers' events
+    // delivered there wait until the items have closed up. However the loop is left
     // (a handler may throw), the flag goes back and no moved-from item stays.
     const bool wasRemoving = RemovingItems;
     RemovingItems = true;
@@ -145,7 +145,7 @@ bool TFileListViewState::DeletionDone() {
   }
   if (!RaiseEvent(OnDeletionDone)) return false;
   RemovedFiles.clear();
-  return RunHeldReaderDoneCalls();
+  return RunHeldReaderEvents();
 }
 
 // ==== The seven ways

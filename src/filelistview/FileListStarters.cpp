@@ -1,7 +1,9 @@
 // The view's side of the readers: starters, hand-overs, done calls and progress.
 #include <algorithm>
+#include <utility>
 
 #include "filelistview/FileListReaders.h"
+#include "filelistview/FileListRoutines.h"
 #include "filelistview/KelmFileListView.h"
 
 // What a starter of one information kind needs to know about it.
@@ -178,7 +180,7 @@ void TFileListViewState::ReaderHandOver(TFileListReaderThread& AReader, bool ADo
   TFileListViewReaderState& reader = Readers[kind];
   if (ADone) {
     FReaderHost->Release(&AReader);
-    if (ReaderDoneCallsHeld()) {
+    if (ReaderEventsHeld()) {
       FHeldDoneCalls[kind] = true;  // Running stays set until it runs
       return;
     }
@@ -218,8 +220,10 @@ void TFileListViewState::FinishReader(TFileListViewReaderKind AKind) {
   }
 }
 
-bool TFileListViewState::RunHeldReaderDoneCalls() {
-  if (ReaderDoneCallsHeld()) return true;
+bool TFileListViewState::RunHeldReaderEvents() {
+  if (ReaderEventsHeld()) return true;
+  // Before the done calls: the readers they end are still in it.
+  if (std::exchange(FHeldStatus, false) && !DoReadingOutStatus()) return false;
   const std::weak_ptr<const bool> life = FLife;
   for (int32_t k = 0; k < FileListReaderKindCount; ++k) {
     if (!FHeldDoneCalls[static_cast<size_t>(k)]) continue;
@@ -230,8 +234,24 @@ bool TFileListViewState::RunHeldReaderDoneCalls() {
   return true;
 }
 
+bool TFileListViewState::HoldingReaderEvents(const std::function<void()>& AStep) {
+  const std::weak_ptr<const bool> life = FLife;
+  ++FHeldReaderEventSteps;
+  {
+    const TScopeExit release([&] {
+      if (!life.expired()) --FHeldReaderEventSteps;
+    });
+    AStep();
+  }
+  return !life.expired() && RunHeldReaderEvents();
+}
+
 bool TFileListViewState::DoReadingOutStatus() {
   if (!OnReadingOutStatus) return true;
+  if (ReaderEventsHeld()) {
+    FHeldStatus = true;
+    return true;
+  }
   const std::pair<TFileListViewReaderKind, const std::string*> order[] = {
       {flvReaderAudio, &StrRes.StrAudioFiles},    {flvReaderVideo, &StrRes.StrVideos},
       {flvReaderImage, &StrRes.StrImages},        {flvReaderText, &StrRes.StrTextFiles},

@@ -358,15 +358,16 @@ class TFileListViewState {
   // The checksum starter (FileListCheckSums.cpp) also computes the checksums
   // at once with UseThreads off.
   void StartCheckSumReader(bool AFromFirstItem);
-  // OnReadingOutStatus with the running readers' progress; False when its handler
-  // destroyed the view.
+  // OnReadingOutStatus with the running readers' progress (held while the readers'
+  // events are, see RemovingItems); False when its handler destroyed the view.
   bool DoReadingOutStatus();
-  // Set while a removal loop runs; a folder search sets SearchingFolder. A
-  // reader's done call that would start a reader or re-sort waits for both.
+  // Set while a removal loop runs; a folder search sets SearchingFolder. The readers'
+  // events (a status, a done call that would start a reader or re-sort) wait for
+  // both, and for a step run by HoldingReaderEvents.
   bool RemovingItems = false;
-  // Runs the done calls that waited for a removal or a folder search; False when
-  // their events destroyed the view.
-  bool RunHeldReaderDoneCalls();
+  // Raises the status and runs the done calls that waited, the status once for all;
+  // False when their events destroyed the view.
+  bool RunHeldReaderEvents();
 
   // ---- Update bracket and row count
   bool Updating() const { return FUpdating; }
@@ -637,8 +638,12 @@ class TFileListViewState {
   // A handler of OnAddingDone, OnSortingDone, OnDeletionDone, OnDeleteItem, OnFilterChange,
   // OnReadingOutStatus or OnReadingOutDone may delete the view: the step that raised the
   // event (a removal loop too) stops there and uses nothing of the view, and the callers
-  // with a bool result return False. OnRearrangingDone and OnCellChangeDone are raised
-  // inside Qt's event delivery (a drop, a key, a click, the editor losing the focus), which
+  // with a bool result return False. A header click sorts once Qt has delivered the click.
+  // The readers' events wait while the view runs an event loop of its own (a dialog, a
+  // question, a folder search's progress) and follow when that step ends, the status
+  // events as one. OnSelectFileListItem, OnCheckItem, OnDblClickItem, OnPopUpClick,
+  // OnRearrangingDone and OnCellChangeDone are raised inside Qt's event delivery (a
+  // selection, a click, a menu entry, a drop, a key, the editor losing the focus), which
   // goes on using the view and its editor: a host destroys the view there with
   // deleteLater. OnCanAdd, OnFetchCustomColumnContent and OnFetchDynamicColumnContent are
   // raised in the middle of an operation (an item being added, a sort, a cell being
@@ -676,6 +681,10 @@ class TFileListViewState {
   }
   // Expires with the view: for a caller of a step whose events may destroy it.
   std::weak_ptr<const bool> LifeToken() const { return FLife; }
+  // Runs a step of the view that runs an event loop of its own (a dialog, a question):
+  // the readers' events delivered there would destroy the view under the step, so
+  // they wait and follow when it ends. False when the step or they destroyed the view.
+  bool HoldingReaderEvents(const std::function<void()>& AStep);
 
   // ---- Hooks of the list control; the plain state keeps widths of its own.
   // Appends or removes columns at the end until there are ACount.
@@ -741,7 +750,9 @@ class TFileListViewState {
   // GUI thread, while the reader waits: a batch, or its done call.
   void ReaderHandOver(TFileListReaderThread& AReader, bool ADone);
   void FinishReader(TFileListViewReaderKind AKind);
-  bool ReaderDoneCallsHeld() const { return RemovingItems || SearchingFolder; }
+  bool ReaderEventsHeld() const {
+    return RemovingItems || SearchingFolder || FHeldReaderEventSteps > 0;
+  }
 
   struct TReaderHostDeleter {
     void operator()(TFileListReaderHost* AHost) const;
@@ -751,6 +762,8 @@ class TFileListViewState {
   // since the event's handler may have destroyed the view.
   std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
   std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
+  bool FHeldStatus = false;
+  int32_t FHeldReaderEventSteps = 0;  // the HoldingReaderEvents steps running
   // Adding: the acceptance tests (inside a search the finder has made the
   // text-only test), the item set-up, the duplicate filter and the path index.
   bool AcceptPath(const std::string& APath, bool AIsFolder);

@@ -92,118 +92,133 @@ class TAddingBatch {
 }  // namespace
 
 void TFileListView::ShowSearchFolderDialog() {
-  TDirSelectDialog dialog(true);
-  FillFilterForm(*this, dialog);
-  dialog.StrFilter = StrRes.StrFilter;
-  dialog.InitialDir() = LastFolder;
-  dialog.MultiSelect = true;
-  dialog.BiDiMode = layoutDirection();
-  dialog.NumberOfFilters = NumberOfFilters();
-  dialog.StrCaption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
-                      : AddFiles && !AddFolders              ? StrRes.StrAddFilesFromFolder
-                                                             : StrRes.StrSearchFolder;
-  if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
-  LastFolder = dialog.SelectedDir;
-  TakeBackFilters(*this, dialog);
-  if (!DoFilterChange()) return;
-  if (!IsFolder(dialog.SelectedDir)) {
-    ShowMessageDialog(StrRes.StrError, StrRes.StrDirectoryNotFound, StrRes.StrOk, mdiError);
-    return;
-  }
-  TAddingBatch batch(*this, LifeToken());
-  for (const std::string& folder : dialog.SelectedDirs) {
-    AddFolder(folder);
-    if (batch.ViewGone()) return;
-  }
+  HoldingReaderEvents([this] {
+    TDirSelectDialog dialog(true);
+    FillFilterForm(*this, dialog);
+    dialog.StrFilter = StrRes.StrFilter;
+    dialog.InitialDir() = LastFolder;
+    dialog.MultiSelect = true;
+    dialog.BiDiMode = layoutDirection();
+    dialog.NumberOfFilters = NumberOfFilters();
+    dialog.StrCaption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
+                        : AddFiles && !AddFolders              ? StrRes.StrAddFilesFromFolder
+                                                               : StrRes.StrSearchFolder;
+    if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
+    LastFolder = dialog.SelectedDir;
+    TakeBackFilters(*this, dialog);
+    if (!DoFilterChange()) return;
+    if (!IsFolder(dialog.SelectedDir)) {
+      ShowMessageDialog(StrRes.StrError, StrRes.StrDirectoryNotFound, StrRes.StrOk, mdiError);
+      return;
+    }
+    TAddingBatch batch(*this, LifeToken());
+    for (const std::string& folder : dialog.SelectedDirs) {
+      AddFolder(folder);
+      if (batch.ViewGone()) return;
+    }
+  });
 }
 
 void TFileListView::ShowAddFilesDialog() {
-  // An empty (or missing) last folder opens the working folder.
-  const TStrArray files = ExecuteOpenFilesDialog(StrRes.StrAddFilesTitle,
-                                                 FileExtensionFilter.GetDialogFilter(), LastFolder);
-  if (files.empty() || files.front().empty()) return;
-  // Any folder of the chosen files will do: the first file's.
-  LastFolder = std::filesystem::path(files.front()).parent_path().string();
-  AddFileList(files, true);
+  HoldingReaderEvents([this] {
+    // An empty (or missing) last folder opens the working folder.
+    const TStrArray files = ExecuteOpenFilesDialog(
+        StrRes.StrAddFilesTitle, FileExtensionFilter.GetDialogFilter(), LastFolder);
+    if (files.empty() || files.front().empty()) return;
+    // Any folder of the chosen files will do: the first file's.
+    LastFolder = std::filesystem::path(files.front()).parent_path().string();
+    AddFileList(files, true);
+  });
 }
 
 void TFileListView::ShowExportFileListDialog() {
-  const std::string filter =
-      StrRes.StrFileList + "|*." + FileListExportExt + "|" + StrRes.StrTextFile + "|*.txt";
-  // The user's existing file is replaced only after a Yes.
-  const std::string fileName = ExecuteSaveDialog(StrRes.StrFileList, FileListExportExt, "", true,
-                                                 StrRes.StrExportFileList, filter, 0);
-  if (fileName == NoValueMarker || fileName.empty()) return;
-  // False also when paths that could not be read back were left out: the user
-  // must not take the file for the whole list.
-  if (!ExportFileList(fileName)) ShowFileNotCreatedError(fileName);
+  HoldingReaderEvents([this] {
+    const std::string filter =
+        StrRes.StrFileList + "|*." + FileListExportExt + "|" + StrRes.StrTextFile + "|*.txt";
+    // The user's existing file is replaced only after a Yes.
+    const std::string fileName = ExecuteSaveDialog(StrRes.StrFileList, FileListExportExt, "", true,
+                                                   StrRes.StrExportFileList, filter, 0);
+    if (fileName == NoValueMarker || fileName.empty()) return;
+    // False also when paths that could not be read back were left out: the user
+    // must not take the file for the whole list.
+    if (!ExportFileList(fileName)) ShowFileNotCreatedError(fileName);
+  });
 }
 
 void TFileListView::ShowImportFileListDialog() {
-  const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" +
-                             StrRes.StrTextFiles + "|*.txt|" + StrRes.StrAllFiles + "|*.*";
-  const TStrArray files = ExecuteOpenFilesDialog(StrRes.StrImportFileList, filter, "");
-  if (files.empty() || files.front().empty() || !PathIsFile(files.front())) return;
-  ImportFileLists(files, true);
+  HoldingReaderEvents([this] {
+    const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" +
+                               StrRes.StrTextFiles + "|*.txt|" + StrRes.StrAllFiles + "|*.*";
+    const TStrArray files = ExecuteOpenFilesDialog(StrRes.StrImportFileList, filter, "");
+    if (files.empty() || files.front().empty() || !PathIsFile(files.front())) return;
+    ImportFileLists(files, true);
+  });
 }
 
 void TFileListView::ShowFilterOptionsDialog() {
-  TFileFilterOptionsDialog dialog;
-  FillFilterForm(*this, dialog);
-  const TFileListViewStrRes& r = StrRes;
-  dialog.StrCaption = r.StrFilter;
-  dialog.StrApplyFilterOnlyForFolderSearch = r.StrFilterFoldersOnly;
-  dialog.StrApplyFilterAlsoForSingleFiles = r.StrFilterSingleFiles;
-  dialog.StrUpdateFileListAfterFilterChange = r.StrUpdateFileListAfterFilterChange;
-  dialog.StrAlways = r.StrAlways;
-  dialog.StrAsk = r.StrAsk;
-  dialog.StrNever = r.StrNever;
-  dialog.StrSettings = r.StrSettings;
-  dialog.StrUpdateN = r.StrUpdate;
-  dialog.StrApplicationApply = r.StrApplication;
-  dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
-  dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
-  dialog.BidiMode = layoutDirection();
-  if (dialog.Execute() != mrOk) return;
-  ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
-  UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
-  TakeBackFilters(*this, dialog);
-  if (!DoFilterChange()) return;
-  switch (UpdateFileListAfterFilterChange) {
-    case anaOptAlways:
-      if (HasNonMatchingItems()) RemoveNonMatchingItems();
-      break;
-    case anaOptAsk:
-      AskRemoveNonMatchingItems();
-      break;
-    case anaOptNever:
-      break;
-  }
+  HoldingReaderEvents([this] {
+    TFileFilterOptionsDialog dialog;
+    FillFilterForm(*this, dialog);
+    const TFileListViewStrRes& r = StrRes;
+    dialog.StrCaption = r.StrFilter;
+    dialog.StrApplyFilterOnlyForFolderSearch = r.StrFilterFoldersOnly;
+    dialog.StrApplyFilterAlsoForSingleFiles = r.StrFilterSingleFiles;
+    dialog.StrUpdateFileListAfterFilterChange = r.StrUpdateFileListAfterFilterChange;
+    dialog.StrAlways = r.StrAlways;
+    dialog.StrAsk = r.StrAsk;
+    dialog.StrNever = r.StrNever;
+    dialog.StrSettings = r.StrSettings;
+    dialog.StrUpdateN = r.StrUpdate;
+    dialog.StrApplicationApply = r.StrApplication;
+    dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
+    dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
+    dialog.BidiMode = layoutDirection();
+    if (dialog.Execute() != mrOk) return;
+    ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+    UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+    TakeBackFilters(*this, dialog);
+    if (!DoFilterChange()) return;
+    switch (UpdateFileListAfterFilterChange) {
+      case anaOptAlways:
+        if (HasNonMatchingItems()) RemoveNonMatchingItems();
+        break;
+      case anaOptAsk:
+        AskRemoveNonMatchingItems();
+        break;
+      case anaOptNever:
+        break;
+    }
+  });
 }
 
 void TFileListView::ShowColumnsDialog() {
-  TFileListViewColumnsDialog dialog(this);
-  dialog.TitleText = StrRes.StrColumns;
-  dialog.ColumnHeaderText = StrRes.StrColumn;
-  dialog.CategoryHeaderText = StrRes.StrCategory;
-  dialog.OkText = StrRes.StrOk;
-  dialog.CancelText = StrRes.StrCancel;
-  dialog.ResetText = StrRes.StrReset;
-  dialog.ResetHintText = StrRes.StrResetToDefault;
-  dialog.RightToLeft = layoutDirection() == Qt::RightToLeft;
-  MarkVisibleColumns();
-  TFileListViewColumnVisInfoArray columns;
-  GetColumnVisInfo(columns);
-  dialog.SetRows(columns);
-  if (dialog.Execute() != mrOk) return;
-  StoreColumnWidths();
-  dialog.GetRows(columns);
-  SetColumnVisInfo(columns, true, true);
+  HoldingReaderEvents([this] {
+    TFileListViewColumnsDialog dialog(this);
+    dialog.TitleText = StrRes.StrColumns;
+    dialog.ColumnHeaderText = StrRes.StrColumn;
+    dialog.CategoryHeaderText = StrRes.StrCategory;
+    dialog.OkText = StrRes.StrOk;
+    dialog.CancelText = StrRes.StrCancel;
+    dialog.ResetText = StrRes.StrReset;
+    dialog.ResetHintText = StrRes.StrResetToDefault;
+    dialog.RightToLeft = layoutDirection() == Qt::RightToLeft;
+    MarkVisibleColumns();
+    TFileListViewColumnVisInfoArray columns;
+    GetColumnVisInfo(columns);
+    dialog.SetRows(columns);
+    if (dialog.Execute() != mrOk) return;
+    StoreColumnWidths();
+    dialog.GetRows(columns);
+    SetColumnVisInfo(columns, true, true);
+  });
 }
 
 void TFileListView::AskRemoveNonMatchingItems() {
-  if (!HasNonMatchingItems()) return;
-  if (AskYesNo(StrRes.StrNote, StrRes.StrFilterMismatch + "\n\n" + StrRes.StrRemoveMismatchQuestion,
-               StrRes.StrYes, StrRes.StrNo))
-    RemoveNonMatchingItems();
+  HoldingReaderEvents([this] {
+    if (!HasNonMatchingItems()) return;
+    if (AskYesNo(StrRes.StrNote,
+                 StrRes.StrFilterMismatch + "\n\n" + StrRes.StrRemoveMismatchQuestion,
+                 StrRes.StrYes, StrRes.StrNo))
+      RemoveNonMatchingItems();
+  });
 }

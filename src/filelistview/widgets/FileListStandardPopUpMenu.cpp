@@ -150,7 +150,8 @@ void TFileListView::RunPopUpCommand(int32_t ATag, int32_t AStatus, bool AWithSta
     int32_t row = -1, id = 0, index = -1;
     std::string fileName;
     SelectedItemInfo(row, fileName, id, index);
-    OnPopUpClick(this, PopUpCustomItems[i].PopUpItemID, row, index, id, fileName);
+    const int32_t popUpItemID = PopUpCustomItems[i].PopUpItemID;
+    RaiseEvent(OnPopUpClick, popUpItemID, row, index, id, fileName);
     return;
   }
   switch (ATag) {

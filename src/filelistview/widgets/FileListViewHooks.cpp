@@ -100,23 +100,30 @@ void TFileListView::ConnectHooks() {
                  {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
               for (const QItemSelectionRange& range : *selection)
                 for (int row = range.top(); row <= range.bottom(); ++row)
-                  ReportSelection(row, selected);
+                  if (!ReportSelection(row, selected)) return;
           });
 }
 
-void TFileListView::ReportSelection(int32_t ARow, bool ASelected) {
+bool TFileListView::ReportSelection(int32_t ARow, bool ASelected) {
   // Rows beyond the items (or the filter's rows) report nothing.
   const int32_t index = ItemOfRow(ARow);
-  if (index < 0 || !OnSelectFileListItem) return;
+  if (index < 0 || !OnSelectFileListItem) return true;
   const TFileListViewItem& item = Items[static_cast<size_t>(index)];
-  OnSelectFileListItem(this, ARow, ASelected, index, item.ID, item.FileName);
+  return RaiseEvent(OnSelectFileListItem, ARow, ASelected, index, item.ID, item.FileName);
 }
 
 void TFileListView::HeaderClicked(int ASection) {
-  // A header click leaves the focus where it is: the editor must go before the rows move.
-  HideCellEditor();
-  clearSelection();
-  SortByColumnHeader(ASection);
+  // Qt's header goes on with the click after its signal: the sort, whose OnSortingDone
+  // may destroy the view, waits until the click has been delivered.
+  QMetaObject::invokeMethod(
+      this,
+      [this, ASection] {
+        // A header click leaves the focus where it is: the editor must go before the rows move.
+        HideCellEditor();
+        clearSelection();
+        SortByColumnHeader(ASection);
+      },
+      Qt::QueuedConnection);
 }
 
 void TFileListView::mousePressEvent(QMouseEvent* AEvent) {
@@ -135,9 +142,10 @@ void TFileListView::mousePressEvent(QMouseEvent* AEvent) {
   item.Checked = !item.Checked;
   if (OnCheckItem) {
     // Copies: the handler may change the list.
+    const bool checked = item.Checked;
     const int32_t id = item.ID;
     const std::string fileName = item.FileName;
-    OnCheckItem(this, at.row(), item.Checked, index, id, fileName);
+    if (!RaiseEvent(OnCheckItem, at.row(), checked, index, id, fileName)) return;
   }
   Repaint();
 }
@@ -162,7 +170,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
     const TFileListViewItem& item = Items[static_cast<size_t>(index)];
     const int32_t id = item.ID;
     const std::string fileName = item.FileName;
-    OnDblClickItem(this, row, index, id, fileName);
+    if (!RaiseEvent(OnDblClickItem, row, index, id, fileName)) return;
   }
   // Qt's own double click would take the focus back from the editor.
   if (!FEditing) QTreeView::mouseDoubleClickEvent(AEvent);

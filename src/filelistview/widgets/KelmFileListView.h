@@ -137,7 +137,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void ShowListProperties();
 
   // ---- Dialogs (FileListDialogs.cpp); each dialog object lives for one
-  // showing. The view's reading order (layoutDirection) is theirs.
+  // showing. The view's reading order (layoutDirection) is theirs. The readers'
+  // events delivered while one is open follow when it has closed.
   // Folders searched with the filters edited beside them; the filters stay
   // changed also when the chosen folder does not exist.
   void ShowSearchFolderDialog();
@@ -210,8 +211,9 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // The hooks on the header and the selection model, made once by the constructor.
   void ConnectHooks();
   void HeaderClicked(int ASection);
-  // Reports a row's (de)selection with the item behind it.
-  void ReportSelection(int32_t ARow, bool ASelected);
+  // Reports a row's (de)selection with the item behind it; False when the view went
+  // with the event.
+  bool ReportSelection(int32_t ARow, bool ASelected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;
   void EditorEnter();

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,10 +24,17 @@
 #include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "components/KelmSysIcons.h"
+#include "filelistview/FileListAdding.h"
 #include "filelistview/FileListFormats.h"
 #include "filelistview/FileListReaders.h"
 #include "foundation/KelmFileExtensions.h"
 #include "foundation/QStringConv.h"
+
+// Qt itself is not built with AddressSanitizer: its reads of a freed view go unseen
+// unless freed memory is filled, which makes them crash.
+extern "C" const char* __asan_default_options() {
+  return "max_free_fill_size=65536:free_fill_byte=190";
+}
 
 namespace {
 
@@ -135,6 +146,35 @@ void AddEditableNotes(TFileListView& AView) {
   AView.UpdateItemCount();
 }
 
+// A progress window whose refresh runs the events until every reader thread has ended,
+// so that the readers' hand-overs are delivered inside the folder search.
+class TProgressRunningEvents : public TFileListSearchProgress {
+ public:
+  void SetTexts(const std::string&, const std::string&, const std::string&, const std::string&,
+                const std::string&, const std::string&, const std::string&,
+                const std::string&) override {}
+  void SetAutoRefresh(bool) override {}
+  void Show() override {}
+  void SetCurrentFile(const std::string&) override {}
+  void SetCurrentFolder(const std::string&) override {}
+  void SetSearchedFiles(int32_t) override {}
+  void SetSearchedFolders(int32_t) override {}
+  // Touches nothing of its own: the view, and this window with it, may be gone after.
+  void RefreshGUI() override { RunEventsUntil([] { return true; }, "the reader never ended"); }
+  bool Canceled() const override { return false; }
+};
+
+void DestroyInReadingOutStatus(TFileListView& AView, const std::function<void()>& ADestroy) {
+  AView.OnReadingOutStatus = [ADestroy](TFileListView*, int32_t, int32_t,
+                                        const TFileListViewReadingOutStatusInfoArray&) {
+    ADestroy();
+  };
+}
+
+QPoint RowPoint(const TFileListView& AView, int ARow, int AX) {
+  return {AX, AView.visualRect(AView.model()->index(ARow, 0)).center().y()};
+}
+
 const TDestroyingEvent kDestroyingEvents[] = {
     {"AddingDoneAtFinishAdding", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
@@ -216,11 +256,75 @@ const TDestroyingEvent kDestroyingEvents[] = {
      }},
     {"ReadingOutStatus", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
-       AView.OnReadingOutStatus = [ADestroy](TFileListView*, int32_t, int32_t,
-                                             const TFileListViewReadingOutStatusInfoArray&) {
-         ADestroy();
-       };
+       DestroyInReadingOutStatus(AView, ADestroy);
        AddThreeFiles(AView, ADir);
+     }},
+    // Qt's header goes on with the click after its signal.
+    {"SortingDoneOfAHeaderClick", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.OnSortingDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AView.show();
+       QHeaderView* header = AView.header();
+       QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                         QPoint(header->sectionViewportPosition(0) + 10, 5));
+     }},
+    // The reader hands its results over while the dialog is open; OK then goes on.
+    {"ReadingOutStatusInsideTheFilterDialog", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       DestroyInReadingOutStatus(AView, ADestroy);
+       AddThreeFiles(AView, ADir);
+       widget_test::TDialogAnswers answers;
+       answers.Answer([](QDialog& d) {
+         RunEventsUntil([] { return true; }, "the reader never ended");
+         widget_test::ClickButton(d, "OkButton");
+       });
+       AView.ShowFilterOptionsDialog();
+     }},
+    {"ReadingOutStatusInsideAFolderSearchsRefresh", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       std::filesystem::create_directories(ADir / "in");
+       for (const char* name : {"in/d.txt", "in/e.txt"}) WriteBytes(ADir / name, "text");
+       DestroyInReadingOutStatus(AView, ADestroy);
+       AddThreeFiles(AView, ADir);
+       AView.SearchProgress = std::make_unique<TProgressRunningEvents>();
+       AView.AddFolder(ADir / "in");
+     }},
+    {"SelectFileListItemOfASelection", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.OnSelectFileListItem = [ADestroy](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                               const std::string&) { ADestroy(); };
+       AView.selectionModel()->select(AView.model()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+     }},
+    {"CheckItemOfAClick", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.SetCheckboxes(true);
+       AddThreeFiles(AView, ADir);
+       AView.OnCheckItem = [ADestroy](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                      const std::string&) { ADestroy(); };
+       AView.show();
+       QTest::mouseClick(AView.viewport(), Qt::LeftButton, {}, RowPoint(AView, 1, 5));
+     }},
+    {"DblClickItemOfADoubleClick", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.OpenFileOnDoubleClick = false;
+       AddThreeFiles(AView, ADir);
+       AView.OnDblClickItem = [ADestroy](TFileListView*, int32_t, int32_t, int32_t,
+                                         const std::string&) { ADestroy(); };
+       AView.show();
+       QTest::mouseDClick(AView.viewport(), Qt::LeftButton, {}, RowPoint(AView, 1, 30));
+     }},
+    {"PopUpClickOfACustomEntry", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.PopUpCustomItems = {{42, "Tag it", 0, 0, false, false}};
+       AView.SetShowStandardPopUpMenu(true);
+       AView.OnPopUpClick = [ADestroy](TFileListView*, int32_t, int32_t, int32_t, int32_t,
+                                       const std::string&) { ADestroy(); };
+       for (QAction* action : AView.StandardPopUpMenu()->actions())
+         if (action->data().toInt() == flvPopUpCustom) action->trigger();
      }},
     {"RearrangingDoneOfADrop", true,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
@@ -263,6 +367,27 @@ const TDestroyingEvent kDestroyingEvents[] = {
      }},
 };
 
+void ForgetHandlers(TFileListView& AView) {
+  AView.OnCanAdd = nullptr;
+  AView.OnAddingDone = nullptr;
+  AView.OnFetchCustomColumnContent = nullptr;
+  AView.OnFetchDynamicColumnContent = nullptr;
+  AView.OnDeleteItem = nullptr;
+  AView.OnDeletionDone = nullptr;
+  AView.OnReadingOutStatus = nullptr;
+  AView.OnReadingOutDone = nullptr;
+  AView.OnSelectFileListItem = nullptr;
+  AView.OnCheckItem = nullptr;
+  AView.OnDblClickItem = nullptr;
+  AView.OnPopUpClick = nullptr;
+  AView.OnFilterChange = nullptr;
+  AView.OnCellChangeInit = nullptr;
+  AView.OnCellChange = nullptr;
+  AView.OnCellChangeDone = nullptr;
+  AView.OnSortingDone = nullptr;
+  AView.OnRearrangingDone = nullptr;
+}
+
 class FileListViewDestroyedInAnEvent : public ::testing::TestWithParam<TDestroyingEvent> {
  protected:
   bool appReady = (widget_test::EnsureApp(), true);
@@ -270,6 +395,8 @@ class FileListViewDestroyedInAnEvent : public ::testing::TestWithParam<TDestroyi
 
 // A handler destroys the view, with the text reader on; under AddressSanitizer an
 // operation that went on using the view (or the handler's own function) fails.
+// A deferred row's host clears the view's handlers as it calls deleteLater, which
+// frees a handler that was not raised through a copy.
 TEST_P(FileListViewDestroyedInAnEvent, NothingOfTheViewIsUsedAfterwards) {
   const TDestroyingEvent& event = GetParam();
   TTempFolder dir;
@@ -277,10 +404,13 @@ TEST_P(FileListViewDestroyedInAnEvent, NothingOfTheViewIsUsedAfterwards) {
   const QPointer<TFileListView> standing(view);
   int destroyed = 0;
   const std::function<void()> destroy = [&] {
-    if (event.Deferred)
+    if (event.Deferred) {
+      // A host done with the view lets go of its handlers too.
+      ForgetHandlers(*view);
       view->deleteLater();
-    else
+    } else {
       delete view;
+    }
     ++destroyed;  // after the delete: a handler that was not copied is gone by now
   };
   event.Raise(*view, dir, destroy);
