@@ -208,9 +208,9 @@ TEST(OutlineLineFromFile, AscentAndHeightAreQtsOnEveryFontFile) {
     files.push_back(file);
   ASSERT_GE(files.size(), 30u);
   std::vector<std::string> added;
-  for (const char* folder : {"/usr/share/fonts/opentype/urw-base35",
-                             "/usr/share/fonts/truetype/crosextra",
-                             "/usr/share/fonts/opentype/cantarell"})
+  for (const char* folder :
+       {"/usr/share/fonts/opentype/urw-base35", "/usr/share/fonts/truetype/crosextra",
+        "/usr/share/fonts/opentype/cantarell"})
     for (const std::string& file : FontFilesIn(folder)) added.push_back(file);
   TTempFolder folder;
   const std::vector<TLineMetricsFont> patched = MakeLineMetricsFonts(folder.Path());
