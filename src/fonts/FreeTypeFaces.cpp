@@ -155,19 +155,28 @@ void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& A
     AAscent = scaled(hhea->Ascender);
     ADescent = scaled(-hhea->Descender);
   }
-  // Any OS/2 table that reaches the win values, whatever its version: FreeType
-  // marks a shorter one 0xFFFF.
-  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(AFace, FT_SFNT_OS2));
-      os2 && os2->version != 0xFFFF) {
+  // An OS/2 table that reaches the win values, whatever its version, read as
+  // it is: FreeType fills a shorter one from the bytes after it.
+  constexpr FT_ULong kOs2Size = 78;
+  const FT_ULong os2Tag = FT_MAKE_TAG('O', 'S', '/', '2');
+  FT_ULong length = 0;
+  FT_Byte os2[kOs2Size];
+  if (FT_Load_Sfnt_Table(AFace, os2Tag, 0, nullptr, &length) == 0 && length >= kOs2Size &&
+      (length = kOs2Size, FT_Load_Sfnt_Table(AFace, os2Tag, 0, os2, &length) == 0)) {
+    const auto field = [&](size_t AOffset) { return (os2[AOffset] << 8) | os2[AOffset + 1]; };
+    const bool useTypo = (field(62) & 0x80) != 0;
+    const int32_t typoAscent = static_cast<int16_t>(field(68));
+    const int32_t typoDescent = static_cast<int16_t>(field(70));
+    const int32_t winAscent = field(74), winDescent = field(76);
     // Values of 0 and 0 stand for none given.
-    if (os2->fsSelection & 0x80) {
-      if (!(os2->sTypoAscender == 0 && os2->sTypoDescender == 0)) {
-        AAscent = scaled(os2->sTypoAscender);
-        ADescent = scaled(-os2->sTypoDescender);
+    if (useTypo) {
+      if (!(typoAscent == 0 && typoDescent == 0)) {
+        AAscent = scaled(typoAscent);
+        ADescent = scaled(-typoDescent);
       }
-    } else if (!(os2->usWinAscent == 0 && os2->usWinDescent == 0)) {
-      AAscent = scaled(os2->usWinAscent);
-      ADescent = scaled(os2->usWinDescent);
+    } else if (!(winAscent == 0 && winDescent == 0)) {
+      AAscent = scaled(winAscent);
+      ADescent = scaled(winDescent);
     }
   }
   if (!ASubPixel) {

@@ -58,19 +58,22 @@ struct TLineMetricsFont {
 };
 // Made with python3-fonttools in AFolder, in this order: bit 7 (use typo
 // metrics) clear and win unlike hhea; bit 7 set and typo unlike hhea and win;
-// bit 7 set, typo 0 and 0 and win unlike hhea, where hhea's stand. Empty
-// when they could not be made.
+// bit 7 set, typo 0 and 0 and win unlike hhea, where hhea's stand; as the
+// first, but the table cut short of the win values, which Qt passes over, so
+// hhea's stand. Empty when they could not be made.
 inline std::vector<TLineMetricsFont> MakeLineMetricsFonts(const std::string& AFolder) {
   static const char kScript[] = R"PY(
 import logging, sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
 logging.disable(logging.WARNING)
 source, folder = sys.argv[1], sys.argv[2]
-rows = [('Win', False, (1491, -431), (2300, 700)),
-        ('Typo', True, (1600, -380), (2300, 700)),
-        ('Zero Typo', True, (0, 0), (2300, 700))]
-for name, use_typo, typo, win in rows:
+rows = [('Win', False, (1491, -431), (2300, 700), 0),
+        ('Typo', True, (1600, -380), (2300, 700), 0),
+        ('Zero Typo', True, (0, 0), (2300, 700), 0),
+        ('Short', False, (1491, -431), (2300, 700), 68)]
+for name, use_typo, typo, win, cut in rows:
     font = TTFont(source)
     options = subset.Options()
     subsetter = subset.Subsetter(options)
@@ -89,6 +92,10 @@ for name, use_typo, typo, win in rows:
     os2.fsSelection = (os2.fsSelection | 0x80) if use_typo else (os2.fsSelection & ~0x80)
     os2.sTypoAscender, os2.sTypoDescender = typo
     os2.usWinAscent, os2.usWinDescent = win
+    if cut:
+        table = DefaultTable('OS/2')
+        table.data = os2.compile(font)[:cut]
+        font['OS/2'] = table
     file = folder + '/' + family.replace(' ', '') + '.ttf'
     font.save(file)
     print(family + '\t' + file)

@@ -214,7 +214,7 @@ TEST(OutlineLineFromFile, AscentAndHeightAreQtsOnEveryFontFile) {
     for (const std::string& file : FontFilesIn(folder)) added.push_back(file);
   TTempFolder folder;
   const std::vector<TLineMetricsFont> patched = MakeLineMetricsFonts(folder.Path());
-  ASSERT_EQ(patched.size(), 3u) << "python3-fonttools";
+  ASSERT_EQ(patched.size(), 4u) << "python3-fonttools";
   for (const TLineMetricsFont& font : patched) added.push_back(font.File);
   const TScopedApplicationFonts fonts(added);
   ASSERT_EQ(fonts.Families.size(), added.size());
