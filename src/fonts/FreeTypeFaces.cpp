@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <limits>
 
 #include <fcntl.h>
@@ -122,7 +123,10 @@ TFacePtr OpenSizedFace(const std::string& AFile, int32_t APixelSize) {
 }
 
 int32_t FixedFromReal(double AValue) {
-  return static_cast<int32_t>(AValue * 64.0);
+  // Halves up, as qRound does; held within 32 bits for huge sizes of tiny ems.
+  return static_cast<int32_t>(std::clamp(std::floor(AValue * 64.0 + 0.5),
+                                         double{std::numeric_limits<int32_t>::min()},
+                                         double{std::numeric_limits<int32_t>::max()}));
 }
 int32_t FixedRound(int32_t AValue) {
   return (AValue + 32) & -64;
@@ -137,7 +141,7 @@ bool HasSfntTable(FT_Face AFace, FT_ULong ATag) {
 }
 
 void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& AAscent,
-                   int32_t& ADescent, bool AFreeTypeScale) {
+                   int32_t& ADescent) {
   AAscent = static_cast<int32_t>(AFace->size->metrics.ascender);
   ADescent = static_cast<int32_t>(-AFace->size->metrics.descender);
   const bool bitmaps = HasSfntTable(AFace, FT_MAKE_TAG('E', 'B', 'L', 'C')) ||
@@ -145,21 +149,35 @@ void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& A
                        HasSfntTable(AFace, FT_MAKE_TAG('b', 'd', 'a', 't'));
   if (bitmaps) return;
   const double upem = AFace->units_per_EM;
-  const auto scaled = [&](FT_Short AValue) {
-    if (AFreeTypeScale)
-      return static_cast<int32_t>(FT_MulFix(AValue, AFace->size->metrics.y_scale));
-    return FixedFromReal(AValue * APixelSize / upem);
-  };
+  const auto scaled = [&](int32_t AValue) { return FixedFromReal(AValue * APixelSize / upem); };
   if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(AFace, FT_SFNT_HHEA));
       hhea && !(hhea->Ascender == 0 && hhea->Descender == 0)) {
     AAscent = scaled(hhea->Ascender);
-    ADescent = -scaled(hhea->Descender);
+    ADescent = scaled(-hhea->Descender);
   }
-  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(AFace, FT_SFNT_OS2));
-      os2 && os2->version != 0xFFFF && (os2->fsSelection & 0x80) &&
-      !(os2->sTypoAscender == 0 && os2->sTypoDescender == 0)) {
-    AAscent = scaled(os2->sTypoAscender);
-    ADescent = -scaled(os2->sTypoDescender);
+  // An OS/2 table that reaches the win values, whatever its version, read as
+  // it is: FreeType fills a shorter one from the bytes after it.
+  constexpr FT_ULong kOs2Size = 78;
+  const FT_ULong os2Tag = FT_MAKE_TAG('O', 'S', '/', '2');
+  FT_ULong length = 0;
+  FT_Byte os2[kOs2Size];
+  if (FT_Load_Sfnt_Table(AFace, os2Tag, 0, nullptr, &length) == 0 && length >= kOs2Size &&
+      (length = kOs2Size, FT_Load_Sfnt_Table(AFace, os2Tag, 0, os2, &length) == 0)) {
+    const auto field = [&](size_t AOffset) { return (os2[AOffset] << 8) | os2[AOffset + 1]; };
+    const bool useTypo = (field(62) & 0x80) != 0;
+    const int32_t typoAscent = static_cast<int16_t>(field(68));
+    const int32_t typoDescent = static_cast<int16_t>(field(70));
+    const int32_t winAscent = field(74), winDescent = field(76);
+    // Values of 0 and 0 stand for none given.
+    if (useTypo) {
+      if (!(typoAscent == 0 && typoDescent == 0)) {
+        AAscent = scaled(typoAscent);
+        ADescent = scaled(-typoDescent);
+      }
+    } else if (!(winAscent == 0 && winDescent == 0)) {
+      AAscent = scaled(winAscent);
+      ADescent = scaled(winDescent);
+    }
   }
   if (!ASubPixel) {
     AAscent = FixedRound(AAscent);

@@ -29,7 +29,7 @@ TFacePtr OpenSizedFace(const std::string& AFile, int32_t APixelSize);
 // Whether the font file has a non-empty table of that tag.
 bool HasSfntTable(FT_Face AFace, FT_ULong ATag);
 
-// Qt's fixed-point numbers: 26.6, made from a real by truncation.
+// Qt's fixed-point numbers: 26.6, made from a real by rounding.
 int32_t FixedFromReal(double AValue);
 // A 26.6 value rounded to whole pixels, still in 26.6.
 int32_t FixedRound(int32_t AValue);
@@ -37,13 +37,13 @@ int32_t FixedRound(int32_t AValue);
 int32_t RoundFixed(int32_t AValue);
 
 // Ascent and descent in 26.6 as Qt's engine gives them: the size's metrics,
-// replaced by the hhea table and then by the OS/2 typographic values where the
-// font asks for them, rounded to whole pixels when glyphs sit on whole pixels.
-// Qt scales those values as reals cut to 26.6, except at the sizes its raster
-// engine draws from its glyph cache, where FreeType's scale rounds them
-// (AFreeTypeScale).
+// replaced by the hhea table's and then by the OS/2 table's, its typographic
+// values where the font asks for them and its win values otherwise; the font
+// units scaled to the pixel size and rounded to 26.6, and rounded again to
+// whole pixels when glyphs sit on whole pixels. Fonts with bitmap tables keep
+// the size's metrics.
 void HeightMetrics(FT_Face AFace, int32_t APixelSize, bool ASubPixel, int32_t& AAscent,
-                   int32_t& ADescent, bool AFreeTypeScale = false);
+                   int32_t& ADescent);
 
 // Appends the outline as Qt builds a glyph's path: quadratic pieces as cubics,
 // y up turned to y down, the origin at (AX, AY).

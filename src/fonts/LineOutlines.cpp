@@ -224,7 +224,7 @@ std::optional<TLineOutline> OutlineLine(FT_Face AFace, int32_t APixelSize, const
     }
   }
   int32_t ascent = 0, descent = 0;
-  HeightMetrics(AFace, APixelSize, true, ascent, descent, ARaster.has_value());
+  HeightMetrics(AFace, APixelSize, true, ascent, descent);
   out.Ascent = RoundFixed(ascent);
   out.Height = out.Ascent + RoundFixed(descent);
   // Rounded as Qt rounds its own 26.6 measures, so the width equals Qt's.

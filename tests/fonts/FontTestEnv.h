@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "common/TestApp.h"
 
 // The application over the private font set-up; the set-up must be in place
@@ -48,3 +49,71 @@ class TScopedApplicationFonts {
 inline const std::vector<std::string> kUrwCffFiles = {
     "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
     "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"};
+
+// Liberation Sans cut to ASCII and renamed, with the OS/2 line metrics Qt
+// reads patched (units of a 2048 em; hhea's stay 1854 and -434).
+struct TLineMetricsFont {
+  std::string Family;
+  std::string File;
+};
+// Made with python3-fonttools in AFolder, in this order: bit 7 (use typo
+// metrics) clear and win unlike hhea; bit 7 set and typo unlike hhea and win;
+// bit 7 set, typo 0 and 0 and win unlike hhea, where hhea's stand; as the
+// first, but the table cut short of the win values, which Qt passes over, so
+// hhea's stand. Empty when they could not be made.
+inline std::vector<TLineMetricsFont> MakeLineMetricsFonts(const std::string& AFolder) {
+  static const char kScript[] = R"PY(
+import logging, sys
+from fontTools import subset
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
+logging.disable(logging.WARNING)
+source, folder = sys.argv[1], sys.argv[2]
+rows = [('Win', False, (1491, -431), (2300, 700), 0),
+        ('Typo', True, (1600, -380), (2300, 700), 0),
+        ('Zero Typo', True, (0, 0), (2300, 700), 0),
+        ('Short', False, (1491, -431), (2300, 700), 68)]
+for name, use_typo, typo, win, cut in rows:
+    font = TTFont(source)
+    options = subset.Options()
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=range(0x20, 0x7F))
+    subsetter.subset(font)
+    family = 'Quendel Metrics ' + name
+    table = font['name']
+    table.names = [r for r in table.names if r.nameID not in (1, 2, 3, 4, 6, 16, 17)]
+    for platform in ((3, 1, 0x409), (1, 0, 0)):
+        table.setName(family, 1, *platform)
+        table.setName('Regular', 2, *platform)
+        table.setName(family, 3, *platform)
+        table.setName(family, 4, *platform)
+        table.setName(family.replace(' ', ''), 6, *platform)
+    os2 = font['OS/2']
+    os2.fsSelection = (os2.fsSelection | 0x80) if use_typo else (os2.fsSelection & ~0x80)
+    os2.sTypoAscender, os2.sTypoDescender = typo
+    os2.usWinAscent, os2.usWinDescent = win
+    if cut:
+        table = DefaultTable('OS/2')
+        table.data = os2.compile(font)[:cut]
+        font['OS/2'] = table
+    file = folder + '/' + family.replace(' ', '') + '.ttf'
+    font.save(file)
+    print(family + '\t' + file)
+)PY";
+  const std::string script = AFolder + "/line_metrics.py";
+  WriteBytes(script, kScript);
+  int status = -1;
+  const std::string out = CommandOutput(
+      "/usr/bin/python3 '" + script +
+          "' /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf '" + AFolder + "'",
+      &status);
+  std::vector<TLineMetricsFont> fonts;
+  if (status != 0) return fonts;
+  size_t at = 0;
+  for (size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = out.substr(at, end - at);
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) fonts.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return fonts;
+}

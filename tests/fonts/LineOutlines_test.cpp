@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "common/TempFolder.h"
 #include "fonts/FontFileIndex.h"
 #include "fonts/FontTestEnv.h"
+#include "fonts/FreeTypeFaces.h"
 
 namespace {
 
@@ -176,6 +178,85 @@ TEST(OutlineLineFromFile, PicturesEqualQtsDrawTextOnEveryInstalledTestFont) {
     }
   }
   EXPECT_EQ(compared, 8 * 2 * 4);
+}
+
+namespace {
+
+// The font files in AFolder, in the order of their names; none when it is missing.
+std::vector<std::string> FontFilesIn(const std::string& AFolder) {
+  std::vector<std::string> files;
+  if (!std::filesystem::is_directory(AFolder)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+    if (entry.path().extension() == ".ttf" || entry.path().extension() == ".otf")
+      files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+// Line heights as Qt's engine takes them from the hhea and OS/2 tables, on a
+// printed page and on a picture: every file of the test set; as application
+// fonts, the desktop's fonts whose OS/2 tables decide (the URW OpenType set,
+// Carlito, Caladea, Cantarell) where they are installed, and Liberation Sans
+// with its OS/2 values patched. 21 px is 16 pt on a 96-dpi picture; 83 and
+// 267 px are 5 and 16 pt on a 1200-dpi printer.
+TEST(OutlineLineFromFile, AscentAndHeightAreQtsOnEveryFontFile) {
+  EnsureFontTestApp<QGuiApplication>();
+  std::vector<std::string> files = FontFilesIn("/usr/share/fonts/truetype/dejavu");
+  for (const std::string& file : FontFilesIn("/usr/share/fonts/truetype/liberation2"))
+    files.push_back(file);
+  ASSERT_GE(files.size(), 30u);
+  std::vector<std::string> added;
+  for (const char* folder :
+       {"/usr/share/fonts/opentype/urw-base35", "/usr/share/fonts/truetype/crosextra",
+        "/usr/share/fonts/opentype/cantarell"})
+    for (const std::string& file : FontFilesIn(folder)) added.push_back(file);
+  TTempFolder folder;
+  const std::vector<TLineMetricsFont> patched = MakeLineMetricsFonts(folder.Path());
+  ASSERT_EQ(patched.size(), 4u) << "python3-fonttools";
+  for (const TLineMetricsFont& font : patched) added.push_back(font.File);
+  const TScopedApplicationFonts fonts(added);
+  ASSERT_EQ(fonts.Families.size(), added.size());
+  files.insert(files.end(), added.begin(), added.end());
+
+  int32_t pictures = 0, families = 0;
+  for (const std::string& file : files) {
+    for (const int32_t pixels : {21, 83, 267}) {
+      const QRawFont raw(QString::fromStdString(file), pixels);
+      ASSERT_TRUE(raw.isValid()) << file;
+      const int32_t ascent = qRound(raw.ascent());
+      const int32_t height = ascent + qRound(raw.descent());
+      // The family's metrics too, where the family selects this file.
+      const TFacePtr face = OpenSizedFace(file, pixels);
+      ASSERT_TRUE(face) << file;
+      QFont font(QString::fromUtf8(face->family_name));
+      font.setPixelSize(pixels);
+      const QFontInfo info(font);
+      const bool selected = info.family() == QString::fromUtf8(face->family_name) &&
+                            info.styleName() == QString::fromUtf8(face->style_name);
+      families += selected;
+      const QFontMetrics fm(font);
+      for (const bool picture : {false, true}) {
+        SCOPED_TRACE(file + " at " + std::to_string(pixels) + " px" +
+                     (picture ? " on a picture" : " printed"));
+        const std::optional<TRasterMode> raster =
+            picture ? std::optional<TRasterMode>(TRasterMode{}) : std::nullopt;
+        const std::optional<TLineOutline> line = OutlineLineFromFile(file, pixels, "", {}, raster);
+        if (picture && !line) continue;  // drawn by Qt
+        ASSERT_TRUE(line.has_value());
+        pictures += picture;
+        EXPECT_EQ(line->Ascent, ascent);
+        EXPECT_EQ(line->Height, height);
+        if (selected) {
+          EXPECT_EQ(line->Ascent, fm.ascent());
+          EXPECT_EQ(line->Height, fm.height());
+        }
+      }
+    }
+  }
+  EXPECT_GE(pictures, 3 * 30);
+  EXPECT_GE(families, 3 * 9);
 }
 
 TEST(OutlineLineFromFile, RefusesWhatQtWouldLayOutOtherwise) {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QProcess>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -690,6 +691,59 @@ TEST_F(OutputCommandsTest, ImagesOfCffFontsBesideTrueTypeOnesAreQtsOwnDrawing) {
     EXPECT_TRUE(outlined == ReadBytes(Out(std::string("qt") + ext)));
   }
   EXPECT_TRUE(Messages.empty()) << Messages[0];
+}
+
+// A font whose OS/2 win values set its line height, after Liberation Sans,
+// whose probes alone settle how TrueType fonts with hinting programs are
+// drawn: its lines are drawn from its file with Qt's ascent and height, so
+// pictures are Qt's files and the printed lines stand where Qt's stand.
+TEST_F(OutputCommandsTest, AWinMetricsFontAfterAnAgreeingOneIsDrawnAsQtDrawsIt) {
+  std::filesystem::create_directories(folder_ / "fonts");
+  const std::vector<TLineMetricsFont> patched = MakeLineMetricsFonts(folder_ / "fonts");
+  ASSERT_FALSE(patched.empty()) << "python3-fonttools";
+  const TScopedApplicationFonts win({patched[0].File});
+  ASSERT_EQ(win.Families, TStrArray{patched[0].Family});
+  // 16 pt on a picture is 21 px; 5 and 16 pt on the printer are 83 and 267 px.
+  for (const int32_t points : {16, 5}) {
+    SCOPED_TRACE(std::to_string(points) + " pt");
+    prog.reset();
+    WriteStartFile("[export_image]\nfontsize_font=" + std::to_string(points) +
+                   "\n[export_print]\nfontsize_font=" + std::to_string(points) + "\n");
+    prog = std::make_unique<Tprog>(TestCatalogue({"Liberation Sans", patched[0].Family}));
+    prog->cb_text_header->SetTextRaw("Sample %name%");
+    prog->cb_text_footer->SetTextRaw("Entry %num% %name%");
+    prog->cb_openfileaftercreation->setChecked(false);
+    AnswerDialogs();
+    const std::string size = std::to_string(points);
+    std::map<bool, std::string> pages;
+    for (const bool outlines : {true, false}) {
+      prog->Output().SampleOutlines = outlines;
+      const std::string name = (outlines ? "outlined" : "qt") + size;
+      if (points == 16)
+        for (const auto& [code, ext] :
+             {std::pair{10, ".bmp"}, std::pair{11, ".jpg"}, std::pair{12, ".png"}}) {
+          SaveAs(name + ext);
+          prog->RunOutput(code);
+        }
+      PrintFile = folder_ / (name + ".pdf");
+      prog->RunOutput(1);
+      // The page as poppler draws it: the headers' outlines and the footers' text.
+      int status = -1;
+      pages[outlines] =
+          CommandOutput("pdftoppm -r 150 -gray -singlefile '" + PrintFile + "'", &status);
+      ASSERT_EQ(status, 0);
+    }
+    ASSERT_TRUE(Messages.empty()) << Messages[0];
+    if (points == 16)
+      for (const char* ext : {".bmp", ".jpg", ".png"}) {
+        SCOPED_TRACE(ext);
+        const std::string outlined = ReadBytes(Out("outlined" + size + ext));
+        ASSERT_FALSE(outlined.empty());
+        EXPECT_TRUE(outlined == ReadBytes(Out("qt" + size + ext)));
+      }
+    ASSERT_FALSE(pages[true].empty());
+    EXPECT_TRUE(pages[true] == pages[false]);
+  }
 }
 
 TEST_F(OutputCommandsTest, AutomaticImageSizeIsTheTextAndTheMargins) {
