@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/TempFolder.h"
+#include "common/PythonJudge.h"
 #include "common/TestApp.h"
 
 // The application over the private font set-up; the set-up must be in place
@@ -60,7 +60,7 @@ struct TLineMetricsFont {
 // metrics) clear and win unlike hhea; bit 7 set and typo unlike hhea and win;
 // bit 7 set, typo 0 and 0 and win unlike hhea, where hhea's stand; as the
 // first, but the table cut short of the win values, which Qt passes over, so
-// hhea's stand. Empty when they could not be made.
+// hhea's stand. A script that fails fails the calling test.
 inline std::vector<TLineMetricsFont> MakeLineMetricsFonts(const std::string& AFolder) {
   static const char kScript[] = R"PY(
 import logging, sys
@@ -68,7 +68,7 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 logging.disable(logging.WARNING)
-source, folder = sys.argv[1], sys.argv[2]
+source, folder = sys.stdin.read().split('\n')[:2]
 rows = [('Win', False, (1491, -431), (2300, 700), 0),
         ('Typo', True, (1600, -380), (2300, 700), 0),
         ('Zero Typo', True, (0, 0), (2300, 700), 0),
@@ -100,18 +100,11 @@ for name, use_typo, typo, win, cut in rows:
     font.save(file)
     print(family + '\t' + file)
 )PY";
-  const std::string script = AFolder + "/line_metrics.py";
-  WriteBytes(script, kScript);
-  int status = -1;
-  const std::string out = CommandOutput(
-      "/usr/bin/python3 '" + script +
-          "' /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf '" + AFolder + "'",
-      &status);
+  const std::string out = python_judge::RunPython(
+      kScript,
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf\n" + AFolder + "\n");
   std::vector<TLineMetricsFont> fonts;
-  if (status != 0) return fonts;
-  size_t at = 0;
-  for (size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
-    const std::string line = out.substr(at, end - at);
+  for (const std::string& line : python_judge::Lines(out)) {
     const size_t tab = line.find('\t');
     if (tab != std::string::npos) fonts.push_back({line.substr(0, tab), line.substr(tab + 1)});
   }
