@@ -196,7 +196,9 @@ bool PicturedOtherwise(FT_Face AFace) {
 }
 
 // The kind of font whose fonts Qt draws alike: FreeType's format, with the
-// TrueType fonts that carry hinting programs and the CFF2 ones apart.
+// TrueType fonts that carry hinting programs and the CFF2 ones apart, and the
+// fonts kerned by an old kern table alone apart again: under full hinting Qt
+// places their glyphs otherwise than those of fonts kerned by GPOS.
 std::string FontKind(FT_Face AFace) {
   const char* format = FT_Get_Font_Format(AFace);
   std::string kind = format ? format : "";
@@ -204,6 +206,9 @@ std::string FontKind(FT_Face AFace) {
     kind = "CFF2";
   else if (HasSfntTable(AFace, FT_MAKE_TAG('f', 'p', 'g', 'm')))
     kind += " with hinting programs";
+  if (HasSfntTable(AFace, FT_MAKE_TAG('k', 'e', 'r', 'n')) &&
+      !HasSfntTable(AFace, FT_MAKE_TAG('G', 'P', 'O', 'S')))
+    kind += ", kerned by a kern table";
   return kind;
 }
 
@@ -254,24 +259,43 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
   return OutlineLine(face.get(), APixelSize, text, AMode, ARaster);
 }
 
-std::vector<TAdvanceMode> QtAdvanceModes(const std::string& AFamily, const std::string& AFile,
-                                         int32_t APixelSize) {
+namespace {
+
+// QtAdvanceModes, but nothing at all where the probe line cannot be outlined
+// from AFile (a glyph it lacks): that tells nothing of how Qt draws the file.
+// The file is read first, so such a file costs no Qt font engine.
+std::optional<std::vector<TAdvanceMode>> ProbeAdvanceModes(const std::string& AFamily,
+                                                           const std::string& AFile,
+                                                           int32_t APixelSize) {
   const QString probe = QString::fromLatin1(kProbeText);
+  // One face for every mode: the file is read once.
+  const TFacePtr face = FaceForLine(AFile, APixelSize, probe, false);
+  if (!face) return std::nullopt;
+  std::vector<TLineOutline> lines;
+  for (const TAdvanceMode mode : kAdvanceModes) {
+    std::optional<TLineOutline> line = OutlineLine(face.get(), APixelSize, probe, mode, {});
+    if (!line) return std::nullopt;
+    lines.push_back(std::move(*line));
+  }
   QFont font(ToQString(AFamily));
   font.setPixelSize(APixelSize);
   QPainterPath qtPath;
   qtPath.addText(0, 0, font, probe);
   const QFontMetrics fm(font);
-  // One face for every mode: the file is read once.
-  const TFacePtr face = FaceForLine(AFile, APixelSize, probe, false);
-  if (!face) return {};
   std::vector<TAdvanceMode> modes;
-  for (const TAdvanceMode mode : kAdvanceModes) {
-    const std::optional<TLineOutline> line = OutlineLine(face.get(), APixelSize, probe, mode, {});
-    if (!line || line->Ascent != fm.ascent() || line->Height != fm.height()) return {};
-    if (FirstContourDifference(line->Path, qtPath, kProbeTolerance) < 0) modes.push_back(mode);
-  }
+  // The placing of glyphs moves no line metric: one line tells them for all.
+  if (lines.front().Ascent != fm.ascent() || lines.front().Height != fm.height()) return modes;
+  for (size_t m = 0; m < lines.size(); ++m)
+    if (FirstContourDifference(lines[m].Path, qtPath, kProbeTolerance) < 0)
+      modes.push_back(kAdvanceModes[m]);
   return modes;
+}
+
+}  // namespace
+
+std::vector<TAdvanceMode> QtAdvanceModes(const std::string& AFamily, const std::string& AFile,
+                                         int32_t APixelSize) {
+  return ProbeAdvanceModes(AFamily, AFile, APixelSize).value_or(std::vector<TAdvanceMode>());
 }
 
 std::optional<TAdvanceMode> FindQtAdvanceMode(const std::string& AFamily, const std::string& AFile,
@@ -322,12 +346,30 @@ void DrawLineOnPicture(QImage& APicture, int32_t AX, int32_t ABaseline, const TL
   }
 }
 
-std::vector<std::pair<TAdvanceMode, TRasterMode>> QtPictureModes(const std::string& AFamily,
-                                                                 const std::string& AFile,
-                                                                 int32_t APixelSize) {
+namespace {
+
+using TPictureModes = std::vector<std::pair<TAdvanceMode, TRasterMode>>;
+
+// QtPictureModes, but nothing at all where the probe line cannot be drawn from
+// AFile, as ProbeAdvanceModes.
+std::optional<TPictureModes> ProbePictureModes(const std::string& AFamily, const std::string& AFile,
+                                               int32_t APixelSize) {
   // Qt's raster engine caches glyphs up to 64 pixels.
-  if (APixelSize < 1 || APixelSize > 64) return {};
+  if (APixelSize < 1 || APixelSize > 64) return TPictureModes();
   const QString probe = QString::fromLatin1(kProbeText);
+  const TFacePtr face = FaceForLine(AFile, APixelSize, probe, true);
+  if (!face) return std::nullopt;
+  using H = TRasterMode::THinting;
+  const TRasterMode rasters[] = {{H::Light, true}, {H::Full, false}, {H::None, true}};
+  std::vector<std::pair<TPictureModes::value_type, TLineOutline>> lines;
+  for (const TRasterMode raster : rasters) {
+    for (const TAdvanceMode advance : kAdvanceModes) {
+      std::optional<TLineOutline> line =
+          OutlineLine(face.get(), APixelSize, probe, advance, raster);
+      if (!line) return std::nullopt;
+      lines.emplace_back(std::pair(advance, raster), std::move(*line));
+    }
+  }
   QFont font(ToQString(AFamily));
   font.setPixelSize(APixelSize);
   const QFontMetrics fm(font);
@@ -343,23 +385,22 @@ std::vector<std::pair<TAdvanceMode, TRasterMode>> QtPictureModes(const std::stri
     p.setPen(Qt::black);
     p.drawText(margin, margin + fm.ascent(), probe);
   }
-  const TFacePtr face = FaceForLine(AFile, APixelSize, probe, true);
-  if (!face) return {};
-  std::vector<std::pair<TAdvanceMode, TRasterMode>> modes;
-  using H = TRasterMode::THinting;
-  const TRasterMode rasters[] = {{H::Light, true}, {H::Full, false}, {H::None, true}};
-  for (const TRasterMode raster : rasters) {
-    for (const TAdvanceMode advance : kAdvanceModes) {
-      const std::optional<TLineOutline> line =
-          OutlineLine(face.get(), APixelSize, probe, advance, raster);
-      if (!line) return {};
-      if (line->Width != fm.horizontalAdvance(probe) || line->Height != fm.height()) continue;
-      QImage ours = blank;
-      DrawLineOnPicture(ours, margin, margin + line->Ascent, *line, qRgb(0, 0, 0));
-      if (ours == qt) modes.emplace_back(advance, raster);
-    }
+  TPictureModes modes;
+  for (const auto& [mode, line] : lines) {
+    if (line.Width != fm.horizontalAdvance(probe) || line.Height != fm.height()) continue;
+    QImage ours = blank;
+    DrawLineOnPicture(ours, margin, margin + line.Ascent, line, qRgb(0, 0, 0));
+    if (ours == qt) modes.push_back(mode);
   }
   return modes;
+}
+
+}  // namespace
+
+std::vector<std::pair<TAdvanceMode, TRasterMode>> QtPictureModes(const std::string& AFamily,
+                                                                 const std::string& AFile,
+                                                                 int32_t APixelSize) {
+  return ProbePictureModes(AFamily, AFile, APixelSize).value_or(TPictureModes());
 }
 
 std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std::string& AFamily,
@@ -372,10 +413,10 @@ std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std
 
 namespace {
 
-// Files of one kind probed before its lines are left to Qt when none agrees,
-// and at most while several modes are left.
-constexpr size_t kProbesPerKind = 3;
-constexpr size_t kMostProbesPerKind = 8;
+// Agreeing files of one kind probed before its other files are drawn in the
+// modes they share: at least two, and at most this many while several are left.
+constexpr size_t kLeastAgreeingProbes = 2;
+constexpr size_t kMostAgreeingProbes = 8;
 
 }  // namespace
 
@@ -425,17 +466,19 @@ std::optional<TLineOutliner::TModes> TLineOutliner::ModesInTurn(size_t AIndex,
       FChanged.wait(lock, [&] { return FStop || k.Settled || k.Probed.count(file) != 0; });
       if (FStop) return std::nullopt;
     }
-    if (const auto probed = k.Probed.find(file); probed != k.Probed.end()) {
+    const auto probed = k.Probed.find(file);
+    if (probed != k.Probed.end() && probed->second) {
       // A file probed is drawn only in modes of its own, and one that
       // disagreed is left to Qt, whatever later probes find.
-      const std::vector<TModes>& own = probed->second;
+      const std::vector<TModes>& own = *probed->second;
       const auto common = std::find_first_of(own.begin(), own.end(), k.Candidates.begin(),
                                              k.Candidates.end());
       if (common != own.end())
         modes = *common;
       else if (!own.empty())
         modes = own.front();
-    } else if (!k.Candidates.empty()) {
+    } else if (k.Settled && !k.Mixed && !k.Candidates.empty()) {
+      // Not probed, or its probe could not tell: the kind's way.
       modes = k.Candidates.front();
     }
   } catch (...) {
@@ -447,23 +490,28 @@ std::optional<TLineOutliner::TModes> TLineOutliner::ModesInTurn(size_t AIndex,
   return modes;
 }
 
-void TLineOutliner::Settle(TKind& AKind, const std::string& AFile, std::vector<TModes> AModes) {
-  if (!AModes.empty()) {
-    if (AKind.Candidates.empty()) {
-      AKind.Candidates = AModes;
+void TLineOutliner::Settle(TKind& AKind, const std::string& AFile,
+                           std::optional<std::vector<TModes>> AModes) {
+  if (AModes) {
+    // Qt draws a kind in one way: the modes every probe agrees under. A file
+    // that agrees under none of them shows that it does not, and the files of
+    // the kind that are not probed are left to Qt.
+    std::vector<TModes> common;
+    for (const TModes& m : AModes.value())
+      if (AKind.Agreeing == 0 ||
+          std::find(AKind.Candidates.begin(), AKind.Candidates.end(), m) != AKind.Candidates.end())
+        common.push_back(m);
+    if (common.empty()) {
+      AKind.Mixed = true;
     } else {
-      // Qt draws a kind in one way: the modes every agreeing file agrees under.
-      std::vector<TModes> common;
-      for (const TModes& m : AKind.Candidates)
-        if (std::find(AModes.begin(), AModes.end(), m) != AModes.end()) common.push_back(m);
-      if (!common.empty()) AKind.Candidates = std::move(common);
+      AKind.Candidates = std::move(common);
+      ++AKind.Agreeing;
     }
   }
   AKind.Probed[AFile] = std::move(AModes);
-  const size_t probes = AKind.Probed.size();
-  AKind.Settled = AKind.Candidates.size() == 1 ||
-                  (AKind.Candidates.empty() && probes >= kProbesPerKind) ||
-                  probes >= kMostProbesPerKind;
+  AKind.Settled =
+      AKind.Mixed || (AKind.Agreeing >= kLeastAgreeingProbes &&
+                      (AKind.Candidates.size() == 1 || AKind.Agreeing >= kMostAgreeingProbes));
 }
 
 void TLineOutliner::Work() {
@@ -503,21 +551,23 @@ void TLineOutliner::Work() {
   }
 }
 
-std::vector<TLineOutliner::TModes> TLineOutliner::Probe(size_t AIndex) const {
+std::optional<std::vector<TLineOutliner::TModes>> TLineOutliner::Probe(size_t AIndex) const {
   const TJob& job = FJobs[AIndex];
-  std::vector<TModes> modes;
   try {
+    std::vector<TModes> modes;
     if (FPictures) {
-      for (const auto& [advance, raster] : QtPictureModes(job.Family, job.File, FPixelSize))
-        modes.emplace_back(advance, raster);
+      const auto found = ProbePictureModes(job.Family, job.File, FPixelSize);
+      if (!found) return std::nullopt;
+      for (const auto& [advance, raster] : *found) modes.emplace_back(advance, raster);
     } else {
-      for (const TAdvanceMode advance : QtAdvanceModes(job.Family, job.File, FPixelSize))
-        modes.emplace_back(advance, std::nullopt);
+      const auto found = ProbeAdvanceModes(job.Family, job.File, FPixelSize);
+      if (!found) return std::nullopt;
+      for (const TAdvanceMode advance : *found) modes.emplace_back(advance, std::nullopt);
     }
+    return modes;
   } catch (...) {
-    modes.clear();  // an agreement not shown: Qt draws the file's lines
+    return std::nullopt;  // nothing shown either way: Qt draws the file's lines
   }
-  return modes;
 }
 
 std::optional<TLineOutline> TLineOutliner::Take(size_t AIndex) {
@@ -532,13 +582,14 @@ std::optional<TLineOutline> TLineOutliner::Take(size_t AIndex) {
       if (FDone[AIndex] != 0) break;
       const auto [job, kind] = *std::exchange(FProbe, std::nullopt);
       lock.unlock();
-      std::vector<TModes> modes = Probe(job);
+      std::optional<std::vector<TModes>> modes = Probe(job);
       lock.lock();
       TKind& k = FKinds[kind];
       try {
         Settle(k, FJobs[job].File, std::move(modes));
       } catch (...) {
-        k.Settled = true;  // no memory to probe with: what is known stands
+        // No memory to probe with: the files of the kind not yet shown go to Qt.
+        k.Settled = k.Mixed = true;
       }
       FChanged.notify_all();
     }

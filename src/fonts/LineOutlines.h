@@ -116,12 +116,14 @@ class TLineOutliner {
   };
   // Made on the thread that takes the lines, the GUI thread: Take probes Qt
   // there. Each kind of font (FreeType's format: TrueType with hinting
-  // programs or without, CFF, CFF2, Type 1, ...) is drawn in the modes its
-  // probed files all agree with Qt under (QtAdvanceModes, and QtPictureModes
-  // for lines drawn on pictures, APictures): files are probed, in the order of
-  // the lines, until one mode is left, a few at most. The lines of a kind
-  // whose first probes all disagree, and of a file that disagreed, get no
-  // outline, and Qt draws them.
+  // programs or without, CFF, CFF2, Type 1, ..., and apart the fonts kerned by
+  // a kern table alone) is drawn in the modes its probed files all agree with
+  // Qt under (QtAdvanceModes, and QtPictureModes for lines drawn on pictures,
+  // APictures): files are probed, in the order of the lines, until two agree
+  // and one mode is left, a few at most. A probe whose line the file cannot
+  // outline tells nothing. Once a probe agrees under none of the kind's modes,
+  // Qt does not draw the kind in one way: its files not probed get no outline,
+  // and neither does a file that disagreed; Qt draws them.
   TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool APictures = false);
   ~TLineOutliner();
   TLineOutliner(const TLineOutliner&) = delete;
@@ -135,18 +137,23 @@ class TLineOutliner {
   using TModes = std::pair<TAdvanceMode, std::optional<TRasterMode>>;
   // What the probes have found for one kind of font.
   struct TKind {
-    std::vector<TModes> Candidates;                     // every agreeing probe agrees under these
-    std::map<std::string, std::vector<TModes>> Probed;  // file -> the modes it agrees under
-    bool Settled = false;                               // no more files are probed
+    std::vector<TModes> Candidates;  // every agreeing probe agrees under these
+    // File -> the modes it agrees under; none where its probe could not tell.
+    std::map<std::string, std::optional<std::vector<TModes>>> Probed;
+    size_t Agreeing = 0;  // probes that agreed under the candidates
+    bool Mixed = false;   // a probe agreed under none of them
+    bool Settled = false;  // no more files are probed
   };
   void Work();
   // The modes line AIndex is drawn in, of its font's kind AKind (null: no
   // line from a file), settled in the order of the lines.
   std::optional<TModes> ModesInTurn(size_t AIndex, const std::string* AKind);
-  // The modes the file of line AIndex agrees with Qt under.
-  std::vector<TModes> Probe(size_t AIndex) const;
+  // The modes the file of line AIndex agrees with Qt under; none when the
+  // probe line cannot be outlined from it.
+  std::optional<std::vector<TModes>> Probe(size_t AIndex) const;
   // Takes in the modes a probe of AFile found.
-  static void Settle(TKind& AKind, const std::string& AFile, std::vector<TModes> AModes);
+  static void Settle(TKind& AKind, const std::string& AFile,
+                     std::optional<std::vector<TModes>> AModes);
 
   const std::vector<TJob> FJobs;
   const int32_t FPixelSize;

@@ -60,6 +60,30 @@ int LargestChannelDifference(const QImage& A, const QImage& B) {
   return largest;
 }
 
+// ALine is the picture QPainter::drawText makes of AText in AFamily at
+// APixelSize, black on white, as wide as QFontMetrics measures it.
+void ExpectQtsPicture(const TLineOutline& ALine, const std::string& AFamily, int32_t APixelSize,
+                      const std::string& AText) {
+  QFont font(QString::fromStdString(AFamily));
+  font.setPixelSize(APixelSize);
+  const QFontMetrics fm(font);
+  const QString text = QString::fromStdString(AText);
+  EXPECT_EQ(ALine.Ascent, fm.ascent());
+  EXPECT_EQ(ALine.Height, fm.height());
+  EXPECT_EQ(ALine.Width, fm.horizontalAdvance(text));
+  QImage qt(fm.horizontalAdvance(text) + 20, fm.height() + 20, QImage::Format_RGB32);
+  qt.fill(Qt::white);
+  QImage ours = qt;
+  {
+    QPainter p(&qt);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(10, 10 + fm.ascent(), text);
+  }
+  DrawLineOnPicture(ours, 10, 10 + ALine.Ascent, ALine, qRgb(0, 0, 0));
+  EXPECT_EQ(LargestChannelDifference(ours, qt), 0);
+}
+
 std::map<std::string, std::string> InstalledFiles() {
   EnsureFontTestApp<QGuiApplication>();
   return ResolveFontFamilies(ListInstalledFontFaces());
@@ -375,17 +399,7 @@ TEST(TLineOutliner, EachKindOfFontIsProbedOnItsOwn) {
       EXPECT_EQ(line->Ascent, fm.ascent());
       EXPECT_EQ(line->Height, fm.height());
       if (pictures) {
-        QImage qt(line->Width + 20, line->Height + 20, QImage::Format_RGB32);
-        qt.fill(Qt::white);
-        QImage ours = qt;
-        {
-          QPainter p(&qt);
-          p.setFont(font);
-          p.setPen(Qt::black);
-          p.drawText(10, 10 + fm.ascent(), text);
-        }
-        DrawLineOnPicture(ours, 10, 10 + line->Ascent, *line, qRgb(0, 0, 0));
-        EXPECT_EQ(LargestChannelDifference(ours, qt), 0);
+        ExpectQtsPicture(*line, jobs[i].Family, pixels, jobs[i].Text);
       } else {
         QPainterPath qt;
         qt.addText(0, 0, font, text);
@@ -393,5 +407,155 @@ TEST(TLineOutliner, EachKindOfFontIsProbedOnItsOwn) {
       }
     }
     EXPECT_TRUE(outlined.count("DejaVu Sans") && outlined.count("Liberation Serif"));
+  }
+}
+
+namespace {
+
+// Fonts whose kind Qt does not draw in one way, made with python3-fonttools in
+// AFolder: "Grid" is an OpenType-CFF font of squares on a 16-unit grid of a
+// 512-unit em, whose glyphs lie on whole pixels at 32 px, where every way of
+// placing and hinting them draws the same picture; "KernOnly" is Liberation
+// Sans kerned by its kern table alone (GPOS removed), renamed. Their paths, in
+// that order; a script that fails fails the calling test.
+std::vector<std::string> MakeDisagreeingKindFonts(const std::string& AFolder) {
+  static const char kScript[] = R"PY(
+import logging, sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.ttLib import TTFont
+logging.disable(logging.WARNING)
+source, folder = sys.stdin.read().split('\n')[:2]
+
+def name(font_builder, family):
+    font_builder.setupNameTable({'familyName': family, 'styleName': 'Regular',
+                                 'uniqueFontIdentifier': family,
+                                 'fullName': family, 'psName': family.replace(' ', '')})
+
+cell, upem = 16, 512
+codes = list(range(0x21, 0x7F))
+order = ['.notdef', 'space'] + ['c%02X' % c for c in codes]
+charstrings, metrics = {}, {}
+for glyph in order:
+    pen = T2CharStringPen(6 * cell, None)
+    if glyph != 'space':
+        code = int(glyph[1:], 16) if glyph != '.notdef' else 0x7F
+        bits = (code * 2654435761) >> 3
+        for row in range(7):
+            for col in range(5):
+                if bits >> (row * 5 + col) & 1 or (row, col) == (0, code % 5):
+                    x, y = (col + 1) * cell, row * cell
+                    pen.moveTo((x, y)); pen.lineTo((x + cell, y))
+                    pen.lineTo((x + cell, y + cell)); pen.lineTo((x, y + cell))
+                    pen.closePath()
+    charstrings[glyph] = pen.getCharString()
+    metrics[glyph] = (6 * cell, cell)
+grid = FontBuilder(upem, isTTF=False)
+grid.setupGlyphOrder(order)
+grid.setupCharacterMap({0x20: 'space', **{c: 'c%02X' % c for c in codes}})
+grid.setupCFF('QuendelGrid', {'FullName': 'Quendel Grid'}, charstrings, {})
+grid.setupHorizontalMetrics(metrics)
+grid.setupHorizontalHeader(ascent=8 * cell, descent=-2 * cell)
+name(grid, 'Quendel Grid')
+grid.setupOS2(sTypoAscender=8 * cell, sTypoDescender=-2 * cell, sTypoLineGap=0,
+              usWinAscent=8 * cell, usWinDescent=2 * cell, fsSelection=0x40)
+grid.setupPost()
+grid.save(folder + '/QuendelGrid.otf')
+print(folder + '/QuendelGrid.otf')
+
+font = TTFont(source)
+del font['GPOS']
+assert 'kern' in font
+table = font['name']
+table.names = [r for r in table.names if r.nameID not in (1, 2, 3, 4, 6, 16, 17)]
+for platform in ((3, 1, 0x409), (1, 0, 0)):
+    for number, text in ((1, 'Quendel Kern Only'), (2, 'Regular'), (3, 'Quendel Kern Only'),
+                         (4, 'Quendel Kern Only'), (6, 'QuendelKernOnly')):
+        table.setName(text, number, *platform)
+font.save(folder + '/QuendelKernOnly.ttf')
+print(folder + '/QuendelKernOnly.ttf')
+)PY";
+  return python_judge::Lines(python_judge::RunPython(
+      kScript,
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf\n" + AFolder + "\n"));
+}
+
+// AFile copied to ACount other paths in AFolder: the outliner probes by file.
+std::vector<std::string> CopiesOf(const std::string& AFile, const std::string& AFolder,
+                                  int ACount) {
+  std::vector<std::string> copies;
+  for (int k = 0; k < ACount; ++k) {
+    const std::filesystem::path copy = std::filesystem::path(AFolder) / ("copy" + std::to_string(k)) /
+                                       std::filesystem::path(AFile).filename();
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(AFile, copy);
+    copies.push_back(copy.string());
+  }
+  return copies;
+}
+
+}  // namespace
+
+// A kind whose probed files disagree in their ways with Qt is not drawn in the
+// way of one of them: a font of whole-pixel squares, which agrees with Qt in
+// every way, before copies of an OpenType-CFF font that agrees in none; and,
+// under the tests' own full hinting, fonts kerned by a kern table alone, which
+// agree in none, between two TrueType fonts kerned by GPOS, which agree. Every
+// line the outliner gives is Qt's picture of it; the others Qt draws. A font
+// that cannot outline the probe line (no Latin letters) tells nothing, and the
+// fonts after it are still outlined.
+TEST(TLineOutliner, AKindItsProbesDisagreeOnLeavesItsFilesToQt) {
+  EnsureFontTestApp<QGuiApplication>();
+  const std::string c059 = kUrwCffFiles.front();
+  const std::string fallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+  for (const std::string& file : {c059, fallback})
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
+  TTempFolder folder;
+  const std::vector<std::string> made = MakeDisagreeingKindFonts(folder.Path());
+  ASSERT_EQ(made.size(), 2u) << "python3-fonttools";
+  const std::map<std::string, std::string> installed = InstalledFiles();
+  std::set<std::string> installedFiles;
+  for (const auto& [family, file] : installed) installedFiles.insert(file);
+  struct TRow {
+    const char* Name;
+    int32_t Pixels;
+    std::vector<std::string> Files;
+    int32_t LeastOutlined;
+  };
+  std::vector<std::string> grid = {made[0]};
+  for (const std::string& copy : CopiesOf(c059, folder / "c059", 8)) grid.push_back(copy);
+  std::vector<std::string> kernOnly = {installed.at("DejaVu Sans Mono")};
+  for (const std::string& copy : CopiesOf(made[1], folder / "kern", 7)) kernOnly.push_back(copy);
+  kernOnly.push_back(installed.at("Liberation Sans"));
+  const std::vector<std::string> latinAfterFallback = {
+      fallback, installed.at("DejaVu Sans"), installed.at("Liberation Serif"),
+      installed.at("DejaVu Serif")};
+  const TRow rows[] = {{"a pixel-grid font before C059", 32, grid, 1},
+                       {"kern-only fonts among GPOS-kerned ones", 21, kernOnly, 2},
+                       {"Latin fonts after one without Latin letters", 21, latinAfterFallback, 3}};
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::vector<std::string> added;
+    for (const std::string& file : row.Files)
+      if (!installedFiles.count(file)) added.push_back(file);
+    const TScopedApplicationFonts fonts(added);
+    ASSERT_EQ(fonts.Families.size(), added.size());
+    std::vector<TLineOutliner::TJob> jobs;
+    for (const std::string& file : row.Files) {
+      const TFacePtr face = OpenSizedFace(file, row.Pixels);
+      ASSERT_TRUE(face) << file;
+      const std::string family = face->family_name;
+      jobs.push_back({family, file, "Sample " + family + " AVATAR Wa To"});
+    }
+    TLineOutliner outliner(jobs, row.Pixels, true);
+    int32_t outlined = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      SCOPED_TRACE(jobs[i].File);
+      const std::optional<TLineOutline> line = outliner.Take(i);
+      if (!line) continue;
+      ++outlined;
+      ExpectQtsPicture(*line, jobs[i].Family, row.Pixels, jobs[i].Text);
+    }
+    EXPECT_GE(outlined, row.LeastOutlined);
   }
 }
