@@ -3,6 +3,7 @@
 #include <hb-ft.h>
 #include FT_ADVANCES_H
 #include FT_FONT_FORMATS_H
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <QFont>
@@ -195,10 +196,35 @@ bool PicturedOtherwise(FT_Face AFace) {
           !HasSfntTable(AFace, FT_MAKE_TAG('f', 'p', 'g', 'm')));
 }
 
+// Does HarfBuzz kern a Latin run of this font by its kern table? It does
+// where the GPOS table has no kern feature for the script and language it
+// picks for the run (Cardo kerns only Hebrew there), or there is no GPOS.
+bool KernsByKernTable(FT_Face AFace) {
+  if (!HasSfntTable(AFace, FT_MAKE_TAG('k', 'e', 'r', 'n'))) return false;
+  if (!HasSfntTable(AFace, FT_MAKE_TAG('G', 'P', 'O', 'S'))) return true;
+  const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> face(
+      hb_ft_face_create_referenced(AFace), hb_face_destroy);
+  hb_tag_t scripts[HB_OT_MAX_TAGS_PER_SCRIPT], languages[HB_OT_MAX_TAGS_PER_LANGUAGE];
+  unsigned int scriptCount = HB_OT_MAX_TAGS_PER_SCRIPT, languageCount = HB_OT_MAX_TAGS_PER_LANGUAGE;
+  hb_ot_tags_from_script_and_language(HB_SCRIPT_LATIN, hb_language_get_default(), &scriptCount,
+                                      scripts, &languageCount, languages);
+  unsigned int script = 0, language = HB_OT_LAYOUT_DEFAULT_LANGUAGE_INDEX, feature = 0;
+  hb_tag_t chosen = 0;
+  // Falls back to the default script as shaping does.
+  if (!hb_ot_layout_table_select_script(face.get(), HB_OT_TAG_GPOS, scriptCount, scripts, &script,
+                                        &chosen) &&
+      chosen == HB_TAG_NONE)
+    return true;
+  hb_ot_layout_script_select_language(face.get(), HB_OT_TAG_GPOS, script, languageCount, languages,
+                                      &language);
+  return !hb_ot_layout_language_find_feature(face.get(), HB_OT_TAG_GPOS, script, language,
+                                             HB_TAG('k', 'e', 'r', 'n'), &feature);
+}
+
 // The kind of font whose fonts Qt draws alike: FreeType's format, with the
 // TrueType fonts that carry hinting programs and the CFF2 ones apart, and the
-// fonts kerned by an old kern table alone apart again: under full hinting Qt
-// places their glyphs otherwise than those of fonts kerned by GPOS.
+// fonts kerned by an old kern table apart again: under full hinting Qt places
+// their glyphs otherwise than those of fonts kerned by GPOS.
 std::string FontKind(FT_Face AFace) {
   const char* format = FT_Get_Font_Format(AFace);
   std::string kind = format ? format : "";
@@ -206,9 +232,7 @@ std::string FontKind(FT_Face AFace) {
     kind = "CFF2";
   else if (HasSfntTable(AFace, FT_MAKE_TAG('f', 'p', 'g', 'm')))
     kind += " with hinting programs";
-  if (HasSfntTable(AFace, FT_MAKE_TAG('k', 'e', 'r', 'n')) &&
-      !HasSfntTable(AFace, FT_MAKE_TAG('G', 'P', 'O', 'S')))
-    kind += ", kerned by a kern table";
+  if (KernsByKernTable(AFace)) kind += ", kerned by a kern table";
   return kind;
 }
 

@@ -416,8 +416,10 @@ namespace {
 // AFolder: "Grid" is an OpenType-CFF font of squares on a 16-unit grid of a
 // 512-unit em, whose glyphs lie on whole pixels at 32 px, where every way of
 // placing and hinting them draws the same picture; "KernOnly" is Liberation
-// Sans kerned by its kern table alone (GPOS removed), renamed. Their paths, in
-// that order; a script that fails fails the calling test.
+// Sans kerned by its kern table alone (GPOS removed), and "KernUnreached" the
+// same with its GPOS kept but its kern feature listed under no script, so that
+// shaping takes the kern table too; both renamed. Their paths, in that order;
+// a script that fails fails the calling test.
 std::vector<std::string> MakeDisagreeingKindFonts(const std::string& AFolder) {
   static const char kScript[] = R"PY(
 import logging, sys
@@ -463,17 +465,30 @@ grid.setupPost()
 grid.save(folder + '/QuendelGrid.otf')
 print(folder + '/QuendelGrid.otf')
 
-font = TTFont(source)
-del font['GPOS']
-assert 'kern' in font
-table = font['name']
-table.names = [r for r in table.names if r.nameID not in (1, 2, 3, 4, 6, 16, 17)]
-for platform in ((3, 1, 0x409), (1, 0, 0)):
-    for number, text in ((1, 'Quendel Kern Only'), (2, 'Regular'), (3, 'Quendel Kern Only'),
-                         (4, 'Quendel Kern Only'), (6, 'QuendelKernOnly')):
-        table.setName(text, number, *platform)
-font.save(folder + '/QuendelKernOnly.ttf')
-print(folder + '/QuendelKernOnly.ttf')
+for family in ('Quendel Kern Only', 'Quendel Kern Unreached'):
+    font = TTFont(source)
+    assert 'kern' in font
+    if family.endswith('Only'):
+        del font['GPOS']
+    else:
+        gpos = font['GPOS'].table
+        kern = {i for i, r in enumerate(gpos.FeatureList.FeatureRecord) if r.FeatureTag == 'kern'}
+        assert kern
+        for record in gpos.ScriptList.ScriptRecord:
+            for system in [record.Script.DefaultLangSys] + [
+                    r.LangSys for r in record.Script.LangSysRecord]:
+                if system is not None:
+                    system.FeatureIndex = [i for i in system.FeatureIndex if i not in kern]
+                    system.FeatureCount = len(system.FeatureIndex)
+    table = font['name']
+    table.names = [r for r in table.names if r.nameID not in (1, 2, 3, 4, 6, 16, 17)]
+    for platform in ((3, 1, 0x409), (1, 0, 0)):
+        for number, text in ((1, family), (2, 'Regular'), (3, family), (4, family),
+                             (6, family.replace(' ', ''))):
+            table.setName(text, number, *platform)
+    file = folder + '/' + family.replace(' ', '') + '.ttf'
+    font.save(file)
+    print(file)
 )PY";
   return python_judge::Lines(python_judge::RunPython(
       kScript,
@@ -499,7 +514,7 @@ std::vector<std::string> CopiesOf(const std::string& AFile, const std::string& A
 // A kind whose probed files disagree in their ways with Qt is not drawn in the
 // way of one of them: a font of whole-pixel squares, which agrees with Qt in
 // every way, before copies of an OpenType-CFF font that agrees in none; and,
-// under the tests' own full hinting, fonts kerned by a kern table alone, which
+// under the tests' own full hinting, fonts kerned by their kern table, which
 // agree in none, between two TrueType fonts kerned by GPOS, which agree. Every
 // line the outliner gives is Qt's picture of it; the others Qt draws. A font
 // that cannot outline the probe line (no Latin letters) tells nothing, and the
@@ -512,7 +527,7 @@ TEST(TLineOutliner, AKindItsProbesDisagreeOnLeavesItsFilesToQt) {
     if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
   TTempFolder folder;
   const std::vector<std::string> made = MakeDisagreeingKindFonts(folder.Path());
-  ASSERT_EQ(made.size(), 2u) << "python3-fonttools";
+  ASSERT_EQ(made.size(), 3u) << "python3-fonttools";
   const std::map<std::string, std::string> installed = InstalledFiles();
   std::set<std::string> installedFiles;
   for (const auto& [family, file] : installed) installedFiles.insert(file);
@@ -525,13 +540,15 @@ TEST(TLineOutliner, AKindItsProbesDisagreeOnLeavesItsFilesToQt) {
   std::vector<std::string> grid = {made[0]};
   for (const std::string& copy : CopiesOf(c059, folder / "c059", 8)) grid.push_back(copy);
   std::vector<std::string> kernOnly = {installed.at("DejaVu Sans Mono")};
-  for (const std::string& copy : CopiesOf(made[1], folder / "kern", 7)) kernOnly.push_back(copy);
+  for (const std::string& copy : CopiesOf(made[2], folder / "unreached", 3))
+    kernOnly.push_back(copy);
+  for (const std::string& copy : CopiesOf(made[1], folder / "kern", 4)) kernOnly.push_back(copy);
   kernOnly.push_back(installed.at("Liberation Sans"));
   const std::vector<std::string> latinAfterFallback = {
       fallback, installed.at("DejaVu Sans"), installed.at("Liberation Serif"),
       installed.at("DejaVu Serif")};
   const TRow rows[] = {{"a pixel-grid font before C059", 32, grid, 1},
-                       {"kern-only fonts among GPOS-kerned ones", 21, kernOnly, 2},
+                       {"kern-table fonts among GPOS-kerned ones", 21, kernOnly, 2},
                        {"Latin fonts after one without Latin letters", 21, latinAfterFallback, 3}};
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
