@@ -246,6 +246,11 @@ bool TFileListViewState::HoldingReaderEvents(const std::function<void()>& AStep)
   return !life.expired() && RunHeldReaderEvents();
 }
 
+bool TFileListViewState::ReleaseReaderEvents() {
+  --FHeldReaderEventSteps;
+  return RunHeldReaderEvents();
+}
+
 bool TFileListViewState::DoReadingOutStatus() {
   if (!OnReadingOutStatus) return true;
   if (ReaderEventsHeld()) {

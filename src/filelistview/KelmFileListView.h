@@ -363,7 +363,7 @@ class TFileListViewState {
   bool DoReadingOutStatus();
   // Set while a removal loop runs; a folder search sets SearchingFolder. The readers'
   // events (a status, a done call that would start a reader or re-sort) wait for
-  // both, and for a step run by HoldingReaderEvents.
+  // both, and for a hold (HoldingReaderEvents, HoldReaderEvents).
   bool RemovingItems = false;
   // Raises the status and runs the done calls that waited, the status once for all;
   // False when their events destroyed the view.
@@ -640,14 +640,17 @@ class TFileListViewState {
   // event (a removal loop too) stops there and uses nothing of the view, and the callers
   // with a bool result return False. A header click sorts once Qt has delivered the click.
   // The readers' events wait while the view runs an event loop of its own (a dialog, a
-  // question, a folder search's progress) and follow when that step ends, the status
-  // events as one. OnSelectFileListItem, OnCheckItem, OnDblClickItem, OnPopUpClick,
-  // OnRearrangingDone and OnCellChangeDone are raised inside Qt's event delivery (a
-  // selection, a click, a menu entry, a drop, a key, the editor losing the focus), which
-  // goes on using the view and its editor: a host destroys the view there with
-  // deleteLater. OnCanAdd, OnFetchCustomColumnContent and OnFetchDynamicColumnContent are
-  // raised in the middle of an operation (an item being added, a sort, a cell being
-  // drawn): they are no place to destroy the view.
+  // question, the list properties window, a folder search's progress, a drag) and follow
+  // when that step ends, the status events as one; after a drag, once Qt has delivered the
+  // mouse event the drag ran in. OnSelectFileListItem, OnCheckItem, OnDblClickItem,
+  // OnPopUpClick, OnRearrangingDone, OnCellChangeInit, OnCellChange and OnCellChangeDone are
+  // raised inside Qt's event delivery (a selection, a click, a menu entry, a drop, a key,
+  // the editor losing the focus), which goes on using the view and its editor: a host
+  // destroys the view there with deleteLater. OnCellChangeInit and OnCellChange may ask in
+  // a message box: the readers' events wait while they run and follow once Qt has
+  // delivered the event. OnCanAdd, OnFetchCustomColumnContent and
+  // OnFetchDynamicColumnContent are raised in the middle of an operation (an item being
+  // added, a sort, a cell being drawn): they are no place to destroy the view.
   TFileListViewCanAddProc OnCanAdd;
   TFileListViewAddingDoneProc OnAddingDone;
   TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;
@@ -685,6 +688,11 @@ class TFileListViewState {
   // the readers' events delivered there would destroy the view under the step, so
   // they wait and follow when it ends. False when the step or they destroyed the view.
   bool HoldingReaderEvents(const std::function<void()>& AStep);
+  // The same hold for a caller that ends it later than its step (once Qt has delivered
+  // the event the step ran in): each HoldReaderEvents is ended by one ReleaseReaderEvents,
+  // which runs what waited and is False when their events destroyed the view.
+  void HoldReaderEvents() { ++FHeldReaderEventSteps; }
+  bool ReleaseReaderEvents();
 
   // ---- Hooks of the list control; the plain state keeps widths of its own.
   // Appends or removes columns at the end until there are ACount.
@@ -763,7 +771,7 @@ class TFileListViewState {
   std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
   std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
   bool FHeldStatus = false;
-  int32_t FHeldReaderEventSteps = 0;  // the HoldingReaderEvents steps running
+  int32_t FHeldReaderEventSteps = 0;  // the holds open (HoldingReaderEvents, HoldReaderEvents)
   // Adding: the acceptance tests (inside a search the finder has made the
   // text-only test), the item set-up, the duplicate filter and the path index.
   bool AcceptPath(const std::string& APath, bool AIsFolder);

@@ -49,7 +49,9 @@ void TFileListView::CopyFilePathsToClipboard() {
 }
 
 void TFileListView::ShowListProperties() {
-  TFileListViewListInfoCreator creator(this, 0);
-  creator.Calculate();
-  creator.ShowWindow();
+  HoldingReaderEvents([this] {
+    TFileListViewListInfoCreator creator(this, 0);
+    creator.Calculate();
+    creator.ShowWindow();
+  });
 }

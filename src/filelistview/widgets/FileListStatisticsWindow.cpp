@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "components/LayoutHelpers.h"
@@ -17,11 +18,13 @@ void TFileListViewListInfoCreator::ShowWindow() {
   TStrArray lines;
   SplitLines(lines, report);
 
-  // Centred over the window that holds the view.
+  // Centred over the window that holds the view. On the heap: a host may delete that
+  // window, and the form with it.
   QWidget* view = dynamic_cast<QWidget*>(FileListView);
-  QDialog form(view ? view->window() : nullptr,
-               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  QDialog& form = *new QDialog(view ? view->window() : nullptr,
+                               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  const QPointer<QDialog> formLeft(&form);
   form.setObjectName(QStringLiteral("ListPropertiesForm"));
   form.setWindowTitle(ToQString(FileListView ? FileListView->StrRes.StrListProperties : ""));
   form.setMinimumSize(200, 100);
@@ -47,4 +50,5 @@ void TFileListViewListInfoCreator::ShowWindow() {
                 metrics.height() * static_cast<int>(lines.size()) + 50);
   }
   RunModal(form);
+  delete formLeft.data();
 }

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <utility>
 
 #include "components/VirtualListView.h"
 #include "filelistview/widgets/KelmFileListView.h"
@@ -20,6 +21,11 @@ namespace {
 constexpr int kCheckBoxZone = 18;
 
 const QString kRowsMimeType = QStringLiteral("application/x-quendel-file-list-rows");
+
+TFileListDragRunner& DragRunner() {
+  static TFileListDragRunner runner;
+  return runner;
+}
 
 // Stores AControl in ASlot and lets its signal run ACommand in place of any
 // command of this view it ran before. Only the view's own connection goes: Qt's
@@ -120,7 +126,9 @@ void TFileListView::HeaderClicked(int ASection) {
       [this, ASection] {
         // A header click leaves the focus where it is: the editor must go before the rows move.
         HideCellEditor();
+        const std::weak_ptr<const bool> life = LifeToken();
         clearSelection();
+        if (life.expired()) return;
         SortByColumnHeader(ASection);
       },
       Qt::QueuedConnection);
@@ -212,7 +220,17 @@ void TFileListView::startDrag(Qt::DropActions /*ASupportedActions*/) {
   auto* data = new QMimeData;
   data->setData(kRowsMimeType, QByteArray());
   drag->setMimeData(data);
-  drag->exec(Qt::MoveAction);
+  // The drag's loop runs inside Qt's mouse event, which goes on using the view after it.
+  HoldingReaderEventsPastDelivery([drag] {
+    if (DragRunner())
+      DragRunner()(*drag, Qt::MoveAction);
+    else
+      drag->exec(Qt::MoveAction);
+  });
+}
+
+TFileListDragRunner SetFileListDragRunner(TFileListDragRunner ARunner) {
+  return std::exchange(DragRunner(), std::move(ARunner));
 }
 
 bool TFileListView::AcceptsDrop(const QDropEvent* AEvent) const {

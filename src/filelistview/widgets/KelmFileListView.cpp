@@ -13,6 +13,7 @@
 #include "components/ListCellEditor.h"
 #include "components/VirtualListView.h"
 #include "filelistview/FileListFormats.h"
+#include "filelistview/FileListRoutines.h"
 #include "filelistview/widgets/KelmProgressDialogs.h"
 #include "foundation/QStringConv.h"
 
@@ -137,6 +138,25 @@ TFileListView::~TFileListView() {
   FModel->FView = nullptr;
   FEditing = false;
   if (FCellEditor) FCellEditor->Close();
+}
+
+bool TFileListView::HoldingReaderEventsPastDelivery(const std::function<void()>& AStep) {
+  const std::weak_ptr<const bool> life = LifeToken();
+  HoldReaderEvents();
+  {
+    // Posted once the step has ended (thrown too): a loop inside it must not run the release.
+    const TScopeExit release([this, &life] {
+      if (life.expired()) return;
+      QMetaObject::invokeMethod(
+          this,
+          [this, life] {
+            if (!life.expired()) ReleaseReaderEvents();
+          },
+          Qt::QueuedConnection);
+    });
+    AStep();
+  }
+  return !life.expired();
 }
 
 bool TFileListView::RowsInView(int32_t& AFirstRow, int32_t& ALastRow) const {

@@ -9,13 +9,16 @@
 #include <QPointer>
 #include <QTreeView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "filelistview/FileListPopUpMenu.h"
 #include "filelistview/KelmFileListView.h"
+#include "foundation/ScopedHook.h"
 
+class QDrag;
 class QMenu;
 class TListCellEditor;
 class TSysIconsImageList;
@@ -47,6 +50,13 @@ class TFileListModel : public QAbstractTableModel {
   int32_t FRows = 0;
   int32_t FColumns = 0;
 };
+
+// The loop of a drag the view starts; the default runs QDrag::exec. A test puts a loop
+// of its own there (offscreen, QDrag::exec returns at once).
+using TFileListDragRunner = std::function<void(QDrag& ADrag, Qt::DropActions AActions)>;
+// Installs a runner (an empty one restores QDrag::exec) and returns the previous one.
+TFileListDragRunner SetFileListDragRunner(TFileListDragRunner ARunner);
+using TScopedFileListDragRunner = TScopedHook<TFileListDragRunner, SetFileListDragRunner>;
 
 class TFileListView : public QTreeView, public TFileListViewState {
   Q_OBJECT
@@ -114,9 +124,11 @@ class TFileListView : public QTreeView, public TFileListViewState {
   TFileListViewCellInfo CellAtPoint(int32_t AX, int32_t AY) const;
   // A shown row's cell in viewport coordinates.
   QRect CellRect(int32_t ARow, int32_t AColumnPosition) const;
-  // OnCellChangeDone is raised inside Qt's event delivery (a double click, a key, the
-  // editor losing the focus): a host destroys the view there with deleteLater.
-  // CommitCellEdit is False when a handler deleted the view at once.
+  // OnCellChangeInit, OnCellChange and OnCellChangeDone are raised inside Qt's event
+  // delivery (a double click, a key, the editor losing the focus): a host destroys the
+  // view there with deleteLater. The readers' events wait while the first two run (a
+  // host's message box) and follow once Qt has delivered the event. CommitCellEdit is
+  // False when a handler deleted the view at once.
   void StartCellEdit(const TFileListViewCellInfo& ACell);
   bool CommitCellEdit();
   void HideCellEditor();
@@ -133,7 +145,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void OpenItem(int32_t AIndex);
   // The selected paths joined by LF, or the empty text, as the clipboard's text.
   void CopyFilePathsToClipboard();
-  // The statistics window over all items, grouping detected.
+  // The statistics window over all items, grouping detected. The readers' events
+  // delivered while it is open follow when it has closed.
   void ShowListProperties();
 
   // ---- Dialogs (FileListDialogs.cpp); each dialog object lives for one
@@ -194,6 +207,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void scrollContentsBy(int ADx, int ADy) override;
+  // Runs the drag through the drag runner; the readers' events wait until Qt has
+  // delivered the mouse event it ran in.
   void startDrag(Qt::DropActions ASupportedActions) override;
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dragMoveEvent(QDragMoveEvent* AEvent) override;
@@ -211,11 +226,19 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // The hooks on the header and the selection model, made once by the constructor.
   void ConnectHooks();
   void HeaderClicked(int ASection);
+  // Runs a step inside Qt's delivery of an event that goes on using the view after it (a
+  // drag's loop, a cell-edit event whose host asks in a message box): the readers' events
+  // wait past that delivery and follow from a queued call. False when the step destroyed
+  // the view.
+  bool HoldingReaderEventsPastDelivery(const std::function<void()>& AStep);
   // Reports a row's (de)selection with the item behind it; False when the view went
   // with the event.
   bool ReportSelection(int32_t ARow, bool ASelected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;
+  // OnCellChange of ACell's edit to AValue; False when the view went with it.
+  bool RaiseCellChange(const TFileListViewCellInfo& ACell, const std::string& AValue,
+                       bool& ACanChange);
   void EditorEnter();
   void EditorTab(bool ABackwards);
   // Before the menu shows: its direction and every entry's visibility.

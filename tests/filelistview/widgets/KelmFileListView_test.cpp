@@ -4,12 +4,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <atomic>
@@ -19,6 +21,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/TempFolder.h"
@@ -135,15 +139,38 @@ void AddThreeFiles(TFileListView& AView, const TTempFolder& ADir) {
   AView.FinishAdding();
 }
 
-// Three items with their own name in an editable text column at position 4.
-void AddEditableNotes(TFileListView& AView) {
-  for (const char* name : {"b", "c", "a"}) {
-    AddFixtureItem(AView, std::string("/f/") + name);
-    AView.Items.back().CustomStrColumns = {name};
-  }
+// An editable text column at position 4 in which every item holds its own name.
+void AddNoteColumn(TFileListView& AView) {
+  for (TFileListViewItem& item : AView.Items) item.CustomStrColumns = {item.Name};
   AView.AddColumnEx(flvColCustomStr, 0, "Note", 80, 0, taLeftJustify, flvEditText, flvFormatDefault,
                     {}, true, true);
   AView.UpdateItemCount();
+}
+
+// Three items with their own name in an editable text column at position 4.
+void AddEditableNotes(TFileListView& AView) {
+  for (const char* name : {"b", "c", "a"}) AddFixtureItem(AView, std::string("/f/") + name);
+  AddNoteColumn(AView);
+}
+
+// Opens the first row's note and types AText into it as a user does; the editor, or
+// nullptr when none opened.
+QLineEdit* TypeIntoFirstNote(TFileListView& AView, const char* AText) {
+  AView.StartCellEdit(AView.CellOfRow(0, 4));
+  auto* editor = qobject_cast<QLineEdit*>(AView.CellEditorWidget());
+  if (editor) editor->setText(AText);
+  return editor;
+}
+
+// Text reading (a line a file) that starts only once AStart is set, or the view goes:
+// the readers' events then come inside the loop that sets it.
+void ReadTextOnceStarted(TFileListView& AView,
+                         const std::shared_ptr<const std::atomic<bool>>& AStart) {
+  AView.ReadFuncs.Text = [AStart](const std::string&, TFileListViewTextInfo& AInfo,
+                                  const std::atomic<bool>& AAbort) {
+    while (!*AStart && !AAbort) std::this_thread::yield();
+    AInfo.Lines = 1;
+  };
 }
 
 // A progress window whose refresh runs the events until every reader thread has ended,
@@ -173,6 +200,73 @@ void DestroyInReadingOutStatus(TFileListView& AView, const std::function<void()>
 
 QPoint RowPoint(const TFileListView& AView, int ARow, int AX) {
   return {AX, AView.visualRect(AView.model()->index(ARow, 0)).center().y()};
+}
+
+void ClickFirstHeader(TFileListView& AView) {
+  AView.show();
+  QHeaderView* header = AView.header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(0) + 10, 5));
+}
+
+// The loop of a step of the view: runs the events until every reader thread has ended.
+void RunReadersToTheEnd() {
+  RunEventsUntil([] { return true; }, "the reader never ended");
+}
+
+// Presses the first row and moves past the drag distance as a mouse does, ALoop being
+// the loop of the drag Qt starts; then lets go of the button if the view is still there.
+void DragFirstRow(TFileListView& AView, const std::function<void()>& ALoop) {
+  int drags = 0;
+  const TScopedFileListDragRunner runner([&](QDrag&, Qt::DropActions) {
+    ++drags;
+    ALoop();
+  });
+  AView.show();
+  const QPointer<QWidget> viewport = AView.viewport();
+  const QPoint from = RowPoint(AView, 0, 30);
+  const QPoint to = from + QPoint(QApplication::startDragDistance() + 5, 0);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+  // QTest's move carries no button offscreen: the events of a mouse moved with one held.
+  // The first move enters Qt's dragging state, a later one starts the drag.
+  for (int moves = 0; moves < 2 && viewport; ++moves) {
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  if (viewport) QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  EXPECT_EQ(drags, 1) << "no drag was started";
+}
+
+// The list properties window, ALoop being its loop.
+void ShowListPropertiesWith(TFileListView& AView, const std::function<void()>& ALoop) {
+  widget_test::TDialogAnswers answers;
+  answers.Answer([&](QDialog&) { ALoop(); });
+  AView.ShowListProperties();
+  EXPECT_EQ(answers.Shown, 1);
+}
+
+// The host asks in a message box of its own inside OnCellChange, whose loop runs the
+// readers' events, the status destroying the view. ACommit ends the edit as a user does.
+void AskInCellChange(TFileListView& AView, const TTempFolder& ADir,
+                     const std::function<void()>& ADestroy,
+                     void (*ACommit)(TFileListView& AView, QLineEdit& AEditor)) {
+  DestroyInReadingOutStatus(AView, ADestroy);
+  const auto asking = std::make_shared<std::atomic<bool>>(false);
+  ReadTextOnceStarted(AView, asking);
+  AddThreeFiles(AView, ADir);
+  AddNoteColumn(AView);
+  AView.OnCellChange = [asking](TFileListView*, const TFileListViewCellInfo&, int32_t, int32_t,
+                                const std::string&, const std::string&, bool&) {
+    *asking = true;
+    RunReadersToTheEnd();
+  };
+  AView.show();
+  AView.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&AView));
+  if (QLineEdit* editor = TypeIntoFirstNote(AView, "typed")) ACommit(AView, *editor);
+  EXPECT_TRUE(*asking) << "the edit was not committed";
+  *asking = true;  // the readers may end either way
 }
 
 const TDestroyingEvent kDestroyingEvents[] = {
@@ -264,10 +358,37 @@ const TDestroyingEvent kDestroyingEvents[] = {
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
        AddThreeFiles(AView, ADir);
        AView.OnSortingDone = [ADestroy](TFileListView*) { ADestroy(); };
-       AView.show();
-       QHeaderView* header = AView.header();
-       QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                         QPoint(header->sectionViewportPosition(0) + 10, 5));
+       ClickFirstHeader(AView);
+     }},
+    // The click clears the selection before it sorts.
+    {"SelectFileListItemOfAHeaderClicksDeselection", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.selectionModel()->select(AView.model()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+       AView.OnSelectFileListItem = [ADestroy](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                               const std::string&) { ADestroy(); };
+       ClickFirstHeader(AView);
+     }},
+    // The drag's loop runs inside Qt's mouse event, which goes on using the view.
+    {"ReadingOutStatusInsideARowDrag", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       DestroyInReadingOutStatus(AView, ADestroy);
+       AddThreeFiles(AView, ADir);
+       DragFirstRow(AView, RunReadersToTheEnd);
+     }},
+    {"ReadingOutDoneInsideARowDrag", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AView.OnReadingOutDone = [ADestroy](TFileListView*) { ADestroy(); };
+       AddThreeFiles(AView, ADir);
+       DragFirstRow(AView, RunReadersToTheEnd);
+     }},
+    // The view is top-level: the window's parent.
+    {"ReadingOutStatusInsideListProperties", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       DestroyInReadingOutStatus(AView, ADestroy);
+       AddThreeFiles(AView, ADir);
+       ShowListPropertiesWith(AView, RunReadersToTheEnd);
      }},
     // The reader hands its results over while the dialog is open; OK then goes on.
     {"ReadingOutStatusInsideTheFilterDialog", false,
@@ -350,11 +471,24 @@ const TDestroyingEvent kDestroyingEvents[] = {
        AddEditableNotes(AView);
        AView.OnCellChangeDone = [ADestroy](TFileListView*) { ADestroy(); };
        AView.show();
-       AView.StartCellEdit(AView.CellOfRow(0, 4));
-       auto* editor = qobject_cast<QLineEdit*>(AView.CellEditorWidget());
+       QLineEdit* editor = TypeIntoFirstNote(AView, "typed");
        ASSERT_NE(editor, nullptr);
-       editor->setText("typed");
        QTest::keyClick(editor, Qt::Key_Return);  // stores, then opens the row below
+     }},
+    // Enter stores, then opens the row below.
+    {"ReadingOutStatusInsideAHostsBoxInCellChangeOfEnter", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AskInCellChange(AView, ADir, ADestroy, [](TFileListView&, QLineEdit& AEditor) {
+         QTest::keyClick(&AEditor, Qt::Key_Return);
+       });
+     }},
+    // Qt goes on delivering the focus change to the editor after the commit.
+    {"ReadingOutStatusInsideAHostsBoxInCellChangeOfLeavingTheEditor", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AskInCellChange(AView, ADir, ADestroy, [](TFileListView& AList, QLineEdit& AEditor) {
+         ASSERT_TRUE(AEditor.hasFocus());
+         AList.setFocus(Qt::MouseFocusReason);
+       });
      }},
     // A host that commits the edit itself, outside Qt's delivery, may delete the view at once.
     {"CellChangeDoneOfACommitCalledDirectly", false,
@@ -421,6 +555,62 @@ TEST_P(FileListViewDestroyedInAnEvent, NothingOfTheViewIsUsedAfterwards) {
 INSTANTIATE_TEST_SUITE_P(Events, FileListViewDestroyedInAnEvent,
                          ::testing::ValuesIn(kDestroyingEvents),
                          [](const ::testing::TestParamInfo<TDestroyingEvent>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
+// ==== The readers' events around a loop of the view's own
+
+// A loop of the view entered as a user enters it, ALoop running inside it.
+struct TViewLoop {
+  const char* Name;
+  void (*Enter)(TFileListView& AView, const std::function<void()>& ALoop);
+};
+
+void PrintTo(const TViewLoop& ALoop, std::ostream* AOut) {
+  *AOut << ALoop.Name;
+}
+
+const TViewLoop kViewLoops[] = {{"RowDrag", DragFirstRow},
+                                {"ListProperties", ShowListPropertiesWith}};
+
+class FileListViewOwnLoop : public ::testing::TestWithParam<TViewLoop> {
+ protected:
+  bool appReady = (widget_test::EnsureApp(), true);
+};
+
+// The text reader reads only once the loop runs. Nothing of the readers is raised inside
+// it; after it come the done call and one status over every file read.
+TEST_P(FileListViewOwnLoop, TheReadersEventsFollowItsEnd) {
+  TTempFolder dir;
+  TFileListView view;
+  const auto looping = std::make_shared<std::atomic<bool>>(false);
+  ReadTextOnceStarted(view, looping);
+  view.SetReadOutTextInfo(true);
+  std::vector<std::pair<int32_t, int32_t>> statuses;
+  int done = 0;
+  view.OnReadingOutStatus = [&](TFileListView*, int32_t ACurrent, int32_t ACount,
+                                const TFileListViewReadingOutStatusInfoArray&) {
+    statuses.emplace_back(ACurrent, ACount);
+  };
+  view.OnReadingOutDone = [&](TFileListView*) { ++done; };
+  AddThreeFiles(view, dir);
+  size_t raisedInside = SIZE_MAX;
+  GetParam().Enter(view, [&] {
+    *looping = true;
+    RunReadersToTheEnd();
+    raisedInside = statuses.size() + static_cast<size_t>(done);
+  });
+  ASSERT_NE(raisedInside, SIZE_MAX) << "the loop never ran";
+  RunEventsUntil([&] { return done > 0; }, "reading never ended");
+  EXPECT_EQ(raisedInside, 0u);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(statuses, (std::vector<std::pair<int32_t, int32_t>>{{3, 3}}));
+  ASSERT_EQ(view.TextInfos.size(), 3u);
+  for (const TFileListViewTextInfo& info : view.TextInfos) EXPECT_TRUE(info.Read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, FileListViewOwnLoop, ::testing::ValuesIn(kViewLoops),
+                         [](const ::testing::TestParamInfo<TViewLoop>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
 
