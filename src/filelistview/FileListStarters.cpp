@@ -236,7 +236,7 @@ bool TFileListViewState::RunHeldReaderEvents() {
 
 bool TFileListViewState::HoldingReaderEvents(const std::function<void()>& AStep) {
   const std::weak_ptr<const bool> life = FLife;
-  ++FHeldReaderEventSteps;
+  HoldReaderEvents();
   {
     const TScopeExit release([&] {
       if (!life.expired()) --FHeldReaderEventSteps;

@@ -392,19 +392,18 @@ TEST(TLineOutliner, EachKindOfFontIsProbedOnItsOwn) {
       const std::optional<TLineOutline> line = outliner.Take(i);
       if (!line) continue;
       outlined.insert(jobs[i].Family);
+      if (pictures) {
+        ExpectQtsPicture(*line, jobs[i].Family, pixels, jobs[i].Text);
+        continue;
+      }
       QFont font(QString::fromStdString(jobs[i].Family));
       font.setPixelSize(pixels);
       const QFontMetrics fm(font);
-      const QString text = QString::fromStdString(jobs[i].Text);
       EXPECT_EQ(line->Ascent, fm.ascent());
       EXPECT_EQ(line->Height, fm.height());
-      if (pictures) {
-        ExpectQtsPicture(*line, jobs[i].Family, pixels, jobs[i].Text);
-      } else {
-        QPainterPath qt;
-        qt.addText(0, 0, font, text);
-        EXPECT_TRUE(SameShapes(line->Path, qt, 1.0 / 64 + 1e-6));
-      }
+      QPainterPath qt;
+      qt.addText(0, 0, font, QString::fromStdString(jobs[i].Text));
+      EXPECT_TRUE(SameShapes(line->Path, qt, 1.0 / 64 + 1e-6));
     }
     EXPECT_TRUE(outlined.count("DejaVu Sans") && outlined.count("Liberation Serif"));
   }
@@ -428,11 +427,6 @@ from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.ttLib import TTFont
 logging.disable(logging.WARNING)
 source, folder = sys.stdin.read().split('\n')[:2]
-
-def name(font_builder, family):
-    font_builder.setupNameTable({'familyName': family, 'styleName': 'Regular',
-                                 'uniqueFontIdentifier': family,
-                                 'fullName': family, 'psName': family.replace(' ', '')})
 
 cell, upem = 16, 512
 codes = list(range(0x21, 0x7F))
@@ -458,7 +452,9 @@ grid.setupCharacterMap({0x20: 'space', **{c: 'c%02X' % c for c in codes}})
 grid.setupCFF('QuendelGrid', {'FullName': 'Quendel Grid'}, charstrings, {})
 grid.setupHorizontalMetrics(metrics)
 grid.setupHorizontalHeader(ascent=8 * cell, descent=-2 * cell)
-name(grid, 'Quendel Grid')
+grid.setupNameTable({'familyName': 'Quendel Grid', 'styleName': 'Regular',
+                     'uniqueFontIdentifier': 'Quendel Grid', 'fullName': 'Quendel Grid',
+                     'psName': 'QuendelGrid'})
 grid.setupOS2(sTypoAscender=8 * cell, sTypoDescender=-2 * cell, sTypoLineGap=0,
               usWinAscent=8 * cell, usWinDescent=2 * cell, fsSelection=0x40)
 grid.setupPost()

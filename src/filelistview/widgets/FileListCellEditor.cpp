@@ -47,9 +47,8 @@ void TFileListView::StartCellEdit(const TFileListViewCellInfo& ACell) {
   std::string value = cell.Content;
   bool canChange = true;
   bool showEditInput = true;
-  if (OnCellChangeInit && !HoldingReaderEventsPastDelivery([&] {
-        RaiseEvent(OnCellChangeInit, cell, cell.Index, cell.ID, value, canChange, showEditInput);
-      }))
+  if (!RaiseAskingEvent(OnCellChangeInit, cell, cell.Index, cell.ID, value, canChange,
+                        showEditInput))
     return;
   if (value == NoValueMarker || !canChange) return;
 
@@ -57,7 +56,8 @@ void TFileListView::StartCellEdit(const TFileListViewCellInfo& ACell) {
     // The handler supplied the value itself.
     if (value == cell.Content) return;
     canChange = true;
-    if (!RaiseCellChange(cell, value, canChange)) return;
+    if (!RaiseAskingEvent(OnCellChange, cell, cell.Index, cell.ID, cell.Content, value, canChange))
+      return;
     if (!canChange) return;
     SetCellValue(cell.Index, cell.ColumnPosition, value);
     Repaint();
@@ -105,7 +105,8 @@ bool TFileListView::CommitCellEdit() {
   }
   bool canChange = true;
   if (value != NoValueMarker && value != cell.Content) {
-    if (!RaiseCellChange(cell, value, canChange)) return false;
+    if (!RaiseAskingEvent(OnCellChange, cell, cell.Index, cell.ID, cell.Content, value, canChange))
+      return false;
     // The handler may have changed the list: store only into the item still at the row.
     if (canChange && ItemOfRow(cell.Item) == cell.Index)
       SetCellValue(cell.Index, cell.ColumnPosition, value);
@@ -113,14 +114,6 @@ bool TFileListView::CommitCellEdit() {
   if (canChange && !RaiseEvent(OnCellChangeDone)) return false;
   FCommitting = false;
   return true;
-}
-
-bool TFileListView::RaiseCellChange(const TFileListViewCellInfo& ACell, const std::string& AValue,
-                                    bool& ACanChange) {
-  // A host may ask in a message box of its own here.
-  return !OnCellChange || HoldingReaderEventsPastDelivery([&] {
-    RaiseEvent(OnCellChange, ACell, ACell.Index, ACell.ID, ACell.Content, AValue, ACanChange);
-  });
 }
 
 void TFileListView::HideCellEditor() {

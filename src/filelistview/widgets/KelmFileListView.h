@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "filelistview/FileListPopUpMenu.h"
@@ -231,14 +232,18 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // wait past that delivery and follow from a queued call. False when the step destroyed
   // the view.
   bool HoldingReaderEventsPastDelivery(const std::function<void()>& AStep);
+  // Raises an event whose host may ask in a message box of its own (the cell-edit
+  // events) inside that hold; False when the view went with it.
+  template <class TProc, class... TArgs>
+  bool RaiseAskingEvent(const TProc& AHandler, TArgs&&... AArgs) {
+    return !AHandler || HoldingReaderEventsPastDelivery(
+                            [&] { RaiseEvent(AHandler, std::forward<TArgs>(AArgs)...); });
+  }
   // Reports a row's (de)selection with the item behind it; False when the view went
   // with the event.
   bool ReportSelection(int32_t ARow, bool ASelected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;
-  // OnCellChange of ACell's edit to AValue; False when the view went with it.
-  bool RaiseCellChange(const TFileListViewCellInfo& ACell, const std::string& AValue,
-                       bool& ACanChange);
   void EditorEnter();
   void EditorTab(bool ABackwards);
   // Before the menu shows: its direction and every entry's visibility.
