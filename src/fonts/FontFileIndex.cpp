@@ -4,7 +4,10 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -26,6 +29,28 @@ std::optional<std::string> FoundryInQtName(const std::string& AFamily, const std
 // Qt tells foundries apart regardless of case.
 bool SameFoundry(const std::string& A, const std::string& B) {
   return A == B || UTF8LowerCase(A) == UTF8LowerCase(B);
+}
+
+// How far a face of fontconfig weight AWeight lies from regular as Qt measures
+// it: fontconfig's whole weight mapped onto Qt's scale in integer steps, and the
+// distance from 400 in whole tens, truncated. Light (300) and Medium (500) are
+// equally far for Qt, though not in fontconfig's units.
+int32_t QtWeightTensFromRegular(double AWeight) {
+  static constexpr int32_t kSteps[][2] = {{0, 100},   {40, 200},  {50, 300},
+                                          {80, 400},  {100, 500}, {180, 600},
+                                          {200, 700}, {205, 800}, {210, 900}};
+  // Qt reads the weight as a whole number, as fontconfig hands it out.
+  const int32_t fc = static_cast<int32_t>(std::clamp(AWeight, 0.0, 1000.0));
+  int32_t qt = 900;
+  for (size_t i = 1; i < std::size(kSteps); ++i) {
+    if (fc <= kSteps[i][0]) {
+      const auto& [x0, y0] = kSteps[i - 1];
+      const auto& [x1, y1] = kSteps[i];
+      qt = y0 + (fc - x0) * (y1 - y0) / (x1 - x0);
+      break;
+    }
+  }
+  return std::abs(qt - 400) / 10;
 }
 
 }  // namespace
@@ -101,14 +126,14 @@ std::map<std::string, std::string> ResolveFontFamilies(
     const std::function<std::string(const std::string&)>& AQtName) {
   struct TBest {
     const TFontFaceInfo* Face = nullptr;
-    std::tuple<bool, double, double> Rank;
+    std::tuple<bool, int32_t, double> Rank;
     bool Tie = false;
     const std::string* Foundry = nullptr;  // of the family's first face
     bool Foundries = false;                // faces of more than one foundry
   };
   const auto consider = [](TBest& b, const TFontFaceInfo& face) {
     if (b.Face && b.Face->File == face.File && b.Face->Index == face.Index) return;
-    const auto rank = std::make_tuple(face.Slant != 0, std::fabs(face.Weight - 80),
+    const auto rank = std::make_tuple(face.Slant != 0, QtWeightTensFromRegular(face.Weight),
                                       std::fabs(face.Width - 100));
     if (!b.Face || rank < b.Rank) {
       b.Face = &face;

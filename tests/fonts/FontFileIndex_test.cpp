@@ -40,9 +40,15 @@ TEST(ResolveFontFamilies, PicksTheFaceAStylelessFontSelects) {
       // Book (75) is nearer regular than medium (100).
       Face("Book.ttf", {"Book"}, 0, 75),
       Face("Book-Medium.ttf", {"Book"}, 0, 100),
-      // Equally near: a tie, measured the slow way.
+      // Nearness as Qt measures it, in whole tens on its own scale: Light and
+      // Semibold are 10 and 11 tens away; Light and Medium, and OS/2 weights
+      // 380 and 415 (383 and 415 for Qt), are ties, left to Qt.
       Face("Tie-Light.ttf", {"Tie"}, 0, 50),
       Face("Tie-Semibold.ttf", {"Tie"}, 0, 110),
+      Face("Mono-Light.ttf", {"Mono"}, 0, 50),
+      Face("Mono-Medium.ttf", {"Mono"}, 0, 100),
+      Face("Near-380.ttf", {"Near"}, 0, 75),
+      Face("Near-415.ttf", {"Near"}, 0, 83),
       Face("Twin/a.ttf", {"Twin"}),
       Face("Twin/b.ttf", {"Twin"}),
       // A collection's second face and variable fonts are not loaded from the file.
@@ -100,6 +106,7 @@ TEST(ResolveFontFamilies, PicksTheFaceAStylelessFontSelects) {
       {"Script", "Script.ttf"},
       {"Heavy", "Heavy.ttf"},
       {"Book", "Book.ttf"},
+      {"Tie", "Tie-Light.ttf"},
       {"Dup", "Dup.ttf"},
       {"Times", "urw/Times-Bold.pfb"},
       {"Serif", "otf/Serif-Roman.otf"},
