@@ -1,5 +1,6 @@
 #include "fonts/LineOutlines.h"
 
+#include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 #include FT_ADVANCES_H
 #include FT_FONT_FORMATS_H
@@ -438,16 +439,106 @@ std::optional<std::pair<TAdvanceMode, TRasterMode>> FindQtPictureModes(const std
 namespace {
 
 // Agreeing files of one kind probed before its other files are drawn in the
-// modes they share: at least two, and at most this many while several are left.
+// modes left to it.
 constexpr size_t kLeastAgreeingProbes = 2;
-constexpr size_t kMostAgreeingProbes = 8;
+
+// The same line to the bit: glyph pictures, or the path point by point.
+bool SameLine(const TLineOutline& A, const TLineOutline& B) {
+  if (A.Ascent != B.Ascent || A.Height != B.Height || A.Width != B.Width ||
+      A.Path.elementCount() != B.Path.elementCount() || A.Glyphs.size() != B.Glyphs.size())
+    return false;
+  for (int i = 0; i < A.Path.elementCount(); ++i) {
+    const QPainterPath::Element a = A.Path.elementAt(i), b = B.Path.elementAt(i);
+    if (a.type != b.type || a.x != b.x || a.y != b.y) return false;
+  }
+  for (size_t i = 0; i < A.Glyphs.size(); ++i) {
+    const TGlyphCoverage &a = A.Glyphs[i], &b = B.Glyphs[i];
+    if (a.Left != b.Left || a.Top != b.Top || a.Width != b.Width || a.Height != b.Height ||
+        a.Alpha != b.Alpha)
+      return false;
+  }
+  return true;
+}
+
+using TPatternPtr = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 
 }  // namespace
+
+// How fontconfig's rules have Qt render a face: Qt builds a pattern of the
+// family it asks for, the file, the face and the pixel size, and reads the
+// antialiasing, hint style and autohinting from its match. Font packages ship
+// rules that set these for their own families and sizes.
+class TLineOutliner::TRenderingRules {
+ public:
+  // GUI thread: the configuration's own patterns of the jobs' files, which
+  // hold every element a rule may test (a listing's copies hold only those
+  // listed). The reference keeps them for the outliner's life.
+  explicit TRenderingRules(const std::vector<TJob>& AJobs) : FConfig(FcConfigReference(nullptr)) {
+    if (!FConfig) return;
+    std::set<std::string> files;
+    for (const TJob& job : AJobs)
+      if (!job.File.empty()) files.insert(job.File);
+    // The tests, and hosts, add fonts of their own as application fonts.
+    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+      const FcFontSet* set = FcConfigGetFonts(FConfig, which);
+      for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) != FcResultMatch || index != 0)
+          continue;
+        const std::string name = reinterpret_cast<const char*>(file);
+        if (files.count(name) && FFaces.emplace(name, set->fonts[i]).second)
+          FcPatternReference(set->fonts[i]);
+      }
+    }
+  }
+  ~TRenderingRules() {
+    for (const auto& [file, face] : FFaces) FcPatternDestroy(face);
+    if (FConfig) FcConfigDestroy(FConfig);
+  }
+  TRenderingRules(const TRenderingRules&) = delete;
+  TRenderingRules& operator=(const TRenderingRules&) = delete;
+
+  // Part of the kind's key: what the rules give face 0 of AFile, selected by
+  // AFamily, at APixelSize. Any thread. A file fontconfig does not list is a
+  // kind of its own.
+  std::string Key(const std::string& AFamily, const std::string& AFile, int32_t APixelSize) const {
+    const auto face = FFaces.find(AFile);
+    if (face == FFaces.end()) return ", unlisted";
+    const TPatternPtr pattern(FcPatternCreate(), FcPatternDestroy);
+    if (!pattern ||
+        !FcPatternAddString(pattern.get(), FC_FAMILY,
+                            reinterpret_cast<const FcChar8*>(AFamily.c_str())) ||
+        !FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(AFile.c_str())) ||
+        !FcPatternAddInteger(pattern.get(), FC_INDEX, 0) ||
+        !FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, APixelSize) ||
+        !FcConfigSubstitute(FConfig, pattern.get(), FcMatchPattern))
+      return ", unlisted";
+    FcDefaultSubstitute(pattern.get());
+    const TPatternPtr rendered(FcFontRenderPrepare(FConfig, pattern.get(), face->second),
+                               FcPatternDestroy);
+    if (!rendered) return ", unlisted";
+    // Absent, as Qt takes them: antialiased, fully hinted, not autohinted.
+    FcBool antialias = FcTrue, autohint = FcFalse;
+    int hintStyle = FC_HINT_FULL;
+    FcPatternGetBool(rendered.get(), FC_ANTIALIAS, 0, &antialias);
+    FcPatternGetBool(rendered.get(), FC_AUTOHINT, 0, &autohint);
+    FcPatternGetInteger(rendered.get(), FC_HINT_STYLE, 0, &hintStyle);
+    return ", antialias " + std::to_string(antialias) + ", hint style " +
+           std::to_string(hintStyle) + ", autohint " + std::to_string(autohint);
+  }
+
+ private:
+  FcConfig* const FConfig;
+  std::map<std::string, FcPattern*> FFaces;  // face 0 of each file
+};
 
 TLineOutliner::TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool APictures)
     : FJobs(std::move(AJobs)),
       FPixelSize(APixelSize),
       FPictures(APictures),
+      FRules(std::make_unique<const TRenderingRules>(FJobs)),
       FResults(FJobs.size()),
       FDone(FJobs.size(), 0) {
   const size_t workers =
@@ -471,47 +562,134 @@ TLineOutliner::~TLineOutliner() {
   for (std::thread& t : FWorkers) t.join();
 }
 
-std::optional<TLineOutliner::TModes> TLineOutliner::ModesInTurn(size_t AIndex,
-                                                                const std::string* AKind) {
+std::vector<TLineOutliner::TModes> TLineOutliner::ModesToDraw(const TKind& AKind,
+                                                              const std::string& AFile) {
+  const auto probed = AKind.Probed.find(AFile);
+  if (probed != AKind.Probed.end() && probed->second) {
+    // A file probed is drawn only in modes of its own, and one that
+    // disagreed is left to Qt, whatever later probes find.
+    const std::vector<TModes>& own = *probed->second;
+    if (!AKind.Mixed) {
+      std::vector<TModes> common;
+      for (const TModes& m : own)
+        if (std::find(AKind.Candidates.begin(), AKind.Candidates.end(), m) !=
+            AKind.Candidates.end())
+          common.push_back(m);
+      if (!common.empty()) return common;
+    }
+    return own;
+  }
+  // Not probed, or its probe could not tell: the kind's way, once it is known.
+  if (AKind.Mixed || AKind.Agreeing < kLeastAgreeingProbes) return {};
+  return AKind.Candidates;
+}
+
+void TLineOutliner::MakeAhead(const std::string& AKind, const TOutlineIn& AOutline,
+                              TMadeOutlines& AMade) {
+  try {
+    std::vector<TModes> modes;
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      const auto kind = FKinds.find(AKind);
+      if (kind == FKinds.end() || kind->second.Mixed ||
+          kind->second.Agreeing < kLeastAgreeingProbes || kind->second.Candidates.size() < 2)
+        return;
+      modes = kind->second.Candidates;
+    }
+    for (const TModes& m : modes) AMade.emplace_back(m, AOutline(m));
+  } catch (...) {
+    // Made in turn instead.
+  }
+}
+
+std::optional<TLineOutline> TLineOutliner::AlikeUnderEach(const std::vector<TModes>& AModes,
+                                                          const TOutlineIn& AOutline,
+                                                          TMadeOutlines& AMade,
+                                                          bool& ADiffer) noexcept {
+  ADiffer = false;
+  try {
+    size_t first = AMade.size();
+    for (const TModes& m : AModes) {
+      auto made = std::find_if(AMade.begin(), AMade.end(), [&](const auto& e) { return e.first == m; });
+      if (made == AMade.end()) made = AMade.emplace(AMade.end(), m, AOutline(m));
+      if (!made->second) return std::nullopt;
+      const size_t at = static_cast<size_t>(made - AMade.begin());
+      if (first == AMade.size()) {
+        first = at;
+      } else if (!SameLine(*AMade[first].second, *made->second)) {
+        ADiffer = true;
+        return std::nullopt;
+      }
+    }
+    if (first == AMade.size()) return std::nullopt;
+    return std::move(AMade[first].second);
+  } catch (...) {
+    return std::nullopt;  // Qt draws the line
+  }
+}
+
+bool TLineOutliner::ProbeInTurn(std::unique_lock<std::mutex>& ALock, size_t AIndex,
+                                const std::string& AKind) {
+  // Only the line whose turn it is asks, so one probe at most is pending.
+  TKind& k = FKinds[AKind];
+  const std::string& file = FJobs[AIndex].File;
+  FProbe.emplace(AIndex, AKind);
+  FChanged.notify_all();
+  FChanged.wait(ALock, [&] { return FStop || k.Mixed || k.Probed.count(file) != 0; });
+  return !FStop;
+}
+
+std::optional<TLineOutline> TLineOutliner::OutlineInTurn(size_t AIndex, const std::string* AKind,
+                                                         const TOutlineIn& AOutline) {
+  TMadeOutlines made;
+  if (AKind) MakeAhead(*AKind, AOutline, made);
   std::unique_lock<std::mutex> lock(FLock);
   // Lines are settled in their order, so that which files are probed, and so
   // which lines Qt draws, does not hang on the workers' timing.
   FChanged.wait(lock, [&] { return FStop || FTurn == AIndex; });
   if (FStop) return std::nullopt;
-  std::optional<TModes> modes;
+  std::optional<TModes> single;
+  std::optional<TLineOutline> outline;
   if (AKind) try {
     TKind& k = FKinds[*AKind];
     const std::string& file = FJobs[AIndex].File;
-    if (!k.Settled && !k.Probed.count(file)) {
-      // The taking thread probes this line's own file; only the line whose turn
-      // it is asks, so one probe at most is pending.
-      FProbe.emplace(AIndex, *AKind);
-      FChanged.notify_all();
-      FChanged.wait(lock, [&] { return FStop || k.Settled || k.Probed.count(file) != 0; });
+    for (;;) {
+      // Each probe settles the file or ends the kind's probing: this ends.
+      const bool mayProbe = !k.Mixed && k.Probed.count(file) == 0;
+      if (mayProbe && k.Agreeing < kLeastAgreeingProbes) {
+        if (!ProbeInTurn(lock, AIndex, *AKind)) return std::nullopt;
+        continue;
+      }
+      const std::vector<TModes> modes = ModesToDraw(k, file);
+      if (modes.size() <= 1) {
+        if (!modes.empty()) single = modes.front();
+        break;
+      }
+      // Several modes left: the line is drawn only where they all draw it
+      // alike. Made while the turn stays this line's, so the kind cannot change.
+      lock.unlock();
+      bool differ = false;
+      outline = AlikeUnderEach(modes, AOutline, made, differ);
+      lock.lock();
       if (FStop) return std::nullopt;
-    }
-    const auto probed = k.Probed.find(file);
-    if (probed != k.Probed.end() && probed->second) {
-      // A file probed is drawn only in modes of its own, and one that
-      // disagreed is left to Qt, whatever later probes find.
-      const std::vector<TModes>& own = *probed->second;
-      const auto common = std::find_first_of(own.begin(), own.end(), k.Candidates.begin(),
-                                             k.Candidates.end());
-      if (common != own.end())
-        modes = *common;
-      else if (!own.empty())
-        modes = own.front();
-    } else if (k.Settled && !k.Mixed && !k.Candidates.empty()) {
-      // Not probed, or its probe could not tell: the kind's way.
-      modes = k.Candidates.front();
+      if (outline || !differ || !mayProbe) break;
+      if (!ProbeInTurn(lock, AIndex, *AKind)) return std::nullopt;
     }
   } catch (...) {
-    modes.reset();  // Qt draws the line; the turn passes on all the same
+    // Qt draws the line; the turn passes on all the same
+    single.reset();
+    outline.reset();
   }
   ++FTurn;
   lock.unlock();
   FChanged.notify_all();
-  return modes;
+  if (single) {
+    // Made here, beside the other workers, unless made ahead.
+    const auto ahead =
+        std::find_if(made.begin(), made.end(), [&](const auto& e) { return e.first == *single; });
+    outline = ahead != made.end() ? std::move(ahead->second) : AOutline(*single);
+  }
+  return outline;
 }
 
 void TLineOutliner::Settle(TKind& AKind, const std::string& AFile,
@@ -533,9 +711,6 @@ void TLineOutliner::Settle(TKind& AKind, const std::string& AFile,
     }
   }
   AKind.Probed[AFile] = std::move(AModes);
-  AKind.Settled =
-      AKind.Mixed || (AKind.Agreeing >= kLeastAgreeingProbes &&
-                      (AKind.Candidates.size() == 1 || AKind.Agreeing >= kMostAgreeingProbes));
 }
 
 void TLineOutliner::Work() {
@@ -547,25 +722,29 @@ void TLineOutliner::Work() {
       if (FStop || FNext >= FJobs.size()) return;
       i = FNext++;
     }
-    std::optional<TLineOutline> outline;
     const TJob& job = FJobs[i];
-    QString text;
-    TFacePtr face;
+    struct {
+      QString Text;
+      TFacePtr Face;
+    } line;
     std::string kind;
     try {
-      text = ToQString(job.Text);
-      if (!job.File.empty()) face = FaceForLine(job.File, FPixelSize, text, FPictures);
-      if (face) kind = FontKind(face.get());
+      line.Text = ToQString(job.Text);
+      if (!job.File.empty()) line.Face = FaceForLine(job.File, FPixelSize, line.Text, FPictures);
+      if (line.Face) kind = FontKind(line.Face.get()) + FRules->Key(job.Family, job.File, FPixelSize);
     } catch (...) {
-      face.reset();  // the line is drawn through Qt instead
+      line.Face.reset();  // the line is drawn through Qt instead
     }
+    // Two pointers: held without an allocation, so making it cannot throw.
+    const TOutlineIn outlineIn = [this, &line](const TModes& AModes) -> std::optional<TLineOutline> {
+      try {
+        return OutlineLine(line.Face.get(), FPixelSize, line.Text, AModes.first, AModes.second);
+      } catch (...) {
+        return std::nullopt;
+      }
+    };
     // Every line takes its turn, so that the lines after it take theirs.
-    const auto modes = ModesInTurn(i, face ? &kind : nullptr);
-    try {
-      if (modes) outline = OutlineLine(face.get(), FPixelSize, text, modes->first, modes->second);
-    } catch (...) {
-      outline.reset();
-    }
+    std::optional<TLineOutline> outline = OutlineInTurn(i, line.Face ? &kind : nullptr, outlineIn);
     {
       const std::lock_guard<std::mutex> lock(FLock);
       FResults[i] = std::move(outline);
@@ -613,7 +792,7 @@ std::optional<TLineOutline> TLineOutliner::Take(size_t AIndex) {
         Settle(k, FJobs[job].File, std::move(modes));
       } catch (...) {
         // No memory to probe with: the files of the kind not yet shown go to Qt.
-        k.Settled = k.Mixed = true;
+        k.Mixed = true;
       }
       FChanged.notify_all();
     }

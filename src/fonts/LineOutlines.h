@@ -12,7 +12,9 @@
 #include <QRgb>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -117,13 +119,18 @@ class TLineOutliner {
   // Made on the thread that takes the lines, the GUI thread: Take probes Qt
   // there. Each kind of font (FreeType's format: TrueType with hinting
   // programs or without, CFF, CFF2, Type 1, ..., and apart the fonts kerned by
-  // a kern table alone) is drawn in the modes its probed files all agree with
-  // Qt under (QtAdvanceModes, and QtPictureModes for lines drawn on pictures,
-  // APictures): files are probed, in the order of the lines, until two agree
-  // and one mode is left, a few at most. A probe whose line the file cannot
-  // outline tells nothing. Once a probe agrees under none of the kind's modes,
-  // Qt does not draw the kind in one way: its files not probed get no outline,
-  // and neither does a file that disagreed; Qt draws them.
+  // a kern table alone; and apart again by the antialiasing, hint style and
+  // autohinting fontconfig's rules give the line's face at APixelSize) is
+  // drawn in the modes its probed files all agree with Qt under
+  // (QtAdvanceModes, and QtPictureModes for lines drawn on pictures,
+  // APictures): files are probed, in the order of the lines, until two agree.
+  // A line is then drawn in the kind's way where one mode is left, or where
+  // every mode left draws it alike; elsewhere its file is probed too. A probe
+  // whose line the file cannot outline tells nothing, and such a file's lines
+  // go to Qt where the modes left draw them otherwise. Once a probe agrees
+  // under none of the kind's modes, Qt does not draw the kind in one way: its
+  // files not probed get no outline, and neither does a file that disagreed;
+  // Qt draws them.
   TLineOutliner(std::vector<TJob> AJobs, int32_t APixelSize, bool APictures = false);
   ~TLineOutliner();
   TLineOutliner(const TLineOutliner&) = delete;
@@ -141,13 +148,32 @@ class TLineOutliner {
     // File -> the modes it agrees under; none where its probe could not tell.
     std::map<std::string, std::optional<std::vector<TModes>>> Probed;
     size_t Agreeing = 0;  // probes that agreed under the candidates
-    bool Mixed = false;   // a probe agreed under none of them
-    bool Settled = false;  // no more files are probed
+    bool Mixed = false;   // a probe agreed under none of them: no more probes
   };
+  // A line's outline under one set of modes; never throws.
+  using TOutlineIn = std::function<std::optional<TLineOutline>(const TModes&)>;
+  using TMadeOutlines = std::vector<std::pair<TModes, std::optional<TLineOutline>>>;
+  class TRenderingRules;
   void Work();
-  // The modes line AIndex is drawn in, of its font's kind AKind (null: no
-  // line from a file), settled in the order of the lines.
-  std::optional<TModes> ModesInTurn(size_t AIndex, const std::string* AKind);
+  // The outline of line AIndex, of its font's kind AKind (null: no line from
+  // a file), its modes settled in the order of the lines.
+  std::optional<TLineOutline> OutlineInTurn(size_t AIndex, const std::string* AKind,
+                                            const TOutlineIn& AOutline);
+  // Has the taking thread probe the file of line AIndex, whose turn it is;
+  // false when the outliner stops meanwhile.
+  bool ProbeInTurn(std::unique_lock<std::mutex>& ALock, size_t AIndex, const std::string& AKind);
+  // The modes Qt may draw AFile's lines in, as far as AKind's probes show;
+  // none when they do not show it.
+  static std::vector<TModes> ModesToDraw(const TKind& AKind, const std::string& AFile);
+  // Outlines under the modes left to AKind, made before the line's turn so
+  // that the workers make them side by side.
+  void MakeAhead(const std::string& AKind, const TOutlineIn& AOutline, TMadeOutlines& AMade);
+  // The line under every one of AModes, where they all draw it alike (in
+  // AMade, or made there); otherwise none, and ADiffer tells whether they
+  // draw it otherwise or cannot draw it at all.
+  static std::optional<TLineOutline> AlikeUnderEach(const std::vector<TModes>& AModes,
+                                                    const TOutlineIn& AOutline,
+                                                    TMadeOutlines& AMade, bool& ADiffer) noexcept;
   // The modes the file of line AIndex agrees with Qt under; none when the
   // probe line cannot be outlined from it.
   std::optional<std::vector<TModes>> Probe(size_t AIndex) const;
@@ -158,6 +184,7 @@ class TLineOutliner {
   const std::vector<TJob> FJobs;
   const int32_t FPixelSize;
   const bool FPictures;
+  const std::unique_ptr<const TRenderingRules> FRules;
   std::map<std::string, TKind> FKinds;
   std::optional<std::pair<size_t, std::string>> FProbe;  // job and kind, for the taking thread
   std::vector<std::optional<TLineOutline>> FResults;

@@ -11,8 +11,10 @@
 #include <QPolygonF>
 #include <QRawFont>
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -82,6 +84,40 @@ void ExpectQtsPicture(const TLineOutline& ALine, const std::string& AFamily, int
   }
   DrawLineOnPicture(ours, 10, 10 + ALine.Ascent, ALine, qRgb(0, 0, 0));
   EXPECT_EQ(LargestChannelDifference(ours, qt), 0);
+}
+
+// ALine is the path QPainterPath::addText makes of AText in AFamily at
+// APixelSize, with QFontMetrics' ascent and height.
+void ExpectQtsPath(const TLineOutline& ALine, const std::string& AFamily, int32_t APixelSize,
+                   const std::string& AText) {
+  QFont font(QString::fromStdString(AFamily));
+  font.setPixelSize(APixelSize);
+  const QFontMetrics fm(font);
+  EXPECT_EQ(ALine.Ascent, fm.ascent());
+  EXPECT_EQ(ALine.Height, fm.height());
+  QPainterPath qt;
+  qt.addText(0, 0, font, QString::fromStdString(AText));
+  EXPECT_TRUE(SameShapes(ALine.Path, qt, 1.0 / 64 + 1e-6));
+}
+
+// Takes every line of AJobs from an outliner at APixelSize and expects each
+// line it gives to be Qt's, on a picture (APictures) or as a path; the indexes
+// of the lines it gave.
+std::vector<size_t> ExpectQtsLines(const std::vector<TLineOutliner::TJob>& AJobs,
+                                   int32_t APixelSize, bool APictures) {
+  TLineOutliner outliner(AJobs, APixelSize, APictures);
+  std::vector<size_t> outlined;
+  for (size_t i = 0; i < AJobs.size(); ++i) {
+    SCOPED_TRACE(AJobs[i].Family + " from " + AJobs[i].File);
+    const std::optional<TLineOutline> line = outliner.Take(i);
+    if (!line) continue;
+    outlined.push_back(i);
+    if (APictures)
+      ExpectQtsPicture(*line, AJobs[i].Family, APixelSize, AJobs[i].Text);
+    else
+      ExpectQtsPath(*line, AJobs[i].Family, APixelSize, AJobs[i].Text);
+  }
+  return outlined;
 }
 
 std::map<std::string, std::string> InstalledFiles() {
@@ -385,26 +421,8 @@ TEST(TLineOutliner, EachKindOfFontIsProbedOnItsOwn) {
     SCOPED_TRACE(pictures ? "pictures" : "paths");
     // On a screen's picture, and on a printer's page.
     const int32_t pixels = PixelSizeForPoints(16, pictures ? 96 : 600);
-    TLineOutliner outliner(jobs, pixels, pictures);
     std::set<std::string> outlined;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-      SCOPED_TRACE(jobs[i].Family);
-      const std::optional<TLineOutline> line = outliner.Take(i);
-      if (!line) continue;
-      outlined.insert(jobs[i].Family);
-      if (pictures) {
-        ExpectQtsPicture(*line, jobs[i].Family, pixels, jobs[i].Text);
-        continue;
-      }
-      QFont font(QString::fromStdString(jobs[i].Family));
-      font.setPixelSize(pixels);
-      const QFontMetrics fm(font);
-      EXPECT_EQ(line->Ascent, fm.ascent());
-      EXPECT_EQ(line->Height, fm.height());
-      QPainterPath qt;
-      qt.addText(0, 0, font, QString::fromStdString(jobs[i].Text));
-      EXPECT_TRUE(SameShapes(line->Path, qt, 1.0 / 64 + 1e-6));
-    }
+    for (const size_t i : ExpectQtsLines(jobs, pixels, pictures)) outlined.insert(jobs[i].Family);
     EXPECT_TRUE(outlined.count("DejaVu Sans") && outlined.count("Liberation Serif"));
   }
 }
@@ -560,15 +578,92 @@ TEST(TLineOutliner, AKindItsProbesDisagreeOnLeavesItsFilesToQt) {
       const std::string family = face->family_name;
       jobs.push_back({family, file, "Sample " + family + " AVATAR Wa To"});
     }
-    TLineOutliner outliner(jobs, row.Pixels, true);
-    int32_t outlined = 0;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-      SCOPED_TRACE(jobs[i].File);
-      const std::optional<TLineOutline> line = outliner.Take(i);
-      if (!line) continue;
-      ++outlined;
-      ExpectQtsPicture(*line, jobs[i].Family, row.Pixels, jobs[i].Text);
-    }
+    const auto outlined = static_cast<int32_t>(ExpectQtsLines(jobs, row.Pixels, true).size());
     EXPECT_GE(outlined, row.LeastOutlined);
   }
+}
+
+// Fonts whose lines come out alike under several modes (monospaced ones place
+// glyphs the same on rounded and unrounded advances) leave those modes to
+// their kind however many agree; a font after them that the modes draw
+// otherwise is drawn as Qt draws it, or left to Qt. The monospaced lines need
+// no probe of their own.
+TEST(TLineOutliner, AKindWithSeveralModesLeftDrawsOnlyLinesTheyDrawAlike) {
+  const std::map<std::string, std::string> installed = InstalledFiles();
+  TTempFolder folder;
+  const std::vector<std::string> copies = CopiesOf(installed.at("DejaVu Sans Mono"), folder.Path(), 9);
+  const TScopedApplicationFonts fonts(copies);
+  ASSERT_EQ(fonts.Families.size(), copies.size());
+  std::vector<TLineOutliner::TJob> jobs;
+  for (const std::string& copy : copies)
+    jobs.push_back({"DejaVu Sans Mono", copy, "Sample DejaVu Sans Mono AVATAR Wa To"});
+  jobs.push_back(
+      {"Liberation Sans", installed.at("Liberation Sans"), "Sample Liberation Sans AVATAR Wa To"});
+  for (const bool pictures : {true, false}) {
+    SCOPED_TRACE(pictures ? "pictures" : "paths");
+    const std::vector<size_t> outlined = ExpectQtsLines(jobs, 21, pictures);
+    EXPECT_TRUE(std::count(outlined.begin(), outlined.end(), 8)) << "the ninth monospaced line";
+  }
+}
+
+namespace {
+
+// Families the rules of a fontconfig file render otherwise than the rest of
+// their kind: without antialiasing from 18 px (a rule on the face), slightly
+// hinted (a rule on the pattern asked for, which also moves glyphs on a
+// page), autohinted.
+constexpr char kRenderingRules[] = R"XML(
+  <match target="font">
+    <test name="family"><string>Liberation Serif</string></test>
+    <test name="pixelsize" compare="more_eq"><double>18</double></test>
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+  </match>
+  <match target="pattern">
+    <test name="family"><string>DejaVu Serif</string></test>
+    <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>Liberation Mono</string></test>
+    <edit name="autohint" mode="assign"><bool>true</bool></edit>
+  </match>
+)XML";
+
+}  // namespace
+
+// Run by the test below in a process of its own: fontconfig reads
+// FONTCONFIG_FILE once per process.
+TEST(TLineOutlinerChild, DISABLED_DrawsFamiliesWithRulesOfTheirOwnAsQt) {
+  if (!std::getenv("QUENDEL_RULES_CHILD")) GTEST_SKIP() << "started by FamiliesWithRulesOfTheirOwn";
+  test_app::Ensure<QGuiApplication>();
+  const std::map<std::string, std::string> installed =
+      ResolveFontFamilies(ListInstalledFontFaces());
+  std::vector<TLineOutliner::TJob> jobs;
+  // The first two settle the kind under the rules every family has.
+  for (const char* family : {"Liberation Sans", "DejaVu Sans", "Liberation Serif", "DejaVu Serif",
+                             "Liberation Mono"})
+    jobs.push_back({family, installed.at(family), std::string("Sample ") + family + " AVATAR Wa To"});
+  for (const bool pictures : {true, false}) {
+    SCOPED_TRACE(pictures ? "pictures" : "paths");
+    const std::vector<size_t> outlined = ExpectQtsLines(jobs, 21, pictures);
+    EXPECT_TRUE(std::count(outlined.begin(), outlined.end(), 0) &&
+                std::count(outlined.begin(), outlined.end(), 1));
+  }
+}
+
+TEST(TLineOutliner, FamiliesWithRulesOfTheirOwnAreDrawnAsQtDrawsThem) {
+  TTempFolder folder;
+  std::ofstream(folder / "fonts.conf", std::ios::binary)
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+         "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+         "  <cachedir>" << folder / "cache" << "</cachedir>\n"
+      << kRenderingRules << "</fontconfig>\n";
+  int status = -1;
+  const std::string log = CommandOutput(
+      "FONTCONFIG_FILE='" + folder / "fonts.conf" + "' QUENDEL_RULES_CHILD=1 /proc/" +
+          std::to_string(getpid()) +
+          "/exe --gtest_also_run_disabled_tests "
+          "--gtest_filter=TLineOutlinerChild.DISABLED_DrawsFamiliesWithRulesOfTheirOwnAsQt 2>&1",
+      &status);
+  EXPECT_EQ(status, 0) << log;
 }
