@@ -130,7 +130,7 @@ TEST(HTMLLayout, PassesEndWhenNothingFits) {
   THTMLLayoutParams narrow;
   narrow.Width = 4;
   narrow.Padding = 4;
-  for (const std::string html :
+  for (const std::string& html :
        {std::string("some words here"), std::string("<column=0>a b c"),
         std::string("<setendx=2147483647>a b"), std::string("<setstartx=$7FFFFFFF>a b c"),
         std::string("<column=-2147483648>x y")}) {

@@ -19,7 +19,8 @@ struct TExifEntry {
   uint32_t Count = 0;
   std::string Bytes;  // ASCII and other byte values as stored
   uint32_t A = 0, B = 0;  // SHORT and LONG value; RATIONAL numerator and denominator
-  std::optional<uint32_t> Offset;  // the value field as stored, instead of the real place
+  // The value field as stored, instead of the real place.
+  std::optional<uint32_t> Offset = std::nullopt;
 };
 
 inline TExifEntry ExifAscii(uint16_t ATag, const std::string& AText) {

@@ -24,11 +24,6 @@ const char kExiftool[] = "/usr/bin/exiftool";
 
 std::string Quoted(const std::string& AText) { return "'" + AText + "'"; }
 
-std::string Trimmed(std::string AText) {
-  while (!AText.empty() && (AText.back() == '\n' || AText.back() == ' ')) AText.pop_back();
-  return AText;
-}
-
 // "-Tag=value" lines of exiftool -args as a map from Tag (with its group when asked for).
 std::map<std::string, std::string> ExifArgs(const std::string& AOptions, const std::string& AFile) {
   std::map<std::string, std::string> result;

@@ -58,6 +58,12 @@ enum : int32_t {
   cmdRemoveOption = 80,  // 80 to 84
 };
 
+// Whether ATag is one of the letter-option commands that start at AFirst (cmdAddOption or
+// cmdRemoveOption), one per option up to -i.
+bool IsOptionCommand(int32_t ATag, int32_t AFirst) {
+  return ATag >= AFirst && ATag - AFirst <= alOptTypeInclude;
+}
+
 constexpr int32_t kListKindDefault = 2;
 constexpr int32_t kListKindFile = 3;
 
@@ -910,9 +916,9 @@ void TSettingsContainerActionListEditorSpr::SetLanguage(int32_t ALanguage) {
     }
     const std::string names[] = {"-c (case)", "-r (regex)", "-a (match all)",
                                  "-w (" + UTF8LowerCase(LanguageText(33)) + ")", "-i (include)"};
-    if (ATag >= cmdAddOption && ATag <= cmdAddOption + alOptTypeInclude)
+    if (IsOptionCommand(ATag, cmdAddOption))
       return ReplaceAll(LanguageText(718), "<X>", names[ATag - cmdAddOption]);
-    if (ATag >= cmdRemoveOption && ATag <= cmdRemoveOption + alOptTypeInclude)
+    if (IsOptionCommand(ATag, cmdRemoveOption))
       return ReplaceAll(LanguageText(719), "<X>", names[ATag - cmdRemoveOption]);
     return {};
   };
@@ -1024,9 +1030,9 @@ bool TSettingsContainerActionListEditorSpr::PreparePopupMenu() {
     if (tag == cmdCopy) visible = s > 0;
     if (tag == cmdPaste) visible = clipboard;
     if (tag == cmdSwap) visible = canSwap;
-    if (tag >= cmdAddOption && tag <= cmdAddOption + alOptTypeInclude)
+    if (IsOptionCommand(tag, cmdAddOption))
       visible = (masks.Addable & (1u << (tag - cmdAddOption))) != 0;
-    if (tag >= cmdRemoveOption && tag <= cmdRemoveOption + alOptTypeInclude)
+    if (IsOptionCommand(tag, cmdRemoveOption))
       visible = (masks.Removable & (1u << (tag - cmdRemoveOption))) != 0;
     if (tag == cmdRemoveSelected || tag == cmdRemoveUnselected) visible = s > 0 && s < n;
     if (tag == cmdRemoveAll) visible = n > 0;
@@ -1082,9 +1088,9 @@ void TSettingsContainerActionListEditorSpr::Command(int32_t ATag) {
   if (FActionList == nullptr) return;
   if (ATag == cmdSwap) {
     SwapParameters(*FListView, *FActionList);
-  } else if (ATag >= cmdAddOption && ATag <= cmdAddOption + alOptTypeInclude) {
+  } else if (IsOptionCommand(ATag, cmdAddOption)) {
     AddOption(*FListView, *FActionList, ATag - cmdAddOption);
-  } else if (ATag >= cmdRemoveOption && ATag <= cmdRemoveOption + alOptTypeInclude) {
+  } else if (IsOptionCommand(ATag, cmdRemoveOption)) {
     RemoveOption(*FListView, *FActionList, ATag - cmdRemoveOption);
   } else {
     return;
