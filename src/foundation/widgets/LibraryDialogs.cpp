@@ -20,6 +20,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <limits>
@@ -134,15 +135,21 @@ constexpr QSize kFrameRoom(16, 48);
 // where it can and anywhere where not; rows beyond the room's height give way
 // to one "…" row in the middle. AChrome is what the rest of the box takes;
 // AMaxBoxWidth, where the box has a limit of its own.
-TStrArray FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
-                      int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max()) {
+struct TFittedText {
+  TStrArray Rows;
+  bool Cut = false;  // a word was broken or rows left out: more than wrapping between words
+};
+
+TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
+                        int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max()) {
   const QRect area = ScreenArea();
   const QFontMetrics fm(AFont);
   const int32_t boxWidth = std::min(area.width() - kFrameRoom.width(), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
   const auto maxRows = static_cast<size_t>(
       std::max(1, (area.height() - kFrameRoom.height() - AChrome.height()) / fm.height()));
-  TStrArray rows;
+  TFittedText fitted;
+  TStrArray& rows = fitted.Rows;
   for (const std::string& line : ALines) {
     const QString text = ToQString(line);
     if (fm.horizontalAdvance(text) <= maxWidth) {
@@ -153,9 +160,13 @@ TStrArray FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     layout.beginLayout();
     for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
       row.setLineWidth(maxWidth);
+      const int end = row.textStart() + row.textLength();
+      breaks.setPosition(end);
+      fitted.Cut = fitted.Cut || (end < text.size() && !breaks.isAtBoundary());
       QString piece = text.mid(row.textStart(), row.textLength());
       while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
       rows.push_back(FromQString(piece));
@@ -167,8 +178,9 @@ TStrArray FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& 
     rows.erase(rows.begin() + static_cast<ptrdiff_t>(head),
                rows.end() - static_cast<ptrdiff_t>(tail));
     rows.insert(rows.begin() + static_cast<ptrdiff_t>(head), "\u2026");
+    fitted.Cut = true;
   }
-  return rows;
+  return fitted;
 }
 
 std::string JoinRows(const TStrArray& ARows) {
@@ -225,7 +237,8 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
   const int32_t shift = AIcon == mdiNone ? 0 : kMessageIconSize + kDialogSpacing;
   const TStrArray rows =
       FitToScreen(form.font(), lines,
-                  QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight));
+                  QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight))
+          .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 330) + shift;
   const int32_t lh = form.TextHeight();
   const auto count = static_cast<int32_t>(rows.size());
@@ -442,9 +455,10 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
   QCheckBox* check = nullptr;
   if (ACheckBoxText != NoValueMarker) check = new QCheckBox(ToQString(ACheckBoxText), &form);
   const int32_t checkRoom = check ? check->sizeHint().height() + kDialogSpacing : 0;
-  const TStrArray rows = FitToScreen(
-      form.font(), wrapped,
-      QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom + kDialogButtonHeight));
+  const TStrArray rows = FitToScreen(form.font(), wrapped,
+                                     QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom +
+                                                   kDialogButtonHeight))
+                             .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 350);
   const int32_t lh = form.TextHeight();
   const auto count = static_cast<int32_t>(rows.size());
@@ -512,27 +526,25 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
     closed = mrCancel + 20;
   }
   box.setDefaultButton(yes);
-  // The toolkit's box grows as tall as its text, and breaks a line anywhere only
-  // at its own width limit (the screen's on screens up to 1024 pixels, else the
-  // screen's less 480 and at most 1000). A text that needs it gets its rows
-  // here, within that limit, and a label as wide as the widest row, so that the
-  // toolkit does not break them again.
+  // The toolkit's box grows as tall as its text, wraps it narrower than the
+  // screen allows, and breaks a word only at its own width limit (the screen's
+  // on screens up to 1024 pixels, else the screen's less 480 and at most 1000).
+  // A text wider than the room keeps a label as wide as its widest row within
+  // that limit, so that the toolkit wraps it into no more rows than counted
+  // here; where words had to be broken or rows left out, it shows the rows.
   const QSize chrome = box.layout()->totalMinimumSize();
   const int32_t screenWidth = ScreenArea().width();
   const int32_t limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   TStrArray lines;
   SplitLines(lines, AText);
-  const TStrArray rows = FitToScreen(box.font(), lines, chrome, limit);
-  if (rows == lines) {
-    box.setText(ToQString(AText));
-  } else {
-    box.setText(ToQString(JoinRows(rows)));
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-      int32_t widest = 0;
-      for (const std::string& row : rows)
-        widest = std::max(widest, label->fontMetrics().horizontalAdvance(ToQString(row)));
-      label->setMinimumWidth(widest);
-    }
+  const TFittedText fitted = FitToScreen(label ? label->font() : box.font(), lines, chrome, limit);
+  box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
+  if (label && fitted.Rows != lines) {
+    int32_t widest = 0;
+    for (const std::string& row : fitted.Rows)
+      widest = std::max(widest, label->fontMetrics().horizontalAdvance(ToQString(row)));
+    label->setMinimumWidth(widest);
   }
   int32_t result = RunModal(box);
   if (result < 0) result = closed;

@@ -243,8 +243,12 @@ struct TLongTextBox {
   std::function<void(const std::string&)> Show;
 };
 
-// Every box keeps its whole frame, buttons included, on the screen's free area.
+// Every box keeps its whole frame, buttons included, on the screen's free area, with the
+// path or with a long paragraph that breaks between words only.
 TEST_F(LibraryDialogsTest, EveryBoxWithALongPathFitsTheScreen) {
+  std::string paragraph;
+  while (paragraph.size() < 1500) paragraph += "The quick brown fox jumps over the lazy dog. ";
+  const std::string texts[] = {LongPathMessage(), paragraph};
   const TLongTextBox boxes[] = {
       {"message", "bt_ok", [](const std::string& t) { ShowMessageDialog("Error", t, "OK"); }},
       {"message with symbol", "bt_ok",
@@ -255,19 +259,20 @@ TEST_F(LibraryDialogsTest, EveryBoxWithALongPathFitsTheScreen) {
        [](const std::string& t) { StandardQuestionDialog("Q", t, "Yes", "No", "Cancel"); }},
   };
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  for (const TLongTextBox& box : boxes) {
-    SCOPED_TRACE(box.Name);
-    Answer([&](QDialog& d) {
-      const QRect frame = d.frameGeometry();
-      EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
-      for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
-        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
-            << FromQString(b->objectName());
-      ClickButton(d, box.Button);
-    });
-    box.Show(LongPathMessage());
-  }
-  EXPECT_EQ(answers.Shown, 4);
+  for (const TLongTextBox& box : boxes)
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(box.Name) + ": " + text.substr(0, 20));
+      Answer([&](QDialog& d) {
+        const QRect frame = d.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
+        for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+          EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+              << FromQString(b->objectName());
+        ClickButton(d, box.Button);
+      });
+      box.Show(text);
+    }
+  EXPECT_EQ(answers.Shown, 8);
 }
 
 TEST_F(LibraryDialogsTest, AskYesNoIsTrueOnlyForYes) {
