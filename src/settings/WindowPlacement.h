@@ -52,7 +52,7 @@ struct TStoredPlacement {
 // whole-number "top" or "left" is taken on several monitors, or when it lies
 // more than 50 pixels inside the screen's height or width and less than 50
 // beyond its top or left edge (a window out of reach is not restored);
-// "width" and "height" are scaled by ScaleStoredSize, and sizes below 1 are
-// dropped.
+// "width" and "height" are scaled by ScaleStoredSize, sizes below 1 are
+// dropped and sizes beyond the screen's width or height cut to it.
 TStoredPlacement ReadWindowPlacement(const TDocINI& ADocument, const TScreenInfo& AScreen,
                                      bool AInitialized, int32_t APixelsPerInch);

@@ -124,6 +124,14 @@ TEST(WindowPlacement, ReadKeysAreCheckedOneByOne) {
   EXPECT_FALSE(p.Width);
   EXPECT_FALSE(p.Height);
 
+  // Beyond the screen a size is cut to it; up to it, kept.
+  p = read("[windowsize]\nwidth=65535\nheight=32768\n", one);
+  EXPECT_EQ(p.Width, 1920);
+  EXPECT_EQ(p.Height, 1080);
+  p = read("[windowsize]\nwidth=1920\nheight=1079\n", one);
+  EXPECT_EQ(p.Width, 1920);
+  EXPECT_EQ(p.Height, 1079);
+
   EXPECT_EQ(read("[windowsize]\nwidth=900\n", one, false, 144).Width, 600);
   EXPECT_EQ(read("[windowsize]\nwidth=900\n", one, true, 144).Width, 900);
   EXPECT_FALSE(read("", one).Any());

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 
 #include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
@@ -22,6 +23,18 @@ QFont ItemFont(const std::string& AName, int32_t ASize, TFontStyles AStyles) {
   f.setBold((AStyles & fsBold) != 0);
   f.setItalic((AStyles & fsItalic) != 0);
   return f;
+}
+
+// The spacings come from the settings as stored, any int at all. No list is
+// taller than a widget may be, so beyond that they look alike; cut to it, the
+// sums below stay far inside 64 bits however many items add up.
+int64_t UsableSpacing(int32_t ASpacing) {
+  return std::clamp<int64_t>(ASpacing, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+int32_t SaturatedInt(int64_t AValue) {
+  return static_cast<int32_t>(std::clamp<int64_t>(AValue, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // A text with an LF is drawn line by line; any other text as one line.
@@ -199,7 +212,8 @@ void TFontListBox::ScrollIntoView(int32_t AIndex) {
     FTopIndex = AIndex;
   } else {
     const int32_t h = viewport()->height();
-    int32_t sum = 0, lastVisible = -1;
+    int64_t sum = 0;
+    int32_t lastVisible = -1;
     bool allFit = true;
     for (int32_t i = FTopIndex; i < FCount; ++i) {
       sum += FItems[static_cast<size_t>(i)].Height;
@@ -217,7 +231,7 @@ void TFontListBox::ScrollIntoView(int32_t AIndex) {
 }
 
 int32_t TFontListBox::ItemAtY(int32_t AY) const {
-  int32_t sum = 0;
+  int64_t sum = 0;
   for (int32_t i = FTopIndex; i < FCount; ++i) {
     sum += FItems[static_cast<size_t>(i)].Height;
     if (sum > AY) return i;
@@ -257,8 +271,10 @@ void TFontListBox::paintEvent(QPaintEvent*) {
   TFontStyles styles = 0;
 
   // How many items at the end fit: the scroll range stops there.
+  const int64_t between = UsableSpacing(FSpacingBetweenItems);
+  const int64_t inner = UsableSpacing(FSpacingInItems);
   if (FFittingCount == 0 && FSubTitleBlockHeight > 0 && FCount > 0) {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (int32_t i = FCount - 1; i >= 0; --i) {
       TFontListBoxItemInfoRec& item = FItems[static_cast<size_t>(i)];
       if (item.Height == 0) {
@@ -267,10 +283,9 @@ void TFontListBox::paintEvent(QPaintEvent*) {
           item.FontName = fontName;
         }
         const QFontMetrics fm(ItemFont(item.FontName, FFontSize, 0), viewport());
-        const int32_t lines = static_cast<int32_t>(TextLines(textFont).size());
-        item.Height = FSpacingBetweenItems * 2 +
-                      (FShowFont ? fm.height() * lines + FSpacingInItems : 0) +
-                      FSubTitleBlockHeight;
+        const auto lines = static_cast<int64_t>(TextLines(textFont).size());
+        item.Height = SaturatedInt(between * 2 + (FShowFont ? fm.height() * lines + inner : 0) +
+                                   FSubTitleBlockHeight);
       }
       sum += item.Height;
       if (sum > H) break;
@@ -282,27 +297,37 @@ void TFontListBox::paintEvent(QPaintEvent*) {
   const QColor background = ColorToQColor(FBackgroundColor);
   p.fillRect(0, 0, W, H, background);
   p.setBackgroundMode(Qt::OpaqueMode);  // text cells take the item's fill
-  auto drawLines = [&](const TStrArray& lines, int32_t lineHeight, int32_t y) {
+  // Lines further than a line from the list are left out: their positions may
+  // not fit the ints Qt draws at.
+  auto drawLines = [&](const TStrArray& lines, int32_t lineHeight, int64_t y) {
     const QFontMetrics fm = p.fontMetrics();
     for (size_t k = 0; k < lines.size(); ++k) {
+      const int64_t lineTop = y + int64_t{lineHeight} * static_cast<int64_t>(k);
+      if (lineTop + 2 * int64_t{lineHeight} <= 0 || lineTop - lineHeight >= H) continue;
       const QString line = ToQString(lines[k]);
       p.drawText(GetTextX(fm.horizontalAdvance(line), W),
-                 y + lineHeight * static_cast<int32_t>(k) + fm.ascent(), line);
+                 static_cast<int32_t>(lineTop + fm.ascent()), line);
     }
   };
 
-  int32_t y = 0;
+  int64_t y = 0;
   for (int32_t i = FTopIndex; i < FCount; ++i) {
     TFontListBoxItemInfoRec& item = FItems[static_cast<size_t>(i)];
-    const int32_t top = y;
+    const int64_t top = y;
     styles = 0;
-    const int32_t height = item.Height > 0 ? item.Height : H - y;
+    const int64_t height = item.Height > 0 ? item.Height : H - y;
     // A selected item leaves its last row in the background colour, a line
-    // between neighbouring selected items.
+    // between neighbouring selected items. Only the part on the list is
+    // filled, turned the right way up as Qt turns a rectangle of negative height.
     const QColor fill = ColorToQColor(item.Selected ? FSelectionColor : FBackgroundColor);
-    p.fillRect(0, y, W, item.Selected ? height - 1 : height, fill);
+    const int64_t fillEnd = y + (item.Selected ? height - 1 : height);
+    const int64_t fillTop = std::clamp<int64_t>(std::min(y, fillEnd), 0, H);
+    const int64_t fillBottom = std::clamp<int64_t>(std::max(y, fillEnd), 0, H);
+    if (fillBottom > fillTop)
+      p.fillRect(0, static_cast<int32_t>(fillTop), W, static_cast<int32_t>(fillBottom - fillTop),
+                 fill);
     p.setBackground(fill);
-    y += FSpacingBetweenItems;
+    y += between;
     if (FOwnerData) {
       if (OnData) OnData(this, fontName, textFont, textSub, styles, i);
       item.FontName = fontName;
@@ -313,20 +338,21 @@ void TFontListBox::paintEvent(QPaintEvent*) {
       const int32_t lineHeight = p.fontMetrics().height();
       const TStrArray lines = TextLines(textFont);
       drawLines(lines, lineHeight, y);
-      y += lineHeight * static_cast<int32_t>(lines.size());
+      y += int64_t{lineHeight} * static_cast<int64_t>(lines.size());
     }
-    if (FShowFont && FShowSubTitle) y += FSpacingInItems;
+    if (FShowFont && FShowSubTitle) y += inner;
     if (FShowSubTitle) {
       p.setFont(ItemFont(FSubTitleFont, FSubTitleFontSize, 0));
       p.setPen(ColorToQColor(FSubTitleFontColor));
       const int32_t lineHeight = p.fontMetrics().height();
       const TStrArray lines = TextLines(textSub);
       drawLines(lines, lineHeight, y);
-      FSubTitleBlockHeight = lineHeight * static_cast<int32_t>(lines.size());
-      y += FSubTitleBlockHeight;
+      const int64_t blockHeight = int64_t{lineHeight} * static_cast<int64_t>(lines.size());
+      FSubTitleBlockHeight = SaturatedInt(blockHeight);
+      y += blockHeight;
     }
-    y += FSpacingBetweenItems;
-    item.Height = y - top;
+    y += between;
+    item.Height = SaturatedInt(y - top);
     if (y > H) {
       // An item taller than the list would make the step 0 or negative and
       // turn Page Up and Page Down around.

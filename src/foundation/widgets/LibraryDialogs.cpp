@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -19,7 +20,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "foundation/QStringConv.h"
@@ -122,6 +126,69 @@ int32_t MaxLineWidth(const TCodeForm& AForm, const TStrArray& ALines, int32_t AE
   return w;
 }
 
+// Room left around a box for the window manager's frame (title bar and borders).
+constexpr QSize kFrameRoom(16, 48);
+
+// The lines of a box's text as the box shows them, so that the box fits the
+// screen's free area whatever its caller put in (a path of thousands of
+// characters, many lines): a line wider than the room breaks, between words
+// where it can and anywhere where not; rows beyond the room's height give way
+// to one "…" row in the middle. AChrome is what the rest of the box takes;
+// AMaxBoxWidth, where the box has a limit of its own.
+struct TFittedText {
+  TStrArray Rows;
+  bool Cut = false;  // a word was broken or rows left out: more than wrapping between words
+};
+
+TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
+                        int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max()) {
+  const QRect area = ScreenArea();
+  const QFontMetrics fm(AFont);
+  const int32_t boxWidth = std::min(area.width() - kFrameRoom.width(), AMaxBoxWidth);
+  const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
+  const auto maxRows = static_cast<size_t>(
+      std::max(1, (area.height() - kFrameRoom.height() - AChrome.height()) / fm.height()));
+  TFittedText fitted;
+  TStrArray& rows = fitted.Rows;
+  for (const std::string& line : ALines) {
+    const QString text = ToQString(line);
+    if (fm.horizontalAdvance(text) <= maxWidth) {
+      rows.push_back(line);
+      continue;
+    }
+    QTextLayout layout(text, AFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+      row.setLineWidth(maxWidth);
+      const int end = row.textStart() + row.textLength();
+      breaks.setPosition(end);
+      fitted.Cut = fitted.Cut || (end < text.size() && !breaks.isAtBoundary());
+      QString piece = text.mid(row.textStart(), row.textLength());
+      while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+      rows.push_back(FromQString(piece));
+    }
+    layout.endLayout();
+  }
+  if (rows.size() > maxRows) {
+    const size_t head = maxRows / 2, tail = maxRows - 1 - head;
+    rows.erase(rows.begin() + static_cast<ptrdiff_t>(head),
+               rows.end() - static_cast<ptrdiff_t>(tail));
+    rows.insert(rows.begin() + static_cast<ptrdiff_t>(head), "\u2026");
+    fitted.Cut = true;
+  }
+  return fitted;
+}
+
+std::string JoinRows(const TStrArray& ARows) {
+  std::string joined;
+  for (size_t i = 0; i < ARows.size(); ++i) joined += (i ? "\n" : "") + ARows[i];
+  return joined;
+}
+
 struct TSplitItem {
   bool HasGroup = false;
   std::string Group;
@@ -168,10 +235,14 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
   SplitLines(lines, AText);
   // The symbol stands left of the text, which moves right by its width.
   const int32_t shift = AIcon == mdiNone ? 0 : kMessageIconSize + kDialogSpacing;
-  const int32_t cw = MaxLineWidth(form, lines, 50, 330) + shift;
+  const TStrArray rows =
+      FitToScreen(form.font(), lines,
+                  QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight))
+          .Rows;
+  const int32_t cw = MaxLineWidth(form, rows, 50, 330) + shift;
   const int32_t lh = form.TextHeight();
-  const auto count = static_cast<int32_t>(lines.size());
-  QLabel* text = AddTextLabel(form, AText, cw - shift, count, lh);
+  const auto count = static_cast<int32_t>(rows.size());
+  QLabel* text = AddTextLabel(form, rows == lines ? AText : JoinRows(rows), cw - shift, count, lh);
   text->move(kDialogMargin + shift, kDialogMargin);
   int32_t textHeight = count * lh;
   if (AIcon != mdiNone) {
@@ -381,17 +452,20 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
   TStrArray lines, wrapped;
   SplitLines(lines, AText);
   WrapLines(wrapped, lines, 80, " ");
-  const int32_t cw = MaxLineWidth(form, wrapped, 50, 350);
+  QCheckBox* check = nullptr;
+  if (ACheckBoxText != NoValueMarker) check = new QCheckBox(ToQString(ACheckBoxText), &form);
+  const int32_t checkRoom = check ? check->sizeHint().height() + kDialogSpacing : 0;
+  const TStrArray rows = FitToScreen(form.font(), wrapped,
+                                     QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom +
+                                                   kDialogButtonHeight))
+                             .Rows;
+  const int32_t cw = MaxLineWidth(form, rows, 50, 350);
   const int32_t lh = form.TextHeight();
-  const auto count = static_cast<int32_t>(wrapped.size());
-  std::string joined;
-  for (size_t i = 0; i < wrapped.size(); ++i) joined += (i ? "\n" : "") + wrapped[i];
-  AddTextLabel(form, joined, cw, count, lh);
+  const auto count = static_cast<int32_t>(rows.size());
+  AddTextLabel(form, JoinRows(rows), cw, count, lh);
 
   int32_t top = kDialogMargin + kDialogSpacing + count * lh;
-  QCheckBox* check = nullptr;
-  if (ACheckBoxText != NoValueMarker) {
-    check = new QCheckBox(ToQString(ACheckBoxText), &form);
+  if (check) {
     check->setObjectName(QStringLiteral("cb_check"));
     check->setGeometry(kDialogMargin, top, check->sizeHint().width(), check->sizeHint().height());
     top += check->height() + kDialogSpacing;
@@ -433,7 +507,7 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
                                const std::string& AYesText, const std::string& ANoText,
                                const std::string& ACancelText) {
   // The toolkit's numbers are the modal results + 20.
-  QMessageBox box(QMessageBox::Question, ToQString(ACaption), ToQString(AText));
+  QMessageBox box(QMessageBox::Question, ToQString(ACaption), QString());
   box.setTextFormat(Qt::PlainText);
   box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
   QPushButton* yes = box.addButton(ToQString(AYesText), QMessageBox::YesRole);
@@ -452,6 +526,26 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
     closed = mrCancel + 20;
   }
   box.setDefaultButton(yes);
+  // The toolkit's box grows as tall as its text, wraps it narrower than the
+  // screen allows, and breaks a word only at its own width limit (the screen's
+  // on screens up to 1024 pixels, else the screen's less 480 and at most 1000).
+  // A text wider than the room keeps a label as wide as its widest row within
+  // that limit, so that the toolkit wraps it into no more rows than counted
+  // here; where words had to be broken or rows left out, it shows the rows.
+  const QSize chrome = box.layout()->totalMinimumSize();
+  const int32_t screenWidth = ScreenArea().width();
+  const int32_t limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  TStrArray lines;
+  SplitLines(lines, AText);
+  const TFittedText fitted = FitToScreen(label ? label->font() : box.font(), lines, chrome, limit);
+  box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
+  if (label && fitted.Rows != lines) {
+    int32_t widest = 0;
+    for (const std::string& row : fitted.Rows)
+      widest = std::max(widest, label->fontMetrics().horizontalAdvance(ToQString(row)));
+    label->setMinimumWidth(widest);
+  }
   int32_t result = RunModal(box);
   if (result < 0) result = closed;
   return result - 20;

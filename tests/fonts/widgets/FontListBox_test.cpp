@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <limits>
 
 #include "common/TempFolder.h"
 #include "fonts/FontTestEnv.h"
@@ -483,3 +484,52 @@ TEST_F(FontListBoxTest, EmptySubtitleFontTakesTheListsOwnFont) {
   Paint();
   EXPECT_EQ(box.SubTitleFont(), box.font().family().toStdString());
 }
+
+namespace {
+
+struct TSpacingCase {
+  const char* Name;
+  int32_t Between, Inner;
+};
+
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+
+const TSpacingCase kSpacingCases[] = {
+    {"BetweenMax", kIntMax, 4},      {"BetweenMin", kIntMin, 4},      {"InnerMax", 8, kIntMax},
+    {"InnerMin", 8, kIntMin},        {"BothMax", kIntMax, kIntMax},   {"BothMin", kIntMin, kIntMin},
+    {"MaxAndMin", kIntMax, kIntMin}, {"MinAndMax", kIntMin, kIntMax},
+};
+
+void PrintTo(const TSpacingCase& ACase, std::ostream* AOut) {
+  *AOut << ACase.Name;
+}
+
+class FontListBoxSpacingTest : public FontListBoxTest,
+                               public ::testing::WithParamInterface<TSpacingCase> {};
+
+}  // namespace
+
+// Spacings at the ends of the int range, as a settings file may hold them, are kept as
+// given and painted, measured, scrolled and clicked without any value running over.
+TEST_P(FontListBoxSpacingTest, SpacingsAtTheLimitsPaintWithoutOverflow) {
+  const TSpacingCase& c = GetParam();
+  box.SetSpacingBetweenItems(c.Between);
+  box.SetSpacingInItems(c.Inner);
+  box.SetCount(30);
+  Paint();
+  Paint();  // the second paint measures the items at the end for the scroll range
+  EXPECT_EQ(box.SpacingBetweenItems(), c.Between);
+  EXPECT_EQ(box.SpacingInItems(), c.Inner);
+  Click(5);
+  Key(Qt::Key_End);
+  Paint();
+  Key(Qt::Key_PageUp);
+  Key(Qt::Key_Home);
+  Wheel(-120);
+  Paint();
+  EXPECT_EQ(box.ItemIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FontListBoxSpacingTest, ::testing::ValuesIn(kSpacingCases),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });

@@ -4,12 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <functional>
 #include <memory>
 
@@ -122,6 +124,8 @@ TEST_F(LibraryDialogsTest, TextDialogQuotesShortTextsAndShowsLongOnesInAMemo) {
     ClickButton(d, "bt_ok");
   });
   ShowTextDialog("T", t399, 400);
+  // Wider than the screen, the text is broken into rows.
+  label.erase(std::remove(label.begin(), label.end(), '\n'), label.end());
   EXPECT_EQ(label, "\"" + t399 + "\"");
   EXPECT_EQ(memo, "");
   ShowString(t400);
@@ -222,6 +226,53 @@ TEST_F(LibraryDialogsTest, StandardQuestionMapsTheToolkitButtons) {
         c.expected)
         << c.press;
   }
+}
+
+// The error for a file that cannot be made, with a path of 4,000 characters: one folder
+// name of 255 letters has no place to break between words.
+std::string LongPathMessage() {
+  std::string path = "/home/quendel/" + std::string(255, 'x');
+  for (int i = 0; path.size() < 4000; ++i) path += "/folder-" + std::to_string(i);
+  path.resize(4000);
+  return "The file cannot be created:\n\n" + path + "\n\nPlease check the folder and the name.";
+}
+
+struct TLongTextBox {
+  const char* Name;
+  const char* Button;  // the button that closes it
+  std::function<void(const std::string&)> Show;
+};
+
+// Every box keeps its whole frame, buttons included, on the screen's free area, with the
+// path or with a long paragraph that breaks between words only.
+TEST_F(LibraryDialogsTest, EveryBoxWithALongPathFitsTheScreen) {
+  std::string paragraph;
+  while (paragraph.size() < 1500) paragraph += "The quick brown fox jumps over the lazy dog. ";
+  const std::string texts[] = {LongPathMessage(), paragraph};
+  const TLongTextBox boxes[] = {
+      {"message", "bt_ok", [](const std::string& t) { ShowMessageDialog("Error", t, "OK"); }},
+      {"message with symbol", "bt_ok",
+       [](const std::string& t) { ShowMessageDialog("Error", t, "OK", mdiError); }},
+      {"own question", "bt_yes",
+       [](const std::string& t) { CustomQuestionDialog("Q", t, "Yes", "No", "Cancel", "All"); }},
+      {"toolkit question", "bt_yes",
+       [](const std::string& t) { StandardQuestionDialog("Q", t, "Yes", "No", "Cancel"); }},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const TLongTextBox& box : boxes)
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(box.Name) + ": " + text.substr(0, 20));
+      Answer([&](QDialog& d) {
+        const QRect frame = d.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
+        for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+          EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+              << FromQString(b->objectName());
+        ClickButton(d, box.Button);
+      });
+      box.Show(text);
+    }
+  EXPECT_EQ(answers.Shown, 8);
 }
 
 TEST_F(LibraryDialogsTest, AskYesNoIsTrueOnlyForYes) {

@@ -371,6 +371,23 @@ TEST_F(ZorvProgObjTest, StoredSizeIsScaledOnlyDuringStartUpAndTooBigWindowsMaxim
   EXPECT_TRUE(big.windowState().testFlag(Qt::WindowMaximized));
 }
 
+// A stored size far beyond the screen (at 65535 x 32768 the toolkit gets no backing store
+// and the window stays black) is cut to the screen before the window is first shown; the
+// too-big rule still opens it maximised, within the screen.
+TEST_F(ZorvProgObjTest, StoredSizeBeyondTheScreenIsCutToItBeforeTheWindowShows) {
+  WriteUserFile("start.qns", "[windowsize]\nmaximized=0\nwidth=65535\nheight=32768\n");
+  ASSERT_TRUE(SP->Init());
+  const QScreen* screen = Window->screen();
+  // Asserted: a window of the stored size is not to be shown even once.
+  ASSERT_LE(Window->width(), screen->geometry().width());
+  ASSERT_LE(Window->height(), screen->geometry().height());
+  EXPECT_TRUE(Window->windowState().testFlag(Qt::WindowMaximized));
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  EXPECT_TRUE(screen->availableGeometry().contains(Window->frameGeometry()))
+      << Window->frameGeometry().width() << "x" << Window->frameGeometry().height();
+}
+
 TEST_F(ZorvProgObjTest, StandardMenusWithDividersAndProfiles) {
   SP->AddTab(12, "tab0");
   SP->SetTabDividerAfter(SP->AddTab(13, "tab1"));
