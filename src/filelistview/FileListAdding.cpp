@@ -58,7 +58,11 @@ bool TFileListViewState::AcceptPath(const std::string& APath, bool AIsFolder) {
     if (!canAdd) return false;
   }
   // The list is imported even when the list file itself is refused below.
-  if (AllowFileListImport && SameFileExt(APath, FileListExportExt)) ImportFileList(APath, false);
+  if (AllowFileListImport && SameFileExt(APath, FileListExportExt)) {
+    const std::weak_ptr<const bool> life = FLife;
+    ImportFileList(APath, false);
+    if (life.expired()) return false;
+  }
   if (FFileLimit > 0 && ItemCount() >= FFileLimit) return false;
   if (!AllowDublicates && IsInList(APath)) return false;
   if (ApplyFilterForSingleFiles) {
@@ -173,18 +177,21 @@ bool TFileListViewState::IsInList(const std::string& APath) {
 // ==== Single paths
 
 int32_t TFileListViewState::AddFile(const std::string& APath, bool AFinishAdding) {
+  // A folder, or one a list file names, is searched with a progress window that runs
+  // the events: a host may delete the view there.
+  const std::weak_ptr<const bool> life = FLife;
   int32_t result = -1;
   TSearchRec rec;
   bool isFolder = false;
   if (ReadEntry(APath, rec, isFolder)) {
     if (isFolder) {
       if (AddFolders && AcceptPath(APath, true)) result = SetUpItem(APath, rec, true);
-      if (AddFilesFromFolders) AddFolderEx(APath, SearchSubDirectories, false);
+      if (AddFilesFromFolders && !life.expired()) AddFolderEx(APath, SearchSubDirectories, false);
     } else if (AddFiles && AcceptPath(APath, false)) {
       result = SetUpItem(APath, rec, false);
     }
   }
-  if (AFinishAdding) FinishAdding();
+  if (AFinishAdding && !life.expired()) FinishAdding();
   return result;
 }
 
@@ -196,7 +203,10 @@ void TFileListViewState::AddPaths(const TStrArray& APaths, bool AFinishAdding) {
   TScopeExit endBatch([this, &life] {
     if (!life.expired()) EndAddingBatch();
   });
-  for (const std::string& path : APaths) AddFile(path, false);
+  for (const std::string& path : APaths) {
+    AddFile(path, false);
+    if (life.expired()) return;
+  }
   if (AFinishAdding) FinishAdding();
 }
 
@@ -211,7 +221,10 @@ void TFileListViewState::AddFileList(const TStrArray& AList, bool AFinishAdding)
   TScopeExit endUpdate([this, &life] {
     if (!life.expired()) EndListUpdate();
   });
-  for (const std::string& path : AList) AddFile(path, false);
+  for (const std::string& path : AList) {
+    AddFile(path, false);
+    if (life.expired()) return;
+  }
   if (AFinishAdding) FinishAdding();
 }
 
@@ -253,6 +266,8 @@ void TFileListViewState::AddFolderEx(const std::string& AFolder, bool AIncludeSu
       SearchProgress->Show();
     }
   }
+  // The progress window runs the events: a host may delete the view there.
+  const std::weak_ptr<const bool> life = FLife;
   {
     // A list file met by the search may start a search of its own: restore,
     // do not clear, and do it on every way out.
@@ -263,6 +278,7 @@ void TFileListViewState::AddFolderEx(const std::string& AFolder, bool AIncludeSu
     if (ownBracket) BeginListUpdate();
     CurrentBaseDir = AFolder;
     TScopeExit restore([&] {
+      if (life.expired()) return;
       CurrentBaseDir = std::move(oldBaseDir);
       if (ownBracket) EndListUpdate();
       SearchingFolder = wasSearching;
@@ -292,13 +308,18 @@ void TFileListViewState::AddFolderEx(const std::string& AFolder, bool AIncludeSu
       };
     finder.Execute();
   }
-  if (AFinishAdding) FinishAdding();
+  if (AFinishAdding && !life.expired()) FinishAdding();
 }
 
 void TFileListViewState::FileFound(TFileFinderObj& AFinder, const std::string& APath,
                                    const TSearchRec& ARec, int32_t AFilesSearched,
                                    int32_t AFoldersSearched, bool AIsFolder) {
+  const std::weak_ptr<const bool> life = FLife;  // a list file found is imported
   if (AcceptPath(APath, AIsFolder)) SetUpItem(APath, ARec, AIsFolder);
+  if (life.expired()) {
+    AFinder.Aborted = true;
+    return;
+  }
   if (!ShowFileSearchProgressDialog || !SearchProgress) return;
   SearchProgress->SetCurrentFile(APath);
   ShowSearchCounts(AFinder, AFilesSearched, AFoldersSearched);
@@ -315,9 +336,11 @@ void TFileListViewState::ShowSearchCounts(TFileFinderObj& AFinder, int32_t AFile
                                           int32_t AFoldersSearched) {
   SearchProgress->SetSearchedFiles(AFilesSearched);
   SearchProgress->SetSearchedFolders(AFoldersSearched);
+  const std::weak_ptr<const bool> life = FLife;
   SearchProgress->RefreshGUI();
-  // The refresh ran events: the window may be gone with a nested search's end.
-  if (SearchProgress && SearchProgress->Canceled()) AFinder.Aborted = true;
+  // The refresh ran events: the view may be gone with its window, the progress window
+  // with a nested search's end.
+  if (life.expired() || (SearchProgress && SearchProgress->Canceled())) AFinder.Aborted = true;
 }
 
 // ==== Finishing

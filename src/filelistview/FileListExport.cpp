@@ -77,11 +77,17 @@ bool TFileListViewState::ImportFileList(const std::string& AFileName, bool AFini
   const std::optional<TStrArray> paths = FileListLinesFromBytes(bytes);
   bytes = std::string();
   if (!paths) return false;
+  // A folder it names is searched with a progress window: a host may delete the view there.
+  const std::weak_ptr<const bool> life = FLife;
   {
     FImportingLists.push_back(canonical);
-    const TScopeExit done([this] { FImportingLists.pop_back(); });
-    for (const std::string& path : *paths)
+    const TScopeExit done([this, &life] {
+      if (!life.expired()) FImportingLists.pop_back();
+    });
+    for (const std::string& path : *paths) {
       if (PathExistsNow(path)) AddFile(path, false);
+      if (life.expired()) return false;
+    }
   }
   if (AFinishAdding) FinishAdding();
   return true;
@@ -90,7 +96,11 @@ bool TFileListViewState::ImportFileList(const std::string& AFileName, bool AFini
 bool TFileListViewState::ImportFileLists(const TStrArray& AFileNames, bool AFinishAdding) {
   if (AFileNames.empty()) return false;
   bool allRead = true;
-  for (const std::string& name : AFileNames) allRead = ImportFileList(name, false) && allRead;
+  const std::weak_ptr<const bool> life = FLife;
+  for (const std::string& name : AFileNames) {
+    allRead = ImportFileList(name, false) && allRead;
+    if (life.expired()) return false;
+  }
   if (AFinishAdding) FinishAdding();
   return allRead;
 }

@@ -425,7 +425,8 @@ class TFileListViewState {
   // line break (that one is left out).
   bool ExportFileList(const std::string& AFileName);
   // Adds the existing paths a list file names. False for a missing, unreadable
-  // or oversized file, or one already being imported.
+  // or oversized file, or one already being imported, and when a host deleted the
+  // view inside the search of a folder it names.
   bool ImportFileList(const std::string& AFileName, bool AFinishAdding);
   bool ImportFileLists(const TStrArray& AFileNames, bool AFinishAdding);
 
@@ -642,14 +643,17 @@ class TFileListViewState {
   // The readers' events wait while the view runs an event loop of its own (a dialog, a
   // question, the list properties window, a folder search's progress, a drag) and follow
   // when that step ends, the status events as one; after a drag, once Qt has delivered the
-  // mouse event the drag ran in. OnSelectFileListItem, OnCheckItem, OnDblClickItem,
-  // OnPopUpClick, OnRearrangingDone, OnCellChangeInit, OnCellChange and OnCellChangeDone are
-  // raised inside Qt's event delivery (a selection, a click, a menu entry, a drop, a key,
-  // the editor losing the focus), which goes on using the view and its editor: a host
-  // destroys the view there with deleteLater. OnCellChangeInit and OnCellChange may ask in
-  // a message box: the readers' events wait while they run and follow once Qt has
-  // delivered the event. OnCanAdd, OnFetchCustomColumnContent and
-  // OnFetchDynamicColumnContent are raised in the middle of an operation (an item being
+  // mouse event the drag ran in. A host may delete the view, or the window it stands in,
+  // while a dialog, a question or the list properties window is open, or a folder search
+  // shows its progress (from a timer, the desktop logging out): the step stops when that
+  // loop returns and uses nothing of the view. OnSelectFileListItem, OnCheckItem,
+  // OnDblClickItem, OnPopUpClick, OnRearrangingDone, OnCellChangeInit, OnCellChange and
+  // OnCellChangeDone are raised inside Qt's event delivery (a selection, a click, a menu
+  // entry, a drop, a key, the editor losing the focus), which goes on using the view and
+  // its editor: a host destroys the view there with deleteLater. Each may ask in a message
+  // box: the readers' events wait while it runs and follow once Qt has delivered the
+  // event, so that none of them arrives inside the box. OnCanAdd, OnFetchCustomColumnContent
+  // and OnFetchDynamicColumnContent are raised in the middle of an operation (an item being
   // added, a sort, a cell being drawn): they are no place to destroy the view.
   TFileListViewCanAddProc OnCanAdd;
   TFileListViewAddingDoneProc OnAddingDone;
@@ -773,7 +777,8 @@ class TFileListViewState {
   bool FHeldStatus = false;
   int32_t FHeldReaderEventSteps = 0;  // the holds open (HoldingReaderEvents, HoldReaderEvents)
   // Adding: the acceptance tests (inside a search the finder has made the
-  // text-only test), the item set-up, the duplicate filter and the path index.
+  // text-only test; False too when a host deleted the view inside the import of a
+  // list file), the item set-up, the duplicate filter and the path index.
   bool AcceptPath(const std::string& APath, bool AIsFolder);
   int32_t SetUpItem(const std::string& APath, const TSearchRec& ARec, bool AIsFolder);
   void AddToDuplicateFilter(const std::string& APath);

@@ -61,7 +61,7 @@ void TFileListView::StartCellEdit(const TFileListViewCellInfo& ACell) {
     if (!canChange) return;
     SetCellValue(cell.Index, cell.ColumnPosition, value);
     Repaint();
-    RaiseEvent(OnCellChangeDone);
+    RaiseAskingEvent(OnCellChangeDone);
     return;
   }
 
@@ -111,7 +111,7 @@ bool TFileListView::CommitCellEdit() {
     if (canChange && ItemOfRow(cell.Item) == cell.Index)
       SetCellValue(cell.Index, cell.ColumnPosition, value);
   }
-  if (canChange && !RaiseEvent(OnCellChangeDone)) return false;
+  if (canChange && !RaiseAskingEvent(OnCellChangeDone)) return false;
   FCommitting = false;
   return true;
 }

@@ -1,6 +1,7 @@
 // The file list view's dialogs: each one is created for one showing, filled
 // from the view's texts and settings, run through the modal seam and freed;
-// on OK the view takes the settings back and acts on them.
+// on OK the view takes the settings back and acts on them, unless a host deleted
+// the view while the dialog ran.
 #include <filesystem>
 
 #include "components/KelmDirSelectDialog.h"
@@ -92,7 +93,7 @@ class TAddingBatch {
 }  // namespace
 
 void TFileListView::ShowSearchFolderDialog() {
-  HoldingReaderEvents([this] {
+  HoldingReaderEvents([this, life = LifeToken()] {
     TDirSelectDialog dialog(true);
     FillFilterForm(*this, dialog);
     dialog.StrFilter = StrRes.StrFilter;
@@ -103,7 +104,7 @@ void TFileListView::ShowSearchFolderDialog() {
     dialog.StrCaption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
                         : AddFiles && !AddFolders              ? StrRes.StrAddFilesFromFolder
                                                                : StrRes.StrSearchFolder;
-    if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
+    if (!dialog.Execute() || life.expired() || dialog.SelectedDir.empty()) return;
     LastFolder = dialog.SelectedDir;
     TakeBackFilters(*this, dialog);
     if (!DoFilterChange()) return;
@@ -120,11 +121,11 @@ void TFileListView::ShowSearchFolderDialog() {
 }
 
 void TFileListView::ShowAddFilesDialog() {
-  HoldingReaderEvents([this] {
+  HoldingReaderEvents([this, life = LifeToken()] {
     // An empty (or missing) last folder opens the working folder.
     const TStrArray files = ExecuteOpenFilesDialog(
         StrRes.StrAddFilesTitle, FileExtensionFilter.GetDialogFilter(), LastFolder);
-    if (files.empty() || files.front().empty()) return;
+    if (life.expired() || files.empty() || files.front().empty()) return;
     // Any folder of the chosen files will do: the first file's.
     LastFolder = std::filesystem::path(files.front()).parent_path().string();
     AddFileList(files, true);
@@ -132,13 +133,13 @@ void TFileListView::ShowAddFilesDialog() {
 }
 
 void TFileListView::ShowExportFileListDialog() {
-  HoldingReaderEvents([this] {
+  HoldingReaderEvents([this, life = LifeToken()] {
     const std::string filter =
         StrRes.StrFileList + "|*." + FileListExportExt + "|" + StrRes.StrTextFile + "|*.txt";
     // The user's existing file is replaced only after a Yes.
     const std::string fileName = ExecuteSaveDialog(StrRes.StrFileList, FileListExportExt, "", true,
                                                    StrRes.StrExportFileList, filter, 0);
-    if (fileName == NoValueMarker || fileName.empty()) return;
+    if (life.expired() || fileName == NoValueMarker || fileName.empty()) return;
     // False also when paths that could not be read back were left out: the user
     // must not take the file for the whole list.
     if (!ExportFileList(fileName)) ShowFileNotCreatedError(fileName);
@@ -146,17 +147,18 @@ void TFileListView::ShowExportFileListDialog() {
 }
 
 void TFileListView::ShowImportFileListDialog() {
-  HoldingReaderEvents([this] {
+  HoldingReaderEvents([this, life = LifeToken()] {
     const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" +
                                StrRes.StrTextFiles + "|*.txt|" + StrRes.StrAllFiles + "|*.*";
     const TStrArray files = ExecuteOpenFilesDialog(StrRes.StrImportFileList, filter, "");
-    if (files.empty() || files.front().empty() || !PathIsFile(files.front())) return;
+    if (life.expired() || files.empty() || files.front().empty() || !PathIsFile(files.front()))
+      return;
     ImportFileLists(files, true);
   });
 }
 
 void TFileListView::ShowFilterOptionsDialog() {
-  HoldingReaderEvents([this] {
+  HoldingReaderEvents([this, life = LifeToken()] {
     TFileFilterOptionsDialog dialog;
     FillFilterForm(*this, dialog);
     const TFileListViewStrRes& r = StrRes;
@@ -173,7 +175,7 @@ void TFileListView::ShowFilterOptionsDialog() {
     dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
     dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
     dialog.BidiMode = layoutDirection();
-    if (dialog.Execute() != mrOk) return;
+    if (dialog.Execute() != mrOk || life.expired()) return;
     ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
     UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
     TakeBackFilters(*this, dialog);
@@ -192,7 +194,7 @@ void TFileListView::ShowFilterOptionsDialog() {
 }
 
 void TFileListView::ShowColumnsDialog() {
-  HoldingReaderEvents([this] {
+  HoldingReaderEvents([this, life = LifeToken()] {
     TFileListViewColumnsDialog dialog(this);
     dialog.TitleText = StrRes.StrColumns;
     dialog.ColumnHeaderText = StrRes.StrColumn;
@@ -206,7 +208,7 @@ void TFileListView::ShowColumnsDialog() {
     TFileListViewColumnVisInfoArray columns;
     GetColumnVisInfo(columns);
     dialog.SetRows(columns);
-    if (dialog.Execute() != mrOk) return;
+    if (dialog.Execute() != mrOk || life.expired()) return;
     StoreColumnWidths();
     dialog.GetRows(columns);
     SetColumnVisInfo(columns, true, true);
@@ -214,11 +216,12 @@ void TFileListView::ShowColumnsDialog() {
 }
 
 void TFileListView::AskRemoveNonMatchingItems() {
-  HoldingReaderEvents([this] {
+  HoldingReaderEvents([this, life = LifeToken()] {
     if (!HasNonMatchingItems()) return;
     if (AskYesNo(StrRes.StrNote,
                  StrRes.StrFilterMismatch + "\n\n" + StrRes.StrRemoveMismatchQuestion,
-                 StrRes.StrYes, StrRes.StrNo))
+                 StrRes.StrYes, StrRes.StrNo) &&
+        !life.expired())
       RemoveNonMatchingItems();
   });
 }

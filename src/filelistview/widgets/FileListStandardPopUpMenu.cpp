@@ -151,7 +151,7 @@ void TFileListView::RunPopUpCommand(int32_t ATag, int32_t AStatus, bool AWithSta
     std::string fileName;
     SelectedItemInfo(row, fileName, id, index);
     const int32_t popUpItemID = PopUpCustomItems[i].PopUpItemID;
-    RaiseEvent(OnPopUpClick, popUpItemID, row, index, id, fileName);
+    RaiseAskingEvent(OnPopUpClick, popUpItemID, row, index, id, fileName);
     return;
   }
   switch (ATag) {

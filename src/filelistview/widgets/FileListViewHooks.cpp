@@ -115,7 +115,7 @@ bool TFileListView::ReportSelection(int32_t ARow, bool ASelected) {
   const int32_t index = ItemOfRow(ARow);
   if (index < 0 || !OnSelectFileListItem) return true;
   const TFileListViewItem& item = Items[static_cast<size_t>(index)];
-  return RaiseEvent(OnSelectFileListItem, ARow, ASelected, index, item.ID, item.FileName);
+  return RaiseAskingEvent(OnSelectFileListItem, ARow, ASelected, index, item.ID, item.FileName);
 }
 
 void TFileListView::HeaderClicked(int ASection) {
@@ -153,7 +153,7 @@ void TFileListView::mousePressEvent(QMouseEvent* AEvent) {
     const bool checked = item.Checked;
     const int32_t id = item.ID;
     const std::string fileName = item.FileName;
-    if (!RaiseEvent(OnCheckItem, at.row(), checked, index, id, fileName)) return;
+    if (!RaiseAskingEvent(OnCheckItem, at.row(), checked, index, id, fileName)) return;
   }
   Repaint();
 }
@@ -178,7 +178,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
     const TFileListViewItem& item = Items[static_cast<size_t>(index)];
     const int32_t id = item.ID;
     const std::string fileName = item.FileName;
-    if (!RaiseEvent(OnDblClickItem, row, index, id, fileName)) return;
+    if (!RaiseAskingEvent(OnDblClickItem, row, index, id, fileName)) return;
   }
   // Qt's own double click would take the focus back from the editor.
   if (!FEditing) QTreeView::mouseDoubleClickEvent(AEvent);
@@ -282,5 +282,5 @@ void TFileListView::DropSelectedRows(int32_t ARow) {
   clearSelection();
   UpdateItemCount();
   EndListUpdate();
-  RaiseEvent(OnRearrangingDone);
+  RaiseAskingEvent(OnRearrangingDone);
 }

@@ -127,9 +127,9 @@ class TFileListView : public QTreeView, public TFileListViewState {
   QRect CellRect(int32_t ARow, int32_t AColumnPosition) const;
   // OnCellChangeInit, OnCellChange and OnCellChangeDone are raised inside Qt's event
   // delivery (a double click, a key, the editor losing the focus): a host destroys the
-  // view there with deleteLater. The readers' events wait while the first two run (a
-  // host's message box) and follow once Qt has delivered the event. CommitCellEdit is
-  // False when a handler deleted the view at once.
+  // view there with deleteLater. The readers' events wait while they run (a host's
+  // message box) and follow once Qt has delivered the event. CommitCellEdit is False
+  // when a handler deleted the view at once.
   void StartCellEdit(const TFileListViewCellInfo& ACell);
   bool CommitCellEdit();
   void HideCellEditor();
@@ -228,12 +228,13 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void ConnectHooks();
   void HeaderClicked(int ASection);
   // Runs a step inside Qt's delivery of an event that goes on using the view after it (a
-  // drag's loop, a cell-edit event whose host asks in a message box): the readers' events
+  // drag's loop, an event whose host asks in a message box): the readers' events
   // wait past that delivery and follow from a queued call. False when the step destroyed
   // the view.
   bool HoldingReaderEventsPastDelivery(const std::function<void()>& AStep);
-  // Raises an event whose host may ask in a message box of its own (the cell-edit
-  // events) inside that hold; False when the view went with it.
+  // Raises an event of Qt's delivery (a selection, a click, a menu entry, a drop, a cell
+  // edit), whose host may ask in a message box of its own, inside that hold; False when
+  // the view went with it.
   template <class TProc, class... TArgs>
   bool RaiseAskingEvent(const TProc& AHandler, TArgs&&... AArgs) {
     return !AHandler || HoldingReaderEventsPastDelivery(

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -17,10 +18,13 @@ TModalRunner& Runner() {
 }  // namespace
 
 int32_t RunModal(QDialog& ADialog) {
+  // A host may delete the dialog's parent, and the dialog with it, while it runs.
+  const QPointer<QDialog> dialog(&ADialog);
   if (Runner())
     Runner()(ADialog);
   else
     ADialog.exec();
+  if (!dialog) return mrCancel;
   if (auto* box = qobject_cast<QMessageBox*>(&ADialog))
     return ButtonModalResult(box->clickedButton());
   return ADialog.result();

@@ -33,7 +33,8 @@ using TModalRunner = std::function<void(QDialog& ADialog)>;
 // message box the number carried by the button that closed it (see
 // SetButtonModalResult; -1 when no numbered button did), for any other dialog
 // its result() after closing (buttons made with SetButtonModalResult close it
-// with their number).
+// with their number); mrCancel, without touching it, when the dialog was deleted
+// while it ran (a host deleting the window it stands over).
 int32_t RunModal(QDialog& ADialog);
 
 // Installs a runner (an empty one restores exec()) and returns the previous one.

@@ -173,10 +173,17 @@ void ReadTextOnceStarted(TFileListView& AView,
   };
 }
 
-// A progress window whose refresh runs the events until every reader thread has ended,
-// so that the readers' hand-overs are delivered inside the folder search.
-class TProgressRunningEvents : public TFileListSearchProgress {
+// The loop of a step of the view: runs the events until every reader thread has ended.
+void RunReadersToTheEnd() {
+  RunEventsUntil([] { return true; }, "the reader never ended");
+}
+
+// A progress window whose refresh runs ARefresh: by default the readers to the end, so
+// that their hand-overs are delivered inside the folder search.
+class TProgressRunningOnRefresh : public TFileListSearchProgress {
  public:
+  explicit TProgressRunningOnRefresh(std::function<void()> ARefresh = RunReadersToTheEnd)
+      : FRefresh(std::move(ARefresh)) {}
   void SetTexts(const std::string&, const std::string&, const std::string&, const std::string&,
                 const std::string&, const std::string&, const std::string&,
                 const std::string&) override {}
@@ -186,9 +193,15 @@ class TProgressRunningEvents : public TFileListSearchProgress {
   void SetCurrentFolder(const std::string&) override {}
   void SetSearchedFiles(int32_t) override {}
   void SetSearchedFolders(int32_t) override {}
-  // Touches nothing of its own: the view, and this window with it, may be gone after.
-  void RefreshGUI() override { RunEventsUntil([] { return true; }, "the reader never ended"); }
+  // Touches nothing of its own after the call: the view, and this window with it, may be gone.
+  void RefreshGUI() override {
+    const std::function<void()> refresh = FRefresh;
+    refresh();
+  }
   bool Canceled() const override { return false; }
+
+ private:
+  std::function<void()> FRefresh;
 };
 
 void DestroyInReadingOutStatus(TFileListView& AView, const std::function<void()>& ADestroy) {
@@ -207,11 +220,6 @@ void ClickFirstHeader(TFileListView& AView) {
   QHeaderView* header = AView.header();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                     QPoint(header->sectionViewportPosition(0) + 10, 5));
-}
-
-// The loop of a step of the view: runs the events until every reader thread has ended.
-void RunReadersToTheEnd() {
-  RunEventsUntil([] { return true; }, "the reader never ended");
 }
 
 // Presses the first row and moves past the drag distance as a mouse does, ALoop being
@@ -246,27 +254,50 @@ void ShowListPropertiesWith(TFileListView& AView, const std::function<void()>& A
   EXPECT_EQ(answers.Shown, 1);
 }
 
-// The host asks in a message box of its own inside OnCellChange, whose loop runs the
-// readers' events, the status destroying the view. ACommit ends the edit as a user does.
-void AskInCellChange(TFileListView& AView, const TTempFolder& ADir,
-                     const std::function<void()>& ADestroy,
-                     void (*ACommit)(TFileListView& AView, QLineEdit& AEditor)) {
+// A host's message box in an event of the view, whose loop runs the readers' events, the
+// status destroying the view. AAsk sets the handler, which shows the box it is given, and
+// raises the event as a user does.
+void AskInAHostsBox(
+    TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy,
+    const std::function<void(TFileListView& AView, const std::function<void()>& ABox)>& AAsk) {
   DestroyInReadingOutStatus(AView, ADestroy);
   const auto asking = std::make_shared<std::atomic<bool>>(false);
   ReadTextOnceStarted(AView, asking);
   AddThreeFiles(AView, ADir);
-  AddNoteColumn(AView);
-  AView.OnCellChange = [asking](TFileListView*, const TFileListViewCellInfo&, int32_t, int32_t,
-                                const std::string&, const std::string&, bool&) {
-    *asking = true;
-    RunReadersToTheEnd();
-  };
   AView.show();
   AView.activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(&AView));
-  if (QLineEdit* editor = TypeIntoFirstNote(AView, "typed")) ACommit(AView, *editor);
-  EXPECT_TRUE(*asking) << "the edit was not committed";
+  AAsk(AView, [asking] {
+    *asking = true;
+    RunReadersToTheEnd();
+  });
+  EXPECT_TRUE(*asking) << "the event was not raised";
   *asking = true;  // the readers may end either way
+}
+
+// The host's box in OnCellChange; ACommit ends the edit as a user does.
+void AskInCellChange(TFileListView& AView, const TTempFolder& ADir,
+                     const std::function<void()>& ADestroy,
+                     void (*ACommit)(TFileListView& AView, QLineEdit& AEditor)) {
+  AskInAHostsBox(
+      AView, ADir, ADestroy, [ACommit](TFileListView& AList, const std::function<void()>& ABox) {
+        AddNoteColumn(AList);
+        AList.OnCellChange = [ABox](TFileListView*, const TFileListViewCellInfo&, int32_t, int32_t,
+                                    const std::string&, const std::string&, bool&) { ABox(); };
+        if (QLineEdit* editor = TypeIntoFirstNote(AList, "typed")) ACommit(AList, *editor);
+      });
+}
+
+// The host's box in OnSelectFileListItem of a mouse press on the second row; the button
+// is let go of if the view is still there.
+void AskInSelectionOfAPress(TFileListView& AView, const std::function<void()>& ABox) {
+  AView.OnSelectFileListItem = [ABox](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                      const std::string&) { ABox(); };
+  AView.show();
+  const QPointer<QWidget> viewport = AView.viewport();
+  const QPoint row = RowPoint(AView, 1, 30);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, row);
+  if (viewport) QTest::mouseRelease(viewport, Qt::LeftButton, {}, row);
 }
 
 const TDestroyingEvent kDestroyingEvents[] = {
@@ -390,6 +421,40 @@ const TDestroyingEvent kDestroyingEvents[] = {
        AddThreeFiles(AView, ADir);
        ShowListPropertiesWith(AView, RunReadersToTheEnd);
      }},
+    // The view is top-level, the window's parent: the window goes with it, and its loop
+    // returns.
+    {"DeletedByTheHostInsideListProperties", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       ShowListPropertiesWith(AView, ADestroy);
+     }},
+    // The dialog stands on its own and stays open; OK then goes on.
+    {"DeletedByTheHostInsideTheFilterDialogThenOk", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       widget_test::TDialogAnswers answers;
+       answers.Answer([&](QDialog& d) {
+         ADestroy();
+         widget_test::ClickButton(d, "OkButton");
+       });
+       AView.ShowFilterOptionsDialog();
+     }},
+    // The search of a folder among the paths finds a list file, whose folder is searched in
+    // turn: every search stops, and the paths after them wait.
+    {"DeletedByTheHostInsideTheSearchOfAFolderAFoundListNames", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       for (const char* folder : {"outer", "in"})
+         std::filesystem::create_directories(ADir / folder);
+       for (const char* name : {"in/d.txt", "in/e.txt", "f.txt"}) WriteBytes(ADir / name, "text");
+       WriteBytes(ADir / "outer/list.filelist", ADir / "in" + "\n");
+       // The first refresh is the outer folder's.
+       const auto refreshes = std::make_shared<int>(0);
+       AView.SearchProgress = std::make_unique<TProgressRunningOnRefresh>([refreshes, ADestroy] {
+         if (++*refreshes == 2) ADestroy();
+       });
+       AView.AddPaths({ADir / "outer", ADir / "f.txt"}, true);
+       EXPECT_EQ(*refreshes, 2);
+     }},
     // The reader hands its results over while the dialog is open; OK then goes on.
     {"ReadingOutStatusInsideTheFilterDialog", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
@@ -408,7 +473,7 @@ const TDestroyingEvent kDestroyingEvents[] = {
        for (const char* name : {"in/d.txt", "in/e.txt"}) WriteBytes(ADir / name, "text");
        DestroyInReadingOutStatus(AView, ADestroy);
        AddThreeFiles(AView, ADir);
-       AView.SearchProgress = std::make_unique<TProgressRunningEvents>();
+       AView.SearchProgress = std::make_unique<TProgressRunningOnRefresh>();
        AView.AddFolder(ADir / "in");
      }},
     {"SelectFileListItemOfASelection", true,
@@ -490,6 +555,11 @@ const TDestroyingEvent kDestroyingEvents[] = {
          AList.setFocus(Qt::MouseFocusReason);
        });
      }},
+    // Qt's mouse press goes on using the view after the selection.
+    {"ReadingOutStatusInsideAHostsBoxInSelectFileListItemOfAPress", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AskInAHostsBox(AView, ADir, ADestroy, AskInSelectionOfAPress);
+     }},
     // A host that commits the edit itself, outside Qt's delivery, may delete the view at once.
     {"CellChangeDoneOfACommitCalledDirectly", false,
      [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
@@ -558,9 +628,10 @@ INSTANTIATE_TEST_SUITE_P(Events, FileListViewDestroyedInAnEvent,
                            return std::string(AInfo.param.Name);
                          });
 
-// ==== The readers' events around a loop of the view's own
+// ==== The readers' events around a loop of the view's own, or a host's box in its events
 
-// A loop of the view entered as a user enters it, ALoop running inside it.
+// A loop of the view entered as a user enters it, or a host's message box in an event
+// the user raises, ALoop running inside it.
 struct TViewLoop {
   const char* Name;
   void (*Enter)(TFileListView& AView, const std::function<void()>& ALoop);
@@ -570,8 +641,53 @@ void PrintTo(const TViewLoop& ALoop, std::ostream* AOut) {
   *AOut << ALoop.Name;
 }
 
-const TViewLoop kViewLoops[] = {{"RowDrag", DragFirstRow},
-                                {"ListProperties", ShowListPropertiesWith}};
+const TViewLoop kViewLoops[] = {
+    {"RowDrag", DragFirstRow},
+    {"ListProperties", ShowListPropertiesWith},
+    {"HostsBoxInSelectFileListItem", AskInSelectionOfAPress},
+    {"HostsBoxInCheckItem",
+     [](TFileListView& AView, const std::function<void()>& ABox) {
+       AView.SetCheckboxes(true);
+       AView.OnCheckItem = [ABox](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                  const std::string&) { ABox(); };
+       AView.show();
+       QTest::mouseClick(AView.viewport(), Qt::LeftButton, {}, RowPoint(AView, 1, 5));
+     }},
+    {"HostsBoxInDblClickItem",
+     [](TFileListView& AView, const std::function<void()>& ABox) {
+       AView.OpenFileOnDoubleClick = false;
+       AView.OnDblClickItem = [ABox](TFileListView*, int32_t, int32_t, int32_t,
+                                     const std::string&) { ABox(); };
+       AView.show();
+       QTest::mouseDClick(AView.viewport(), Qt::LeftButton, {}, RowPoint(AView, 1, 30));
+     }},
+    // The entry's command runs once the menu has closed.
+    {"HostsBoxInPopUpClick",
+     [](TFileListView& AView, const std::function<void()>& ABox) {
+       AView.PopUpCustomItems = {{42, "Tag it", 0, 0, false, false}};
+       AView.SetShowStandardPopUpMenu(true);
+       AView.OnPopUpClick = [ABox](TFileListView*, int32_t, int32_t, int32_t, int32_t,
+                                   const std::string&) { ABox(); };
+       for (QAction* action : AView.StandardPopUpMenu()->actions())
+         if (action->data().toInt() == flvPopUpCustom) action->trigger();
+       QCoreApplication::processEvents();
+     }},
+    {"HostsBoxInRearrangingDone",
+     [](TFileListView& AView, const std::function<void()>& ABox) {
+       AView.OnRearrangingDone = [ABox](TFileListView*) { ABox(); };
+       AView.selectionModel()->select(AView.model()->index(0, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+       AView.DropSelectedRows(2);
+     }},
+    {"HostsBoxInCellChangeDoneOfEnter",
+     [](TFileListView& AView, const std::function<void()>& ABox) {
+       AddNoteColumn(AView);
+       AView.OnCellChangeDone = [ABox](TFileListView*) { ABox(); };
+       AView.show();
+       if (QLineEdit* editor = TypeIntoFirstNote(AView, "typed"))
+         QTest::keyClick(editor, Qt::Key_Return);
+     }},
+};
 
 class FileListViewOwnLoop : public ::testing::TestWithParam<TViewLoop> {
  protected:
