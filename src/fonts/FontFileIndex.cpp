@@ -39,8 +39,9 @@ int32_t QtWeightTensFromRegular(double AWeight) {
   static constexpr int32_t kSteps[][2] = {{0, 100},   {40, 200},  {50, 300},
                                           {80, 400},  {100, 500}, {180, 600},
                                           {200, 700}, {205, 800}, {210, 900}};
-  // Qt reads the weight as a whole number, as fontconfig hands it out.
-  const int32_t fc = static_cast<int32_t>(std::clamp(AWeight, 0.0, 1000.0));
+  // Qt reads the weight as a whole number, as fontconfig hands it out; one that
+  // is no number (a broken cache) counts as 0.
+  const int32_t fc = AWeight >= 0 ? static_cast<int32_t>(std::min(AWeight, 1000.0)) : 0;
   int32_t qt = 900;
   for (size_t i = 1; i < std::size(kSteps); ++i) {
     if (fc <= kSteps[i][0]) {

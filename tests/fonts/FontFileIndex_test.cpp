@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <cmath>
 #include <filesystem>
 
 #include "fonts/FontTestEnv.h"
@@ -49,6 +50,8 @@ TEST(ResolveFontFamilies, PicksTheFaceAStylelessFontSelects) {
       Face("Mono-Medium.ttf", {"Mono"}, 0, 100),
       Face("Near-380.ttf", {"Near"}, 0, 75),
       Face("Near-415.ttf", {"Near"}, 0, 83),
+      // A weight that is no number is still ranked.
+      Face("NoWeight.ttf", {"No Weight"}, 0, std::nan("")),
       Face("Twin/a.ttf", {"Twin"}),
       Face("Twin/b.ttf", {"Twin"}),
       // A collection's second face and variable fonts are not loaded from the file.
@@ -107,6 +110,7 @@ TEST(ResolveFontFamilies, PicksTheFaceAStylelessFontSelects) {
       {"Heavy", "Heavy.ttf"},
       {"Book", "Book.ttf"},
       {"Tie", "Tie-Light.ttf"},
+      {"No Weight", "NoWeight.ttf"},
       {"Dup", "Dup.ttf"},
       {"Times", "urw/Times-Bold.pfb"},
       {"Serif", "otf/Serif-Roman.otf"},
