@@ -444,18 +444,13 @@ constexpr size_t kLeastAgreeingProbes = 2;
 
 // The same line to the bit: glyph pictures, or the path point by point.
 bool SameLine(const TLineOutline& A, const TLineOutline& B) {
+  // QPainterPath's own comparison allows a little, which a page could show.
   if (A.Ascent != B.Ascent || A.Height != B.Height || A.Width != B.Width ||
-      A.Path.elementCount() != B.Path.elementCount() || A.Glyphs.size() != B.Glyphs.size())
+      A.Glyphs != B.Glyphs || A.Path.elementCount() != B.Path.elementCount())
     return false;
   for (int i = 0; i < A.Path.elementCount(); ++i) {
     const QPainterPath::Element a = A.Path.elementAt(i), b = B.Path.elementAt(i);
     if (a.type != b.type || a.x != b.x || a.y != b.y) return false;
-  }
-  for (size_t i = 0; i < A.Glyphs.size(); ++i) {
-    const TGlyphCoverage &a = A.Glyphs[i], &b = B.Glyphs[i];
-    if (a.Left != b.Left || a.Top != b.Top || a.Width != b.Width || a.Height != b.Height ||
-        a.Alpha != b.Alpha)
-      return false;
   }
   return true;
 }

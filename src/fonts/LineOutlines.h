@@ -32,6 +32,7 @@ struct TGlyphCoverage {
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<uint8_t> Alpha;
+  bool operator==(const TGlyphCoverage&) const = default;
 };
 
 // How Qt's raster engine draws a line on a picture from its glyph cache: glyph

@@ -246,6 +246,17 @@ void DragFirstRow(TFileListView& AView, const std::function<void()>& ALoop) {
   EXPECT_EQ(drags, 1) << "no drag was started";
 }
 
+// The filter dialog, ALoop running inside it before OK.
+void ShowFilterDialogWith(TFileListView& AView, const std::function<void()>& ALoop) {
+  widget_test::TDialogAnswers answers;
+  answers.Answer([&](QDialog& d) {
+    ALoop();
+    widget_test::ClickButton(d, "OkButton");
+  });
+  AView.ShowFilterOptionsDialog();
+  EXPECT_EQ(answers.Shown, 1);
+}
+
 // The list properties window, ALoop being its loop.
 void ShowListPropertiesWith(TFileListView& AView, const std::function<void()>& ALoop) {
   widget_test::TDialogAnswers answers;
@@ -432,12 +443,7 @@ const TDestroyingEvent kDestroyingEvents[] = {
     {"DeletedByTheHostInsideTheFilterDialogThenOk", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
        AddThreeFiles(AView, ADir);
-       widget_test::TDialogAnswers answers;
-       answers.Answer([&](QDialog& d) {
-         ADestroy();
-         widget_test::ClickButton(d, "OkButton");
-       });
-       AView.ShowFilterOptionsDialog();
+       ShowFilterDialogWith(AView, ADestroy);
      }},
     // The search of a folder among the paths finds a list file, whose folder is searched in
     // turn: every search stops, and the paths after them wait.
@@ -460,12 +466,7 @@ const TDestroyingEvent kDestroyingEvents[] = {
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
        DestroyInReadingOutStatus(AView, ADestroy);
        AddThreeFiles(AView, ADir);
-       widget_test::TDialogAnswers answers;
-       answers.Answer([](QDialog& d) {
-         RunEventsUntil([] { return true; }, "the reader never ended");
-         widget_test::ClickButton(d, "OkButton");
-       });
-       AView.ShowFilterOptionsDialog();
+       ShowFilterDialogWith(AView, RunReadersToTheEnd);
      }},
     {"ReadingOutStatusInsideAFolderSearchsRefresh", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
