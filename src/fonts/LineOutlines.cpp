@@ -36,7 +36,8 @@ bool LaidOutAsOneLatinRun(char16_t AChar) {
 // the page is painted, few enough to hold little memory.
 constexpr size_t kLookAhead = 64;
 constexpr int32_t kMaxPixelSize = 0xFFFF;
-// 1/64 pixel, Qt's own unit, and a little for the flattening of curves.
+// How far contour bounds may lie apart: 1/64 pixel, Qt's own unit, and a
+// little for the flattening of curves. Points inside a contour are not compared.
 constexpr double kProbeTolerance = 1.0 / 64 + 1e-6;
 // Kerned pairs and letters whose advances round in both directions.
 constexpr char kProbeText[] = "AVATAR Wa To Ty, Example Text fi 1,5";

@@ -84,11 +84,14 @@ std::optional<TLineOutline> OutlineLineFromFile(const std::string& AFile, int32_
 void DrawLineOnPicture(QImage& APicture, int32_t AX, int32_t ABaseline, const TLineOutline& ALine,
                        QRgb AColor);
 
-// The modes under which a probe line from AFile has the shapes, to 1/64 pixel,
-// of Qt's QPainterPath::addText and the ascent and height of QFontMetrics for
-// the family AFamily at APixelSize, in the order they are tried; none when no
-// mode does. A font can agree under several, such as a monospaced one whose
-// advances are whole pixels anyway. Loads one Qt font engine: GUI thread.
+// The modes under which a probe line from AFile has, to 1/64 pixel, the
+// contour bounds of Qt's QPainterPath::addText and the ascent and height of
+// QFontMetrics for the family AFamily at APixelSize, in the order they are
+// tried; none when no mode does. Only each contour's bounds are compared:
+// points inside a contour may lie apart from Qt's, as some TrueType glyphs'
+// do by a few device pixels at printer resolutions. A font can agree under
+// several, such as a monospaced one whose advances are whole pixels anyway.
+// Loads one Qt font engine: GUI thread.
 std::vector<TAdvanceMode> QtAdvanceModes(const std::string& AFamily, const std::string& AFile,
                                          int32_t APixelSize);
 // The first of them.
