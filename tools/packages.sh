@@ -1,5 +1,5 @@
-# Installs the Debian packages that the build and the tests need, only those missing.
-# Sourced by ./run and ./test.
+# Installs the Debian packages that the build and the tests need, only those missing, and
+# configures a build folder only where needed. Sourced by ./run and ./test.
 quendel_packages=(
   cmake ninja-build ccache g++ clang libclang-rt-14-dev lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -20,9 +20,14 @@ quendel_packages=(
 )
 
 quendel_install_missing() {
-  local missing=() pkg
+  # One dpkg-query for all of them: one process a package costs seconds at every start.
+  local installed=() missing=() pkg
+  mapfile -t installed < <(dpkg-query -W -f='${Package} ${Status}\n' "${quendel_packages[@]}" 2>/dev/null |
+    awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }')
+  declare -A have=()
+  for pkg in "${installed[@]}"; do have[$pkg]=1; done
   for pkg in "${quendel_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    [ -n "${have[$pkg]:-}" ] || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -31,4 +36,20 @@ quendel_install_missing() {
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures build folder $1 with the CMake arguments that follow, only where it
+# was not configured with these same arguments: a configured folder's build
+# files run CMake again themselves when a CMakeLists.txt changes.
+quendel_configure() {
+  local build=$1
+  shift
+  local stamp="$build/.quendel-configure-args" args
+  args=$(printf '%s\n' "$@")
+  if [ -f "$build/build.ninja" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$args" ]; then
+    return 0
+  fi
+  rm -f "$stamp"
+  cmake -S . -B "$build" "$@"
+  printf '%s\n' "$args" >"$stamp"
 }
