@@ -23,6 +23,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -47,7 +48,6 @@ class TCodeForm : public QDialog {
   int32_t TextWidth(const std::string& AText) const {
     return fontMetrics().horizontalAdvance(ToQString(AText));
   }
-  int32_t TextHeight() const { return fontMetrics().height(); }
 
   // Anchored children follow the form's right and bottom edges.
   void Anchor(QWidget* AChild, bool AStretch) {
@@ -126,6 +126,21 @@ int32_t MaxLineWidth(const TCodeForm& AForm, const TStrArray& ALines, int32_t AE
   return w;
 }
 
+// The greatest height of the rows as drawn in AFont, and never less than its
+// own: glyphs the font lacks (CJK under a Latin interface font) come from a
+// fallback font whose rows are taller.
+int32_t LineHeight(const QFont& AFont, const TStrArray& ARows) {
+  int32_t height = QFontMetrics(AFont).height();
+  for (const std::string& row : ARows) {
+    QTextLayout layout(ToQString(row), AFont);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();  // one line: the row has no width to wrap at
+    height = std::max(height, static_cast<int32_t>(std::ceil(line.height())));
+  }
+  return height;
+}
+
 // Room left around a box for the window manager's frame (title bar and borders).
 constexpr QSize kFrameRoom(16, 48);
 
@@ -146,8 +161,6 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
   const QFontMetrics fm(AFont);
   const int32_t boxWidth = std::min(area.width() - kFrameRoom.width(), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
-  const auto maxRows = static_cast<size_t>(
-      std::max(1, (area.height() - kFrameRoom.height() - AChrome.height()) / fm.height()));
   TFittedText fitted;
   TStrArray& rows = fitted.Rows;
   for (const std::string& line : ALines) {
@@ -173,6 +186,8 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
     }
     layout.endLayout();
   }
+  const auto maxRows = static_cast<size_t>(std::max(
+      1, (area.height() - kFrameRoom.height() - AChrome.height()) / LineHeight(AFont, rows)));
   if (rows.size() > maxRows) {
     const size_t head = maxRows / 2, tail = maxRows - 1 - head;
     rows.erase(rows.begin() + static_cast<ptrdiff_t>(head),
@@ -240,7 +255,7 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
                   QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight))
           .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 330) + shift;
-  const int32_t lh = form.TextHeight();
+  const int32_t lh = LineHeight(form.font(), rows);
   const auto count = static_cast<int32_t>(rows.size());
   QLabel* text = AddTextLabel(form, rows == lines ? AText : JoinRows(rows), cw - shift, count, lh);
   text->move(kDialogMargin + shift, kDialogMargin);
@@ -319,7 +334,7 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
   TStrArray lines;
   SplitLines(lines, prompt);
   int32_t cw = MaxLineWidth(form, lines, 50, 300);
-  const int32_t lh = form.TextHeight();
+  const int32_t lh = LineHeight(form.font(), lines);
   if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
 
   const auto lineCount = static_cast<int32_t>(lines.size());
@@ -460,7 +475,7 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
                                                    kDialogButtonHeight))
                              .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 350);
-  const int32_t lh = form.TextHeight();
+  const int32_t lh = LineHeight(form.font(), rows);
   const auto count = static_cast<int32_t>(rows.size());
   AddTextLabel(form, JoinRows(rows), cw, count, lh);
 

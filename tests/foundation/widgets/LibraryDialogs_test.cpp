@@ -41,6 +41,15 @@ class LibraryDialogsTest : public ::testing::Test {
     return QFontMetrics(d.font()).horizontalAdvance(ToQString(s));
   }
   static int Lh(QDialog& d) { return QFontMetrics(d.font()).height(); }
+  // The whole frame on the screen's free area, and every button inside the box.
+  static void ExpectOnScreenWithButtonsInside(QDialog& d) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = d.frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
+    for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+      EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+          << FromQString(b->objectName());
+  }
 
   widget_test::TDialogAnswers answers;
 };
@@ -258,21 +267,81 @@ TEST_F(LibraryDialogsTest, EveryBoxWithALongPathFitsTheScreen) {
       {"toolkit question", "bt_yes",
        [](const std::string& t) { StandardQuestionDialog("Q", t, "Yes", "No", "Cancel"); }},
   };
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   for (const TLongTextBox& box : boxes)
     for (const std::string& text : texts) {
       SCOPED_TRACE(std::string(box.Name) + ": " + text.substr(0, 20));
       Answer([&](QDialog& d) {
-        const QRect frame = d.frameGeometry();
-        EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
-        for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
-          EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
-              << FromQString(b->objectName());
+        ExpectOnScreenWithButtonsInside(d);
         ClickButton(d, box.Button);
       });
       box.Show(text);
     }
   EXPECT_EQ(answers.Shown, 8);
+}
+
+// The interface font has no Japanese glyphs: those rows come from a fallback font, and are
+// taller than the interface font's own rows.
+const std::string kJapaneseMessage =
+    "このファイルを作成できませんでした。\n/home/quendel/Documents/fonts.html\n"
+    "プログラムにフォルダへの書き込み権限がない可能性があります";
+
+std::string LongJapaneseMessage() {
+  std::string text = "次のファイルを作成できませんでした。";
+  for (int i = 0; i < 60; ++i) text += "\n/home/quendel/フォント一覧" + std::to_string(i) + ".html";
+  return text + "\nプログラムにフォルダへの書き込み権限がない可能性があります";
+}
+
+struct TJapaneseBox {
+  const char* Name;
+  const char* Label;   // the label that shows the text
+  const char* Button;  // the button that closes the box
+  std::string Text;
+  bool Cut;  // rows left out for the screen
+  std::function<void(const std::string&)> Show;
+};
+
+// Every row is shown whole, the controls stand below the text, and the box on the screen.
+TEST_F(LibraryDialogsTest, JapaneseBoxesShowTheirLastRowWhole) {
+  const auto message = [](const std::string& t) { ShowMessageDialog("エラー", t, "OK"); };
+  const auto question = [](const std::string& t) {
+    CustomQuestionDialog("確認", t, "はい", "いいえ", "キャンセル", "すべてのファイル");
+  };
+  const TJapaneseBox boxes[] = {
+      {"message", "lb_text", "bt_ok", kJapaneseMessage, false, message},
+      {"message, cut", "lb_text", "bt_ok", LongJapaneseMessage(), true, message},
+      {"own question", "lb_text", "bt_yes", kJapaneseMessage, false, question},
+      {"own question, cut", "lb_text", "bt_yes", LongJapaneseMessage(), true, question},
+      {"toolkit question, cut", "qt_msgbox_label", "bt_yes", LongJapaneseMessage(), true,
+       [](const std::string& t) { StandardQuestionDialog("確認", t, "はい", "いいえ"); }},
+      {"input", "lb_prompt", "bt_cancel", kJapaneseMessage, false,
+       [](const std::string& t) {
+         std::string result;
+         InputTextDialog(result, "名前", t, "OK", "キャンセル", "");
+       }},
+  };
+  for (const TJapaneseBox& box : boxes) {
+    SCOPED_TRACE(box.Name);
+    Answer([&](QDialog& d) {
+      auto* label = d.findChild<QLabel*>(QString::fromLatin1(box.Label));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text().contains(u'\u2026'), box.Cut);
+      // Else the fallback font is missing, and the rows are no taller than the font's own.
+      const int rows = static_cast<int>(label->text().count(u'\n')) + 1;
+      EXPECT_GT(label->heightForWidth(label->width()), rows * Lh(d));
+      EXPECT_LE(label->heightForWidth(label->width()), label->height());
+      const int textBottom = label->mapTo(&d, QPoint(0, label->height())).y();
+      QList<QWidget*> controls;
+      for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) controls << b;
+      for (QLineEdit* e : d.findChildren<QLineEdit*>()) controls << e;
+      for (const QWidget* c : controls)
+        if (c->isVisibleTo(&d))
+          EXPECT_GE(c->mapTo(&d, QPoint(0, 0)).y(), textBottom) << FromQString(c->objectName());
+      ExpectOnScreenWithButtonsInside(d);
+      ClickButton(d, box.Button);
+    });
+    box.Show(box.Text);
+  }
+  EXPECT_EQ(answers.Shown, 6);
 }
 
 TEST_F(LibraryDialogsTest, AskYesNoIsTrueOnlyForYes) {
