@@ -51,19 +51,20 @@ TStoredPlacement ReadWindowPlacement(const TDocINI& ADocument, const TScreenInfo
     if (AScreen.MonitorCount > 1 || (int64_t{v} + 50 < AScreenExtent && int64_t{v} > -50)) return v;
     return std::nullopt;
   };
-  // A window far larger than the screen gets no backing store from the toolkit and
-  // stays black; at the screen's size the too-big rule still maximises it.
-  const auto size = [&](const char* AKey, int32_t AScreenExtent) -> std::optional<int32_t> {
+  // A window far larger than the desktop gets no backing store from the toolkit and
+  // stays black; at the desktop's size the too-big rule still maximises it. Not the
+  // current screen: before the window moves to its place that is the primary one.
+  const auto size = [&](const char* AKey, int32_t ADesktopExtent) -> std::optional<int32_t> {
     int32_t v = 0;
     if (!ADocument.TryReadInteger(kWindowSizeSection, AKey, v)) return std::nullopt;
     v = ScaleStoredSize(v, AInitialized, APixelsPerInch);
     if (v < 1) return std::nullopt;
-    if (AScreenExtent > 0) v = std::min(v, AScreenExtent);
+    if (ADesktopExtent > 0) v = std::min(v, ADesktopExtent);
     return v;
   };
   p.Top = position("top", AScreen.Height);
   p.Left = position("left", AScreen.Width);
-  p.Width = size("width", AScreen.Width);
-  p.Height = size("height", AScreen.Height);
+  p.Width = size("width", AScreen.DesktopWidth);
+  p.Height = size("height", AScreen.DesktopHeight);
   return p;
 }

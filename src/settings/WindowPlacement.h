@@ -39,6 +39,9 @@ struct TScreenInfo {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t MonitorCount = 1;
+  // The whole desktop, the union of all monitors (on one, the screen itself).
+  int32_t DesktopWidth = 0;
+  int32_t DesktopHeight = 0;
 };
 
 // What a document asks to apply; a value left empty is not applied.
@@ -53,6 +56,7 @@ struct TStoredPlacement {
 // more than 50 pixels inside the screen's height or width and less than 50
 // beyond its top or left edge (a window out of reach is not restored);
 // "width" and "height" are scaled by ScaleStoredSize, sizes below 1 are
-// dropped and sizes beyond the screen's width or height cut to it.
+// dropped and sizes beyond the desktop's width or height cut to it (a window
+// kept on a larger monitor keeps its size).
 TStoredPlacement ReadWindowPlacement(const TDocINI& ADocument, const TScreenInfo& AScreen,
                                      bool AInitialized, int32_t APixelsPerInch);

@@ -76,8 +76,10 @@ TEST(WindowPlacement, WrittenKeys) {
 }
 
 TEST(WindowPlacement, ReadKeysAreCheckedOneByOne) {
-  const TScreenInfo one{1920, 1080, 1};
-  const TScreenInfo two{1920, 1080, 2};
+  const TScreenInfo one{1920, 1080, 1, 1920, 1080};
+  const TScreenInfo two{1920, 1080, 2, 3840, 1080};
+  // A laptop's screen, the current one, with a larger monitor to its right.
+  const TScreenInfo laptop{1366, 768, 2, 3926, 1440};
   const auto read = [](const std::string& AText, const TScreenInfo& AScreen, bool AInit = true,
                        int32_t ADpi = 96) {
     TDocINI doc;
@@ -124,13 +126,24 @@ TEST(WindowPlacement, ReadKeysAreCheckedOneByOne) {
   EXPECT_FALSE(p.Width);
   EXPECT_FALSE(p.Height);
 
-  // Beyond the screen a size is cut to it; up to it, kept.
-  p = read("[windowsize]\nwidth=65535\nheight=32768\n", one);
-  EXPECT_EQ(p.Width, 1920);
-  EXPECT_EQ(p.Height, 1080);
-  p = read("[windowsize]\nwidth=1920\nheight=1079\n", one);
-  EXPECT_EQ(p.Width, 1920);
-  EXPECT_EQ(p.Height, 1079);
+  // Beyond the desktop a size is cut to it; up to it, kept, also where it is
+  // larger than the current screen.
+  const struct {
+    const char* Text;
+    const TScreenInfo& Screen;
+    int32_t Width, Height;
+  } sizes[] = {
+      {"[windowsize]\nwidth=65535\nheight=32768\n", one, 1920, 1080},
+      {"[windowsize]\nwidth=1920\nheight=1079\n", one, 1920, 1079},
+      {"[windowsize]\nwidth=1800\nheight=1200\n", laptop, 1800, 1200},
+      {"[windowsize]\nwidth=65535\nheight=32768\n", laptop, 3926, 1440},
+  };
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(testing::Message() << c.Text << "on a screen " << c.Screen.Width << " wide");
+    p = read(c.Text, c.Screen);
+    EXPECT_EQ(p.Width, c.Width);
+    EXPECT_EQ(p.Height, c.Height);
+  }
 
   EXPECT_EQ(read("[windowsize]\nwidth=900\n", one, false, 144).Width, 600);
   EXPECT_EQ(read("[windowsize]\nwidth=900\n", one, true, 144).Width, 900);

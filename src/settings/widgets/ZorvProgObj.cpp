@@ -559,6 +559,8 @@ TScreenInfo ScreenOf(const QWidget* AForm) {
   if (screen) {
     info.Width = screen->geometry().width();
     info.Height = screen->geometry().height();
+    info.DesktopWidth = screen->virtualSize().width();
+    info.DesktopHeight = screen->virtualSize().height();
   }
   info.MonitorCount = static_cast<int32_t>(QGuiApplication::screens().size());
   return info;

@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
 #include "app/ProgramTexts.h"
 #include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
@@ -386,6 +388,72 @@ TEST_F(ZorvProgObjTest, StoredSizeBeyondTheScreenIsCutToItBeforeTheWindowShows) 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
   EXPECT_TRUE(screen->availableGeometry().contains(Window->frameGeometry()))
       << Window->frameGeometry().width() << "x" << Window->frameGeometry().height();
+}
+
+// A laptop's screen with a larger monitor to its right. Qt reads its screens once per
+// process, so these run in a child process that the test after them starts.
+class ZorvProgObjTwoScreensTest : public ZorvProgObjTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QUENDEL_TWO_SCREENS"))
+      GTEST_SKIP() << "started by AWindowOnTheLargerOfTwoScreensKeepsItsSize";
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->virtualSize(), QSize(3926, 1440));
+  }
+};
+
+// The size is bounded by the desktop, not by the primary screen the window stands on
+// before it moves to its place.
+TEST_F(ZorvProgObjTwoScreensTest, DISABLED_AWindowKeptOnTheMonitorShowsAndIsSavedAtItsSize) {
+  // Stored in another order than the program writes, so that only a saved file matches.
+  WriteUserFile("start.qns", "[settings]\nautosave=1\n[windowsize]\nmaximized=0\nwidth=1800\n"
+                             "height=1200\nleft=1500\ntop=100\n");
+  ASSERT_TRUE(SP->Init());
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  EXPECT_FALSE(Window->windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_EQ(Window->pos(), QPoint(1500, 100));
+  EXPECT_EQ(Window->width(), 1800);
+  EXPECT_EQ(Window->height(), 1200);
+  EXPECT_EQ(Window->screen()->name(), QStringLiteral("monitor"));
+  EXPECT_TRUE(Window->close());
+  const std::string saved = ReadBytes(UserFolder() + "start.qns");
+  EXPECT_NE(saved.find("\ntop=100\nleft=1500\nwidth=1800\nheight=1200\n"), std::string::npos)
+      << saved;
+}
+
+// Beyond the whole desktop a size is still cut, and the too-big rule maximises the window.
+TEST_F(ZorvProgObjTwoScreensTest, DISABLED_ASizeBeyondTheDesktopIsCutToItAndMaximised) {
+  WriteUserFile("start.qns", "[windowsize]\nmaximized=0\nwidth=65535\nheight=32768\n");
+  ASSERT_TRUE(SP->Init());
+  ASSERT_LE(Window->width(), 3926);
+  ASSERT_LE(Window->height(), 1440);
+  EXPECT_TRUE(Window->windowState().testFlag(Qt::WindowMaximized));
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  EXPECT_TRUE(Window->screen()->availableGeometry().contains(Window->frameGeometry()))
+      << Window->frameGeometry().width() << "x" << Window->frameGeometry().height();
+}
+
+TEST(ZorvProgObjScreens, AWindowOnTheLargerOfTwoScreensKeepsItsSize) {
+  TTempFolder folder;
+  const std::string screens = folder / "screens.json";
+  WriteBytes(screens,
+             R"({"screens": [
+  {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "monitor", "x": 1366, "y": 0, "width": 2560, "height": 1440,
+   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
+)");
+  int status = -1;
+  const std::string log = CommandOutput(
+      "QUENDEL_TWO_SCREENS=1 QT_QPA_PLATFORM='offscreen:configfile=" + screens + "' /proc/" +
+          std::to_string(getpid()) +
+          "/exe --gtest_also_run_disabled_tests "
+          "--gtest_filter='ZorvProgObjTwoScreensTest.DISABLED_*' 2>&1",
+      &status);
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("[  PASSED  ] 2 tests."), std::string::npos) << log;
 }
 
 TEST_F(ZorvProgObjTest, StandardMenusWithDividersAndProfiles) {
