@@ -1,8 +1,10 @@
 // The catalogue and the font list over 3,000 installed fonts: loading with the
 // first paint, classifying every font on the threads and, beside it, one at a
 // time (with the number of fonts whose values differ, which must be 0), a
-// filter change to the repainted list, scrolling by one screen, and the wait of the
-// first class filter, which is when the catalogue is first measured. For a cold
+// filter change to the repainted list, scrolling by one screen, a repaint at the
+// default spacings and at spacings that make items 0 px tall or less (-100, as a user
+// may type them), each at two list heights, and the wait of the first class filter,
+// which is when the catalogue is first measured. For a cold
 // figure run one row per process (--benchmark_filter). The fonts are renamed copies of the DejaVu and
 // Liberation fonts in a private fontconfig set-up whose cache is built before
 // any timing.
@@ -211,6 +213,37 @@ void BM_ScrollOneScreen(benchmark::State& state) {
   state.counters["step"] = s.box->PageStep();
 }
 
+// Arguments: the spacing between items, the one inside them, the list's height.
+void BM_RepaintAtSpacings(benchmark::State& state) {
+  ListSetup& s = Loaded();
+  const QSize oldSize = s.box->size();
+  const TFontListBoxOnDataProc onData = s.box->OnData;
+  int64_t calls = 0;
+  s.box->OnData = [&](TFontListBox* ABox, std::string& AName, std::string& AText,
+                      std::string& ASub, TFontStyles& AStyles, int32_t AIndex) {
+    ++calls;
+    onData(ABox, AName, AText, ASub, AStyles, AIndex);
+  };
+  s.box->resize(oldSize.width(), static_cast<int>(state.range(2)));
+  s.box->verticalScrollBar()->setValue(0);
+  QElapsedTimer change;
+  change.start();
+  s.box->SetSpacingBetweenItems(static_cast<int32_t>(state.range(0)));
+  s.box->SetSpacingInItems(static_cast<int32_t>(state.range(1)));
+  s.Paint();
+  s.Paint();  // the second paint measures the items at the end for the scroll range
+  state.counters["change_and_two_paints_ms"] = static_cast<double>(change.nsecsElapsed()) / 1e6;
+  calls = 0;
+  for (auto _ : state) s.Paint();
+  state.counters["list_height_px"] = s.box->viewport()->height();
+  state.counters["on_data_per_paint"] =
+      static_cast<double>(calls) / static_cast<double>(state.iterations());
+  s.box->OnData = onData;
+  s.box->SetSpacingBetweenItems(8);
+  s.box->SetSpacingInItems(4);
+  s.box->resize(oldSize);
+}
+
 }  // namespace
 
 // Cold runs first: Qt keeps fonts it has loaded, so later runs would be warm.
@@ -219,6 +252,14 @@ BENCHMARK(BM_ClassifyAllFonts)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstClassFilter)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChangeToRepaint)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneScreen)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintAtSpacings)
+    ->ArgNames({"between", "inner", "height"})
+    ->Args({8, 4, 240})
+    ->Args({8, 4, 600})
+    ->Args({-100, -100, 240})
+    ->Args({-100, -100, 600})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The flags first: --help prints the usage without making the fonts.

@@ -32,6 +32,13 @@ int64_t UsableSpacing(int32_t ASpacing) {
   return std::clamp<int64_t>(ASpacing, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+// What an item takes of the list when counting how many fill it: spacings may
+// make an item 0 px tall or less, drawn where it is, yet it counts a pixel, so
+// that painting, hit testing and scrolling reach the list's bottom.
+int64_t CountedHeight(int64_t AHeight) {
+  return std::max<int64_t>(AHeight, 1);
+}
+
 int32_t SaturatedInt(int64_t AValue) {
   return static_cast<int32_t>(std::clamp<int64_t>(AValue, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
@@ -216,7 +223,7 @@ void TFontListBox::ScrollIntoView(int32_t AIndex) {
     int32_t lastVisible = -1;
     bool allFit = true;
     for (int32_t i = FTopIndex; i < FCount; ++i) {
-      sum += FItems[static_cast<size_t>(i)].Height;
+      sum += CountedHeight(FItems[static_cast<size_t>(i)].Height);
       if (sum > h) {
         allFit = false;
         break;
@@ -233,7 +240,7 @@ void TFontListBox::ScrollIntoView(int32_t AIndex) {
 int32_t TFontListBox::ItemAtY(int32_t AY) const {
   int64_t sum = 0;
   for (int32_t i = FTopIndex; i < FCount; ++i) {
-    sum += FItems[static_cast<size_t>(i)].Height;
+    sum += CountedHeight(FItems[static_cast<size_t>(i)].Height);
     if (sum > AY) return i;
   }
   return -1;
@@ -287,7 +294,7 @@ void TFontListBox::paintEvent(QPaintEvent*) {
         item.Height = SaturatedInt(between * 2 + (FShowFont ? fm.height() * lines + inner : 0) +
                                    FSubTitleBlockHeight);
       }
-      sum += item.Height;
+      sum += CountedHeight(item.Height);
       if (sum > H) break;
       ++FFittingCount;
     }
@@ -311,6 +318,7 @@ void TFontListBox::paintEvent(QPaintEvent*) {
   };
 
   int64_t y = 0;
+  int64_t filled = 0;  // y, with every item counted at least a pixel
   for (int32_t i = FTopIndex; i < FCount; ++i) {
     TFontListBoxItemInfoRec& item = FItems[static_cast<size_t>(i)];
     const int64_t top = y;
@@ -353,7 +361,8 @@ void TFontListBox::paintEvent(QPaintEvent*) {
     }
     y += between;
     item.Height = SaturatedInt(y - top);
-    if (y > H) {
+    filled += CountedHeight(y - top);
+    if (filled > H) {
       // An item taller than the list would make the step 0 or negative and
       // turn Page Up and Page Down around.
       verticalScrollBar()->setPageStep(std::max(1, i - FTopIndex - 1));

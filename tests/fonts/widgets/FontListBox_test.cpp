@@ -499,6 +499,7 @@ const TSpacingCase kSpacingCases[] = {
     {"BetweenMax", kIntMax, 4},      {"BetweenMin", kIntMin, 4},      {"InnerMax", 8, kIntMax},
     {"InnerMin", 8, kIntMin},        {"BothMax", kIntMax, kIntMax},   {"BothMin", kIntMin, kIntMin},
     {"MaxAndMin", kIntMax, kIntMin}, {"MinAndMax", kIntMin, kIntMax},
+    {"BetweenTyped", -100, 4},
 };
 
 void PrintTo(const TSpacingCase& ACase, std::ostream* AOut) {
@@ -529,6 +530,34 @@ TEST_P(FontListBoxSpacingTest, SpacingsAtTheLimitsPaintWithoutOverflow) {
   Wheel(-120);
   Paint();
   EXPECT_EQ(box.ItemIndex(), 0);
+}
+
+// Items of no height or less still fill the list a pixel each: a paint asks for no
+// more items than the list has rows of pixels, the scroll range ends as far back, and
+// clicks and selected items land among the items a paint asks for.
+TEST_P(FontListBoxSpacingTest, PaintAsksOnlyForTheItemsThatFit) {
+  const TSpacingCase& c = GetParam();
+  box.SetSpacingBetweenItems(c.Between);
+  box.SetSpacingInItems(c.Inner);
+  Paint();  // lays the viewport out
+  const int32_t h = box.viewport()->height();
+  box.SetCount(1000);
+  ASSERT_LT(h + 1, box.Count());
+  Paint();
+  EXPECT_LE(dataCalls, h + 1);
+  Paint();  // measures the items at the end
+  EXPECT_LE(box.FittingCount(), h);
+  dataCalls = 0;
+  Paint();
+  EXPECT_LE(dataCalls, h + 1);
+  const int32_t hit = box.ItemAtY(h - 1);
+  EXPECT_GE(hit, 0);
+  EXPECT_LE(hit, h);
+  box.SelectIndex(500, true);
+  EXPECT_LE(box.TopIndex(), 500);
+  EXPECT_GE(box.TopIndex() + h, 500);
+  EXPECT_EQ(box.SpacingBetweenItems(), c.Between);
+  EXPECT_EQ(box.SpacingInItems(), c.Inner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FontListBoxSpacingTest, ::testing::ValuesIn(kSpacingCases),
