@@ -246,15 +246,23 @@ void DragFirstRow(TFileListView& AView, const std::function<void()>& ALoop) {
   EXPECT_EQ(drags, 1) << "no drag was started";
 }
 
-// The filter dialog, ALoop running inside it before OK.
-void ShowFilterDialogWith(TFileListView& AView, const std::function<void()>& ALoop) {
+// A dialog of the view AShow opens, ALoop running inside it before its buttons AButtons
+// are clicked in turn.
+void ShowDialogWith(TFileListView& AView, void (TFileListView::*AShow)(),
+                    const std::function<void()>& ALoop,
+                    const std::vector<const char*>& AButtons) {
   widget_test::TDialogAnswers answers;
   answers.Answer([&](QDialog& d) {
     ALoop();
-    widget_test::ClickButton(d, "OkButton");
+    for (const char* button : AButtons) widget_test::ClickButton(d, button);
   });
-  AView.ShowFilterOptionsDialog();
+  (AView.*AShow)();
   EXPECT_EQ(answers.Shown, 1);
+}
+
+// The filter dialog, ALoop running inside it before OK.
+void ShowFilterDialogWith(TFileListView& AView, const std::function<void()>& ALoop) {
+  ShowDialogWith(AView, &TFileListView::ShowFilterOptionsDialog, ALoop, {"OkButton"});
 }
 
 // The list properties window, ALoop being its loop.
@@ -460,6 +468,13 @@ const TDestroyingEvent kDestroyingEvents[] = {
        });
        AView.AddPaths({ADir / "outer", ADir / "f.txt"}, true);
        EXPECT_EQ(*refreshes, 2);
+     }},
+    // The dialog stands on its own and stays open; Reset then uses nothing of the view.
+    {"DeletedByTheHostInsideTheColumnsDialogThenResetAndCancel", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       ShowDialogWith(AView, &TFileListView::ShowColumnsDialog, ADestroy,
+                      {"ResetButton", "CancelButton"});
      }},
     // The reader hands its results over while the dialog is open; OK then goes on.
     {"ReadingOutStatusInsideTheFilterDialog", false,
