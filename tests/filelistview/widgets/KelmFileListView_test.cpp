@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -319,6 +320,18 @@ void AskInSelectionOfAPress(TFileListView& AView, const std::function<void()>& A
   if (viewport) QTest::mouseRelease(viewport, Qt::LeftButton, {}, row);
 }
 
+// A host's message box: a loop of its own, in which a timer of the host's runs AStep.
+void RunAHostsBox(const std::function<void()>& AStep) {
+  QEventLoop box;
+  QTimer::singleShot(0, &box, [&] {
+    AStep();
+    // Queued behind what AStep posted (a deferred deletion): Qt has dealt with that inside
+    // the box by the time it closes.
+    QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  box.exec();
+}
+
 const TDestroyingEvent kDestroyingEvents[] = {
     {"AddingDoneAtFinishAdding", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
@@ -535,6 +548,21 @@ const TDestroyingEvent kDestroyingEvents[] = {
        AView.selectionModel()->select(AView.model()->index(0, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
        AView.DropSelectedRows(2);
+     }},
+    // The host's timer calls deleteLater while its box is open: Qt's mouse press goes on
+    // using the view after the selection.
+    {"SelectFileListItemOfAPressWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AskInSelectionOfAPress(AView, [ADestroy] { RunAHostsBox(ADestroy); });
+     }},
+    // The same in a drop, which runs inside the drag's loop, inside Qt's mouse move: that
+    // goes on using the view after the drag.
+    {"RearrangingDoneOfADropWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.OnRearrangingDone = [ADestroy](TFileListView*) { RunAHostsBox(ADestroy); };
+       DragFirstRow(AView, [&AView] { AView.DropSelectedRows(2); });
      }},
     {"CellChangeDoneOfAValueTheHostGave", true,
      [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
