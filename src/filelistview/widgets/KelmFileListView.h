@@ -295,6 +295,6 @@ class TFileListView : public QTreeView, public TFileListViewState {
   bool FCommitting = false;
   int32_t FListUpdateDepth = 0;
   int32_t FFittedDateWidth = 0;
-  int32_t FDeliveryDepth = 0;   // deliveries to the view and its viewport under way
+  int32_t FDeliveryDepth = 0;  // deliveries to the view and its viewport under way
   bool FDeletionHeld = false;  // a deferred deletion came inside one of them
 };

@@ -250,8 +250,7 @@ void DragFirstRow(TFileListView& AView, const std::function<void()>& ALoop) {
 // A dialog of the view AShow opens, ALoop running inside it before its buttons AButtons
 // are clicked in turn.
 void ShowDialogWith(TFileListView& AView, void (TFileListView::*AShow)(),
-                    const std::function<void()>& ALoop,
-                    const std::vector<const char*>& AButtons) {
+                    const std::function<void()>& ALoop, const std::vector<const char*>& AButtons) {
   widget_test::TDialogAnswers answers;
   answers.Answer([&](QDialog& d) {
     ALoop();
