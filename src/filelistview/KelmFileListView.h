@@ -652,9 +652,14 @@ class TFileListViewState {
   // entry, a drop, a key, the editor losing the focus), which goes on using the view and
   // its editor: a host destroys the view there with deleteLater. Each may ask in a message
   // box: the readers' events wait while it runs and follow once Qt has delivered the
-  // event, so that none of them arrives inside the box. OnCanAdd, OnFetchCustomColumnContent
-  // and OnFetchDynamicColumnContent are raised in the middle of an operation (an item being
-  // added, a sort, a cell being drawn): they are no place to destroy the view.
+  // event, so that none of them arrives inside the box. A host whose box is open there may
+  // call deleteLater on the view (from a timer of its own), and the view goes once Qt has
+  // delivered the event; it must not delete the view at once, nor the window the view
+  // stands in while that box is open (neither with delete, nor with the window's
+  // deleteLater, nor by closing a window with WA_DeleteOnClose, which Qt deletes inside the
+  // box's loop). OnCanAdd, OnFetchCustomColumnContent and OnFetchDynamicColumnContent are
+  // raised in the middle of an operation (an item being added, a sort, a cell being drawn):
+  // they are no place to destroy the view.
   TFileListViewCanAddProc OnCanAdd;
   TFileListViewAddingDoneProc OnAddingDone;
   TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ class TFileListViewColumnsDialog {
   TFileListViewColumnsDialog(const TFileListViewColumnsDialog&) = delete;
   TFileListViewColumnsDialog& operator=(const TFileListViewColumnsDialog&) = delete;
 
-  TFileListView* View;
+  // The form has no parent and stays open when the view goes: Reset then does nothing.
+  QPointer<TFileListView> View;
   bool RightToLeft = false;
   std::string TitleText = "Columns";
   std::string ColumnHeaderText = "Column";

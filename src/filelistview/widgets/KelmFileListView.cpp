@@ -1,5 +1,6 @@
 #include "filelistview/widgets/KelmFileListView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -7,6 +8,7 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "components/KelmSysIcons.h"
@@ -138,6 +140,30 @@ TFileListView::~TFileListView() {
   FModel->FView = nullptr;
   FEditing = false;
   if (FCellEditor) FCellEditor->Close();
+}
+
+bool TFileListView::event(QEvent* AEvent) {
+  if (AEvent->type() != QEvent::DeferredDelete)
+    return Delivering([this, AEvent] { return QTreeView::event(AEvent); });
+  // A host's box inside a delivery runs a loop that would delete the view under it, and
+  // Qt's delivery goes on using the view when the box has closed.
+  if (FDeliveryDepth == 0) return QTreeView::event(AEvent);
+  FDeletionHeld = true;
+  return true;
+}
+
+bool TFileListView::viewportEvent(QEvent* AEvent) {
+  return Delivering([this, AEvent] { return QTreeView::viewportEvent(AEvent); });
+}
+
+void TFileListView::DeleteAfterDelivery() {
+  // Not deleteLater again: Qt drops a second deferred deletion of an object whose first
+  // one was swallowed while other events are posted to it. Nor the view as the timer's
+  // context: Qt goes on using a slot's receiver after the slot.
+  QTimer::singleShot(0, QCoreApplication::instance(), [view = QPointer<TFileListView>(this)] {
+    // A delivery under way now holds it again, and its end comes back here.
+    if (view && view->FDeliveryDepth == 0) delete view.data();
+  });
 }
 
 bool TFileListView::HoldingReaderEventsPastDelivery(const std::function<void()>& AStep) {

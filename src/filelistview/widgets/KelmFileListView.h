@@ -203,6 +203,10 @@ class TFileListView : public QTreeView, public TFileListViewState {
   bool RowsInView(int32_t& AFirstRow, int32_t& ALastRow) const;
   // The file-search progress window (KelmProgressDialogs).
   std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
+  // Count the deliveries to the view and its viewport: a deferred deletion that comes
+  // inside one (a host's message box in an event) waits until the outermost has returned.
+  bool event(QEvent* AEvent) override;
+  bool viewportEvent(QEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
@@ -240,6 +244,18 @@ class TFileListView : public QTreeView, public TFileListViewState {
     return !AHandler || HoldingReaderEventsPastDelivery(
                             [&] { RaiseEvent(AHandler, std::forward<TArgs>(AArgs)...); });
   }
+  // Delivers an event to the view or its viewport; a deletion held meanwhile follows once
+  // the outermost delivery has returned. The view may be gone afterwards.
+  template <class TDeliver>
+  bool Delivering(const TDeliver& ADeliver) {
+    const std::weak_ptr<const bool> life = LifeToken();
+    ++FDeliveryDepth;
+    const bool result = ADeliver();
+    if (!life.expired() && --FDeliveryDepth == 0 && FDeletionHeld) DeleteAfterDelivery();
+    return result;
+  }
+  // Deletes the view from a zero-time timer, once no delivery runs.
+  void DeleteAfterDelivery();
   // Reports a row's (de)selection with the item behind it; False when the view went
   // with the event.
   bool ReportSelection(int32_t ARow, bool ASelected);
@@ -279,4 +295,6 @@ class TFileListView : public QTreeView, public TFileListViewState {
   bool FCommitting = false;
   int32_t FListUpdateDepth = 0;
   int32_t FFittedDateWidth = 0;
+  int32_t FDeliveryDepth = 0;  // deliveries to the view and its viewport under way
+  bool FDeletionHeld = false;  // a deferred deletion came inside one of them
 };

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -246,15 +247,22 @@ void DragFirstRow(TFileListView& AView, const std::function<void()>& ALoop) {
   EXPECT_EQ(drags, 1) << "no drag was started";
 }
 
-// The filter dialog, ALoop running inside it before OK.
-void ShowFilterDialogWith(TFileListView& AView, const std::function<void()>& ALoop) {
+// A dialog of the view AShow opens, ALoop running inside it before its buttons AButtons
+// are clicked in turn.
+void ShowDialogWith(TFileListView& AView, void (TFileListView::*AShow)(),
+                    const std::function<void()>& ALoop, const std::vector<const char*>& AButtons) {
   widget_test::TDialogAnswers answers;
   answers.Answer([&](QDialog& d) {
     ALoop();
-    widget_test::ClickButton(d, "OkButton");
+    for (const char* button : AButtons) widget_test::ClickButton(d, button);
   });
-  AView.ShowFilterOptionsDialog();
+  (AView.*AShow)();
   EXPECT_EQ(answers.Shown, 1);
+}
+
+// The filter dialog, ALoop running inside it before OK.
+void ShowFilterDialogWith(TFileListView& AView, const std::function<void()>& ALoop) {
+  ShowDialogWith(AView, &TFileListView::ShowFilterOptionsDialog, ALoop, {"OkButton"});
 }
 
 // The list properties window, ALoop being its loop.
@@ -309,6 +317,18 @@ void AskInSelectionOfAPress(TFileListView& AView, const std::function<void()>& A
   const QPoint row = RowPoint(AView, 1, 30);
   QTest::mousePress(viewport, Qt::LeftButton, {}, row);
   if (viewport) QTest::mouseRelease(viewport, Qt::LeftButton, {}, row);
+}
+
+// A host's message box: a loop of its own, in which a timer of the host's runs AStep.
+void RunAHostsBox(const std::function<void()>& AStep) {
+  QEventLoop box;
+  QTimer::singleShot(0, &box, [&] {
+    AStep();
+    // Queued behind what AStep posted (a deferred deletion): Qt has dealt with that inside
+    // the box by the time it closes.
+    QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  box.exec();
 }
 
 const TDestroyingEvent kDestroyingEvents[] = {
@@ -461,6 +481,13 @@ const TDestroyingEvent kDestroyingEvents[] = {
        AView.AddPaths({ADir / "outer", ADir / "f.txt"}, true);
        EXPECT_EQ(*refreshes, 2);
      }},
+    // The dialog stands on its own and stays open; Reset then uses nothing of the view.
+    {"DeletedByTheHostInsideTheColumnsDialogThenResetAndCancel", false,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       ShowDialogWith(AView, &TFileListView::ShowColumnsDialog, ADestroy,
+                      {"ResetButton", "CancelButton"});
+     }},
     // The reader hands its results over while the dialog is open; OK then goes on.
     {"ReadingOutStatusInsideTheFilterDialog", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
@@ -520,6 +547,21 @@ const TDestroyingEvent kDestroyingEvents[] = {
        AView.selectionModel()->select(AView.model()->index(0, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
        AView.DropSelectedRows(2);
+     }},
+    // The host's timer calls deleteLater while its box is open: Qt's mouse press goes on
+    // using the view after the selection.
+    {"SelectFileListItemOfAPressWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AskInSelectionOfAPress(AView, [ADestroy] { RunAHostsBox(ADestroy); });
+     }},
+    // The same in a drop, which runs inside the drag's loop, inside Qt's mouse move: that
+    // goes on using the view after the drag.
+    {"RearrangingDoneOfADropWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.OnRearrangingDone = [ADestroy](TFileListView*) { RunAHostsBox(ADestroy); };
+       DragFirstRow(AView, [&AView] { AView.DropSelectedRows(2); });
      }},
     {"CellChangeDoneOfAValueTheHostGave", true,
      [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
