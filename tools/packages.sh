@@ -21,11 +21,11 @@ quendel_packages=(
 
 quendel_install_missing() {
   # One dpkg-query for all of them: one process a package costs seconds at every start.
-  local installed=() missing=() pkg
-  mapfile -t installed < <(dpkg-query -W -f='${Package} ${Status}\n' "${quendel_packages[@]}" 2>/dev/null |
-    awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }')
-  declare -A have=()
-  for pkg in "${installed[@]}"; do have[$pkg]=1; done
+  local missing=() pkg
+  local -A have=()
+  while read -r pkg; do have[$pkg]=1; done < <(
+    dpkg-query -W -f='${Package} ${Status}\n' "${quendel_packages[@]}" 2>/dev/null |
+      awk '$NF == "installed" && $(NF-1) == "ok" { print $1 }')
   for pkg in "${quendel_packages[@]}"; do
     [ -n "${have[$pkg]:-}" ] || missing+=("$pkg")
   done

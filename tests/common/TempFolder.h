@@ -148,6 +148,17 @@ inline std::string CommandOutput(const std::string& command, int* AStatus = null
   return out;
 }
 
+// Output (stderr included) of the tests AFilter of this very test program, disabled ones
+// too, run in a child process with the shell assignments AEnv before it: for what a
+// process sets up once (Qt's screens, fontconfig's set-up). AStatus receives its exit status.
+inline std::string ChildTestOutput(const std::string& AEnv, const std::string& AFilter,
+                                   int* AStatus) {
+  return CommandOutput(AEnv + " /proc/" + std::to_string(getpid()) +
+                           "/exe --gtest_also_run_disabled_tests --gtest_filter='" + AFilter +
+                           "' 2>&1",
+                       AStatus);
+}
+
 // Output of a shell command (stderr included), with "rc=N" appended for its exit status.
 inline std::string RunCommand(const std::string& command) {
   int status = 0;

@@ -418,11 +418,9 @@ TEST(FontManager, ListsEachFamilyOnceByItsFirstFontconfigName) {
   EXPECT_FALSE(expected.count("DejaVu Sans Condensed"));
 
   const std::string out = folder / "catalogue.txt";
-  const std::string child =
-      env + "QUENDEL_CATALOGUE_OUT='" + out +
-      "' /proc/" + std::to_string(getpid()) + "/exe --gtest_also_run_disabled_tests "
-      "--gtest_filter=FontManagerChild.DISABLED_WritesTheCatalogueOfItsFontSet 2>&1";
-  const std::string log = CommandOutput(child, &status);
+  const std::string log =
+      ChildTestOutput(env + "QUENDEL_CATALOGUE_OUT='" + out + "'",
+                      "FontManagerChild.DISABLED_WritesTheCatalogueOfItsFontSet", &status);
   ASSERT_EQ(status, 0) << log;
   std::ifstream file(out, std::ios::binary);
   TStrArray catalogue;

@@ -659,11 +659,8 @@ TEST(TLineOutliner, FamiliesWithRulesOfTheirOwnAreDrawnAsQtDrawsThem) {
          "  <cachedir>" << folder / "cache" << "</cachedir>\n"
       << kRenderingRules << "</fontconfig>\n";
   int status = -1;
-  const std::string log = CommandOutput(
-      "FONTCONFIG_FILE='" + folder / "fonts.conf" + "' QUENDEL_RULES_CHILD=1 /proc/" +
-          std::to_string(getpid()) +
-          "/exe --gtest_also_run_disabled_tests "
-          "--gtest_filter=TLineOutlinerChild.DISABLED_DrawsFamiliesWithRulesOfTheirOwnAsQt 2>&1",
-      &status);
+  const std::string log = ChildTestOutput(
+      "FONTCONFIG_FILE='" + folder / "fonts.conf" + "' QUENDEL_RULES_CHILD=1",
+      "TLineOutlinerChild.DISABLED_DrawsFamiliesWithRulesOfTheirOwnAsQt", &status);
   EXPECT_EQ(status, 0) << log;
 }

@@ -217,6 +217,7 @@ void BM_ScrollOneScreen(benchmark::State& state) {
 void BM_RepaintAtSpacings(benchmark::State& state) {
   ListSetup& s = Loaded();
   const QSize oldSize = s.box->size();
+  const int32_t oldBetween = s.box->SpacingBetweenItems(), oldInner = s.box->SpacingInItems();
   const TFontListBoxOnDataProc onData = s.box->OnData;
   int64_t calls = 0;
   s.box->OnData = [&](TFontListBox* ABox, std::string& AName, std::string& AText,
@@ -239,8 +240,8 @@ void BM_RepaintAtSpacings(benchmark::State& state) {
   state.counters["on_data_per_paint"] =
       static_cast<double>(calls) / static_cast<double>(state.iterations());
   s.box->OnData = onData;
-  s.box->SetSpacingBetweenItems(8);
-  s.box->SetSpacingInItems(4);
+  s.box->SetSpacingBetweenItems(oldBetween);
+  s.box->SetSpacingInItems(oldInner);
   s.box->resize(oldSize);
 }
 

@@ -559,8 +559,9 @@ TScreenInfo ScreenOf(const QWidget* AForm) {
   if (screen) {
     info.Width = screen->geometry().width();
     info.Height = screen->geometry().height();
-    info.DesktopWidth = screen->virtualSize().width();
-    info.DesktopHeight = screen->virtualSize().height();
+    const QSize desktop = screen->virtualSize();
+    info.DesktopWidth = desktop.width();
+    info.DesktopHeight = desktop.height();
   }
   info.MonitorCount = static_cast<int32_t>(QGuiApplication::screens().size());
   return info;

@@ -19,8 +19,6 @@
 #include <functional>
 #include <optional>
 
-#include <unistd.h>
-
 #include "app/ProgramTexts.h"
 #include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
@@ -446,12 +444,9 @@ TEST(ZorvProgObjScreens, AWindowOnTheLargerOfTwoScreensKeepsItsSize) {
    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
 )");
   int status = -1;
-  const std::string log = CommandOutput(
-      "QUENDEL_TWO_SCREENS=1 QT_QPA_PLATFORM='offscreen:configfile=" + screens + "' /proc/" +
-          std::to_string(getpid()) +
-          "/exe --gtest_also_run_disabled_tests "
-          "--gtest_filter='ZorvProgObjTwoScreensTest.DISABLED_*' 2>&1",
-      &status);
+  const std::string log = ChildTestOutput(
+      "QUENDEL_TWO_SCREENS=1 QT_QPA_PLATFORM='offscreen:configfile=" + screens + "'",
+      "ZorvProgObjTwoScreensTest.DISABLED_*", &status);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("[  PASSED  ] 2 tests."), std::string::npos) << log;
 }
