@@ -39,14 +39,23 @@ quendel_install_missing() {
 }
 
 # Configures build folder $1 with the CMake arguments that follow, only where it
-# was not configured with these same arguments: a configured folder's build
-# files run CMake again themselves when a CMakeLists.txt changes.
+# was not configured with these same arguments for this source folder: a configured
+# folder's build files run CMake again themselves when a CMakeLists.txt changes.
 quendel_configure() {
   local build=$1
   shift
-  local stamp="$build/.quendel-configure-args" args
+  local stamp="$build/.quendel-configure-args" args cache="$build/CMakeCache.txt" home
   args=$(printf '%s\n' "$@")
-  if [ -f "$build/build.ninja" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$args" ]; then
+  # A copied or moved clone brings a cache that names the other folder's sources, which
+  # CMake would go on building (or refuse to use): that cache starts anew.
+  if [ -f "$cache" ]; then
+    home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+    if [ -z "$home" ] || [ "$(cd "$home" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
+      rm -rf "$cache" "$build/CMakeFiles" "$stamp"
+    fi
+  fi
+  if [ -f "$cache" ] && [ -f "$build/build.ninja" ] && [ -f "$stamp" ] &&
+    [ "$(cat "$stamp")" = "$args" ]; then
     return 0
   fi
   rm -f "$stamp"
