@@ -61,7 +61,7 @@ bool TFileListViewState::AcceptPath(const std::string& APath, bool AIsFolder) {
   if (AllowFileListImport && SameFileExt(APath, FileListExportExt)) {
     const std::weak_ptr<const bool> life = FLife;
     ImportFileList(APath, false);
-    if (life.expired()) return false;
+    if (ViewEnded(life)) return false;
   }
   if (FFileLimit > 0 && ItemCount() >= FFileLimit) return false;
   if (!AllowDublicates && IsInList(APath)) return false;
@@ -186,7 +186,7 @@ int32_t TFileListViewState::AddFile(const std::string& APath, bool AFinishAdding
   if (ReadEntry(APath, rec, isFolder)) {
     if (isFolder) {
       if (AddFolders && AcceptPath(APath, true)) result = SetUpItem(APath, rec, true);
-      if (AddFilesFromFolders && !life.expired()) AddFolderEx(APath, SearchSubDirectories, false);
+      if (AddFilesFromFolders && !ViewEnded(life)) AddFolderEx(APath, SearchSubDirectories, false);
     } else if (AddFiles && AcceptPath(APath, false)) {
       result = SetUpItem(APath, rec, false);
     }
@@ -205,9 +205,9 @@ void TFileListViewState::AddPaths(const TStrArray& APaths, bool AFinishAdding) {
   });
   for (const std::string& path : APaths) {
     AddFile(path, false);
-    if (life.expired()) return;
+    if (ViewEnded(life)) break;
   }
-  if (AFinishAdding) FinishAdding();
+  if (AFinishAdding && !life.expired()) FinishAdding();
 }
 
 void TFileListViewState::AddDroppedFiles(const TStrArray& AFileNames, bool AFinishAdding) {
@@ -223,9 +223,9 @@ void TFileListViewState::AddFileList(const TStrArray& AList, bool AFinishAdding)
   });
   for (const std::string& path : AList) {
     AddFile(path, false);
-    if (life.expired()) return;
+    if (ViewEnded(life)) break;
   }
-  if (AFinishAdding) FinishAdding();
+  if (AFinishAdding && !life.expired()) FinishAdding();
 }
 
 void TFileListViewState::BeginAddingBatch() {
@@ -316,7 +316,7 @@ void TFileListViewState::FileFound(TFileFinderObj& AFinder, const std::string& A
                                    int32_t AFoldersSearched, bool AIsFolder) {
   const std::weak_ptr<const bool> life = FLife;  // a list file found is imported
   if (AcceptPath(APath, AIsFolder)) SetUpItem(APath, ARec, AIsFolder);
-  if (life.expired()) {
+  if (ViewEnded(life)) {
     AFinder.Aborted = true;
     return;
   }
@@ -340,7 +340,7 @@ void TFileListViewState::ShowSearchCounts(TFileFinderObj& AFinder, int32_t AFile
   SearchProgress->RefreshGUI();
   // The refresh ran events: the view may be gone with its window, the progress window
   // with a nested search's end.
-  if (life.expired() || (SearchProgress && SearchProgress->Canceled())) AFinder.Aborted = true;
+  if (ViewEnded(life) || (SearchProgress && SearchProgress->Canceled())) AFinder.Aborted = true;
 }
 
 // ==== Finishing
@@ -358,7 +358,7 @@ bool TFileListViewState::StartReaders() {
   bool resorted = false;
   if (AutoSortColumn != flvColNone) {
     AutoSort();
-    if (life.expired()) return false;
+    if (ViewEnded(life)) return false;
     resorted = true;
   }
   // Moved out first: the handler may destroy the view, or add items that the next
@@ -380,7 +380,7 @@ bool TFileListViewState::StartReaders() {
       {FReadOut.Attributes, flvReaderAttributes}, {FReadOut.VolumeInfo, flvReaderVolume}};
   for (const auto& [on, kind] : starters) {
     if (on) StartReader(kind, resorted);
-    if (life.expired()) return false;
+    if (ViewEnded(life)) return false;
   }
   return true;
 }
@@ -394,7 +394,7 @@ void TFileListViewState::CheckReadingOutDone() {
   // Each handler may destroy the view: nothing of it is used after that.
   const std::weak_ptr<const bool> life = FLife;
   if (column != flvColNone && keyFromReaders && !SearchingFolder) AutoSort();
-  if (life.expired()) return;
+  if (ViewEnded(life)) return;
   if (!RaiseEvent(OnReadingOutDone)) return;
   Repaint();
 }

@@ -86,11 +86,12 @@ bool TFileListViewState::ImportFileList(const std::string& AFileName, bool AFini
     });
     for (const std::string& path : *paths) {
       if (PathExistsNow(path)) AddFile(path, false);
-      if (life.expired()) return false;
+      if (ViewEnded(life)) break;
     }
   }
+  if (life.expired()) return false;
   if (AFinishAdding) FinishAdding();
-  return true;
+  return !DeletionHeld();
 }
 
 bool TFileListViewState::ImportFileLists(const TStrArray& AFileNames, bool AFinishAdding) {
@@ -99,8 +100,9 @@ bool TFileListViewState::ImportFileLists(const TStrArray& AFileNames, bool AFini
   const std::weak_ptr<const bool> life = FLife;
   for (const std::string& name : AFileNames) {
     allRead = ImportFileList(name, false) && allRead;
-    if (life.expired()) return false;
+    if (ViewEnded(life)) break;
   }
+  if (life.expired()) return false;
   if (AFinishAdding) FinishAdding();
-  return allRead;
+  return allRead && !DeletionHeld();
 }

@@ -50,7 +50,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   size_t kept = 0, i = 0;
   bool listChanged = false;
   // An OnDeleteItem handler may destroy the view: the loop stops, and nothing of the
-  // view is touched on the way out.
+  // view is touched on the way out. Where the view is only going, the loop stops too.
   const std::weak_ptr<const bool> life = FLife;
   BeginListUpdate();
   bool bracketOpen = true;
@@ -96,14 +96,17 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       bool remove = ACandidate(index);
       if (remove && OnDeleteItem) {
         bool canDelete = true;
-        if (!RaiseEvent(OnDeleteItem, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete))
-          return;
+        const bool raised =
+            RaiseEvent(OnDeleteItem, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete);
+        if (!raised && life.expired()) return;
         remove = canDelete;
         // The handler changed the list: nothing more is asked or removed.
         if (Items.size() != n) {
           listChanged = true;
           break;
         }
+        // The view is going: the same, and it is left whole.
+        if (!raised) break;
       }
       if (remove) {
         // The item is gone: its path moves over instead of being copied.

@@ -229,7 +229,7 @@ bool TFileListViewState::RunHeldReaderEvents() {
     if (!FHeldDoneCalls[static_cast<size_t>(k)]) continue;
     FHeldDoneCalls[static_cast<size_t>(k)] = false;
     FinishReader(static_cast<TFileListViewReaderKind>(k));
-    if (life.expired()) return false;
+    if (ViewEnded(life)) return false;
   }
   return true;
 }
@@ -243,7 +243,7 @@ bool TFileListViewState::HoldingReaderEvents(const std::function<void()>& AStep)
     });
     AStep();
   }
-  return !life.expired() && RunHeldReaderEvents();
+  return !ViewEnded(life) && RunHeldReaderEvents();
 }
 
 bool TFileListViewState::ReleaseReaderEvents() {

@@ -479,9 +479,11 @@ void TFileListViewState::BeginUpdate() {
 bool TFileListViewState::EndUpdate() {
   FUpdating = false;
   UpdateItemCount();
-  if (!StartReaders()) return false;
+  const std::weak_ptr<const bool> life = FLife;
+  // A view that is going still closes its bracket.
+  if (!StartReaders() && life.expired()) return false;
   EndListUpdate();
-  return true;
+  return !DeletionHeld();
 }
 
 int32_t TFileListViewState::RowCount() const {

@@ -372,7 +372,7 @@ class TFileListViewState {
   // ---- Update bracket and row count
   bool Updating() const { return FUpdating; }
   // Holds painting, the row count and the readers until EndUpdate, which is False
-  // when an event of the end of adding destroyed the view.
+  // when an event of the end of adding destroyed the view, or the view is going.
   void BeginUpdate();
   bool EndUpdate();
   // The list's row count from the items (or FilteredIndices while FilterOn),
@@ -426,7 +426,7 @@ class TFileListViewState {
   bool ExportFileList(const std::string& AFileName);
   // Adds the existing paths a list file names. False for a missing, unreadable
   // or oversized file, or one already being imported, and when a host deleted the
-  // view inside the search of a folder it names.
+  // view inside the search of a folder it names (or it is going: the import stops there).
   bool ImportFileList(const std::string& AFileName, bool AFinishAdding);
   bool ImportFileLists(const TStrArray& AFileNames, bool AFinishAdding);
 
@@ -649,13 +649,18 @@ class TFileListViewState {
   // loop returns and uses nothing of the view. OnSelectFileListItem, OnCheckItem,
   // OnDblClickItem, OnPopUpClick, OnRearrangingDone, OnCellChangeInit, OnCellChange and
   // OnCellChangeDone are raised inside Qt's event delivery (a selection, a click, a menu
-  // entry, a drop, a key, the editor losing the focus), which goes on using the view and
-  // its editor: a host destroys the view there with deleteLater. Each may ask in a message
-  // box: the readers' events wait while it runs and follow once Qt has delivered the
-  // event, so that none of them arrives inside the box. A host whose box is open there may
-  // call deleteLater on the view (from a timer of its own), and the view goes once Qt has
-  // delivered the event; it must not delete the view at once, nor the window the view
-  // stands in while that box is open (neither with delete, nor with the window's
+  // entry, a drop, a key, the editor losing the focus), or inside a host's own call of the
+  // view's API or Qt's (a bound remove action, DropSelectedRows, setCurrentIndex), which
+  // go on using the view and its editor: a host destroys the view there with deleteLater.
+  // Each may ask in a message box: the readers' events wait while it runs and follow once
+  // Qt has delivered the event, so that none of them arrives inside the box. Whichever
+  // route raised them, a host may call deleteLater on the view there, also from its own
+  // box or timer: the deletion waits while any event of the view is being raised to the
+  // host or Qt delivers an event to the view or its viewport, and the view goes once the
+  // outermost of them has returned (at the latest when the application quits). Meanwhile
+  // the view raises no further event, and its steps stop as a cancelled one does, leaving
+  // the view whole. A host must not delete the view at once there, nor the window the view
+  // stands in while its box is open (neither with delete, nor with the window's
   // deleteLater, nor by closing a window with WA_DeleteOnClose, which Qt deletes inside the
   // box's loop). OnCanAdd, OnFetchCustomColumnContent and OnFetchDynamicColumnContent are
   // raised in the middle of an operation (an item being added, a sort, a cell being drawn):
@@ -682,17 +687,35 @@ class TFileListViewState {
  protected:
   // Raises an event through a copy of its handler, which a handler that destroys the
   // view would otherwise take with it while it runs. False when the view went with
-  // the event: nothing of it may be used then.
+  // the event, or is going (ViewEnded): the step stops, and nothing of a gone view may
+  // be used. A host that asked the view to go is asked nothing more.
   template <class TProc, class... TArgs>
   bool RaiseEvent(const TProc& AHandler, TArgs&&... AArgs) {
+    if (DeletionHeld()) return false;
     if (!AHandler) return true;
     const std::weak_ptr<const bool> life = FLife;
     const TProc handler = AHandler;
+    const TRaising raising(*this, life);
     handler(FSender, std::forward<TArgs>(AArgs)...);
-    return !life.expired();
+    return !ViewEnded(life);
   }
-  // Expires with the view: for a caller of a step whose events may destroy it.
+  // Expires with the view, and holds True once the view is going: for a caller of a step
+  // whose events or loops may destroy it.
   std::weak_ptr<const bool> LifeToken() const { return FLife; }
+  // The view went, or goes once the events and deliveries under way have returned (a
+  // deletion held): a step stops here as a cancelled one does. Where the view still
+  // stands (ALife not expired) it is left whole: brackets close, counts are brought up.
+  static bool ViewEnded(const std::weak_ptr<const bool>& ALife) {
+    const std::shared_ptr<const bool> going = ALife.lock();
+    return !going || *going;
+  }
+  // A deletion of the view waits until no event is being raised to the host; the
+  // control holds it (a deferred deletion inside a host's message box) and carries it out.
+  bool DeletionHeld() const { return *FLife; }
+  void HoldDeletion() { *FLife = true; }
+  int32_t RaiseDepth() const { return FRaiseDepth; }
+  // The outermost event raised to the host has returned while a deletion is held.
+  virtual void HeldDeletionDue() {}
   // Runs a step of the view that runs an event loop of its own (a dialog, a question):
   // the readers' events delivered there would destroy the view under the step, so
   // they wait and follow when it ends. False when the step or they destroyed the view.
@@ -775,9 +798,30 @@ class TFileListViewState {
     void operator()(TFileListReaderHost* AHost) const;
   };
   std::unique_ptr<TFileListReaderHost, TReaderHostDeleter> FReaderHost;
+  // Counts an event raised to the host for as long as its handler runs.
+  class TRaising {
+   public:
+    TRaising(TFileListViewState& AView, const std::weak_ptr<const bool>& ALife)
+        : FView(AView), FLife(ALife) {
+      ++FView.FRaiseDepth;
+    }
+    ~TRaising() {
+      if (FLife.expired()) return;
+      if (--FView.FRaiseDepth == 0 && FView.DeletionHeld()) FView.HeldDeletionDue();
+    }
+    TRaising(const TRaising&) = delete;
+    TRaising& operator=(const TRaising&) = delete;
+
+   private:
+    TFileListViewState& FView;
+    const std::weak_ptr<const bool>& FLife;
+  };
+
   // Expires with the view: a step that raised an event looks at it before going on,
-  // since the event's handler may have destroyed the view.
-  std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
+  // since the event's handler may have destroyed the view. True once a deletion of the
+  // view is held.
+  std::shared_ptr<bool> FLife = std::make_shared<bool>(false);
+  int32_t FRaiseDepth = 0;  // events being raised to the host
   std::array<bool, FileListReaderKindCount> FHeldDoneCalls{};
   bool FHeldStatus = false;
   int32_t FHeldReaderEventSteps = 0;  // the holds open (HoldingReaderEvents, HoldReaderEvents)

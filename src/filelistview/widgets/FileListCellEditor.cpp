@@ -6,6 +6,7 @@
 
 #include "components/ListCellEditor.h"
 #include "filelistview/widgets/KelmFileListView.h"
+#include "filelistview/FileListRoutines.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
 
@@ -95,6 +96,10 @@ bool TFileListView::CommitCellEdit() {
   // A message box of a change handler takes the focus: no second commit.
   if (!FEditing || FCommitting || !FCellEditor) return true;
   FCommitting = true;
+  // A view that is going stays whole: the flag goes back unless the view went.
+  const TScopeExit committed([this, life = LifeToken()] {
+    if (!life.expired()) FCommitting = false;
+  });
   const TFileListViewCellInfo cell = FEditCell;
   std::string value = NoValueMarker;
   const bool textEditor = FCellEditor->LineEdit() != nullptr;
@@ -111,9 +116,7 @@ bool TFileListView::CommitCellEdit() {
     if (canChange && ItemOfRow(cell.Item) == cell.Index)
       SetCellValue(cell.Index, cell.ColumnPosition, value);
   }
-  if (canChange && !RaiseAskingEvent(OnCellChangeDone)) return false;
-  FCommitting = false;
-  return true;
+  return !canChange || RaiseAskingEvent(OnCellChangeDone);
 }
 
 void TFileListView::HideCellEditor() {

@@ -79,11 +79,10 @@ class TAddingBatch {
     FView.BeginAddingBatch();
   }
   ~TAddingBatch() {
-    if (!ViewGone()) FView.EndAddingBatch();
+    if (!FLife.expired()) FView.EndAddingBatch();
   }
   TAddingBatch(const TAddingBatch&) = delete;
   TAddingBatch& operator=(const TAddingBatch&) = delete;
-  bool ViewGone() const { return FLife.expired(); }
 
  private:
   TFileListView& FView;
@@ -104,7 +103,7 @@ void TFileListView::ShowSearchFolderDialog() {
     dialog.StrCaption = !StrRes.StrSearchDialogCaption.empty() ? StrRes.StrSearchDialogCaption
                         : AddFiles && !AddFolders              ? StrRes.StrAddFilesFromFolder
                                                                : StrRes.StrSearchFolder;
-    if (!dialog.Execute() || life.expired() || dialog.SelectedDir.empty()) return;
+    if (!dialog.Execute() || ViewEnded(life) || dialog.SelectedDir.empty()) return;
     LastFolder = dialog.SelectedDir;
     TakeBackFilters(*this, dialog);
     if (!DoFilterChange()) return;
@@ -115,7 +114,7 @@ void TFileListView::ShowSearchFolderDialog() {
     TAddingBatch batch(*this, LifeToken());
     for (const std::string& folder : dialog.SelectedDirs) {
       AddFolder(folder);
-      if (batch.ViewGone()) return;
+      if (ViewEnded(life)) return;
     }
   });
 }
@@ -125,7 +124,7 @@ void TFileListView::ShowAddFilesDialog() {
     // An empty (or missing) last folder opens the working folder.
     const TStrArray files = ExecuteOpenFilesDialog(
         StrRes.StrAddFilesTitle, FileExtensionFilter.GetDialogFilter(), LastFolder);
-    if (life.expired() || files.empty() || files.front().empty()) return;
+    if (ViewEnded(life) || files.empty() || files.front().empty()) return;
     // Any folder of the chosen files will do: the first file's.
     LastFolder = std::filesystem::path(files.front()).parent_path().string();
     AddFileList(files, true);
@@ -139,7 +138,7 @@ void TFileListView::ShowExportFileListDialog() {
     // The user's existing file is replaced only after a Yes.
     const std::string fileName = ExecuteSaveDialog(StrRes.StrFileList, FileListExportExt, "", true,
                                                    StrRes.StrExportFileList, filter, 0);
-    if (life.expired() || fileName == NoValueMarker || fileName.empty()) return;
+    if (ViewEnded(life) || fileName == NoValueMarker || fileName.empty()) return;
     // False also when paths that could not be read back were left out: the user
     // must not take the file for the whole list.
     if (!ExportFileList(fileName)) ShowFileNotCreatedError(fileName);
@@ -151,7 +150,7 @@ void TFileListView::ShowImportFileListDialog() {
     const std::string filter = StrRes.StrFileLists + "|*." + FileListExportExt + "|" +
                                StrRes.StrTextFiles + "|*.txt|" + StrRes.StrAllFiles + "|*.*";
     const TStrArray files = ExecuteOpenFilesDialog(StrRes.StrImportFileList, filter, "");
-    if (life.expired() || files.empty() || files.front().empty() || !PathIsFile(files.front()))
+    if (ViewEnded(life) || files.empty() || files.front().empty() || !PathIsFile(files.front()))
       return;
     ImportFileLists(files, true);
   });
@@ -175,7 +174,7 @@ void TFileListView::ShowFilterOptionsDialog() {
     dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
     dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
     dialog.BidiMode = layoutDirection();
-    if (dialog.Execute() != mrOk || life.expired()) return;
+    if (dialog.Execute() != mrOk || ViewEnded(life)) return;
     ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
     UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
     TakeBackFilters(*this, dialog);
@@ -208,7 +207,7 @@ void TFileListView::ShowColumnsDialog() {
     TFileListViewColumnVisInfoArray columns;
     GetColumnVisInfo(columns);
     dialog.SetRows(columns);
-    if (dialog.Execute() != mrOk || life.expired()) return;
+    if (dialog.Execute() != mrOk || ViewEnded(life)) return;
     StoreColumnWidths();
     dialog.GetRows(columns);
     SetColumnVisInfo(columns, true, true);
@@ -221,7 +220,7 @@ void TFileListView::AskRemoveNonMatchingItems() {
     if (AskYesNo(StrRes.StrNote,
                  StrRes.StrFilterMismatch + "\n\n" + StrRes.StrRemoveMismatchQuestion,
                  StrRes.StrYes, StrRes.StrNo) &&
-        !life.expired())
+        !ViewEnded(life))
       RemoveNonMatchingItems();
   });
 }

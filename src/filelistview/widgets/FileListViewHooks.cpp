@@ -128,7 +128,7 @@ void TFileListView::HeaderClicked(int ASection) {
         HideCellEditor();
         const std::weak_ptr<const bool> life = LifeToken();
         clearSelection();
-        if (life.expired()) return;
+        if (ViewEnded(life)) return;
         SortByColumnHeader(ASection);
       },
       Qt::QueuedConnection);

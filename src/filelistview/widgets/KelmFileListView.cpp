@@ -140,15 +140,24 @@ TFileListView::~TFileListView() {
   FModel->FView = nullptr;
   FEditing = false;
   if (FCellEditor) FCellEditor->Close();
+  QObject::disconnect(FDeleteAtQuit);
 }
 
 bool TFileListView::event(QEvent* AEvent) {
   if (AEvent->type() != QEvent::DeferredDelete)
     return Delivering([this, AEvent] { return QTreeView::event(AEvent); });
-  // A host's box inside a delivery runs a loop that would delete the view under it, and
-  // Qt's delivery goes on using the view when the box has closed.
-  if (FDeliveryDepth == 0) return QTreeView::event(AEvent);
-  FDeletionHeld = true;
+  // A host's box inside a delivery or an event runs a loop that would delete the view
+  // under it, and Qt's delivery and the view's step go on using the view when the box
+  // has closed.
+  if (!DeliveringOrRaising()) return QTreeView::event(AEvent);
+  if (!DeletionHeld()) {
+    HoldDeletion();
+    // Qt sends the deferred deletions at quit, but runs no zero-time timer then.
+    FDeleteAtQuit = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                            QCoreApplication::instance(), [view = QPointer<TFileListView>(this)] {
+                              if (view && !view->DeliveringOrRaising()) delete view.data();
+                            });
+  }
   return true;
 }
 
@@ -156,13 +165,14 @@ bool TFileListView::viewportEvent(QEvent* AEvent) {
   return Delivering([this, AEvent] { return QTreeView::viewportEvent(AEvent); });
 }
 
-void TFileListView::DeleteAfterDelivery() {
+void TFileListView::HeldDeletionDue() {
+  if (!DeletionHeld() || DeliveringOrRaising()) return;
   // Not deleteLater again: Qt drops a second deferred deletion of an object whose first
   // one was swallowed while other events are posted to it. Nor the view as the timer's
   // context: Qt goes on using a slot's receiver after the slot.
   QTimer::singleShot(0, QCoreApplication::instance(), [view = QPointer<TFileListView>(this)] {
-    // A delivery under way now holds it again, and its end comes back here.
-    if (view && view->FDeliveryDepth == 0) delete view.data();
+    // A delivery or raise under way now holds it again, and its end comes back here.
+    if (view && !view->DeliveringOrRaising()) delete view.data();
   });
 }
 
@@ -182,7 +192,7 @@ bool TFileListView::HoldingReaderEventsPastDelivery(const std::function<void()>&
     });
     AStep();
   }
-  return !life.expired();
+  return !ViewEnded(life);
 }
 
 bool TFileListView::RowsInView(int32_t& AFirstRow, int32_t& ALastRow) const {

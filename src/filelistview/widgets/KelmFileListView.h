@@ -129,7 +129,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // delivery (a double click, a key, the editor losing the focus): a host destroys the
   // view there with deleteLater. The readers' events wait while they run (a host's
   // message box) and follow once Qt has delivered the event. CommitCellEdit is False
-  // when a handler deleted the view at once.
+  // when a handler deleted the view at once, or the view is going (ViewEnded).
   void StartCellEdit(const TFileListViewCellInfo& ACell);
   bool CommitCellEdit();
   void HideCellEditor();
@@ -204,7 +204,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // The file-search progress window (KelmProgressDialogs).
   std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() override;
   // Count the deliveries to the view and its viewport: a deferred deletion that comes
-  // inside one (a host's message box in an event) waits until the outermost has returned.
+  // inside one, or inside an event raised to the host (a host's message box there),
+  // waits until the outermost of both has returned.
   bool event(QEvent* AEvent) override;
   bool viewportEvent(QEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -233,29 +234,32 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void HeaderClicked(int ASection);
   // Runs a step inside Qt's delivery of an event that goes on using the view after it (a
   // drag's loop, an event whose host asks in a message box): the readers' events
-  // wait past that delivery and follow from a queued call. False when the step destroyed
-  // the view.
+  // wait past that delivery and follow from a queued call. False when the view went with
+  // the step or is going (ViewEnded).
   bool HoldingReaderEventsPastDelivery(const std::function<void()>& AStep);
   // Raises an event of Qt's delivery (a selection, a click, a menu entry, a drop, a cell
-  // edit), whose host may ask in a message box of its own, inside that hold; False when
-  // the view went with it.
+  // edit), whose host may ask in a message box of its own, inside that hold; False as
+  // RaiseEvent is.
   template <class TProc, class... TArgs>
   bool RaiseAskingEvent(const TProc& AHandler, TArgs&&... AArgs) {
+    if (DeletionHeld()) return false;
     return !AHandler || HoldingReaderEventsPastDelivery(
                             [&] { RaiseEvent(AHandler, std::forward<TArgs>(AArgs)...); });
   }
   // Delivers an event to the view or its viewport; a deletion held meanwhile follows once
-  // the outermost delivery has returned. The view may be gone afterwards.
+  // the outermost delivery and raise have returned. The view may be gone afterwards.
   template <class TDeliver>
   bool Delivering(const TDeliver& ADeliver) {
     const std::weak_ptr<const bool> life = LifeToken();
     ++FDeliveryDepth;
     const bool result = ADeliver();
-    if (!life.expired() && --FDeliveryDepth == 0 && FDeletionHeld) DeleteAfterDelivery();
+    if (!life.expired() && --FDeliveryDepth == 0) HeldDeletionDue();
     return result;
   }
-  // Deletes the view from a zero-time timer, once no delivery runs.
-  void DeleteAfterDelivery();
+  // No delivery and no raise runs: deletes the view from a zero-time timer, when a
+  // deletion is held.
+  void HeldDeletionDue() override;
+  bool DeliveringOrRaising() const { return FDeliveryDepth > 0 || RaiseDepth() > 0; }
   // Reports a row's (de)selection with the item behind it; False when the view went
   // with the event.
   bool ReportSelection(int32_t ARow, bool ASelected);
@@ -296,5 +300,6 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t FListUpdateDepth = 0;
   int32_t FFittedDateWidth = 0;
   int32_t FDeliveryDepth = 0;  // deliveries to the view and its viewport under way
-  bool FDeletionHeld = false;  // a deferred deletion came inside one of them
+  // A held deletion is carried out at quit, where no zero-time timer runs any more.
+  QMetaObject::Connection FDeleteAtQuit;
 };
