@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -331,6 +332,38 @@ void RunAHostsBox(const std::function<void()>& AStep) {
   box.exec();
 }
 
+// The windows of the host's that hold a view (PutIntoAHostsWindow); a test ends them.
+std::vector<std::unique_ptr<QWidget>>& HostWindows() {
+  static std::vector<std::unique_ptr<QWidget>> windows;
+  return windows;
+}
+
+// Shows the view in a window of the host's beside a line edit of its own, which is returned.
+QLineEdit& PutIntoAHostsWindow(TFileListView& AView) {
+  auto window = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(window.get());
+  layout->addWidget(&AView);
+  auto* edit = new QLineEdit(window.get());
+  layout->addWidget(edit);
+  window->show();
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  HostWindows().push_back(std::move(window));
+  return *edit;
+}
+
+// A handler that shows the host's box, whose timer runs ADestroy.
+auto BoxThatDestroys(const std::function<void()>& ADestroy) {
+  return [ADestroy](TFileListView*, int32_t, bool, int32_t, int32_t, const std::string&) {
+    RunAHostsBox(ADestroy);
+  };
+}
+
+void SelectRow(TFileListView& AView, int ARow) {
+  AView.selectionModel()->select(AView.model()->index(ARow, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 const TDestroyingEvent kDestroyingEvents[] = {
     {"AddingDoneAtFinishAdding", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
@@ -603,6 +636,56 @@ const TDestroyingEvent kDestroyingEvents[] = {
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
        AskInAHostsBox(AView, ADir, ADestroy, AskInSelectionOfAPress);
      }},
+    // Routes on which the host itself raises the event, or Qt raises it outside a delivery
+    // to the view, the host's timer calling deleteLater while its box is open. Qt's focus
+    // change goes on delivering to the editor after the commit.
+    {"CellChangeDoneOfTheEditorLosingTheFocusToAHostsWidgetWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
+       AddEditableNotes(AView);
+       QLineEdit& hostsEdit = PutIntoAHostsWindow(AView);
+       AView.OnCellChangeDone = [ADestroy](TFileListView*) { RunAHostsBox(ADestroy); };
+       QLineEdit* editor = TypeIntoFirstNote(AView, "typed");
+       ASSERT_NE(editor, nullptr);
+       ASSERT_TRUE(editor->hasFocus());
+       QTest::mouseClick(&hostsEdit, Qt::LeftButton);
+     }},
+    // The removal goes on (the selection, the row count) after the deselection.
+    {"SelectFileListItemOfABoundRemoveActionWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       SelectRow(AView, 0);
+       QAction remove;
+       AView.SetMenuItemRemoveSelected(&remove);
+       AView.OnSelectFileListItem = BoxThatDestroys(ADestroy);
+       remove.trigger();
+     }},
+    {"SelectFileListItemOfAHostsDropSelectedRowsWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       SelectRow(AView, 0);
+       AView.OnSelectFileListItem = BoxThatDestroys(ADestroy);
+       AView.DropSelectedRows(2);
+     }},
+    // Qt's selection model goes on with the current row after the selection.
+    {"SelectFileListItemOfAHostsSetCurrentIndexWhileTheHostsBoxIsOpen", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.OnSelectFileListItem = BoxThatDestroys(ADestroy);
+       AView.setCurrentIndex(AView.model()->index(1, 0));
+     }},
+    // The key goes to the editor, not to the view: the handler reads its view after its box.
+    {"CellChangeDoneOfTheEditorsEnterReadingTheViewAfterTheHostsBox", true,
+     [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
+       AddEditableNotes(AView);
+       AView.OnCellChangeDone = [ADestroy](TFileListView* ASender) {
+         RunAHostsBox(ADestroy);
+         EXPECT_EQ(ASender->ItemCount(), 3);
+       };
+       AView.show();
+       QLineEdit* editor = TypeIntoFirstNote(AView, "typed");
+       ASSERT_NE(editor, nullptr);
+       QTest::keyClick(editor, Qt::Key_Return);
+     }},
     // A host that commits the edit itself, outside Qt's delivery, may delete the view at once.
     {"CellChangeDoneOfACommitCalledDirectly", false,
      [](TFileListView& AView, const TTempFolder&, const std::function<void()>& ADestroy) {
@@ -663,6 +746,83 @@ TEST_P(FileListViewDestroyedInAnEvent, NothingOfTheViewIsUsedAfterwards) {
   event.Raise(*view, dir, destroy);
   RunEventsUntil([&] { return destroyed > 0 && !standing; }, "the view was never destroyed");
   EXPECT_EQ(destroyed, 1);
+  HostWindows().clear();
+}
+
+// A host that asked the view to go in its box is asked nothing more: the removal stops
+// at that item, leaves the view whole, and the view goes once the removal has returned.
+TEST_F(FileListViewWidget, ARemovalStopsOnceItsHostAskedTheViewToGo) {
+  TTempFolder dir;
+  auto* view = new TFileListView;
+  const QPointer<TFileListView> standing(view);
+  view->SetMultiSelect(true);
+  AddThreeFiles(*view, dir);
+  view->selectAll();
+  int asked = 0, done = 0;
+  view->OnDeleteItem = [&](TFileListView* ASender, int32_t, int32_t, int32_t, bool&) {
+    ++asked;
+    RunAHostsBox([ASender] { ASender->deleteLater(); });
+  };
+  view->OnDeletionDone = [&](TFileListView*) { ++done; };
+  QAction remove;
+  view->SetMenuItemRemoveSelected(&remove);
+  remove.trigger();
+  ASSERT_TRUE(standing) << "the view went inside the host's box";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(view->model()->rowCount(), view->ItemCount());
+  RunEventsUntil([&] { return !standing; }, "the view was never destroyed");
+}
+
+// The pop-up's search runs as a queued call to the view, inside Qt's delivery: a host
+// that calls deleteLater while it runs stops it at its next check.
+TEST_F(FileListViewWidget, AFolderSearchStopsOnceItsHostAskedTheViewToGo) {
+  TTempFolder dir;
+  for (int i = 0; i < 40; ++i) WriteBytes(dir / ("f" + std::to_string(i) + ".txt"), "text");
+  auto* view = new TFileListView;
+  const QPointer<TFileListView> standing(view);
+  int refreshes = 0;
+  view->SearchProgress = std::make_unique<TProgressRunningOnRefresh>([&refreshes, view] {
+    if (++refreshes != 3) return;
+    view->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  const std::string folder = dir / "";
+  QMetaObject::invokeMethod(
+      view, [view, folder] { view->AddFolder(folder); }, Qt::QueuedConnection);
+  RunEventsUntil([&] { return !standing; }, "the view was never destroyed");
+  EXPECT_EQ(refreshes, 3) << "the search went on after the host asked the view to go";
+}
+
+// Qt runs no zero-time timer once the application quits, but sends the deferred
+// deletions: a deletion held in a host's box is carried out then.
+TEST_F(FileListViewWidget, ADeletionHeldInAHostsBoxIsCarriedOutAtQuit) {
+  TTempFolder dir;
+  auto* view = new TFileListView;
+  const QPointer<TFileListView> standing(view);
+  AddThreeFiles(*view, dir);
+  bool held = false;
+  QTimer::singleShot(0, view, [&] {
+    AskInSelectionOfAPress(*view, [&] {
+      QEventLoop box;
+      QTimer::singleShot(0, &box, [&] {
+        view->deleteLater();
+        // Queued behind the deferred deletion, which the box's loop has dealt with by then.
+        QMetaObject::invokeMethod(
+            &box,
+            [&] {
+              held = !standing.isNull();
+              QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+      });
+      box.exec();
+    });
+  });
+  QApplication::exec();
+  EXPECT_TRUE(held) << "the deletion was not held while the box was open";
+  EXPECT_TRUE(standing.isNull()) << "the held deletion was lost at quit";
+  delete standing.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, FileListViewDestroyedInAnEvent,
