@@ -102,6 +102,7 @@ void TFileListView::ConnectHooks() {
   connect(header(), &QHeaderView::sectionResized, this, [this] { HideCellEditor(); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+            if (FQuietSelection) return;
             for (const auto& [selection, selected] :
                  {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
               for (const QItemSelectionRange& range : *selection)
@@ -115,7 +116,12 @@ bool TFileListView::ReportSelection(int32_t ARow, bool ASelected) {
   const int32_t index = ItemOfRow(ARow);
   if (index < 0 || !OnSelectFileListItem) return true;
   const TFileListViewItem& item = Items[static_cast<size_t>(index)];
-  return RaiseAskingEvent(OnSelectFileListItem, ARow, ASelected, index, item.ID, item.FileName);
+  return ReportSelection({ARow, index, item.ID, item.FileName}, ASelected);
+}
+
+bool TFileListView::ReportSelection(const TRowFile& AFile, bool ASelected) {
+  return RaiseAskingEvent(OnSelectFileListItem, AFile.Row, ASelected, AFile.Index, AFile.ID,
+                          AFile.FileName);
 }
 
 void TFileListView::HeaderClicked(int ASection) {

@@ -188,7 +188,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
 
  protected:
   TIntArray SelectedRows() const override;
-  void ClearListSelection() override;
+  bool ClearListSelection() override;
   void SetListColumnCount(int32_t ACount) override;
   void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
   void ListColumnTextsChanged() override;
@@ -256,9 +256,15 @@ class TFileListView : public QTreeView, public TFileListViewState {
   }
   // Deletes the view from a zero-time timer, once no delivery runs.
   void DeleteAfterDelivery();
-  // Reports a row's (de)selection with the item behind it; False when the view went
-  // with the event.
+  // A row and the file it showed, as a (de)selection reports them.
+  struct TRowFile {
+    int32_t Row, Index, ID;
+    std::string FileName;
+  };
+  // Reports a row's (de)selection with the item behind it now, or with a file copied
+  // before; False when the view went with the event.
   bool ReportSelection(int32_t ARow, bool ASelected);
+  bool ReportSelection(const TRowFile& AFile, bool ASelected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;
   void EditorEnter();
@@ -295,6 +301,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
   bool FCommitting = false;
   int32_t FListUpdateDepth = 0;
   int32_t FFittedDateWidth = 0;
-  int32_t FDeliveryDepth = 0;  // deliveries to the view and its viewport under way
-  bool FDeletionHeld = false;  // a deferred deletion came inside one of them
+  int32_t FDeliveryDepth = 0;    // deliveries to the view and its viewport under way
+  bool FQuietSelection = false;  // a change the view reports itself (ClearListSelection)
+  bool FDeletionHeld = false;    // a deferred deletion came inside one of them
 };
