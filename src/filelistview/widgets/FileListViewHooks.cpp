@@ -272,11 +272,14 @@ void TFileListView::dropEvent(QDropEvent* AEvent) {
 void TFileListView::DropSelectedRows(int32_t ARow) {
   if (FilterOn()) return;
   HideCellEditor();
-  BeginListUpdate();
   std::vector<bool> selected(Items.size(), false);
   for (const QModelIndex& index : selectionModel()->selectedRows())
     if (index.row() >= 0 && static_cast<size_t>(index.row()) < selected.size())
       selected[static_cast<size_t>(index.row())] = true;
+  // The files are reported deselected before they move. A report's handler that changed
+  // the list leaves rows read above that are no longer its rows: nothing moves.
+  if (!ClearListSelection() || Items.size() != selected.size() || FilterOn()) return;
+  BeginListUpdate();
   const int32_t target = ARow >= 0 && static_cast<size_t>(ARow) < Items.size() ? ARow : -1;
   const TIntArray order = VirtualListDropOrder(selected, target);
   FollowItemOrder(order);
@@ -285,7 +288,6 @@ void TFileListView::DropSelectedRows(int32_t ARow) {
   moved.reserve(Items.size());
   for (int32_t from : order) moved.push_back(std::move(Items[static_cast<size_t>(from)]));
   Items = std::move(moved);
-  clearSelection();
   UpdateItemCount();
   EndListUpdate();
   RaiseAskingEvent(OnRearrangingDone);

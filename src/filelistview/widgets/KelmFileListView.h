@@ -115,9 +115,10 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void SetButtonFilter(QAbstractButton* AValue);
 
   // ---- Selection and rearranging (FileListViewHooks.cpp)
-  // Moves the items of the selected rows onto ARow (-1: below the last row),
-  // then clears the selection and raises OnRearrangingDone. A drop runs it inside Qt's
-  // event delivery: a host destroys the view there with deleteLater.
+  // Clears the selection, reporting the selected files deselected before they move,
+  // moves their items onto ARow (-1: below the last row) and raises OnRearrangingDone.
+  // A drop runs it inside Qt's event delivery: a host destroys the view there with
+  // deleteLater.
   void DropSelectedRows(int32_t ARow);
 
   // ---- In-place editing (FileListCellEditor.cpp)

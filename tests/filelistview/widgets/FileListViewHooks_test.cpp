@@ -574,17 +574,21 @@ TEST_F(FileListViewHooks, DropMovesTheSelectedItems) {
       {{3, 5}, 5, {"i0", "i1", "i2", "i4", "i3", "i5"}},
   };
   view->SetMultiSelect(true);
+  TSelectionLog log(*view);
   int done = 0;
   view->OnRearrangingDone = [&](TFileListView*) { ++done; };
   for (const auto& c : cases) {
     view->Items.clear();
     AddItems(*view, 6);
+    log.Clear();
     SelectRows(*view, c.Selected);
     const int before = done;
     view->DropSelectedRows(c.Target);
     EXPECT_EQ(Names(*view), c.Order) << c.Target;
     EXPECT_EQ(done, before + 1);
     EXPECT_FALSE(view->selectionModel()->hasSelection());
+    // The files that moved are reported deselected as they were before the move.
+    if (!c.Selected.empty()) log.ExpectEveryFileDeselectedOnce();
   }
 }
 
