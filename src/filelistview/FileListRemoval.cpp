@@ -48,7 +48,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   }
   if (FFilterOn || !RecentlyAdded.empty()) newIndex.assign(n, -1);
   size_t kept = 0, i = 0;
-  bool listChanged = false;
+  bool listChanged = false, deselected = false;
   // An OnDeleteItem handler may destroy the view: the loop stops, and nothing of the
   // view is touched on the way out. Where the view is only going, the loop stops too.
   const std::weak_ptr<const bool> life = FLife;
@@ -108,6 +108,16 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
         // The view is going: the same, and it is left whole.
         if (!raised) break;
       }
+      if (remove && !deselected) {
+        // Once an item goes, rows show other items: the selected files are reported
+        // deselected before, while every item is still in its place.
+        deselected = true;
+        if (!ClearListSelection()) return;
+        if (Items.size() != n) {
+          listChanged = true;
+          break;
+        }
+      }
       if (remove) {
         // The item is gone: its path moves over instead of being copied.
         if (CollectFilesRemoved) RemovedFiles.push_back(std::move(Items[i].FileName));
@@ -118,9 +128,9 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       ++kept;
     }
   }
+  // Nothing went, so nothing moved: the rows still show the files selected.
+  if (ASelectionBased && !deselected && !ClearListSelection()) return;
   if (listChanged && FFilterOn) ApplyFilter();
-  // Rows now show other items: a selection left on them would mark files never picked.
-  if (ASelectionBased || kept < i) ClearListSelection();
   if (ASelectionBased || listChanged) {
     UpdateItemCount();
     endBracket();
@@ -198,6 +208,8 @@ void TFileListViewState::RemoveItems(bool AInverted, const TIntArray& ASelectedI
 
 void TFileListViewState::RemoveAll() {
   if (SearchingFolder) return;
+  // Reported while the files are still listed; the list is read after the reports.
+  if (!ClearListSelection()) return;
   if (CollectFilesRemoved)
     for (const TFileListViewItem& item : Items) RemovedFiles.push_back(item.FileName);
   Items.clear();

@@ -483,7 +483,9 @@ class TFileListViewState {
   // Every removal offers each candidate to OnDeleteItem (the row is -1 for a hidden
   // item), keeps the rest in order, collects removed paths with CollectFilesRemoved,
   // updates the rows and ends in DeletionDone. Hidden items are candidates only of the
-  // removals that test every item; while FilterOn the shown rows keep their items.
+  // removals that test every item; while FilterOn the shown rows keep their items. Before
+  // any item goes or moves, the selection is cleared and each selected file is reported
+  // deselected (OnSelectFileListItem) with its row, index, ID and path.
   void RemoveSelected();
   void RemoveNotSelected();
   // Of the shown items, the selected ones (AInverted False) or the others; clears the
@@ -757,9 +759,11 @@ class TFileListViewState {
   void StopReaders();
   // The progress window of a folder search; the plain state shows none.
   virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
-  // The rows the list control shows selected, in any order; ClearListSelection unselects all.
+  // The rows the list control shows selected, in any order. ClearListSelection unselects
+  // them all and reports each selected file deselected as it is now, so a step calls it
+  // before any item moves; False when the step must stop (the view went with a report).
   virtual TIntArray SelectedRows() const { return {}; }
-  virtual void ClearListSelection() {}
+  virtual bool ClearListSelection() { return true; }
 
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
@@ -769,8 +773,9 @@ class TFileListViewState {
  private:
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
-  // The common removal loop over all items (FileListRemoval.cpp); a selection-based
-  // removal clears the selection and updates the rows inside the bracket.
+  // The common removal loop over all items (FileListRemoval.cpp). The selection is
+  // cleared before the first item goes (a selection-based removal clears it also when
+  // none goes), and a selection-based removal updates the rows inside the bracket.
   void RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate, bool ASelectionBased);
   void ApplyReadOut(bool& AFlag, bool AValue, TFileListViewReaderKind AKind);
   template <class TInfo>

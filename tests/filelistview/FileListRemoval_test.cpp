@@ -21,6 +21,7 @@ class TRemovalState : public TFileListViewState {
   int ListRows = -1;
   int OpenBrackets = 0;
   int SelectionClears = 0;
+  TStrArray NamesAtClear;  // the items when the selection was cleared
   int DeletionDoneCalls = 0;
   int RemovedInsideEvent = -1;
   TStrArray PathsInsideEvent;
@@ -85,9 +86,11 @@ class TRemovalState : public TFileListViewState {
 
  protected:
   TIntArray SelectedRows() const override { return Rows; }
-  void ClearListSelection() override {
+  bool ClearListSelection() override {
     ++SelectionClears;
+    NamesAtClear = Names();
     Rows.clear();
+    return true;
   }
   void SetListRowCount(int32_t ARows) override { ListRows = ARows; }
   void BeginListUpdate() override { ++OpenBrackets; }
@@ -414,6 +417,8 @@ TEST_F(FileListRemoval, ARemovalThatMovesRowsClearsTheSelection) {
   EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "gone.txt", "sub", "gonedir"}));
   EXPECT_TRUE(s.Rows.empty());
   EXPECT_EQ(s.SelectionClears, 1);
+  // Cleared while every item was in its place: the rows still showed the files selected.
+  EXPECT_EQ(s.NamesAtClear, (TStrArray{"a.txt", "b.dat", "gone.txt", "sub", "gonedir"}));
 }
 
 TEST_F(FileListRemoval, ContainingFoldersOpenOncePerFolderInListOrder) {

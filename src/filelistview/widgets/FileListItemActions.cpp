@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <algorithm>
+#include <vector>
 
 #include "filelistview/FileListStatistics.h"
 #include "filelistview/widgets/KelmFileListView.h"
@@ -20,8 +22,30 @@ TIntArray TFileListView::SelectedRows() const {
   return rows;
 }
 
-void TFileListView::ClearListSelection() {
-  if (selectionModel()) selectionModel()->clearSelection();
+bool TFileListView::ClearListSelection() {
+  QItemSelectionModel* selection = selectionModel();
+  if (!selection || !selection->hasSelection()) return true;
+  // Copies of the files while they are selected, each once: a handler may change the
+  // list between the reports.
+  std::vector<TRowFile> files;
+  if (OnSelectFileListItem) {
+    TIntArray rows = SelectedRows();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const int32_t row : rows) {
+      const int32_t index = ItemOfRow(row);
+      if (index < 0) continue;
+      const TFileListViewItem& item = Items[static_cast<size_t>(index)];
+      files.push_back({row, index, item.ID, item.FileName});
+    }
+  }
+  // Reported below from the copies, not from the rows Qt names.
+  FQuietSelection = true;
+  selection->clearSelection();
+  FQuietSelection = false;
+  for (const TRowFile& file : files)
+    if (!ReportSelection(file, false)) return false;
+  return true;
 }
 
 void TFileListView::OpenItem(int32_t AIndex) {

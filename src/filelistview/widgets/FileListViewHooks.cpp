@@ -102,6 +102,7 @@ void TFileListView::ConnectHooks() {
   connect(header(), &QHeaderView::sectionResized, this, [this] { HideCellEditor(); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+            if (FQuietSelection) return;
             for (const auto& [selection, selected] :
                  {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
               for (const QItemSelectionRange& range : *selection)
@@ -115,7 +116,12 @@ bool TFileListView::ReportSelection(int32_t ARow, bool ASelected) {
   const int32_t index = ItemOfRow(ARow);
   if (index < 0 || !OnSelectFileListItem) return true;
   const TFileListViewItem& item = Items[static_cast<size_t>(index)];
-  return RaiseAskingEvent(OnSelectFileListItem, ARow, ASelected, index, item.ID, item.FileName);
+  return ReportSelection({ARow, index, item.ID, item.FileName}, ASelected);
+}
+
+bool TFileListView::ReportSelection(const TRowFile& AFile, bool ASelected) {
+  return RaiseAskingEvent(OnSelectFileListItem, AFile.Row, ASelected, AFile.Index, AFile.ID,
+                          AFile.FileName);
 }
 
 void TFileListView::HeaderClicked(int ASection) {
@@ -266,11 +272,14 @@ void TFileListView::dropEvent(QDropEvent* AEvent) {
 void TFileListView::DropSelectedRows(int32_t ARow) {
   if (FilterOn()) return;
   HideCellEditor();
-  BeginListUpdate();
   std::vector<bool> selected(Items.size(), false);
   for (const QModelIndex& index : selectionModel()->selectedRows())
     if (index.row() >= 0 && static_cast<size_t>(index.row()) < selected.size())
       selected[static_cast<size_t>(index.row())] = true;
+  // The files are reported deselected before they move. A report's handler that changed
+  // the list leaves rows read above that are no longer its rows: nothing moves.
+  if (!ClearListSelection() || Items.size() != selected.size() || FilterOn()) return;
+  BeginListUpdate();
   const int32_t target = ARow >= 0 && static_cast<size_t>(ARow) < Items.size() ? ARow : -1;
   const TIntArray order = VirtualListDropOrder(selected, target);
   FollowItemOrder(order);
@@ -279,7 +288,6 @@ void TFileListView::DropSelectedRows(int32_t ARow) {
   moved.reserve(Items.size());
   for (int32_t from : order) moved.push_back(std::move(Items[static_cast<size_t>(from)]));
   Items = std::move(moved);
-  clearSelection();
   UpdateItemCount();
   EndListUpdate();
   RaiseAskingEvent(OnRearrangingDone);

@@ -115,9 +115,10 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void SetButtonFilter(QAbstractButton* AValue);
 
   // ---- Selection and rearranging (FileListViewHooks.cpp)
-  // Moves the items of the selected rows onto ARow (-1: below the last row),
-  // then clears the selection and raises OnRearrangingDone. A drop runs it inside Qt's
-  // event delivery: a host destroys the view there with deleteLater.
+  // Clears the selection, reporting the selected files deselected before they move,
+  // moves their items onto ARow (-1: below the last row) and raises OnRearrangingDone.
+  // A drop runs it inside Qt's event delivery: a host destroys the view there with
+  // deleteLater.
   void DropSelectedRows(int32_t ARow);
 
   // ---- In-place editing (FileListCellEditor.cpp)
@@ -188,7 +189,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
 
  protected:
   TIntArray SelectedRows() const override;
-  void ClearListSelection() override;
+  bool ClearListSelection() override;
   void SetListColumnCount(int32_t ACount) override;
   void SetListColumnWidth(int32_t APosition, int32_t AWidth) override;
   void ListColumnTextsChanged() override;
@@ -260,9 +261,15 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // deletion is held.
   void HeldDeletionDue() override;
   bool DeliveringOrRaising() const { return FDeliveryDepth > 0 || RaiseDepth() > 0; }
-  // Reports a row's (de)selection with the item behind it; False when the view went
-  // with the event.
+  // A row and the file it showed, as a (de)selection reports them.
+  struct TRowFile {
+    int32_t Row, Index, ID;
+    std::string FileName;
+  };
+  // Reports a row's (de)selection with the item behind it now, or with a file copied
+  // before; False as RaiseEvent is.
   bool ReportSelection(int32_t ARow, bool ASelected);
+  bool ReportSelection(const TRowFile& AFile, bool ASelected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;
   void EditorEnter();
@@ -299,7 +306,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   bool FCommitting = false;
   int32_t FListUpdateDepth = 0;
   int32_t FFittedDateWidth = 0;
-  int32_t FDeliveryDepth = 0;  // deliveries to the view and its viewport under way
+  int32_t FDeliveryDepth = 0;    // deliveries to the view and its viewport under way
+  bool FQuietSelection = false;  // a change the view reports itself (ClearListSelection)
   // A held deletion is carried out at quit, where no zero-time timer runs any more.
   QMetaObject::Connection FDeleteAtQuit;
 };

@@ -7,14 +7,19 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDragEnterEvent>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/TempFolder.h"
@@ -152,31 +157,138 @@ TEST_F(FileListViewHooks, CtrlOrMetaAloneWithASelectsAll) {
   }
 }
 
+// Every selection report of a view as "row index ID path", the selections and the
+// deselections apart.
+struct TSelectionLog {
+  explicit TSelectionLog(TFileListView& AView) {
+    AView.OnSelectFileListItem = [this](TFileListView*, int32_t AItem, bool ASelected,
+                                        int32_t AIndex, int32_t AID, const std::string& AFileName) {
+      (ASelected ? Selected : Deselected)
+          .push_back(std::to_string(AItem) + " " + std::to_string(AIndex) + " " +
+                     std::to_string(AID) + " " + AFileName);
+      if (OnDeselect && !ASelected) OnDeselect();
+    };
+  }
+  void Clear() {
+    Selected.clear();
+    Deselected.clear();
+  }
+  // Each file reported selected is reported deselected once, as it was while selected,
+  // and no other file is.
+  void ExpectEveryFileDeselectedOnce() const {
+    std::vector<std::string> selected = Selected, deselected = Deselected;
+    std::sort(selected.begin(), selected.end());
+    std::sort(deselected.begin(), deselected.end());
+    EXPECT_FALSE(selected.empty());
+    EXPECT_EQ(deselected, selected);
+  }
+  std::vector<std::string> Selected, Deselected;
+  std::function<void()> OnDeselect;  // host code run in a deselection's handler
+};
+
+void SelectRows(TFileListView& AView, const std::vector<int>& ARows) {
+  for (int row : ARows)
+    AView.selectionModel()->select(AView.model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 TEST_F(FileListViewHooks, DeleteKeyRemovesByItsModifiers) {
   view->SetMultiSelect(true);
+  TSelectionLog log(*view);
   Show();
   const struct {
+    std::vector<int> Selected;
     Qt::KeyboardModifiers Modifiers;
     bool Allowed;
     std::vector<std::string> Left;
   } cases[] = {
-      {Qt::NoModifier, true, {"i0", "i3"}},
-      {Qt::KeypadModifier, true, {"i0", "i3"}},
-      {Qt::ShiftModifier, true, {"i1", "i2"}},
-      {Qt::ControlModifier, true, {}},
-      {Qt::ShiftModifier | Qt::ControlModifier, true, {"i0", "i3"}},
-      {Qt::NoModifier, false, {"i0", "i1", "i2", "i3"}},
+      {{1, 2}, Qt::NoModifier, true, {"i0", "i3"}},
+      {{1, 2}, Qt::KeypadModifier, true, {"i0", "i3"}},
+      {{1, 2}, Qt::ShiftModifier, true, {"i1", "i2"}},
+      {{1, 2}, Qt::ControlModifier, true, {}},
+      {{1, 2}, Qt::ShiftModifier | Qt::ControlModifier, true, {"i0", "i3"}},
+      {{1, 2}, Qt::NoModifier, false, {"i0", "i1", "i2", "i3"}},
+      {{0}, Qt::NoModifier, true, {"i1", "i2", "i3"}},
+      {{0}, Qt::ShiftModifier, true, {"i0"}},
+      {{3}, Qt::NoModifier, true, {"i0", "i1", "i2"}},
+      {{0, 3}, Qt::ShiftModifier, true, {"i0", "i3"}},
   };
   for (const auto& c : cases) {
+    view->clearSelection();
     view->Items.clear();
     AddItems(*view, 4);
     view->AllowDelKey = c.Allowed;
-    for (int row : {1, 2})
-      view->selectionModel()->select(view->model()->index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    log.Clear();
+    SelectRows(*view, c.Selected);
     QTest::keyClick(view, Qt::Key_Delete, c.Modifiers);
     EXPECT_EQ(Names(*view), c.Left) << c.Modifiers << " " << c.Allowed;
     EXPECT_EQ(view->model()->rowCount(), static_cast<int>(c.Left.size()));
+    // Whether the files went, moved or stayed, each is reported deselected once.
+    if (c.Allowed) {
+      log.ExpectEveryFileDeselectedOnce();
+      EXPECT_FALSE(view->selectionModel()->hasSelection());
+    } else {
+      EXPECT_TRUE(log.Deselected.empty());
+    }
+  }
+}
+
+// A deselection's handler runs host code: a removal that finds the list changed stops,
+// one that finds the view gone uses nothing of it.
+TEST_F(FileListViewHooks, ADeselectionsHandlerMayChangeTheListOrDestroyTheView) {
+  const struct {
+    const char* Name;
+    std::function<void(TFileListView& AView)> Host;  // run in the first deselection
+    std::vector<std::string> Left;
+    bool Destroys = false;
+  } cases[] = {
+      {"AddsAnItem",
+       [](TFileListView& AView) {
+         AView.Items.push_back(TFileListViewItem{});
+         AView.Items.back().Name = "new";
+         AView.UpdateItemCount();
+       },
+       {"i0", "i1", "i2", "i3", "new"}},
+      {"EmptiesTheList", [](TFileListView& AView) { AView.RemoveAll(); }, {}},
+      // The host's box, whose timer calls deleteLater: the view goes inside the box.
+      {"DeletesTheViewInItsBox",
+       [](TFileListView& AView) {
+         QEventLoop box;
+         QTimer::singleShot(0, &box, [&] {
+           AView.deleteLater();
+           QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection);
+         });
+         box.exec();
+       },
+       {},
+       true},
+  };
+  for (const auto& c : cases) {
+    auto* list = new TFileListView;
+    const QPointer<TFileListView> standing(list);
+    list->SetMultiSelect(true);
+    AddItems(*list, 4);
+    TSelectionLog log(*list);
+    SelectRows(*list, {1, 2});
+    bool ran = false;
+    log.OnDeselect = [&] {
+      if (!std::exchange(ran, true)) c.Host(*list);
+    };
+    // A host's bound action: no delivery to the view holds its deletion.
+    QAction remove;
+    list->SetMenuItemRemoveSelected(&remove);
+    remove.trigger();
+    if (c.Destroys) {
+      // The removal stopped at the report; the view went in the box, or goes once the
+      // report has returned.
+      for (int k = 0; standing && k < 10; ++k) QCoreApplication::processEvents();
+      EXPECT_FALSE(standing) << c.Name;
+      EXPECT_EQ(log.Deselected, (std::vector<std::string>{"1 1 102 /f/i1"})) << c.Name;
+      continue;
+    }
+    EXPECT_EQ(Names(*list), c.Left) << c.Name;
+    log.ExpectEveryFileDeselectedOnce();
+    delete list;
   }
 }
 
@@ -462,19 +574,21 @@ TEST_F(FileListViewHooks, DropMovesTheSelectedItems) {
       {{3, 5}, 5, {"i0", "i1", "i2", "i4", "i3", "i5"}},
   };
   view->SetMultiSelect(true);
+  TSelectionLog log(*view);
   int done = 0;
   view->OnRearrangingDone = [&](TFileListView*) { ++done; };
   for (const auto& c : cases) {
     view->Items.clear();
     AddItems(*view, 6);
-    for (int row : c.Selected)
-      view->selectionModel()->select(view->model()->index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    log.Clear();
+    SelectRows(*view, c.Selected);
     const int before = done;
     view->DropSelectedRows(c.Target);
     EXPECT_EQ(Names(*view), c.Order) << c.Target;
     EXPECT_EQ(done, before + 1);
     EXPECT_FALSE(view->selectionModel()->hasSelection());
+    // The files that moved are reported deselected as they were before the move.
+    if (!c.Selected.empty()) log.ExpectEveryFileDeselectedOnce();
   }
 }
 
