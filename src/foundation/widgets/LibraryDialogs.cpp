@@ -1,6 +1,5 @@
 #include "foundation/widgets/LibraryDialogs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -9,7 +8,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +17,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -109,16 +108,6 @@ QLabel* AddTextLabel(TCodeForm& AForm, const std::string& AText, int32_t AClient
   return l;
 }
 
-void CenterOnMainForm(QWidget& AForm) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && qobject_cast<QMainWindow*>(w)) {
-      CentreWindowOn(AForm, w->frameGeometry());
-      return;
-    }
-  }
-  CentreWindowOn(AForm, ScreenArea());
-}
-
 int32_t MaxLineWidth(const TCodeForm& AForm, const TStrArray& ALines, int32_t AExtra,
                      int32_t AStart) {
   int32_t w = AStart;
@@ -144,8 +133,21 @@ int32_t LineHeight(const QFont& AFont, const TStrArray& ARows) {
 // Room left around a box for the window manager's frame (title bar and borders).
 constexpr QSize kFrameRoom(16, 48);
 
+// Moves a box to the middle of AAround (its window, or the screen's free area
+// AArea), kept wholly inside AArea with room for the frame: a box as tall as
+// the screen allows, centred on a window near the screen's edge, would cross it.
+void PlaceBox(QWidget& ABox, const QRect& AArea, const QRect& AAround) {
+  ABox.move(KeptIn(AArea, CentredIn(AAround, ABox.size()), ABox.size() + kFrameRoom));
+}
+
+// The frame of the window a box belongs to, or AArea where it has none.
+QRect OwnerFrame(const QRect& AArea) {
+  const QWidget* window = OwnerWindow();
+  return window ? window->frameGeometry() : AArea;
+}
+
 // The lines of a box's text as the box shows them, so that the box fits the
-// screen's free area whatever its caller put in (a path of thousands of
+// screen's free area AArea whatever its caller put in (a path of thousands of
 // characters, many lines): a line wider than the room breaks, between words
 // where it can and anywhere where not; rows beyond the room's height give way
 // to one "…" row in the middle. AChrome is what the rest of the box takes;
@@ -156,10 +158,10 @@ struct TFittedText {
 };
 
 TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
+                        const QRect& AArea,
                         int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max()) {
-  const QRect area = ScreenArea();
   const QFontMetrics fm(AFont);
-  const int32_t boxWidth = std::min(area.width() - kFrameRoom.width(), AMaxBoxWidth);
+  const int32_t boxWidth = std::min(AArea.width() - kFrameRoom.width(), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
   TFittedText fitted;
   TStrArray& rows = fitted.Rows;
@@ -187,7 +189,7 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
     layout.endLayout();
   }
   const auto maxRows = static_cast<size_t>(std::max(
-      1, (area.height() - kFrameRoom.height() - AChrome.height()) / LineHeight(AFont, rows)));
+      1, (AArea.height() - kFrameRoom.height() - AChrome.height()) / LineHeight(AFont, rows)));
   if (rows.size() > maxRows) {
     const size_t head = maxRows / 2, tail = maxRows - 1 - head;
     rows.erase(rows.begin() + static_cast<ptrdiff_t>(head),
@@ -203,6 +205,26 @@ std::string JoinRows(const TStrArray& ARows) {
   for (size_t i = 0; i < ARows.size(); ++i) joined += (i ? "\n" : "") + ARows[i];
   return joined;
 }
+
+// The toolkit's question box sizes itself as it is shown, for the screen it
+// stands on: it starts in the middle of the screen of its window and is put in
+// its place there once it has its size.
+class TQuestionBox : public QMessageBox {
+ public:
+  TQuestionBox(const QString& ACaption, const QRect& AArea)
+      : QMessageBox(QMessageBox::Question, ACaption, QString()), FArea(AArea) {
+    CentreWindowOn(*this, AArea);
+  }
+
+ protected:
+  void showEvent(QShowEvent* AEvent) override {
+    QMessageBox::showEvent(AEvent);
+    if (!AEvent->spontaneous()) PlaceBox(*this, FArea, FArea);
+  }
+
+ private:
+  const QRect FArea;
+};
 
 struct TSplitItem {
   bool HasGroup = false;
@@ -248,11 +270,12 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
   TCodeForm form(ACaption);
   TStrArray lines;
   SplitLines(lines, AText);
+  const QRect area = ScreenArea();
   // The symbol stands left of the text, which moves right by its width.
   const int32_t shift = AIcon == mdiNone ? 0 : kMessageIconSize + kDialogSpacing;
   const TStrArray rows =
       FitToScreen(form.font(), lines,
-                  QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight))
+                  QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight), area)
           .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 330) + shift;
   const int32_t lh = LineHeight(form.font(), rows);
@@ -277,7 +300,7 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
   ok->setDefault(true);
   form.CancelResult = mrOk;
   form.setFixedSize(cw, top + kDialogButtonHeight + kDialogMargin);
-  CentreWindowOn(form, ScreenArea());
+  PlaceBox(form, area, area);
   RunModal(form);
 }
 
@@ -333,15 +356,11 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
   const std::string prompt = Trim(APrompt);
   TStrArray lines;
   SplitLines(lines, prompt);
-  int32_t cw = MaxLineWidth(form, lines, 50, 300);
-  const int32_t lh = LineHeight(form.font(), lines);
-  if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
-
-  const auto lineCount = static_cast<int32_t>(lines.size());
-  QLabel* label = AddTextLabel(form, APrompt, cw, lineCount, lh);
-  label->setObjectName(QStringLiteral("lb_prompt"));
-  const int32_t inputTop = kDialogMargin + kDialogSpacing + lineCount * lh;
-  const int32_t inputWidth = cw - 2 * kDialogMargin;
+  // The input goes in first as if the prompt had no rows: what it takes is the
+  // room left for the prompt, whose rows then push it down. Its width follows
+  // the prompt's.
+  const int32_t inputTop = kDialogMargin + kDialogSpacing;
+  const int32_t inputWidth = 0;
 
   QLineEdit* edit = nullptr;
   QComboBox* combo = nullptr;
@@ -419,6 +438,25 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
       break;
   }
 
+  const QRect area = ScreenArea();
+  const QList<QWidget*> inputs = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  const TStrArray rows =
+      FitToScreen(form.font(), lines,
+                  QSize(50, buttonsTop + kDialogButtonHeight + kDialogMargin - 2), area)
+          .Rows;
+  int32_t cw = MaxLineWidth(form, rows, 50, 300);
+  if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
+  const int32_t lh = LineHeight(form.font(), rows);
+  const auto lineCount = static_cast<int32_t>(rows.size());
+  QLabel* label = AddTextLabel(form, rows == lines ? APrompt : JoinRows(rows), cw, lineCount, lh);
+  label->setObjectName(QStringLiteral("lb_prompt"));
+  label->lower();  // under the radio buttons, which stand over an empty prompt
+  const int32_t shift = AKind == idkRadio && prompt.empty() ? 0 : lineCount * lh;
+  for (QWidget* input : inputs) input->move(input->x(), input->y() + shift);
+  for (QWidget* input : std::initializer_list<QWidget*>{edit, combo, memo})
+    if (input) input->resize(cw - 2 * kDialogMargin, input->height());
+  buttonsTop += shift;
+
   const bool hasCancel = !ACancelText.empty();
   const int32_t w =
       std::max(85, std::max(form.TextWidth(AOkText), form.TextWidth(ACancelText)) + 40);
@@ -440,7 +478,7 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
   } else {
     form.setFixedSize(cw, ch);
   }
-  CenterOnMainForm(form);
+  PlaceBox(form, area, OwnerFrame(area));
 
   if (RunModal(form) != mrOk) return;
   if (edit) {
@@ -467,13 +505,15 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
   TStrArray lines, wrapped;
   SplitLines(lines, AText);
   WrapLines(wrapped, lines, 80, " ");
+  const QRect area = ScreenArea();
   QCheckBox* check = nullptr;
   if (ACheckBoxText != NoValueMarker) check = new QCheckBox(ToQString(ACheckBoxText), &form);
   const int32_t checkRoom = check ? check->sizeHint().height() + kDialogSpacing : 0;
-  const TStrArray rows = FitToScreen(form.font(), wrapped,
-                                     QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom +
-                                                   kDialogButtonHeight))
-                             .Rows;
+  const TStrArray rows =
+      FitToScreen(
+          form.font(), wrapped,
+          QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom + kDialogButtonHeight), area)
+          .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 350);
   const int32_t lh = LineHeight(form.font(), rows);
   const auto count = static_cast<int32_t>(rows.size());
@@ -509,7 +549,7 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
     form.CancelResult = mrCancel;
   }
   form.setFixedSize(cw, top + kDialogButtonHeight + kDialogMargin);
-  CenterOnMainForm(form);
+  PlaceBox(form, area, OwnerFrame(area));
 
   int32_t result = RunModal(form);
   if (result != mrYes && result != mrCancel) result = mrNo;
@@ -522,7 +562,8 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
                                const std::string& AYesText, const std::string& ANoText,
                                const std::string& ACancelText) {
   // The toolkit's numbers are the modal results + 20.
-  QMessageBox box(QMessageBox::Question, ToQString(ACaption), QString());
+  const QRect area = ScreenArea();
+  TQuestionBox box(ToQString(ACaption), area);
   box.setTextFormat(Qt::PlainText);
   box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
   QPushButton* yes = box.addButton(ToQString(AYesText), QMessageBox::YesRole);
@@ -548,12 +589,13 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
   // that limit, so that the toolkit wraps it into no more rows than counted
   // here; where words had to be broken or rows left out, it shows the rows.
   const QSize chrome = box.layout()->totalMinimumSize();
-  const int32_t screenWidth = ScreenArea().width();
+  const int32_t screenWidth = area.width();
   const int32_t limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   TStrArray lines;
   SplitLines(lines, AText);
-  const TFittedText fitted = FitToScreen(label ? label->font() : box.font(), lines, chrome, limit);
+  const TFittedText fitted =
+      FitToScreen(label ? label->font() : box.font(), lines, chrome, area, limit);
   box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
   if (label && fitted.Rows != lines) {
     int32_t widest = 0;
