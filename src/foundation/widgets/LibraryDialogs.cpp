@@ -151,7 +151,10 @@ QRect OwnerFrame(const QRect& AArea) {
 // characters, many lines): a line wider than the room breaks, between words
 // where it can and anywhere where not; rows beyond the room's height give way
 // to one "…" row in the middle. AChrome is what the rest of the box takes;
-// AMaxBoxWidth, where the box has a limit of its own.
+// AMaxBoxWidth, where the box has a limit of its own; lines longer than
+// AWrapLength characters (where it is not 0) first wrap between words there.
+// Only the rows that can be shown are laid out: the lines from either end
+// until each end has rows enough to fill the room.
 struct TFittedText {
   TStrArray Rows;
   bool Cut = false;  // a word was broken or rows left out: more than wrapping between words
@@ -159,17 +162,17 @@ struct TFittedText {
 
 TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
                         const QRect& AArea,
-                        int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max()) {
+                        int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max(),
+                        int32_t AWrapLength = 0) {
   const QFontMetrics fm(AFont);
   const int32_t boxWidth = std::min(AArea.width() - kFrameRoom.width(), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
   TFittedText fitted;
-  TStrArray& rows = fitted.Rows;
-  for (const std::string& line : ALines) {
-    const QString text = ToQString(line);
+  const auto breakRow = [&](TStrArray& ARows, const std::string& ARow) {
+    const QString text = ToQString(ARow);
     if (fm.horizontalAdvance(text) <= maxWidth) {
-      rows.push_back(line);
-      continue;
+      ARows.push_back(ARow);
+      return;
     }
     QTextLayout layout(text, AFont);
     QTextOption option;
@@ -184,19 +187,48 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
       fitted.Cut = fitted.Cut || (end < text.size() && !breaks.isAtBoundary());
       QString piece = text.mid(row.textStart(), row.textLength());
       while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
-      rows.push_back(FromQString(piece));
+      ARows.push_back(FromQString(piece));
     }
     layout.endLayout();
+  };
+  const auto addRows = [&](TStrArray& ARows, const std::string& ALine) {
+    if (AWrapLength <= 0) return breakRow(ARows, ALine);
+    TStrArray pieces;
+    WrapLines(pieces, {ALine}, AWrapLength, " ");
+    for (const std::string& piece : pieces) breakRow(ARows, piece);
+  };
+
+  // No row is lower than the font's own, so no more rows than this fit.
+  const int32_t room = AArea.height() - kFrameRoom.height() - AChrome.height();
+  const auto most = static_cast<size_t>(std::max(1, room / fm.height()));
+  TStrArray head, tail;
+  size_t front = 0, back = ALines.size();
+  while (front < back && head.size() < most) addRows(head, ALines[front++]);
+  std::vector<TStrArray> tailLines;  // the last line first
+  for (size_t count = 0; front < back && count < most; count += tailLines.back().size()) {
+    tailLines.emplace_back();
+    addRows(tailLines.back(), ALines[--back]);
   }
-  const auto maxRows = static_cast<size_t>(std::max(
-      1, (AArea.height() - kFrameRoom.height() - AChrome.height()) / LineHeight(AFont, rows)));
-  if (rows.size() > maxRows) {
-    const size_t head = maxRows / 2, tail = maxRows - 1 - head;
-    rows.erase(rows.begin() + static_cast<ptrdiff_t>(head),
-               rows.end() - static_cast<ptrdiff_t>(tail));
-    rows.insert(rows.begin() + static_cast<ptrdiff_t>(head), "\u2026");
-    fitted.Cut = true;
-  }
+  TStrArray& rest = front == back ? head : tail;
+  for (auto it = tailLines.rbegin(); it != tailLines.rend(); ++it)
+    rest.insert(rest.end(), it->begin(), it->end());
+  // Every line has its rows where the two ends met; else rows are left out.
+  const bool whole = front == back;
+  const auto keep = [&](size_t AMaxRows) {
+    if (whole && head.size() <= AMaxRows) return head;
+    const size_t first = AMaxRows / 2, last = AMaxRows - 1 - first;
+    const TStrArray& end = whole ? head : tail;
+    TStrArray rows(head.begin(), head.begin() + static_cast<ptrdiff_t>(first));
+    rows.push_back("\u2026");
+    rows.insert(rows.end(), end.end() - static_cast<ptrdiff_t>(last), end.end());
+    return rows;
+  };
+  // Rows taller than the font's (a fallback font's) make room for fewer; those
+  // fewer are among these, so they are no taller.
+  fitted.Rows = keep(most);
+  const auto fit = static_cast<size_t>(std::max(1, room / LineHeight(AFont, fitted.Rows)));
+  if (fit < fitted.Rows.size()) fitted.Rows = keep(fit);
+  fitted.Cut = fitted.Cut || !whole || fitted.Rows.size() < head.size();
   return fitted;
 }
 
@@ -502,18 +534,18 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
                              const std::string& ACancelText, const std::string& ACheckBoxText,
                              bool AShowIcons) {
   TCodeForm form(ACaption);
-  TStrArray lines, wrapped;
+  TStrArray lines;
   SplitLines(lines, AText);
-  WrapLines(wrapped, lines, 80, " ");
   const QRect area = ScreenArea();
   QCheckBox* check = nullptr;
   if (ACheckBoxText != NoValueMarker) check = new QCheckBox(ToQString(ACheckBoxText), &form);
   const int32_t checkRoom = check ? check->sizeHint().height() + kDialogSpacing : 0;
-  const TStrArray rows =
-      FitToScreen(
-          form.font(), wrapped,
-          QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom + kDialogButtonHeight), area)
-          .Rows;
+  // Long lines wrap at 80 characters first.
+  const TStrArray rows = FitToScreen(form.font(), lines,
+                                     QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom +
+                                                   kDialogButtonHeight),
+                                     area, std::numeric_limits<int32_t>::max(), 80)
+                             .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 350);
   const int32_t lh = LineHeight(form.font(), rows);
   const auto count = static_cast<int32_t>(rows.size());
