@@ -238,13 +238,15 @@ std::string JoinRows(const TStrArray& ARows) {
   return joined;
 }
 
-// The toolkit's question box sizes itself as it is shown, for the screen it
-// stands on: it starts in the middle of the screen of its window and is put in
-// its place there once it has its size.
+// The toolkit's question box, on top, sizes itself as it is shown, for the
+// screen it stands on: it starts in the middle of the screen of its window and
+// is put in its place there once it has its size.
 class TQuestionBox : public QMessageBox {
  public:
   TQuestionBox(const QString& ACaption, const QRect& AArea)
-      : QMessageBox(QMessageBox::Question, ACaption, QString()), FArea(AArea) {
+      : QMessageBox(QMessageBox::Question, ACaption, QString(), NoButton, nullptr,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
+        FArea(AArea) {
     CentreWindowOn(*this, AArea);
   }
 
@@ -597,7 +599,6 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
   const QRect area = ScreenArea();
   TQuestionBox box(ToQString(ACaption), area);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
   QPushButton* yes = box.addButton(ToQString(AYesText), QMessageBox::YesRole);
   yes->setObjectName(QStringLiteral("bt_yes"));
   SetButtonModalResult(yes, mrYes + 20);
