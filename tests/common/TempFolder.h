@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -157,6 +158,30 @@ inline std::string ChildTestOutput(const std::string& AEnv, const std::string& A
                            "/exe --gtest_also_run_disabled_tests --gtest_filter='" + AFilter +
                            "' 2>&1",
                        AStatus);
+}
+
+// A screen of Qt's offscreen platform, in device-independent pixels at 96 dots per inch.
+struct TOffscreenScreen {
+  const char* Name;
+  int X, Y, Width, Height;
+};
+
+// ChildTestOutput on Qt's offscreen platform showing AScreens, the first the primary one.
+inline std::string ChildTestOutputOnScreens(const std::string& AEnv,
+                                            std::initializer_list<TOffscreenScreen> AScreens,
+                                            const std::string& AFilter, int* AStatus) {
+  std::string json = "{\"screens\": [";
+  for (const TOffscreenScreen& s : AScreens)
+    json += std::string(json.back() == '[' ? "" : ",") + "\n {\"name\": \"" + s.Name +
+            "\", \"x\": " + std::to_string(s.X) + ", \"y\": " + std::to_string(s.Y) +
+            ", \"width\": " + std::to_string(s.Width) +
+            ", \"height\": " + std::to_string(s.Height) +
+            ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}";
+  TTempFolder folder;
+  const std::string config = folder / "screens.json";
+  WriteBytes(config, json + "]}\n");
+  return ChildTestOutput(AEnv + " QT_QPA_PLATFORM='offscreen:configfile=" + config + "'", AFilter,
+                         AStatus);
 }
 
 // Output of a shell command (stderr included), with "rc=N" appended for its exit status.

@@ -17,7 +17,10 @@ template <typename TApp>
 TApp& EnsureFontTestApp() {
   if (!test_app::Slot()) {
     setenv("FONTCONFIG_FILE", QUENDEL_TEST_DATA "/fonts/fonts.conf", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen whatever the caller's display; a child test program may name its screens.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !std::string(platform).starts_with("offscreen"))
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   return test_app::Ensure<TApp>();
 }

@@ -1,6 +1,5 @@
 #include "filelistview/widgets/FileFilterOptionsDialog.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include "filelistview/widgets/FileListDialogForm.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
+#include "foundation/widgets/WindowCentring.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ QWidget* TFileFilterOptionsDialog::BuildSettingsPage() {
 }
 
 QDialog* TFileFilterOptionsDialog::BuildWindow() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
+  // The screen of the window it belongs to; the form centres itself there.
+  const QScreen* screen = OwnerScreen();
   const int32_t ppi =
       screen ? static_cast<int32_t>(std::nearbyint(screen->logicalDotsPerInch())) : 96;
   const auto scaled = [ppi](int32_t ALength) { return ScaleFilterOptionsLength(ALength, ppi); };

@@ -12,7 +12,8 @@ class QPushButton;
 
 class TFileListDialogForm : public QDialog {
  public:
-  // Only the close icon on the border; AWidth x AHeight centred on the screen.
+  // Only the close icon on the border; AWidth x AHeight centred on the screen of the
+  // window it belongs to (ScreenArea).
   TFileListDialogForm(const std::string& ACaption, int32_t AWidth, int32_t AHeight);
 
   std::function<void()> OnShow;

@@ -287,7 +287,7 @@ void TBaseProgressDialogObj::BuildForm() {
   column->addLayout(buttons);
 
   form->adjustSize();
-  CentreWindowOn(*form, ScreenArea());
+  CentreWindowOn(*form, ScreenArea(qobject_cast<QWidget*>(parent())));
 }
 
 void TBaseProgressDialogObj::Show() {

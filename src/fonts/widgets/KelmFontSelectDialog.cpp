@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,7 +94,7 @@ void TFontSelectDialog::BuildForm() {
   form->setLayoutDirection(BiDiMode);
   form->setMinimumSize(350, 470);
   QSize size(400, 550);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+  if (const QScreen* screen = OwnerScreen()) {
     size = FitFontSelectDialogSize(size, screen->availableGeometry().size(),
                                    static_cast<int32_t>(screen->logicalDotsPerInchY()));
     form->resize(size);

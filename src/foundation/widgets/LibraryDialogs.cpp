@@ -1,6 +1,5 @@
 #include "foundation/widgets/LibraryDialogs.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -9,7 +8,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +17,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -109,16 +108,6 @@ QLabel* AddTextLabel(TCodeForm& AForm, const std::string& AText, int32_t AClient
   return l;
 }
 
-void CenterOnMainForm(QWidget& AForm) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && qobject_cast<QMainWindow*>(w)) {
-      CentreWindowOn(AForm, w->frameGeometry());
-      return;
-    }
-  }
-  CentreWindowOn(AForm, ScreenArea());
-}
-
 int32_t MaxLineWidth(const TCodeForm& AForm, const TStrArray& ALines, int32_t AExtra,
                      int32_t AStart) {
   int32_t w = AStart;
@@ -144,30 +133,46 @@ int32_t LineHeight(const QFont& AFont, const TStrArray& ARows) {
 // Room left around a box for the window manager's frame (title bar and borders).
 constexpr QSize kFrameRoom(16, 48);
 
+// Moves a box to the middle of AAround (its window, or the screen's free area
+// AArea), kept wholly inside AArea with room for the frame: a box as tall as
+// the screen allows, centred on a window near the screen's edge, would cross it.
+void PlaceBox(QWidget& ABox, const QRect& AArea, const QRect& AAround) {
+  ABox.move(KeptIn(AArea, CentredIn(AAround, ABox.size()), ABox.size() + kFrameRoom));
+}
+
+// The frame of the window a box belongs to, or AArea where it has none.
+QRect OwnerFrame(const QRect& AArea) {
+  const QWidget* window = OwnerWindow();
+  return window ? window->frameGeometry() : AArea;
+}
+
 // The lines of a box's text as the box shows them, so that the box fits the
-// screen's free area whatever its caller put in (a path of thousands of
+// screen's free area AArea whatever its caller put in (a path of thousands of
 // characters, many lines): a line wider than the room breaks, between words
 // where it can and anywhere where not; rows beyond the room's height give way
 // to one "…" row in the middle. AChrome is what the rest of the box takes;
-// AMaxBoxWidth, where the box has a limit of its own.
+// AMaxBoxWidth, where the box has a limit of its own; lines longer than
+// AWrapLength characters (where it is not 0) first wrap between words there.
+// Only the rows that can be shown are laid out: the lines from either end
+// until each end has rows enough to fill the room.
 struct TFittedText {
   TStrArray Rows;
   bool Cut = false;  // a word was broken or rows left out: more than wrapping between words
 };
 
 TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
-                        int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max()) {
-  const QRect area = ScreenArea();
+                        const QRect& AArea,
+                        int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max(),
+                        int32_t AWrapLength = 0) {
   const QFontMetrics fm(AFont);
-  const int32_t boxWidth = std::min(area.width() - kFrameRoom.width(), AMaxBoxWidth);
+  const int32_t boxWidth = std::min(AArea.width() - kFrameRoom.width(), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
   TFittedText fitted;
-  TStrArray& rows = fitted.Rows;
-  for (const std::string& line : ALines) {
-    const QString text = ToQString(line);
+  const auto breakRow = [&](TStrArray& ARows, const std::string& ARow) {
+    const QString text = ToQString(ARow);
     if (fm.horizontalAdvance(text) <= maxWidth) {
-      rows.push_back(line);
-      continue;
+      ARows.push_back(ARow);
+      return;
     }
     QTextLayout layout(text, AFont);
     QTextOption option;
@@ -182,19 +187,48 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
       fitted.Cut = fitted.Cut || (end < text.size() && !breaks.isAtBoundary());
       QString piece = text.mid(row.textStart(), row.textLength());
       while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
-      rows.push_back(FromQString(piece));
+      ARows.push_back(FromQString(piece));
     }
     layout.endLayout();
+  };
+  const auto addRows = [&](TStrArray& ARows, const std::string& ALine) {
+    if (AWrapLength <= 0) return breakRow(ARows, ALine);
+    TStrArray pieces;
+    WrapLines(pieces, {ALine}, AWrapLength, " ");
+    for (const std::string& piece : pieces) breakRow(ARows, piece);
+  };
+
+  // No row is lower than the font's own, so no more rows than this fit.
+  const int32_t room = AArea.height() - kFrameRoom.height() - AChrome.height();
+  const auto most = static_cast<size_t>(std::max(1, room / fm.height()));
+  TStrArray head, tail;
+  size_t front = 0, back = ALines.size();
+  while (front < back && head.size() < most) addRows(head, ALines[front++]);
+  std::vector<TStrArray> tailLines;  // the last line first
+  for (size_t count = 0; front < back && count < most; count += tailLines.back().size()) {
+    tailLines.emplace_back();
+    addRows(tailLines.back(), ALines[--back]);
   }
-  const auto maxRows = static_cast<size_t>(std::max(
-      1, (area.height() - kFrameRoom.height() - AChrome.height()) / LineHeight(AFont, rows)));
-  if (rows.size() > maxRows) {
-    const size_t head = maxRows / 2, tail = maxRows - 1 - head;
-    rows.erase(rows.begin() + static_cast<ptrdiff_t>(head),
-               rows.end() - static_cast<ptrdiff_t>(tail));
-    rows.insert(rows.begin() + static_cast<ptrdiff_t>(head), "\u2026");
-    fitted.Cut = true;
-  }
+  TStrArray& rest = front == back ? head : tail;
+  for (auto it = tailLines.rbegin(); it != tailLines.rend(); ++it)
+    rest.insert(rest.end(), it->begin(), it->end());
+  // Every line has its rows where the two ends met; else rows are left out.
+  const bool whole = front == back;
+  const auto keep = [&](size_t AMaxRows) {
+    if (whole && head.size() <= AMaxRows) return head;
+    const size_t first = AMaxRows / 2, last = AMaxRows - 1 - first;
+    const TStrArray& end = whole ? head : tail;
+    TStrArray rows(head.begin(), head.begin() + static_cast<ptrdiff_t>(first));
+    rows.push_back("\u2026");
+    rows.insert(rows.end(), end.end() - static_cast<ptrdiff_t>(last), end.end());
+    return rows;
+  };
+  // Rows taller than the font's (a fallback font's) make room for fewer; those
+  // fewer are among these, so they are no taller.
+  fitted.Rows = keep(most);
+  const auto fit = static_cast<size_t>(std::max(1, room / LineHeight(AFont, fitted.Rows)));
+  if (fit < fitted.Rows.size()) fitted.Rows = keep(fit);
+  fitted.Cut = fitted.Cut || !whole || fitted.Rows.size() < head.size();
   return fitted;
 }
 
@@ -203,6 +237,28 @@ std::string JoinRows(const TStrArray& ARows) {
   for (size_t i = 0; i < ARows.size(); ++i) joined += (i ? "\n" : "") + ARows[i];
   return joined;
 }
+
+// The toolkit's question box, on top, sizes itself as it is shown, for the
+// screen it stands on: it starts in the middle of the screen of its window and
+// is put in its place there once it has its size.
+class TQuestionBox : public QMessageBox {
+ public:
+  TQuestionBox(const QString& ACaption, const QRect& AArea)
+      : QMessageBox(QMessageBox::Question, ACaption, QString(), NoButton, nullptr,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
+        FArea(AArea) {
+    CentreWindowOn(*this, AArea);
+  }
+
+ protected:
+  void showEvent(QShowEvent* AEvent) override {
+    QMessageBox::showEvent(AEvent);
+    if (!AEvent->spontaneous()) PlaceBox(*this, FArea, FArea);
+  }
+
+ private:
+  const QRect FArea;
+};
 
 struct TSplitItem {
   bool HasGroup = false;
@@ -248,11 +304,12 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
   TCodeForm form(ACaption);
   TStrArray lines;
   SplitLines(lines, AText);
+  const QRect area = ScreenArea();
   // The symbol stands left of the text, which moves right by its width.
   const int32_t shift = AIcon == mdiNone ? 0 : kMessageIconSize + kDialogSpacing;
   const TStrArray rows =
       FitToScreen(form.font(), lines,
-                  QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight))
+                  QSize(50 + shift, 2 * kDialogMargin + kDialogSpacing + kDialogButtonHeight), area)
           .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 330) + shift;
   const int32_t lh = LineHeight(form.font(), rows);
@@ -277,7 +334,7 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
   ok->setDefault(true);
   form.CancelResult = mrOk;
   form.setFixedSize(cw, top + kDialogButtonHeight + kDialogMargin);
-  CentreWindowOn(form, ScreenArea());
+  PlaceBox(form, area, area);
   RunModal(form);
 }
 
@@ -333,15 +390,11 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
   const std::string prompt = Trim(APrompt);
   TStrArray lines;
   SplitLines(lines, prompt);
-  int32_t cw = MaxLineWidth(form, lines, 50, 300);
-  const int32_t lh = LineHeight(form.font(), lines);
-  if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
-
-  const auto lineCount = static_cast<int32_t>(lines.size());
-  QLabel* label = AddTextLabel(form, APrompt, cw, lineCount, lh);
-  label->setObjectName(QStringLiteral("lb_prompt"));
-  const int32_t inputTop = kDialogMargin + kDialogSpacing + lineCount * lh;
-  const int32_t inputWidth = cw - 2 * kDialogMargin;
+  // The input goes in first as if the prompt had no rows: what it takes is the
+  // room left for the prompt, whose rows then push it down. Its width follows
+  // the prompt's.
+  const int32_t inputTop = kDialogMargin + kDialogSpacing;
+  const int32_t inputWidth = 0;
 
   QLineEdit* edit = nullptr;
   QComboBox* combo = nullptr;
@@ -419,6 +472,25 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
       break;
   }
 
+  const QRect area = ScreenArea();
+  const QList<QWidget*> inputs = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  const TStrArray rows =
+      FitToScreen(form.font(), lines,
+                  QSize(50, buttonsTop + kDialogButtonHeight + kDialogMargin - 2), area)
+          .Rows;
+  int32_t cw = MaxLineWidth(form, rows, 50, 300);
+  if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
+  const int32_t lh = LineHeight(form.font(), rows);
+  const auto lineCount = static_cast<int32_t>(rows.size());
+  QLabel* label = AddTextLabel(form, rows == lines ? APrompt : JoinRows(rows), cw, lineCount, lh);
+  label->setObjectName(QStringLiteral("lb_prompt"));
+  label->lower();  // under the radio buttons, which stand over an empty prompt
+  const int32_t shift = AKind == idkRadio && prompt.empty() ? 0 : lineCount * lh;
+  for (QWidget* input : inputs) input->move(input->x(), input->y() + shift);
+  for (QWidget* input : std::initializer_list<QWidget*>{edit, combo, memo})
+    if (input) input->resize(cw - 2 * kDialogMargin, input->height());
+  buttonsTop += shift;
+
   const bool hasCancel = !ACancelText.empty();
   const int32_t w =
       std::max(85, std::max(form.TextWidth(AOkText), form.TextWidth(ACancelText)) + 40);
@@ -440,7 +512,7 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
   } else {
     form.setFixedSize(cw, ch);
   }
-  CenterOnMainForm(form);
+  PlaceBox(form, area, OwnerFrame(area));
 
   if (RunModal(form) != mrOk) return;
   if (edit) {
@@ -464,15 +536,17 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
                              const std::string& ACancelText, const std::string& ACheckBoxText,
                              bool AShowIcons) {
   TCodeForm form(ACaption);
-  TStrArray lines, wrapped;
+  TStrArray lines;
   SplitLines(lines, AText);
-  WrapLines(wrapped, lines, 80, " ");
+  const QRect area = ScreenArea();
   QCheckBox* check = nullptr;
   if (ACheckBoxText != NoValueMarker) check = new QCheckBox(ToQString(ACheckBoxText), &form);
   const int32_t checkRoom = check ? check->sizeHint().height() + kDialogSpacing : 0;
-  const TStrArray rows = FitToScreen(form.font(), wrapped,
+  // Long lines wrap at 80 characters first.
+  const TStrArray rows = FitToScreen(form.font(), lines,
                                      QSize(50, 2 * kDialogMargin + 2 * kDialogSpacing + checkRoom +
-                                                   kDialogButtonHeight))
+                                                   kDialogButtonHeight),
+                                     area, std::numeric_limits<int32_t>::max(), 80)
                              .Rows;
   const int32_t cw = MaxLineWidth(form, rows, 50, 350);
   const int32_t lh = LineHeight(form.font(), rows);
@@ -509,7 +583,7 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
     form.CancelResult = mrCancel;
   }
   form.setFixedSize(cw, top + kDialogButtonHeight + kDialogMargin);
-  CenterOnMainForm(form);
+  PlaceBox(form, area, OwnerFrame(area));
 
   int32_t result = RunModal(form);
   if (result != mrYes && result != mrCancel) result = mrNo;
@@ -522,9 +596,9 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
                                const std::string& AYesText, const std::string& ANoText,
                                const std::string& ACancelText) {
   // The toolkit's numbers are the modal results + 20.
-  QMessageBox box(QMessageBox::Question, ToQString(ACaption), QString());
+  const QRect area = ScreenArea();
+  TQuestionBox box(ToQString(ACaption), area);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
   QPushButton* yes = box.addButton(ToQString(AYesText), QMessageBox::YesRole);
   yes->setObjectName(QStringLiteral("bt_yes"));
   SetButtonModalResult(yes, mrYes + 20);
@@ -548,12 +622,13 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
   // that limit, so that the toolkit wraps it into no more rows than counted
   // here; where words had to be broken or rows left out, it shows the rows.
   const QSize chrome = box.layout()->totalMinimumSize();
-  const int32_t screenWidth = ScreenArea().width();
+  const int32_t screenWidth = area.width();
   const int32_t limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   TStrArray lines;
   SplitLines(lines, AText);
-  const TFittedText fitted = FitToScreen(label ? label->font() : box.font(), lines, chrome, limit);
+  const TFittedText fitted =
+      FitToScreen(label ? label->font() : box.font(), lines, chrome, area, limit);
   box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
   if (label && fitted.Rows != lines) {
     int32_t widest = 0;

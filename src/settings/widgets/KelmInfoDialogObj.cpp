@@ -1,6 +1,5 @@
 #include "settings/widgets/KelmInfoDialogObj.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -213,14 +212,15 @@ void TInfoDialogObj::Build(int32_t ATabID) {
   TInfoDialogWindow* w = FWindow;
   int32_t width = 730;
   int32_t height = HelpTexts.size() >= 6 ? 650 : 600;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+  // Sized for, and centred on, the screen of the window it belongs to.
+  const QScreen* screen = OwnerScreen();
+  if (screen) {
     height = InfoDialogFitSize(height, screen->size().height(), ScreenDpi);
     width = InfoDialogFitSize(width, screen->size().width(), ScreenDpi);
   }
   w->setMinimumSize(660, 500);
   w->resize(width, height);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    CentreWindowOn(*w, screen->availableGeometry());
+  if (screen) CentreWindowOn(*w, screen->availableGeometry());
 
   for (int32_t tab = kInfoFirstTab; tab <= kInfoLastTab; ++tab) {
     const QString number = QString::number(tab);

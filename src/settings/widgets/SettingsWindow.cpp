@@ -4,12 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -188,15 +186,16 @@ static int32_t TagOf(QObject* AControl) {
 
 void TSettingsWindow::ShowDialog(int32_t ATab) {
   const bool built = !FWindow;
+  // Read before the new window shows, which may make it the active one.
+  const QRect area = ScreenArea();
   if (built) Build();
   if (QWidget* page = Page(ATab)) FWindow->PageControl->setCurrentWidget(page);
   FWindow->show();
   FWindow->raise();
   FSettings.SetLanguage(FSettings.Language());
-  // A new window opens in the middle of the screen, at the height its page needed.
-  if (built && FWindow)
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      FWindow->move(CentredIn(screen->availableGeometry(), FWindow->frameGeometry().size()));
+  // A new window opens in the middle of the screen of the window it belongs to, at the
+  // height its page needed.
+  if (built && FWindow) FWindow->move(CentredIn(area, FWindow->frameGeometry().size()));
 }
 
 void TSettingsWindow::Build() {

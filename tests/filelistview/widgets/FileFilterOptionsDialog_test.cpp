@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SmallScreen.h"
 #include "common/WidgetTestApp.h"
 #include "components/OptionsPanel.h"
 #include "filelistview/FileFilterOptionsSizing.h"
@@ -39,6 +40,25 @@ class FileListDialogsFilterOptions : public ::testing::Test {
   TFileFilterOptionsDialog dialog;
   widget_test::TDialogAnswers answers;
 };
+
+using FileListDialogsFilterOptionsOnASmallScreen =
+    small_screen::TOnSmallScreen<FileListDialogsFilterOptions>;
+
+// Sized for the screen of the main window, and in its middle.
+TEST_F(FileListDialogsFilterOptionsOnASmallScreen,
+       DISABLED_TheWindowOpensOnTheScreenOfTheMainWindow) {
+  small_screen::TMainWindowOnSmallScreen main;
+  dialog.BuildWindow();
+  QDialog& d = *dialog.Window();
+  EXPECT_EQ(d.size(),
+            QSize(FitFilterOptionsClient(400, 1024, 96), FitFilterOptionsClient(550, 600, 96)));
+  small_screen::ExpectInTheMiddleOfTheSmallScreen(d);
+}
+
+TEST(FileListDialogsFilterOptionsScreens,
+     TheWindowOpensOnTheSmallerOfTwoScreensWhereTheMainWindowIs) {
+  small_screen::ExpectChildPasses("FileListDialogsFilterOptionsOnASmallScreen.DISABLED_*", 1);
+}
 
 TEST_F(FileListDialogsFilterOptions, DefaultObjectShowsItsDefaults) {
   dialog.StrCaption = "Filter";

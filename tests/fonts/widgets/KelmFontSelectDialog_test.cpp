@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/SmallScreen.h"
 #include "common/WidgetTestApp.h"
 #include "fonts/FontTestEnv.h"
 #include "fonts/widgets/KelmFontSelectDialogSpr.h"
@@ -230,6 +231,26 @@ TEST_F(FontSelectDialogTest, TranslatedCaptionsKeepSerifEnglish) {
   TFontSelectDialogSpr early(false);
   EXPECT_EQ(early.StrCaption, "Select Font");
   LoadLanguageTexts(0);
+}
+
+using FontSelectDialogOnASmallScreenTest = small_screen::TOnSmallScreen<FontSelectDialogTest>;
+
+// Sized for the screen of the main window, and in its middle.
+TEST_F(FontSelectDialogOnASmallScreenTest, DISABLED_TheWindowOpensOnTheScreenOfTheMainWindow) {
+  small_screen::TMainWindowOnSmallScreen main;
+  TFontSelectDialog dialog(false);
+  Answer([&](QDialog& d) {
+    EXPECT_EQ(d.size(),
+              FitFontSelectDialogSize({400, 550}, {1024, 600}, 96).expandedTo(d.minimumSize()));
+    small_screen::ExpectInTheMiddleOfTheSmallScreen(d);
+    ClickButton(d, "bt_cancel");
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(answers.Shown, 1);
+}
+
+TEST(FontSelectDialogScreens, TheWindowOpensOnTheSmallerOfTwoScreensWhereTheMainWindowIs) {
+  small_screen::ExpectChildPasses("FontSelectDialogOnASmallScreenTest.DISABLED_*", 1);
 }
 
 TEST(FontSelectDialogSize, LeavesRoomOnSmallScreens) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/SmallScreen.h"
 #include "common/WidgetTestApp.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
@@ -42,8 +44,8 @@ class LibraryDialogsTest : public ::testing::Test {
   }
   static int Lh(QDialog& d) { return QFontMetrics(d.font()).height(); }
   // The whole frame on the screen's free area, and every button inside the box.
-  static void ExpectOnScreenWithButtonsInside(QDialog& d) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  static void ExpectOnScreenWithButtonsInside(
+      QDialog& d, const QRect& screen = QGuiApplication::primaryScreen()->availableGeometry()) {
     const QRect frame = d.frameGeometry();
     EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
     for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
@@ -342,6 +344,54 @@ TEST_F(LibraryDialogsTest, JapaneseBoxesShowTheirLastRowWhole) {
     box.Show(box.Text);
   }
   EXPECT_EQ(answers.Shown, 6);
+}
+
+using LibraryDialogsOnASmallScreenTest = small_screen::TOnSmallScreen<LibraryDialogsTest>;
+
+// The main window on the small screen, near its top-left corner and near its bottom-right
+// one: every box with a long text or prompt sizes itself for that screen and lies wholly
+// on it, not on the primary screen nor above or below the small one.
+TEST_F(LibraryDialogsOnASmallScreenTest, DISABLED_EveryBoxWithALongTextLiesOnTheScreenOfItsWindow) {
+  std::string rows;
+  for (int i = 0; i < 200; ++i) rows += "Row " + std::to_string(i) + " of a long list\n";
+  const std::string texts[] = {LongPathMessage(), rows};
+  const TLongTextBox boxes[] = {
+      {"message", "bt_ok", [](const std::string& t) { ShowMessageDialog("Error", t, "OK"); }},
+      {"own question", "bt_yes",
+       [](const std::string& t) { CustomQuestionDialog("Q", t, "Yes", "No", "Cancel", "All"); }},
+      {"toolkit question", "bt_yes",
+       [](const std::string& t) { StandardQuestionDialog("Q", t, "Yes", "No", "Cancel"); }},
+      {"input", "bt_cancel",
+       [](const std::string& t) {
+         std::string result;
+         InputTextDialog(result, "Name", t, "OK", "Cancel", "");
+       }},
+  };
+  QScreen* small = small_screen::Small();
+  QMainWindow window;
+  for (const QRect& place : {QRect(1930, 10, 400, 150), QRect(2534, 440, 400, 150)}) {
+    window.setGeometry(place);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.screen(), small);
+    for (const TLongTextBox& box : boxes)
+      for (const std::string& text : texts) {
+        SCOPED_TRACE(std::string(box.Name) + " at " + std::to_string(place.y()) + ": " +
+                     text.substr(0, 20));
+        Answer([&](QDialog& d) {
+          EXPECT_EQ(d.screen(), small);
+          ExpectOnScreenWithButtonsInside(d, small->availableGeometry());
+          widget_test::SaveScreenshot(d, "small_screen_box" + std::to_string(answers.Shown));
+          ClickButton(d, box.Button);
+        });
+        box.Show(text);
+      }
+  }
+  EXPECT_EQ(answers.Shown, 2 * 4 * 2);
+}
+
+TEST_F(LibraryDialogsTest, EveryBoxLiesOnTheSmallerOfTwoScreensWhereItsWindowIs) {
+  small_screen::ExpectChildPasses("LibraryDialogsOnASmallScreenTest.DISABLED_*", 1);
 }
 
 TEST_F(LibraryDialogsTest, AskYesNoIsTrueOnlyForYes) {

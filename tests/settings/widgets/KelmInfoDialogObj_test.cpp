@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/ProgramTexts.h"
+#include "common/SmallScreen.h"
 #include "common/WidgetTestApp.h"
 #include "components/HTMLPanel.h"
 #include "components/StretchImage.h"
@@ -123,6 +124,23 @@ TEST_F(InfoDialogTest, MakerTextsAreWrittenInFourLanguagesAndLinkOnlyToTheMakers
     EXPECT_EQ(D.GetTabHTML(tab), (D.SetLanguage(0), D.GetTabHTML(tab)));
   }
   EXPECT_NE(D.GetTabHTML(5004).find("<img=pictures/donate.png>"), std::string::npos);
+}
+
+using InfoDialogOnASmallScreenTest = small_screen::TOnSmallScreen<InfoDialogTest>;
+
+// Sized for the screen of the main window, and in its middle.
+TEST_F(InfoDialogOnASmallScreenTest, DISABLED_TheWindowOpensOnTheScreenOfTheMainWindow) {
+  small_screen::TMainWindowOnSmallScreen main;
+  D.HelpTexts = {13};
+  D.ShowInfoDialog(5003);
+  ASSERT_NE(D.Window(), nullptr);
+  EXPECT_EQ(D.Window()->size(), QSize(std::max(660, InfoDialogFitSize(730, 1024, 96)),
+                                      std::max(500, InfoDialogFitSize(600, 600, 96))));
+  small_screen::ExpectInTheMiddleOfTheSmallScreen(*D.Window());
+}
+
+TEST(InfoDialogScreens, TheWindowOpensOnTheSmallerOfTwoScreensWhereTheMainWindowIs) {
+  small_screen::ExpectChildPasses("InfoDialogOnASmallScreenTest.DISABLED_*", 1);
 }
 
 TEST_F(InfoDialogTest, OpensOnTheAskedTabAndSwitchesWhileOpen) {

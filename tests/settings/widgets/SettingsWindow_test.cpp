@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "app/ProgramTexts.h"
+#include "common/SmallScreen.h"
 #include "common/TempFolder.h"
 #include "common/WidgetTestApp.h"
 #include "components/EditsWithButton.h"
@@ -103,6 +104,19 @@ class SettingsWindowTest : public ::testing::Test {
   std::vector<TReport> Reported;
   int32_t Label, Check, Edit, Colour, Font, Align, Group, Memo, Reset, Stored;
 };
+
+using SettingsWindowOnASmallScreenTest = small_screen::TOnSmallScreen<SettingsWindowTest>;
+
+TEST_F(SettingsWindowOnASmallScreenTest, DISABLED_TheWindowOpensOnTheScreenOfTheMainWindow) {
+  small_screen::TMainWindowOnSmallScreen main;
+  S.ShowDialog(1);
+  ASSERT_TRUE(S.WindowExists());
+  small_screen::ExpectInTheMiddleOfTheSmallScreen(*W->Window());
+}
+
+TEST(SettingsWindowScreens, TheWindowOpensOnTheSmallerOfTwoScreensWhereTheMainWindowIs) {
+  small_screen::ExpectChildPasses("SettingsWindowOnASmallScreenTest.DISABLED_*", 1);
+}
 
 TEST_F(SettingsWindowTest, BuildsThePagesAndNamedControlsOnce) {
   EXPECT_TRUE(S.CanShowDialog());

@@ -434,18 +434,9 @@ TEST_F(ZorvProgObjTwoScreensTest, DISABLED_ASizeBeyondTheDesktopIsCutToItAndMaxi
 }
 
 TEST(ZorvProgObjScreens, AWindowOnTheLargerOfTwoScreensKeepsItsSize) {
-  TTempFolder folder;
-  const std::string screens = folder / "screens.json";
-  WriteBytes(screens,
-             R"({"screens": [
-  {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
-   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-  {"name": "monitor", "x": 1366, "y": 0, "width": 2560, "height": 1440,
-   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
-)");
   int status = -1;
-  const std::string log = ChildTestOutput(
-      "QUENDEL_TWO_SCREENS=1 QT_QPA_PLATFORM='offscreen:configfile=" + screens + "'",
+  const std::string log = ChildTestOutputOnScreens(
+      "QUENDEL_TWO_SCREENS=1", {{"laptop", 0, 0, 1366, 768}, {"monitor", 1366, 0, 2560, 1440}},
       "ZorvProgObjTwoScreensTest.DISABLED_*", &status);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("[  PASSED  ] 2 tests."), std::string::npos) << log;
