@@ -17,7 +17,7 @@
 
 namespace small_screen {
 
-// True in the child process that RunChild starts.
+// True in the child process that ExpectChildPasses starts.
 inline bool InChild() {
   return std::getenv("QUENDEL_SMALL_SCREEN") != nullptr;
 }

@@ -154,9 +154,8 @@ bool TFileListView::event(QEvent* AEvent) {
     HoldDeletion();
     // Qt sends the deferred deletions at quit, but runs no zero-time timer then.
     FDeleteAtQuit = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                            QCoreApplication::instance(), [view = QPointer<TFileListView>(this)] {
-                              if (view && !view->DeliveringOrRaising()) delete view.data();
-                            });
+                            QCoreApplication::instance(),
+                            [view = QPointer<TFileListView>(this)] { DeleteIfIdle(view); });
   }
   return true;
 }
@@ -170,10 +169,13 @@ void TFileListView::HeldDeletionDue() {
   // Not deleteLater again: Qt drops a second deferred deletion of an object whose first
   // one was swallowed while other events are posted to it. Nor the view as the timer's
   // context: Qt goes on using a slot's receiver after the slot.
-  QTimer::singleShot(0, QCoreApplication::instance(), [view = QPointer<TFileListView>(this)] {
-    // A delivery or raise under way now holds it again, and its end comes back here.
-    if (view && !view->DeliveringOrRaising()) delete view.data();
-  });
+  // A delivery or raise under way by then holds it again, and its end comes back here.
+  QTimer::singleShot(0, QCoreApplication::instance(),
+                     [view = QPointer<TFileListView>(this)] { DeleteIfIdle(view); });
+}
+
+void TFileListView::DeleteIfIdle(const QPointer<TFileListView>& AView) {
+  if (AView && !AView->DeliveringOrRaising()) delete AView.data();
 }
 
 bool TFileListView::HoldingReaderEventsPastDelivery(const std::function<void()>& AStep) {

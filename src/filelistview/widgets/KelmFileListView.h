@@ -261,6 +261,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // deletion is held.
   void HeldDeletionDue() override;
   bool DeliveringOrRaising() const { return FDeliveryDepth > 0 || RaiseDepth() > 0; }
+  // Carries out a held deletion (a timer's, or the quit's) unless a delivery or raise runs.
+  static void DeleteIfIdle(const QPointer<TFileListView>& AView);
   // A row and the file it showed, as a (de)selection reports them.
   struct TRowFile {
     int32_t Row, Index, ID;

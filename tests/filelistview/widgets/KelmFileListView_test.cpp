@@ -720,6 +720,8 @@ void ForgetHandlers(TFileListView& AView) {
 
 class FileListViewDestroyedInAnEvent : public ::testing::TestWithParam<TDestroyingEvent> {
  protected:
+  // Also after a failed test: no window of a host outlives it.
+  void TearDown() override { HostWindows().clear(); }
   bool appReady = (widget_test::EnsureApp(), true);
 };
 
@@ -746,7 +748,6 @@ TEST_P(FileListViewDestroyedInAnEvent, NothingOfTheViewIsUsedAfterwards) {
   event.Raise(*view, dir, destroy);
   RunEventsUntil([&] { return destroyed > 0 && !standing; }, "the view was never destroyed");
   EXPECT_EQ(destroyed, 1);
-  HostWindows().clear();
 }
 
 // A host that asked the view to go in its box is asked nothing more: the removal stops
