@@ -96,16 +96,16 @@ TIntArray FileListFilteredIndices(const TFileListViewItems& AItems,
 
 // ==== The view's filter
 
-void TFileListViewState::SetFilterOn(bool AValue) {
-  if (AValue == FFilterOn) return;
+bool TFileListViewState::SetFilterOn(bool AValue) {
+  if (AValue == FFilterOn) return true;
+  const TIntArray shown = ShownItems();
   FFilterOn = AValue;
-  if (AValue)
-    ApplyFilter();
-  else
-    UpdateItemCount();
+  if (AValue) FilteredIndices = FileListFilteredIndices(Items, AudioInfos, Filters);
+  return RowsChanged(shown, {});
 }
 
-void TFileListViewState::ApplyFilter() {
+bool TFileListViewState::ApplyFilter() {
+  const TIntArray shown = FFilterOn ? ShownItems() : TIntArray();
   FilteredIndices = FileListFilteredIndices(Items, AudioInfos, Filters);
-  if (FFilterOn) UpdateItemCount();
+  return !FFilterOn || RowsChanged(shown, {});
 }

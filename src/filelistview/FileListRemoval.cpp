@@ -130,7 +130,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   }
   // Nothing went, so nothing moved: the rows still show the files selected.
   if (ASelectionBased && !deselected && !ClearListSelection()) return;
-  if (listChanged && FFilterOn) ApplyFilter();
+  if (listChanged && FFilterOn && !ApplyFilter()) return;
   if (ASelectionBased || listChanged) {
     UpdateItemCount();
     endBracket();

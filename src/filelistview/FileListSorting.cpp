@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "filelistview/FileListColumnValues.h"
+#include "filelistview/FileListFilter.h"
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/QuickSort.h"
@@ -154,21 +155,25 @@ std::vector<int32_t> FileListSortOrder(const TFileListViewItems& AItems,
 
 // ==== The view's sort
 
-void TFileListViewState::FollowItemOrder(const TIntArray& AOrder) {
-  if (RecentlyAdded.empty()) return;
+std::vector<int32_t> FileListItemPlaces(const std::vector<int32_t>& AOrder) {
   std::vector<int32_t> placeOf(AOrder.size(), -1);
   for (size_t to = 0; to < AOrder.size(); ++to)
     if (AOrder[to] >= 0 && static_cast<size_t>(AOrder[to]) < placeOf.size())
       placeOf[static_cast<size_t>(AOrder[to])] = static_cast<int32_t>(to);
+  return placeOf;
+}
+
+void TFileListViewState::FollowItemPlaces(const TIntArray& APlaceOf) {
   for (int32_t& index : RecentlyAdded)
-    if (index >= 0 && static_cast<size_t>(index) < placeOf.size())
-      index = placeOf[static_cast<size_t>(index)];
+    if (index >= 0 && static_cast<size_t>(index) < APlaceOf.size())
+      index = APlaceOf[static_cast<size_t>(index)];
 }
 
 void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex,
                                       bool ADescending) {
-  // Events run inside a folder search's refresh; adding holds item positions.
-  if (SearchingFolder) return;
+  // Events run inside a folder search's refresh, a removal's loop and a drop, which hold
+  // the items' places (a sort there would make them act on other files).
+  if (ItemsHeldInPlace()) return;
   if (Items.size() < 2 || AColumnType < flvColName || AColumnType > flvColCustomDynamicContent)
     return;
   // The dynamic content is asked once per item, before any comparison.
@@ -193,7 +198,11 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     if (SortStable) Items[i].SortIndex = static_cast<int32_t>(i);
   }
   std::vector<int32_t> order = FileListSortOrder(Items, keyKind, ADescending, SortStable);
-  FollowItemOrder(order);
+  // The rows follow their items from here to the end of the filter applied again: one
+  // change of rows.
+  const TIntArray shown = ShownItems();
+  const TIntArray placeOf = FileListItemPlaces(order);
+  FollowItemPlaces(placeOf);
   // Records are moved, never copied, along the cycles of the order and in
   // place (a second array of the size of the list would cost more in fresh
   // memory than the sort). Their information indices go with them, so a
@@ -211,10 +220,8 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     }
     Items[to] = std::move(held);
   }
-  if (FFilterOn)
-    ApplyFilter();
-  else
-    Repaint();
+  if (FFilterOn) FilteredIndices = FileListFilteredIndices(Items, AudioInfos, Filters);
+  if (!RowsChanged(shown, placeOf)) return;
   RaiseEvent(OnSortingDone);
 }
 

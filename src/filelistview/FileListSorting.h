@@ -47,3 +47,7 @@ inline bool SortRealEqual(double A, double B) {
 std::vector<int32_t> FileListSortOrder(const TFileListViewItems& AItems,
                                        TFileListViewSortKeyKind AKeyKind, bool ADescending,
                                        bool AStable);
+
+// Where each item goes when the items take the places AOrder gives: entry i is the new
+// place of item i (-1 for an item AOrder does not name).
+std::vector<int32_t> FileListItemPlaces(const std::vector<int32_t>& AOrder);

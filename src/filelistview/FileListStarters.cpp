@@ -246,8 +246,8 @@ bool TFileListViewState::HoldingReaderEvents(const std::function<void()>& AStep)
   return !ViewEnded(life) && RunHeldReaderEvents();
 }
 
-bool TFileListViewState::ReleaseReaderEvents() {
-  --FHeldReaderEventSteps;
+bool TFileListViewState::ReleaseReaderEvents(int32_t ASteps) {
+  FHeldReaderEventSteps -= ASteps;
   return RunHeldReaderEvents();
 }
 

@@ -520,6 +520,45 @@ void TFileListViewState::UpdateItemCount() {
   Repaint();
 }
 
+TIntArray TFileListViewState::ShownItems() const {
+  TIntArray items(static_cast<size_t>(RowCount()));
+  for (size_t r = 0; r < items.size(); ++r) items[r] = ItemOfRow(static_cast<int32_t>(r));
+  return items;
+}
+
+bool TFileListViewState::RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf) {
+  TFileListRowChange change;
+  change.RowCount = RowCount();
+  TIntArray rowOfItem;
+  if (FFilterOn) {
+    rowOfItem.assign(Items.size(), -1);
+    for (size_t r = 0; r < FilteredIndices.size(); ++r) {
+      const int32_t i = FilteredIndices[r];
+      if (i >= 0 && Sz(i) < Items.size()) rowOfItem[Sz(i)] = static_cast<int32_t>(r);
+    }
+  }
+  change.NewRow.reserve(AShownBefore.size());
+  for (size_t r = 0; r < AShownBefore.size(); ++r) {
+    const int32_t before = AShownBefore[r];
+    int32_t now = before;
+    if (before >= 0 && !APlaceOf.empty()) now = Sz(before) < APlaceOf.size() ? APlaceOf[Sz(before)] : -1;
+    if (now < 0 || Sz(now) >= Items.size()) {
+      change.NewRow.push_back(-1);
+      continue;
+    }
+    const int32_t row = FFilterOn ? rowOfItem[Sz(now)] : now;
+    change.NewRow.push_back(row);
+    if (row < 0) change.Hidden.push_back({static_cast<int32_t>(r), before, now});
+  }
+  return ListRowsChanged(change);
+}
+
+bool TFileListViewState::ListRowsChanged(const TFileListRowChange& AChange) {
+  SetListRowCount(AChange.RowCount);
+  Repaint();
+  return true;
+}
+
 void TFileListViewState::ClearItemsAndColumns() {
   // Events run inside a folder search's refresh; adding holds item positions.
   if (SearchingFolder) return;

@@ -64,6 +64,19 @@ std::vector<int32_t> FileListAutoSizeWidths(const std::vector<int32_t>& AWidths,
 // The category text of a column kind before a language names them.
 std::string DefaultColumnCategoryName(TFileListViewColumnType AColumnType);
 
+// How the rows change when the items behind them move or a filter shows others. For
+// each row shown before: the row that shows its file now, -1 where it shows none.
+struct TFileListRowChange {
+  TIntArray NewRow;
+  int32_t RowCount = 0;  // the rows shown now
+  // The rows shown before whose files are hidden now: the row, the item it showed then
+  // and the place of that item now.
+  struct THidden {
+    int32_t Row, OldIndex, Index;
+  };
+  std::vector<THidden> Hidden;
+};
+
 // ---- Events; Sender is the view (nullptr for a bare state). Rows are list rows.
 
 using TFileListViewNotifyProc = std::function<void(TFileListView* Sender)>;
@@ -230,8 +243,9 @@ class TFileListViewState {
   // with its events).
   virtual void SetFileLimit(int32_t AValue);
   bool FilterOn() const { return FFilterOn; }
-  // Switching on applies the filter; switching off shows every item again.
-  void SetFilterOn(bool AValue);
+  // Switching on applies the filter; switching off shows every item again. The selection
+  // follows its files (see SortByColumn); False when a report's handler ended the view.
+  bool SetFilterOn(bool AValue);
 
   // ---- Display switches
   bool ShowFileIcons() const { return FShowFileIcons; }
@@ -435,7 +449,14 @@ class TFileListViewState {
   // custom column), stably with SortStable; then applies the filter again
   // while FilterOn, else repaints, and fires OnSortingDone. Nothing happens
   // for fewer than two items, a kind outside flvColName .. flvColCustomDynamicContent
-  // or while a folder search runs.
+  // or while the items hold their places (ItemsHeldInPlace).
+  // Whatever changes the rows (a sort, a filter switched or applied again), the selection
+  // and the current row follow their files: a selected file still shown stays selected on
+  // its new row, unreported; one the filter hides is reported deselected once, with the
+  // row, index, ID and path it had while shown, before OnSortingDone (a handler that ends
+  // the view stops the step); a hidden current file leaves no current row. Rows and
+  // indices a host was told before a sort or a filter no longer name those files: a host
+  // keeps its files by ID or path.
   void SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ADescending);
   void SortAscending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
   void SortDescending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
@@ -476,8 +497,10 @@ class TFileListViewState {
   // Filled by the program (the view adds none), combined with "or"; they take
   // effect when ApplyFilter runs.
   TFileListViewFilterArray Filters;
-  // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow.
-  void ApplyFilter();
+  // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow, and the
+  // selection follows its files (see SortByColumn). False when a report's handler ended
+  // the view (it went, or is going).
+  bool ApplyFilter();
 
   // ---- Removing items and item actions (FileListRemoval.cpp)
   // Every removal offers each candidate to OnDeleteItem (the row is -1 for a hidden
@@ -657,11 +680,12 @@ class TFileListViewState {
   // Each may ask in a message box: the readers' events wait while it runs and follow once
   // Qt has delivered the event, so that none of them arrives inside the box. Whichever
   // route raised them, a host may call deleteLater on the view there, also from its own
-  // box or timer: the deletion waits while any event of the view is being raised to the
-  // host or Qt delivers an event to the view or its viewport, and the view goes once the
-  // outermost of them has returned (at the latest when the application quits). Meanwhile
-  // the view raises no further event, and its steps stop as a cancelled one does, leaving
-  // the view whole. A host must not delete the view at once there, nor the window the view
+  // box or timer, or with no loop running to deliver it: the deletion waits while any
+  // event of the view is being raised to the host or Qt delivers an event to the view or
+  // its viewport, and the view goes once the outermost of them has returned (at the latest
+  // when the application quits). From the handler's return on (the view asks Qt for a
+  // deletion posted to it after each event) the view raises no further event, and its
+  // steps stop as a cancelled one does, leaving the view whole. A host must not delete the view at once there, nor the window the view
   // stands in while its box is open (neither with delete, nor with the window's
   // deleteLater, nor by closing a window with WA_DeleteOnClose, which Qt deletes inside the
   // box's loop). OnCanAdd, OnFetchCustomColumnContent and OnFetchDynamicColumnContent are
@@ -699,6 +723,10 @@ class TFileListViewState {
     const TProc handler = AHandler;
     const TRaising raising(*this, life);
     handler(FSender, std::forward<TArgs>(AArgs)...);
+    if (life.expired()) return false;
+    // A deleteLater of the handler's, with no loop running to deliver it, is held here
+    // as one delivered inside the handler's box would be.
+    TakePostedDeletion();
     return !ViewEnded(life);
   }
   // Expires with the view, and holds True once the view is going: for a caller of a step
@@ -718,15 +746,19 @@ class TFileListViewState {
   int32_t RaiseDepth() const { return FRaiseDepth; }
   // The outermost event raised to the host has returned while a deletion is held.
   virtual void HeldDeletionDue() {}
+  // An event's handler has returned, its raise still counted: the control takes a
+  // deletion of the view posted meanwhile (the plain state has none).
+  virtual void TakePostedDeletion() {}
   // Runs a step of the view that runs an event loop of its own (a dialog, a question):
   // the readers' events delivered there would destroy the view under the step, so
   // they wait and follow when it ends. False when the step or they destroyed the view.
   bool HoldingReaderEvents(const std::function<void()>& AStep);
   // The same hold for a caller that ends it later than its step (once Qt has delivered
-  // the event the step ran in): each HoldReaderEvents is ended by one ReleaseReaderEvents,
-  // which runs what waited and is False when their events destroyed the view.
+  // the event the step ran in): each HoldReaderEvents is ended by one of the ASteps of a
+  // ReleaseReaderEvents, which runs what waited and is False when their events destroyed
+  // the view.
   void HoldReaderEvents() { ++FHeldReaderEventSteps; }
-  bool ReleaseReaderEvents();
+  bool ReleaseReaderEvents(int32_t ASteps = 1);
 
   // ---- Hooks of the list control; the plain state keeps widths of its own.
   // Appends or removes columns at the end until there are ACount.
@@ -743,9 +775,22 @@ class TFileListViewState {
   // The items are about to change places (a sort, whatever started it): an open cell
   // editor goes, or its edit would be stored into the item that comes to its row.
   virtual void ItemsMoving() {}
-  // The items take the places AOrder gives (place i gets the item of AOrder[i]): the
-  // items added but not yet reported are reported at their new places.
-  void FollowItemOrder(const TIntArray& AOrder);
+  // The rows came to show other items: the control shows AChange.RowCount rows, its
+  // selection and current row follow their files, and each selected file now hidden is
+  // reported deselected. False when the step must stop (a report ended the view).
+  virtual bool ListRowsChanged(const TFileListRowChange& AChange);
+  // The items have moved to APlaceOf (where each went; empty: none moved) and the rows
+  // show what RowCount and ItemOfRow say now: each row of AShownBefore (ShownItems before
+  // the change) follows its item to the row that shows it now, through ListRowsChanged.
+  bool RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf);
+  // The item of every row (ItemOfRow), to be taken before the rows change.
+  TIntArray ShownItems() const;
+  // The items' places hold still: a folder search adds, a removal's loop or a drop moves
+  // them (a handler raised there must not sort or drop).
+  bool ItemsHeldInPlace() const { return SearchingFolder || RemovingItems || FDropping; }
+  // The items have gone to APlaceOf (entry i: the new place of item i): the items added
+  // but not yet reported are reported at their new places.
+  void FollowItemPlaces(const TIntArray& APlaceOf);
   // Starts the reader of a kind (all items or only the unread ones at the end).
   virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone with the items added (RecentlyAdded, handed
@@ -769,6 +814,7 @@ class TFileListViewState {
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
   bool FUpdating = false;
   bool FFilterOn = false;
+  bool FDropping = false;  // a drop moves the selected items (ItemsHeldInPlace)
 
  private:
   // Empties every information array and advances the readers' generations.

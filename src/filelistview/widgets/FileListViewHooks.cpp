@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "components/VirtualListView.h"
+#include "filelistview/FileListRoutines.h"
+#include "filelistview/FileListSorting.h"
 #include "filelistview/widgets/KelmFileListView.h"
 
 namespace {
@@ -270,25 +272,34 @@ void TFileListView::dropEvent(QDropEvent* AEvent) {
 }
 
 void TFileListView::DropSelectedRows(int32_t ARow) {
-  if (FilterOn()) return;
+  // A handler raised inside a removal's loop or another drop would move the items that
+  // step still counts on.
+  if (FilterOn() || ItemsHeldInPlace()) return;
   HideCellEditor();
   std::vector<bool> selected(Items.size(), false);
-  for (const QModelIndex& index : selectionModel()->selectedRows())
-    if (index.row() >= 0 && static_cast<size_t>(index.row()) < selected.size())
-      selected[static_cast<size_t>(index.row())] = true;
-  // The files are reported deselected before they move. A report's handler that changed
-  // the list leaves rows read above that are no longer its rows: nothing moves.
-  if (!ClearListSelection() || Items.size() != selected.size() || FilterOn()) return;
-  BeginListUpdate();
-  const int32_t target = ARow >= 0 && static_cast<size_t>(ARow) < Items.size() ? ARow : -1;
-  const TIntArray order = VirtualListDropOrder(selected, target);
-  FollowItemOrder(order);
-  // Whole records move, so the information indices travel with them.
-  TFileListViewItems moved;
-  moved.reserve(Items.size());
-  for (int32_t from : order) moved.push_back(std::move(Items[static_cast<size_t>(from)]));
-  Items = std::move(moved);
-  UpdateItemCount();
-  EndListUpdate();
+  for (const int32_t row : SelectedRows())
+    if (row >= 0 && static_cast<size_t>(row) < selected.size())
+      selected[static_cast<size_t>(row)] = true;
+  const std::weak_ptr<const bool> life = LifeToken();
+  {
+    FDropping = true;
+    const TScopeExit dropped([this, &life] {
+      if (!life.expired()) FDropping = false;
+    });
+    // The files are reported deselected before they move. A report's handler that changed
+    // the list leaves rows read above that are no longer its rows: nothing moves.
+    if (!ClearListSelection() || Items.size() != selected.size() || FilterOn()) return;
+    BeginListUpdate();
+    const int32_t target = ARow >= 0 && static_cast<size_t>(ARow) < Items.size() ? ARow : -1;
+    const TIntArray order = VirtualListDropOrder(selected, target);
+    FollowItemPlaces(FileListItemPlaces(order));
+    // Whole records move, so the information indices travel with them.
+    TFileListViewItems moved;
+    moved.reserve(Items.size());
+    for (int32_t from : order) moved.push_back(std::move(Items[static_cast<size_t>(from)]));
+    Items = std::move(moved);
+    UpdateItemCount();
+    EndListUpdate();
+  }
   RaiseAskingEvent(OnRearrangingDone);
 }

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "components/KelmSysIcons.h"
 #include "components/ListCellEditor.h"
@@ -73,6 +74,23 @@ void TFileListModel::SetRows(int32_t ACount) {
     FRows = ACount;
     endRemoveRows();
   }
+}
+
+void TFileListModel::MoveRows(const TIntArray& ANewRow) {
+  // Qt's selection keeps each selected row by a persistent index of its first column
+  // under this hint, and puts the ranges together again afterwards.
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& index : from) {
+    const int32_t row = index.row() >= 0 && static_cast<size_t>(index.row()) < ANewRow.size()
+                            ? ANewRow[static_cast<size_t>(index.row())]
+                            : -1;
+    to.push_back(row >= 0 && row < FRows ? this->index(row, index.column()) : QModelIndex());
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TFileListModel::SetColumns(int32_t ACount) {
@@ -178,17 +196,22 @@ void TFileListView::DeleteIfIdle(const QPointer<TFileListView>& AView) {
   if (AView && !AView->DeliveringOrRaising()) delete AView.data();
 }
 
+void TFileListView::TakePostedDeletion() {
+  // Delivered at the current loop level only when asked for by its type.
+  QCoreApplication::sendPostedEvents(this, QEvent::DeferredDelete);
+}
+
 bool TFileListView::HoldingReaderEventsPastDelivery(const std::function<void()>& AStep) {
   const std::weak_ptr<const bool> life = LifeToken();
   HoldReaderEvents();
   {
     // Posted once the step has ended (thrown too): a loop inside it must not run the release.
     const TScopeExit release([this, &life] {
-      if (life.expired()) return;
+      if (life.expired() || FHoldsToRelease++ > 0) return;
       QMetaObject::invokeMethod(
           this,
           [this, life] {
-            if (!life.expired()) ReleaseReaderEvents();
+            if (!life.expired()) ReleaseReaderEvents(std::exchange(FHoldsToRelease, 0));
           },
           Qt::QueuedConnection);
     });
@@ -311,6 +334,77 @@ void TFileListView::SetListRowCount(int32_t ARows) {
   // An open editor would commit into whichever item comes to its row.
   HideCellEditor();
   FModel->SetRows(ARows);
+}
+
+bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
+  HideCellEditor();
+  QItemSelectionModel* selection = selectionModel();
+  const int32_t before = FModel->FRows;
+  const auto newRow = [&AChange](int32_t ARow) {
+    return ARow >= 0 && static_cast<size_t>(ARow) < AChange.NewRow.size()
+               ? AChange.NewRow[static_cast<size_t>(ARow)]
+               : -1;
+  };
+  bool moved = AChange.RowCount == before;
+  for (int32_t row = 0; moved && row < before; ++row) moved = newRow(row) >= 0;
+  if (moved) {
+    // The same files on other rows: Qt moves the selection and the current index with a
+    // layout change, a whole-table selection too, and reports nothing (nothing changed).
+    if (!FModel->persistentIndexList().isEmpty()) FModel->MoveRows(AChange.NewRow);
+    Repaint();
+    return true;
+  }
+  // Other files shown, or another count of rows: Qt's layout change would keep a whole-table
+  // selection as it is, and its row signals keep rows by number. The selection is set
+  // afresh on the selected files' new rows, in one step onto an empty selection (range by
+  // range, or onto a selection, Qt merges at a quadratic cost).
+  std::vector<bool> wasSelected(static_cast<size_t>(std::max(before, 0)), false);
+  TIntArray rows;
+  for (const QItemSelectionRange& range : selection->selection())
+    for (int32_t row = std::max(range.top(), 0); row <= range.bottom() && row < before; ++row) {
+      if (wasSelected[static_cast<size_t>(row)]) continue;
+      wasSelected[static_cast<size_t>(row)] = true;
+      if (newRow(row) >= 0) rows.push_back(newRow(row));
+    }
+  // The files the filter hides, copied while they are still in their places.
+  std::vector<TRowFile> hidden;
+  if (OnSelectFileListItem)
+    for (const TFileListRowChange::THidden& file : AChange.Hidden)
+      if (file.Row < before && wasSelected[static_cast<size_t>(file.Row)])
+        hidden.push_back({file.Row, file.OldIndex, Items[static_cast<size_t>(file.Index)].ID,
+                          Items[static_cast<size_t>(file.Index)].FileName});
+  const QModelIndex current = selection->currentIndex();
+  const int32_t currentRow = current.isValid() ? newRow(current.row()) : -1;
+  const int currentColumn = current.isValid() ? current.column() : 0;
+  FQuietSelection = true;
+  selection->clearSelection();
+  FModel->SetRows(AChange.RowCount);
+  // The new rows as whole-row ranges, once the model has them.
+  std::sort(rows.begin(), rows.end());
+  QItemSelection reselected;
+  const int32_t lastColumn = FModel->FColumns - 1;
+  for (size_t i = 0; i < rows.size() && lastColumn >= 0;) {
+    size_t end = i;
+    while (end + 1 < rows.size() && rows[end + 1] <= rows[end] + 1) ++end;
+    reselected.append(QItemSelectionRange(FModel->index(rows[i], 0),
+                                          FModel->index(rows[end], lastColumn)));
+    i = end + 1;
+  }
+  if (!reselected.isEmpty()) selection->select(reselected, QItemSelectionModel::Select);
+  // The current row follows its file without scrolling to it, as the layout change does.
+  const bool autoScroll = hasAutoScroll();
+  setAutoScroll(false);
+  if (currentRow >= 0 && currentRow < AChange.RowCount)
+    selection->setCurrentIndex(FModel->index(currentRow, currentColumn),
+                               QItemSelectionModel::NoUpdate);
+  else
+    selection->clearCurrentIndex();
+  setAutoScroll(autoScroll);
+  FQuietSelection = false;
+  Repaint();
+  for (const TRowFile& file : hidden)
+    if (!ReportSelection(file, false)) return false;
+  return true;
 }
 
 void TFileListView::Repaint() {

@@ -40,6 +40,9 @@ class TFileListModel : public QAbstractTableModel {
 
   // Insert or remove rows (columns) at the end until there are ACount.
   void SetRows(int32_t ACount);
+  // The rows change places (ANewRow: the new row of each row), their count staying: the
+  // selection and the current index go with their rows, quietly, as after a sort.
+  void MoveRows(const TIntArray& ANewRow);
   void SetColumns(int32_t ACount);
   // Every cell of the rows AFirstRow to ALastRow (clamped to the rows) may have changed.
   void CellsChanged(int32_t AFirstRow = 0, int32_t ALastRow = INT32_MAX);
@@ -118,7 +121,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // Clears the selection, reporting the selected files deselected before they move,
   // moves their items onto ARow (-1: below the last row) and raises OnRearrangingDone.
   // A drop runs it inside Qt's event delivery: a host destroys the view there with
-  // deleteLater.
+  // deleteLater. Nothing happens under a filter, nor while the items hold their places
+  // (a report of this drop or of a removal).
   void DropSelectedRows(int32_t ARow);
 
   // ---- In-place editing (FileListCellEditor.cpp)
@@ -196,6 +200,7 @@ class TFileListView : public QTreeView, public TFileListViewState {
   void BeginListUpdate() override;
   void EndListUpdate() override;
   void SetListRowCount(int32_t ARows) override;
+  bool ListRowsChanged(const TFileListRowChange& AChange) override;
   void Repaint() override;
   void ItemsMoving() override { HideCellEditor(); }
   // The items of the rows in the viewport, whose information is read first.
@@ -260,6 +265,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // No delivery and no raise runs: deletes the view from a zero-time timer, when a
   // deletion is held.
   void HeldDeletionDue() override;
+  // Asks Qt for a deferred deletion posted to the view, which the raise under way holds.
+  void TakePostedDeletion() override;
   bool DeliveringOrRaising() const { return FDeliveryDepth > 0 || RaiseDepth() > 0; }
   // Carries out a held deletion (a timer's, or the quit's) unless a delivery or raise runs.
   static void DeleteIfIdle(const QPointer<TFileListView>& AView);
@@ -310,6 +317,10 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t FFittedDateWidth = 0;
   int32_t FDeliveryDepth = 0;    // deliveries to the view and its viewport under way
   bool FQuietSelection = false;  // a change the view reports itself (ClearListSelection)
+  // The holds of HoldingReaderEventsPastDelivery whose steps have ended, released together
+  // by one queued call: a call per report would fill Qt's queue, which every ask for a
+  // deletion posted to the view walks.
+  int32_t FHoldsToRelease = 0;
   // A held deletion is carried out at quit, where no zero-time timer runs any more.
   QMetaObject::Connection FDeleteAtQuit;
 };

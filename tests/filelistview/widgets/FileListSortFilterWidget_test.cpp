@@ -41,8 +41,10 @@ TEST_F(FileListSortFilterWidget, ModelFollowsSortAndFilterWithoutReset) {
   view.SortDescending(flvColName, 0);
   EXPECT_EQ(CellOf(view, 0), "file99.txt");
   EXPECT_GE(changed.count(), 1);
-  // An owner-data list keeps the selection by row.
-  EXPECT_TRUE(view.selectionModel()->isRowSelected(5, {}));
+  // The selection follows its file to its new row.
+  const QModelIndexList selected = view.selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(CellOf(view, selected[0].row()), "file35.png");
 
   view.Filters = {{flvColPath, ".*\\.txt", 3, false, 0}};
   view.SetFilterOn(true);

@@ -592,6 +592,54 @@ TEST_F(FileListViewHooks, DropMovesTheSelectedItems) {
   }
 }
 
+// A handler raised inside a removal's loop or a drop that sorts the list leaves it as it
+// is: the step removes or moves the files picked, as without the sort.
+TEST_F(FileListViewHooks, NoSortInsideARemovalOrADrop) {
+  const struct {
+    const char* Name;
+    bool InDeleteItem;  // the sort in the first OnDeleteItem, else in the first deselection
+    bool Removes;
+    std::function<void(TFileListView& AView)> Step;
+  } cases[] = {
+      {"Delete", false, true, [](TFileListView& AView) { AView.RemoveSelected(); }},
+      {"Drop", false, false, [](TFileListView& AView) { AView.DropSelectedRows(8); }},
+      {"DeleteItem", true, true, [](TFileListView& AView) { AView.RemoveSelected(); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> orders[2];
+    for (const bool sorting : {false, true}) {
+      TFileListView list;
+      list.SetMultiSelect(true);
+      list.CollectFilesRemoved = true;
+      AddItems(list, 10);
+      SelectRows(list, {0, 1, 2, 4});
+      bool tried = false;
+      int sorted = 0;
+      list.OnSortingDone = [&](TFileListView*) { ++sorted; };
+      const auto sort = [&] {
+        if (sorting && !std::exchange(tried, true)) list.SortDescending(flvColName, 0);
+      };
+      list.OnSelectFileListItem = [&](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                      const std::string&) {
+        if (!c.InDeleteItem) sort();
+      };
+      list.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
+        if (c.InDeleteItem) sort();
+      };
+      std::vector<std::string> removed;
+      list.OnDeletionDone = [&](TFileListView* ASender) { removed = ASender->RemovedFiles; };
+      c.Step(list);
+      EXPECT_EQ(tried, sorting) << c.Name;
+      EXPECT_EQ(sorted, 0) << c.Name;
+      orders[sorting] = Names(list);
+      if (c.Removes)
+        EXPECT_EQ(removed, (std::vector<std::string>{"/f/i0", "/f/i1", "/f/i2", "/f/i4"}))
+            << c.Name;
+    }
+    EXPECT_EQ(orders[1], orders[0]) << c.Name;
+  }
+}
+
 TEST_F(FileListViewHooks, ADropWhileAddingReportsTheAddedItemsAtTheirNewPlaces) {
   AddItems(*view, 4);
   view->SetMultiSelect(true);

@@ -16,12 +16,16 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -795,6 +799,53 @@ TEST_F(FileListViewWidget, AFolderSearchStopsOnceItsHostAskedTheViewToGo) {
   EXPECT_EQ(refreshes, 3) << "the search went on after the host asked the view to go";
 }
 
+// A host that calls deleteLater in a handler, with no loop running to deliver it, is
+// called no more: the rest of the selection change is not reported, a Delete goes no
+// further, and the view goes once the event has returned.
+TEST_F(FileListViewWidget, AViewAskedToGoInAHandlerRaisesNoFurtherEvent) {
+  const struct {
+    const char* Name;
+    bool Selected;  // all five rows selected before the step
+    std::function<void(TFileListView& AView)> Step;
+  } cases[] = {
+      {"HostsSelectAll", false, [](TFileListView& AView) { AView.selectAll(); }},
+      {"CtrlA", false,
+       [](TFileListView& AView) { QTest::keyClick(&AView, Qt::Key_A, Qt::ControlModifier); }},
+      {"DownKey", true,
+       [](TFileListView& AView) {
+         AView.selectionModel()->setCurrentIndex(AView.model()->index(4, 0),
+                                                 QItemSelectionModel::NoUpdate);
+         QTest::keyClick(&AView, Qt::Key_Up);
+       }},
+      {"Delete", true, [](TFileListView& AView) { AView.RemoveSelected(); }},
+      {"DeleteKey", true, [](TFileListView& AView) { QTest::keyClick(&AView, Qt::Key_Delete); }},
+  };
+  for (const auto& c : cases) {
+    auto* view = new TFileListView;
+    const QPointer<TFileListView> standing(view);
+    view->SetMultiSelect(true);
+    for (int i = 0; i < 5; ++i) AddFixtureItem(*view, "/f/" + std::to_string(i) + ".txt");
+    view->UpdateItemCount();
+    if (c.Selected) view->selectAll();
+    view->show();
+    int reports = 0, later = 0, done = 0;
+    view->OnSelectFileListItem = [&](TFileListView* ASender, int32_t, bool, int32_t, int32_t,
+                                     const std::string&) {
+      if (reports++ == 0) ASender->deleteLater();
+    };
+    view->OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
+      if (reports > 0) ++later;
+    };
+    view->OnDeletionDone = [&](TFileListView*) { ++done; };
+    c.Step(*view);
+    EXPECT_EQ(reports, 1) << c.Name;
+    EXPECT_EQ(later, 0) << c.Name;
+    EXPECT_EQ(done, 0) << c.Name;
+    if (standing) EXPECT_EQ(view->ItemCount(), 5) << c.Name << ": the view is left whole";
+    RunEventsUntil([&] { return !standing; }, c.Name);
+  }
+}
+
 // Qt runs no zero-time timer once the application quits, but sends the deferred
 // deletions: a deletion held in a host's box is carried out then.
 TEST_F(FileListViewWidget, ADeletionHeldInAHostsBoxIsCarriedOutAtQuit) {
@@ -931,6 +982,197 @@ TEST_P(FileListViewOwnLoop, TheReadersEventsFollowItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Loops, FileListViewOwnLoop, ::testing::ValuesIn(kViewLoops),
                          [](const ::testing::TestParamInfo<TViewLoop>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });
+
+// ==== The selection follows its files
+
+// "f001.txt" .. : the file of number AFile.
+std::string FileNamed(int AFile) {
+  char name[16];
+  std::snprintf(name, sizeof name, "f%03d.txt", AFile);
+  return name;
+}
+
+// The files of the rows, in row order.
+std::vector<std::string> ShownFiles(const TFileListView& AView) {
+  std::vector<std::string> files;
+  for (int32_t row = 0; row < AView.RowCount(); ++row) {
+    const int32_t i = AView.ItemOfRow(row);
+    files.push_back(i < 0 ? "" : AView.Items[static_cast<size_t>(i)].Name);
+  }
+  return files;
+}
+
+int RowOfFile(const TFileListView& AView, const std::string& AName) {
+  const std::vector<std::string> files = ShownFiles(AView);
+  const auto at = std::find(files.begin(), files.end(), AName);
+  return at == files.end() ? -1 : static_cast<int>(at - files.begin());
+}
+
+// The selected files, as whole rows of the model and as the view's removals read them.
+std::set<std::string> SelectedFiles(const TFileListView& AView) {
+  std::set<std::string> files;
+  for (const std::string& path : AView.SelectedPaths()) files.insert(path.substr(path.rfind('/') + 1));
+  EXPECT_EQ(AView.selectionModel()->selectedRows().size(), static_cast<qsizetype>(files.size()))
+      << "rows not wholly selected";
+  return files;
+}
+
+// Shows only the files whose names match AExpression (the path's last part).
+auto ShowOnly(const char* AExpression) {
+  return [AExpression](TFileListView& AView, const TTempFolder&) {
+    AView.Filters = {{flvColPath, std::string(".*/") + AExpression, 3, false, 0}};
+    if (AView.FilterOn())
+      AView.ApplyFilter();
+    else
+      AView.SetFilterOn(true);
+  };
+}
+
+void FilterOff(TFileListView& AView, const TTempFolder&) {
+  AView.SetFilterOn(false);
+}
+
+struct TRowsRoute {
+  const char* Name;
+  int Files;
+  using TStep = std::function<void(TFileListView& AView, const TTempFolder& ADir)>;
+  std::function<void(TFileListView& AView)> BeforeAdding;
+  TStep BeforeSelecting;    // once the files are added
+  std::vector<int> Picked;  // the files selected; none: all rows shown (select-all)
+  std::vector<TStep> Steps;  // each changes the rows as a host or the view does
+};
+
+void PrintTo(const TRowsRoute& ARoute, std::ostream* AOut) {
+  *AOut << ARoute.Name;
+}
+
+const TRowsRoute kRowsRoutes[] = {
+    {"ReSortWhenTheReadersFinish", 10,
+     [](TFileListView& AView) {
+       // Character counts that put the files in another order.
+       AView.ReadFuncs.Text = [](const std::string& APath, TFileListViewTextInfo& AInfo,
+                                 const std::atomic<bool>&) {
+         AInfo.Chars = std::stoi(APath.substr(APath.size() - 7, 3)) * 7 % 10;
+       };
+       AView.SetReadOutTextInfo(true);
+       AView.AutoSortColumn = flvColTextCharCount;
+       AView.AutoSortOrder = soDescending;
+     },
+     nullptr,
+     {1, 2, 3, 5},
+     {[](TFileListView& AView, const TTempFolder&) {
+       RunEventsUntil([&] { return AView.IsReadingOutDone(); }, "reading never ended");
+     }}},
+    {"ReSortAfterAdding", 10,
+     [](TFileListView& AView) {
+       AView.AutoSortColumn = flvColName;
+       AView.AutoSortOrder = soDescending;
+     },
+     nullptr,
+     {1, 2, 3, 5},
+     {[](TFileListView& AView, const TTempFolder& ADir) {
+       for (const int file : {11, 12}) {
+         WriteBytes(ADir / FileNamed(file), "text");
+         AView.AddFile(ADir / FileNamed(file), false);
+       }
+       AView.FinishAdding();
+     }}},
+    {"HostsSort", 10, nullptr, nullptr, {1, 2, 3, 5},
+     {[](TFileListView& AView, const TTempFolder&) { AView.SortDescending(flvColName, 0); }}},
+    {"FilterOnThenOff", 10, nullptr, nullptr, {1, 2, 3, 5},
+     {ShowOnly("f0(0[124-9]|10)\\.txt"), FilterOff}},
+    {"FilterAppliedAgainThenSortedUnderIt", 10, nullptr, nullptr, {1, 2, 3, 5, 9},
+     {ShowOnly("f00.\\.txt"), ShowOnly("f0(0[124-8]|10)\\.txt"),
+      [](TFileListView& AView, const TTempFolder&) { AView.SortDescending(flvColName, 0); },
+      FilterOff}},
+    // Qt keeps a select-all of more than 1,000 cells as one range.
+    {"SelectAllThenFilterOnThenOff", 300, nullptr, nullptr, {},
+     {ShowOnly(".*[0-6]\\.txt"), FilterOff}},
+    {"FilterOnSelectAllThenOff", 300, nullptr,
+     ShowOnly(".*[0-6]\\.txt"), {},
+     {FilterOff}},
+};
+
+class FileListViewRowsChange : public ::testing::TestWithParam<TRowsRoute> {
+ protected:
+  bool appReady = (widget_test::EnsureApp(), true);
+};
+
+// Whatever moves the rows, the selection and the current row stay on the files picked:
+// a file hidden meanwhile is reported deselected once and stays deselected, and a
+// removal of the selection removes exactly the files still selected.
+TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
+  const TRowsRoute& route = GetParam();
+  TTempFolder dir;
+  TFileListView view;
+  QAbstractItemModelTester tester(view.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  view.SetMultiSelect(true);
+  if (route.BeforeAdding) route.BeforeAdding(view);
+  for (int file = 1; file <= route.Files; ++file) {
+    WriteBytes(dir / FileNamed(file), "text");
+    view.AddFile(dir / FileNamed(file), false);
+  }
+  view.FinishAdding();
+  if (route.BeforeSelecting) route.BeforeSelecting(view, dir);
+  std::set<std::string> picked;
+  if (route.Picked.empty()) {
+    view.selectAll();
+    const std::vector<std::string> shown = ShownFiles(view);
+    picked.insert(shown.begin(), shown.end());
+  } else {
+    for (const int file : route.Picked) {
+      picked.insert(FileNamed(file));
+      SelectRow(view, RowOfFile(view, FileNamed(file)));
+    }
+  }
+  ASSERT_EQ(SelectedFiles(view), picked);
+  std::string current = *picked.rbegin();
+  view.selectionModel()->setCurrentIndex(view.model()->index(RowOfFile(view, current), 1),
+                                         QItemSelectionModel::NoUpdate);
+  std::map<std::string, int> reported;
+  view.OnSelectFileListItem = [&](TFileListView* ASender, int32_t ARow, bool ASelected,
+                                  int32_t AIndex, int32_t, const std::string& AFileName) {
+    const std::string name = AFileName.substr(AFileName.rfind('/') + 1);
+    EXPECT_FALSE(ASelected) << name;
+    ++reported[name];
+    // The row and index it had while shown: it is no longer shown there.
+    EXPECT_NE(ASender->ItemOfRow(ARow), AIndex) << name;
+  };
+
+  std::set<std::string> kept = picked;
+  for (const auto& step : route.Steps) {
+    step(view, dir);
+    ASSERT_EQ(view.model()->rowCount(), view.RowCount());
+    const std::vector<std::string> shown = ShownFiles(view);
+    std::erase_if(kept, [&](const std::string& AName) {
+      return std::find(shown.begin(), shown.end(), AName) == shown.end();
+    });
+    if (std::find(shown.begin(), shown.end(), current) == shown.end()) current.clear();
+  }
+  EXPECT_EQ(SelectedFiles(view), kept);
+  std::map<std::string, int> hidden;
+  for (const std::string& name : picked)
+    if (!kept.count(name)) hidden[name] = 1;
+  EXPECT_EQ(reported, hidden);
+  const QModelIndex now = view.selectionModel()->currentIndex();
+  if (current.empty())
+    EXPECT_FALSE(now.isValid());
+  else
+    EXPECT_EQ(now.isValid() ? ShownFiles(view)[static_cast<size_t>(now.row())] : "", current);
+
+  view.OnSelectFileListItem = nullptr;
+  std::set<std::string> before;
+  for (const TFileListViewItem& item : view.Items) before.insert(item.Name);
+  view.RemoveSelected();
+  for (const TFileListViewItem& item : view.Items) before.erase(item.Name);
+  EXPECT_EQ(before, kept) << "the removal took other files";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, FileListViewRowsChange, ::testing::ValuesIn(kRowsRoutes),
+                         [](const ::testing::TestParamInfo<TRowsRoute>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
 
