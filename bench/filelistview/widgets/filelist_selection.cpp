@@ -1,0 +1,119 @@
+// The file list view's selection when the rows change, on 100,000 items: (a) a sort by
+// name with every 10th row selected, beside the same sort with nothing selected (the
+// selection follows its files); (b) a drop of 50,000 scattered rows (every other row),
+// beside the drop of one block of 50,000 rows; (c) the Delete of those 50,000 scattered
+// rows, with and without a handler of the deselection reports. Runs offscreen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <string>
+
+#include "filelistview/widgets/KelmFileListView.h"
+
+namespace {
+
+constexpr int kItems = 100000;
+
+void Fill(TFileListView& AView) {
+  uint32_t seed = 20261214;
+  AView.BeginUpdate();
+  for (int i = 0; i < kItems; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    TFileListViewItem item;
+    item.Name = "font " + std::to_string(seed >> 8) + " " + std::to_string(i) + ".ttf";
+    item.FileName = "/usr/share/fonts/truetype/" + item.Name;
+    item.TypeStr = "TTF";
+    item.ID = i + 1;
+    AView.Items.push_back(std::move(item));
+  }
+  AView.EndUpdate();
+}
+
+// Selects every AStep-th row from AFirst on, up to ACount rows (AStep 1: one block), in
+// one step onto an empty selection.
+void SelectRows(TFileListView& AView, int AFirst, int AStep, int ACount) {
+  QItemSelection rows;
+  const QAbstractItemModel& model = *AView.model();
+  const auto range = [&](int ATop, int ABottom) {
+    rows.append(QItemSelectionRange(model.index(ATop, 0),
+                                    model.index(ABottom, model.columnCount() - 1)));
+  };
+  if (AStep == 1)
+    range(AFirst, AFirst + ACount - 1);
+  else
+    for (int k = 0, row = AFirst; k < ACount && row < kItems; ++k, row += AStep) range(row, row);
+  AView.selectionModel()->clearSelection();
+  AView.selectionModel()->select(rows, QItemSelectionModel::Select);
+}
+
+// Arg 0: nothing selected; 1: every 10th row. Ascending and descending in turn, so that
+// every sort moves every item.
+void SortByName(benchmark::State& state) {
+  TFileListView view;
+  view.SetMultiSelect(true);
+  Fill(view);
+  if (state.range(0) == 1) SelectRows(view, 0, 10, kItems / 10);
+  bool descending = true;
+  for (auto _ : state) {
+    view.SortByColumn(flvColName, 0, descending);
+    descending = !descending;
+  }
+  state.counters["selected"] =
+      static_cast<double>(view.selectionModel()->selection().size());
+}
+BENCHMARK(SortByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arg 0: one block of 50,000 rows; 1: every other row.
+void DropRows(benchmark::State& state) {
+  TFileListView view;
+  view.SetMultiSelect(true);
+  Fill(view);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0) == 0)
+      SelectRows(view, kItems / 4, 1, kItems / 2);
+    else
+      SelectRows(view, 1, 2, kItems / 2);
+    state.ResumeTiming();
+    view.DropSelectedRows(kItems / 2 + 7);
+  }
+}
+BENCHMARK(DropRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Delete of every other row, with no handler and with a handler of the reports (each
+// file is reported deselected before the removal).
+void RemoveScatteredRows(benchmark::State& state) {
+  TFileListView view;
+  view.SetMultiSelect(true);
+  int64_t reports = 0;
+  if (state.range(0) == 1)
+    view.OnSelectFileListItem = [&reports](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                           const std::string&) { ++reports; };
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.RemoveAll();
+    Fill(view);
+    SelectRows(view, 1, 2, kItems / 2);
+    state.ResumeTiming();
+    view.RemoveSelected();
+  }
+  state.counters["reports"] = static_cast<double>(reports);
+}
+BENCHMARK(RemoveScatteredRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  {
+    // The first view loads the style and the fonts.
+    TFileListView warmUp;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
