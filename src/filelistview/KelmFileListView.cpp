@@ -541,7 +541,8 @@ bool TFileListViewState::RowsChanged(const TIntArray& AShownBefore, const TIntAr
   for (size_t r = 0; r < AShownBefore.size(); ++r) {
     const int32_t before = AShownBefore[r];
     int32_t now = before;
-    if (before >= 0 && !APlaceOf.empty()) now = Sz(before) < APlaceOf.size() ? APlaceOf[Sz(before)] : -1;
+    if (before >= 0 && !APlaceOf.empty())
+      now = Sz(before) < APlaceOf.size() ? APlaceOf[Sz(before)] : -1;
     if (now < 0 || Sz(now) >= Items.size()) {
       change.NewRow.push_back(-1);
       continue;

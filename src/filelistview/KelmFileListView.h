@@ -685,12 +685,13 @@ class TFileListViewState {
   // its viewport, and the view goes once the outermost of them has returned (at the latest
   // when the application quits). From the handler's return on (the view asks Qt for a
   // deletion posted to it after each event) the view raises no further event, and its
-  // steps stop as a cancelled one does, leaving the view whole. A host must not delete the view at once there, nor the window the view
-  // stands in while its box is open (neither with delete, nor with the window's
-  // deleteLater, nor by closing a window with WA_DeleteOnClose, which Qt deletes inside the
-  // box's loop). OnCanAdd, OnFetchCustomColumnContent and OnFetchDynamicColumnContent are
-  // raised in the middle of an operation (an item being added, a sort, a cell being drawn):
-  // they are no place to destroy the view.
+  // steps stop as a cancelled one does, leaving the view whole. A host must not delete the
+  // view at once there, nor the window the view stands in while its box is open (neither
+  // with delete, nor with the window's deleteLater, nor by closing a window with
+  // WA_DeleteOnClose, which Qt deletes inside the box's loop). OnCanAdd,
+  // OnFetchCustomColumnContent and OnFetchDynamicColumnContent are raised in the middle of
+  // an operation (an item being added, a sort, a cell being drawn): they are no place to
+  // destroy the view.
   TFileListViewCanAddProc OnCanAdd;
   TFileListViewAddingDoneProc OnAddingDone;
   TFileListViewFetchCustomColumnContentProc OnFetchCustomColumnContent;

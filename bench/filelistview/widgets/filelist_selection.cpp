@@ -37,8 +37,8 @@ void SelectRows(TFileListView& AView, int AFirst, int AStep, int ACount) {
   QItemSelection rows;
   const QAbstractItemModel& model = *AView.model();
   const auto range = [&](int ATop, int ABottom) {
-    rows.append(QItemSelectionRange(model.index(ATop, 0),
-                                    model.index(ABottom, model.columnCount() - 1)));
+    rows.append(
+        QItemSelectionRange(model.index(ATop, 0), model.index(ABottom, model.columnCount() - 1)));
   };
   if (AStep == 1)
     range(AFirst, AFirst + ACount - 1);
@@ -60,8 +60,7 @@ void SortByName(benchmark::State& state) {
     view.SortByColumn(flvColName, 0, descending);
     descending = !descending;
   }
-  state.counters["selected"] =
-      static_cast<double>(view.selectionModel()->selection().size());
+  state.counters["selected"] = static_cast<double>(view.selectionModel()->selection().size());
 }
 BENCHMARK(SortByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

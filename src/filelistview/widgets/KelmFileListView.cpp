@@ -386,8 +386,8 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
   for (size_t i = 0; i < rows.size() && lastColumn >= 0;) {
     size_t end = i;
     while (end + 1 < rows.size() && rows[end + 1] <= rows[end] + 1) ++end;
-    reselected.append(QItemSelectionRange(FModel->index(rows[i], 0),
-                                          FModel->index(rows[end], lastColumn)));
+    reselected.append(
+        QItemSelectionRange(FModel->index(rows[i], 0), FModel->index(rows[end], lastColumn)));
     i = end + 1;
   }
   if (!reselected.isEmpty()) selection->select(reselected, QItemSelectionModel::Select);

@@ -1013,7 +1013,8 @@ int RowOfFile(const TFileListView& AView, const std::string& AName) {
 // The selected files, as whole rows of the model and as the view's removals read them.
 std::set<std::string> SelectedFiles(const TFileListView& AView) {
   std::set<std::string> files;
-  for (const std::string& path : AView.SelectedPaths()) files.insert(path.substr(path.rfind('/') + 1));
+  for (const std::string& path : AView.SelectedPaths())
+    files.insert(path.substr(path.rfind('/') + 1));
   EXPECT_EQ(AView.selectionModel()->selectedRows().size(), static_cast<qsizetype>(files.size()))
       << "rows not wholly selected";
   return files;
@@ -1039,8 +1040,8 @@ struct TRowsRoute {
   int Files;
   using TStep = std::function<void(TFileListView& AView, const TTempFolder& ADir)>;
   std::function<void(TFileListView& AView)> BeforeAdding;
-  TStep BeforeSelecting;    // once the files are added
-  std::vector<int> Picked;  // the files selected; none: all rows shown (select-all)
+  TStep BeforeSelecting;     // once the files are added
+  std::vector<int> Picked;   // the files selected; none: all rows shown (select-all)
   std::vector<TStep> Steps;  // each changes the rows as a host or the view does
 };
 
@@ -1049,7 +1050,8 @@ void PrintTo(const TRowsRoute& ARoute, std::ostream* AOut) {
 }
 
 const TRowsRoute kRowsRoutes[] = {
-    {"ReSortWhenTheReadersFinish", 10,
+    {"ReSortWhenTheReadersFinish",
+     10,
      [](TFileListView& AView) {
        // Character counts that put the files in another order.
        AView.ReadFuncs.Text = [](const std::string& APath, TFileListViewTextInfo& AInfo,
@@ -1065,7 +1067,8 @@ const TRowsRoute kRowsRoutes[] = {
      {[](TFileListView& AView, const TTempFolder&) {
        RunEventsUntil([&] { return AView.IsReadingOutDone(); }, "reading never ended");
      }}},
-    {"ReSortAfterAdding", 10,
+    {"ReSortAfterAdding",
+     10,
      [](TFileListView& AView) {
        AView.AutoSortColumn = flvColName;
        AView.AutoSortOrder = soDescending;
@@ -1079,20 +1082,34 @@ const TRowsRoute kRowsRoutes[] = {
        }
        AView.FinishAdding();
      }}},
-    {"HostsSort", 10, nullptr, nullptr, {1, 2, 3, 5},
+    {"HostsSort",
+     10,
+     nullptr,
+     nullptr,
+     {1, 2, 3, 5},
      {[](TFileListView& AView, const TTempFolder&) { AView.SortDescending(flvColName, 0); }}},
-    {"FilterOnThenOff", 10, nullptr, nullptr, {1, 2, 3, 5},
+    {"FilterOnThenOff",
+     10,
+     nullptr,
+     nullptr,
+     {1, 2, 3, 5},
      {ShowOnly("f0(0[124-9]|10)\\.txt"), FilterOff}},
-    {"FilterAppliedAgainThenSortedUnderIt", 10, nullptr, nullptr, {1, 2, 3, 5, 9},
+    {"FilterAppliedAgainThenSortedUnderIt",
+     10,
+     nullptr,
+     nullptr,
+     {1, 2, 3, 5, 9},
      {ShowOnly("f00.\\.txt"), ShowOnly("f0(0[124-8]|10)\\.txt"),
       [](TFileListView& AView, const TTempFolder&) { AView.SortDescending(flvColName, 0); },
       FilterOff}},
     // Qt keeps a select-all of more than 1,000 cells as one range.
-    {"SelectAllThenFilterOnThenOff", 300, nullptr, nullptr, {},
+    {"SelectAllThenFilterOnThenOff",
+     300,
+     nullptr,
+     nullptr,
+     {},
      {ShowOnly(".*[0-6]\\.txt"), FilterOff}},
-    {"FilterOnSelectAllThenOff", 300, nullptr,
-     ShowOnly(".*[0-6]\\.txt"), {},
-     {FilterOff}},
+    {"FilterOnSelectAllThenOff", 300, nullptr, ShowOnly(".*[0-6]\\.txt"), {}, {FilterOff}},
 };
 
 class FileListViewRowsChange : public ::testing::TestWithParam<TRowsRoute> {
