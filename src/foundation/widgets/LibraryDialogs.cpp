@@ -146,6 +146,11 @@ QRect OwnerFrame(const QRect& AArea) {
   return window ? window->frameGeometry() : AArea;
 }
 
+// The widest a box may be on the screen's free area AArea.
+int32_t WidestBox(const QRect& AArea) {
+  return AArea.width() - kFrameRoom.width();
+}
+
 // The lines of a box's text as the box shows them, so that the box fits the
 // screen's free area AArea whatever its caller put in (a path of thousands of
 // characters, many lines): a line wider than the room breaks, between words
@@ -165,7 +170,7 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
                         int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max(),
                         int32_t AWrapLength = 0) {
   const QFontMetrics fm(AFont);
-  const int32_t boxWidth = std::min(AArea.width() - kFrameRoom.width(), AMaxBoxWidth);
+  const int32_t boxWidth = std::min(WidestBox(AArea), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
   TFittedText fitted;
   const auto breakRow = [&](TStrArray& ARows, const std::string& ARow) {
@@ -421,6 +426,8 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
       combo->setEditable(AKind == idkEditableChoice);
       for (const std::string& item : AItems) combo->addItem(ToQString(item));
       combo->setCurrentIndex(AItems.empty() ? -1 : 0);
+      // Of an item wider than the box, the edit shows the start, as the choice does.
+      if (combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
       combo->setGeometry(kDialogMargin, inputTop, inputWidth, combo->sizeHint().height());
       buttonsTop = combo->geometry().bottom() + 1 + kDialogMargin;
       break;
@@ -479,7 +486,9 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
                   QSize(50, buttonsTop + kDialogButtonHeight + kDialogMargin - 2), area)
           .Rows;
   int32_t cw = MaxLineWidth(form, rows, 50, 300);
-  if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
+  // Items widen the box up to the screen's room, as the prompt does.
+  if (AKind == idkChoice || AKind == idkEditableChoice)
+    cw = std::max(cw, std::min(MaxLineWidth(form, AItems, 80, cw), WidestBox(area)));
   const int32_t lh = LineHeight(form.font(), rows);
   const auto lineCount = static_cast<int32_t>(rows.size());
   QLabel* label = AddTextLabel(form, rows == lines ? APrompt : JoinRows(rows), cw, lineCount, lh);
