@@ -162,7 +162,8 @@ int32_t WidestBox(const QRect& AArea) {
 // until each end has rows enough to fill the room.
 struct TFittedText {
   TStrArray Rows;
-  bool Cut = false;  // a word was broken or rows left out: more than wrapping between words
+  int32_t Width = 0;  // the widest a row may be
+  bool Cut = false;   // a word was broken or rows left out: more than wrapping between words
 };
 
 TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
@@ -173,6 +174,7 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
   const int32_t boxWidth = std::min(WidestBox(AArea), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
   TFittedText fitted;
+  fitted.Width = maxWidth;
   const auto breakRow = [&](TStrArray& ARows, const std::string& ARow) {
     const QString text = ToQString(ARow);
     if (fm.horizontalAdvance(text) <= maxWidth) {
@@ -235,6 +237,31 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
   if (fit < fitted.Rows.size()) fitted.Rows = keep(fit);
   fitted.Cut = fitted.Cut || !whole || fitted.Rows.size() < head.size();
   return fitted;
+}
+
+// The lines a word-wrapping label of AFont makes of AText at AWidth, and the widest
+// of them, as the label's own layout measures them.
+struct TLabelLines {
+  size_t Count = 0;
+  qreal Widest = 0;
+};
+
+TLabelLines LabelLines(const QFont& AFont, const QString& AText, int32_t AWidth) {
+  TLabelLines lines;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  for (const QString& paragraph : AText.split(u'\n')) {
+    QTextLayout layout(paragraph, AFont);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(AWidth);
+      ++lines.Count;
+      lines.Widest = std::max(lines.Widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+  }
+  return lines;
 }
 
 std::string JoinRows(const TStrArray& ARows) {
@@ -630,20 +657,26 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
   // A text wider than the room keeps a label as wide as its widest row within
   // that limit, so that the toolkit wraps it into no more rows than counted
   // here; where words had to be broken or rows left out, it shows the rows.
+  // The widest row is measured by the label's own layout, which breaks a row
+  // that is a fraction of a pixel wider than its label; where that layout at
+  // the label's width still makes more rows than counted, fewer are kept.
   const QSize chrome = box.layout()->totalMinimumSize();
   const int32_t screenWidth = area.width();
   const int32_t limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const QFont font = label ? label->font() : box.font();
   TStrArray lines;
   SplitLines(lines, AText);
-  const TFittedText fitted =
-      FitToScreen(label ? label->font() : box.font(), lines, chrome, area, limit);
-  box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
-  if (label && fitted.Rows != lines) {
-    int32_t widest = 0;
-    for (const std::string& row : fitted.Rows)
-      widest = std::max(widest, label->fontMetrics().horizontalAdvance(ToQString(row)));
-    label->setMinimumWidth(widest);
+  for (int32_t taken = 0;;) {
+    const TFittedText fitted = FitToScreen(font, lines, chrome + QSize(0, taken), area, limit);
+    box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
+    if (!label || fitted.Rows == lines) break;
+    const auto width =
+        static_cast<int32_t>(std::ceil(LabelLines(font, box.text(), fitted.Width).Widest));
+    label->setMinimumWidth(width);
+    const size_t shown = LabelLines(font, box.text(), width).Count;
+    if (shown <= fitted.Rows.size() || fitted.Rows.size() <= 1) break;
+    taken += static_cast<int32_t>(shown - fitted.Rows.size()) * QFontMetrics(font).height();
   }
   int32_t result = RunModal(box);
   if (result < 0) result = closed;

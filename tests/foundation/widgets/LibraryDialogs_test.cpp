@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,6 +395,15 @@ TEST_F(LibraryDialogsTest, EveryBoxLiesOnTheSmallerOfTwoScreensWhereItsWindowIs)
   small_screen::ExpectChildPasses("LibraryDialogsOnASmallScreenTest.DISABLED_*", 1);
 }
 
+// About 4,250 characters of Arabic words.
+std::string LongArabicText() {
+  const QString sentence =
+      QStringLiteral("استخدام خطوط متعددة لعرض النصوص العربية بطريقة صحيحة ومقروءة. ");
+  QString text;
+  while (text.size() < 4250) text += sentence;
+  return FromQString(text);
+}
+
 struct TFittingBox {
   const char* Name;
   const char* Label;   // the label that shows the text
@@ -403,9 +413,12 @@ struct TFittingBox {
 
 using LibraryDialogsOnTheSmallScreenAloneTest = small_screen::TOnSmallScreen<LibraryDialogsTest>;
 
-// A choice of a profile with a name of 230 characters, in either direction: each box
-// wholly on the screen, its buttons inside it, and every row of its text whole.
+// A choice of a profile with a name of 230 characters, and the toolkit's question with a
+// long Arabic text, in either direction: each box wholly on the screen, its buttons inside
+// it, and every row of its text whole.
 TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhateverTheirText) {
+  // Without a font that shapes Arabic, the question's rows would not show the fault.
+  ASSERT_FALSE(QFontDatabase::families(QFontDatabase::Arabic).isEmpty());
   std::string name = "Profile";
   while (name.size() < 230) name += " of fonts";
   name.resize(230);
@@ -416,9 +429,12 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
       InputDialog(result, "Load profile", "Profile:", "OK", "Cancel", "", AKind, items, false, {});
     };
   };
+  const std::string arabic = LongArabicText();
   const TFittingBox boxes[] = {
       {"choice", "lb_prompt", "bt_cancel", choice(idkChoice)},
       {"editable choice", "lb_prompt", "bt_cancel", choice(idkEditableChoice)},
+      {"toolkit question", "qt_msgbox_label", "bt_no",
+       [&arabic] { StandardQuestionDialog("سؤال", arabic, "نعم", "لا", "إلغاء"); }},
   };
   const QRect area = small_screen::Small()->availableGeometry();
   for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -439,7 +455,7 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
     }
   }
   QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-  EXPECT_EQ(answers.Shown, 4);
+  EXPECT_EQ(answers.Shown, 6);
 }
 
 TEST_F(LibraryDialogsTest, BoxesFitASmallScreenAloneWhateverTheirText) {
