@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "foundation/QStringConv.h"
@@ -151,6 +152,57 @@ int32_t WidestBox(const QRect& AArea) {
   return AArea.width() - kFrameRoom.width();
 }
 
+bool IsContinuationByte(char AByte) {
+  return (static_cast<unsigned char>(AByte) & 0xC0) == 0x80;
+}
+
+// Where the UTF-8 character after the one at AAt begins, and where the one before it.
+size_t NextCharStart(const std::string& AText, size_t AAt) {
+  do ++AAt;
+  while (AAt < AText.size() && IsContinuationByte(AText[AAt]));
+  return AAt;
+}
+
+size_t PreviousCharStart(const std::string& AText, size_t AAt) {
+  do --AAt;
+  while (AAt > 0 && IsContinuationByte(AText[AAt]));
+  return AAt;
+}
+
+// Of a line of more than twice AChars characters, its first and its last AChars characters
+// or a few fewer; false for a shorter line. Neither cut splits a character or a grapheme (a
+// letter with its marks, an emoji sequence): a grapheme a cut falls in is left out, judged
+// at the second cut from a few characters before it.
+bool LineEnds(const std::string& ALine, size_t AChars, std::string& AHead, std::string& ATail) {
+  if (ALine.size() <= 2 * AChars) return false;  // no more characters than bytes
+  size_t head = 0, tail = ALine.size();
+  for (size_t n = 0; n < AChars && head < tail; ++n) head = NextCharStart(ALine, head);
+  for (size_t n = 0; n < AChars && tail > head; ++n) tail = PreviousCharStart(ALine, tail);
+  if (tail <= head) return false;
+  // ALine from AFrom to ATo in UTF-16, and the nearest grapheme boundary to ACut in it.
+  const auto graphemes = [&ALine](size_t AFrom, size_t ACut, size_t ATo, bool AForward) {
+    const std::string_view line(ALine);
+    const QString before = ToQString(line.substr(AFrom, ACut - AFrom));
+    const QString text = before + ToQString(line.substr(ACut, ATo - ACut));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(before.size());
+    if (!finder.isAtBoundary()) {
+      if (AForward)
+        finder.toNextBoundary();
+      else
+        finder.toPreviousBoundary();
+    }
+    return std::pair(text, finder.position());
+  };
+  const auto [first, firstCut] = graphemes(0, head, NextCharStart(ALine, head), false);
+  AHead = FromQString(first.left(firstCut));
+  size_t context = tail;
+  for (int n = 0; n < 32 && context > head; ++n) context = PreviousCharStart(ALine, context);
+  const auto [last, lastCut] = graphemes(context, tail, ALine.size(), true);
+  ATail = FromQString(last.mid(lastCut));
+  return true;
+}
+
 // The lines of a box's text as the box shows them, so that the box fits the
 // screen's free area AArea whatever its caller put in (a path of thousands of
 // characters, many lines): a line wider than the room breaks, between words
@@ -159,7 +211,9 @@ int32_t WidestBox(const QRect& AArea) {
 // AMaxBoxWidth, where the box has a limit of its own; lines longer than
 // AWrapLength characters (where it is not 0) first wrap between words there.
 // Only the rows that can be shown are laid out: the lines from either end
-// until each end has rows enough to fill the room.
+// until each end has rows enough to fill the room, and of a line of more
+// characters than all those rows can hold, the characters of either end that
+// can fill them, with a "…" row for the rest.
 struct TFittedText {
   TStrArray Rows;
   int32_t Width = 0;  // the widest a row may be
@@ -173,6 +227,9 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
   const QFontMetrics fm(AFont);
   const int32_t boxWidth = std::min(WidestBox(AArea), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
+  // No row is lower than the font's own, so no more rows than this fit.
+  const int32_t room = AArea.height() - kFrameRoom.height() - AChrome.height();
+  const auto most = static_cast<size_t>(std::max(1, room / fm.height()));
   TFittedText fitted;
   fitted.Width = maxWidth;
   const auto breakRow = [&](TStrArray& ARows, const std::string& ARow) {
@@ -204,17 +261,25 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
     WrapLines(pieces, {ALine}, AWrapLength, " ");
     for (const std::string& piece : pieces) breakRow(ARows, piece);
   };
+  // A row holds no more characters than it has pixels (marks aside): of a longer
+  // line, no layout sees more than the characters of either end that fill every row.
+  const size_t endChars = most * static_cast<size_t>(maxWidth);
+  const auto addLine = [&](TStrArray& ARows, const std::string& ALine) {
+    std::string first, last;
+    if (!LineEnds(ALine, endChars, first, last)) return addRows(ARows, ALine);
+    addRows(ARows, first);
+    ARows.push_back("\u2026");
+    addRows(ARows, last);
+    fitted.Cut = true;
+  };
 
-  // No row is lower than the font's own, so no more rows than this fit.
-  const int32_t room = AArea.height() - kFrameRoom.height() - AChrome.height();
-  const auto most = static_cast<size_t>(std::max(1, room / fm.height()));
   TStrArray head, tail;
   size_t front = 0, back = ALines.size();
-  while (front < back && head.size() < most) addRows(head, ALines[front++]);
+  while (front < back && head.size() < most) addLine(head, ALines[front++]);
   std::vector<TStrArray> tailLines;  // the last line first
   for (size_t count = 0; front < back && count < most; count += tailLines.back().size()) {
     tailLines.emplace_back();
-    addRows(tailLines.back(), ALines[--back]);
+    addLine(tailLines.back(), ALines[--back]);
   }
   TStrArray& rest = front == back ? head : tail;
   for (auto it = tailLines.rbegin(); it != tailLines.rend(); ++it)
