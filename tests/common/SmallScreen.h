@@ -1,7 +1,7 @@
 // Tests on two screens: a 1920 x 1080 primary and a 1024 x 600 screen to its right, the
-// small one holding the program's window. Qt reads its screens once per process, so such
-// tests run in a child process of their own test program, which a test started with one
-// screen begins; elsewhere they skip.
+// small one holding the program's window; or on the small screen alone. Qt reads its
+// screens once per process, so such tests run in a child process of their own test
+// program, which a test started with one screen begins; elsewhere they skip.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,19 +22,25 @@ inline bool InChild() {
   return std::getenv("QUENDEL_SMALL_SCREEN") != nullptr;
 }
 
-// The screen right of the primary.
+// The small screen: right of the primary, or alone.
 inline QScreen* Small() {
   const QList<QScreen*> screens = QGuiApplication::screens();
-  return screens.size() == 2 ? screens.at(1) : nullptr;
+  QScreen* last = screens.size() <= 2 ? screens.value(screens.size() - 1) : nullptr;
+  return last && last->size() == QSize(1024, 600) ? last : nullptr;
 }
 
-// Runs the tests AFilter of this test program (disabled ones too) on the two screens and
-// expects all of them, ACount, to pass.
-inline void ExpectChildPasses(const std::string& AFilter, int ACount) {
+enum class TScreens { Two, SmallAlone };
+
+// Runs the tests AFilter of this test program (disabled ones too) on AScreens and expects
+// all of them, ACount, to pass.
+inline void ExpectChildPasses(const std::string& AFilter, int ACount,
+                              TScreens AScreens = TScreens::Two) {
+  const std::initializer_list<TOffscreenScreen> two = {{"primary", 0, 0, 1920, 1080},
+                                                       {"small", 1920, 0, 1024, 600}};
+  const std::initializer_list<TOffscreenScreen> alone = {{"small", 0, 0, 1024, 600}};
   int status = -1;
   const std::string log = ChildTestOutputOnScreens(
-      "QUENDEL_SMALL_SCREEN=1", {{"primary", 0, 0, 1920, 1080}, {"small", 1920, 0, 1024, 600}},
-      AFilter, &status);
+      "QUENDEL_SMALL_SCREEN=1", AScreens == TScreens::Two ? two : alone, AFilter, &status);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("[  PASSED  ] " + std::to_string(ACount) + " test"), std::string::npos) << log;
 }
@@ -44,7 +50,7 @@ template <typename TBase>
 class TOnSmallScreen : public TBase {
  protected:
   void SetUp() override {
-    if (!InChild()) GTEST_SKIP() << "run in a child process on two screens";
+    if (!InChild()) GTEST_SKIP() << "run in a child process on the small screen";
     TBase::SetUp();
     ASSERT_NE(Small(), nullptr);
   }

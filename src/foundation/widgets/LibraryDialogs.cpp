@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "foundation/QStringConv.h"
@@ -146,6 +147,62 @@ QRect OwnerFrame(const QRect& AArea) {
   return window ? window->frameGeometry() : AArea;
 }
 
+// The widest a box may be on the screen's free area AArea.
+int32_t WidestBox(const QRect& AArea) {
+  return AArea.width() - kFrameRoom.width();
+}
+
+bool IsContinuationByte(char AByte) {
+  return (static_cast<unsigned char>(AByte) & 0xC0) == 0x80;
+}
+
+// Where the UTF-8 character after the one at AAt begins, and where the one before it.
+size_t NextCharStart(const std::string& AText, size_t AAt) {
+  do ++AAt;
+  while (AAt < AText.size() && IsContinuationByte(AText[AAt]));
+  return AAt;
+}
+
+size_t PreviousCharStart(const std::string& AText, size_t AAt) {
+  do --AAt;
+  while (AAt > 0 && IsContinuationByte(AText[AAt]));
+  return AAt;
+}
+
+// Of a line of more than twice AChars characters, its first and its last AChars characters
+// or a few fewer; false for a shorter line. Neither cut splits a character or a grapheme (a
+// letter with its marks, an emoji sequence): a grapheme a cut falls in is left out, judged
+// at the second cut from a few characters before it.
+bool LineEnds(const std::string& ALine, size_t AChars, std::string& AHead, std::string& ATail) {
+  if (ALine.size() <= 2 * AChars) return false;  // no more characters than bytes
+  size_t head = 0, tail = ALine.size();
+  for (size_t n = 0; n < AChars && head < tail; ++n) head = NextCharStart(ALine, head);
+  for (size_t n = 0; n < AChars && tail > head; ++n) tail = PreviousCharStart(ALine, tail);
+  if (tail <= head) return false;
+  // ALine from AFrom to ATo in UTF-16, and the nearest grapheme boundary to ACut in it.
+  const auto graphemes = [&ALine](size_t AFrom, size_t ACut, size_t ATo, bool AForward) {
+    const std::string_view line(ALine);
+    const QString before = ToQString(line.substr(AFrom, ACut - AFrom));
+    const QString text = before + ToQString(line.substr(ACut, ATo - ACut));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(before.size());
+    if (!finder.isAtBoundary()) {
+      if (AForward)
+        finder.toNextBoundary();
+      else
+        finder.toPreviousBoundary();
+    }
+    return std::pair(text, finder.position());
+  };
+  const auto [first, firstCut] = graphemes(0, head, NextCharStart(ALine, head), false);
+  AHead = FromQString(first.left(firstCut));
+  size_t context = tail;
+  for (int n = 0; n < 32 && context > head; ++n) context = PreviousCharStart(ALine, context);
+  const auto [last, lastCut] = graphemes(context, tail, ALine.size(), true);
+  ATail = FromQString(last.mid(lastCut));
+  return true;
+}
+
 // The lines of a box's text as the box shows them, so that the box fits the
 // screen's free area AArea whatever its caller put in (a path of thousands of
 // characters, many lines): a line wider than the room breaks, between words
@@ -154,10 +211,13 @@ QRect OwnerFrame(const QRect& AArea) {
 // AMaxBoxWidth, where the box has a limit of its own; lines longer than
 // AWrapLength characters (where it is not 0) first wrap between words there.
 // Only the rows that can be shown are laid out: the lines from either end
-// until each end has rows enough to fill the room.
+// until each end has rows enough to fill the room, and of a line of more
+// characters than all those rows can hold, the characters of either end that
+// can fill them, with a "…" row for the rest.
 struct TFittedText {
   TStrArray Rows;
-  bool Cut = false;  // a word was broken or rows left out: more than wrapping between words
+  int32_t Width = 0;  // the widest a row may be
+  bool Cut = false;   // a word was broken or rows left out: more than wrapping between words
 };
 
 TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize& AChrome,
@@ -165,9 +225,13 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
                         int32_t AMaxBoxWidth = std::numeric_limits<int32_t>::max(),
                         int32_t AWrapLength = 0) {
   const QFontMetrics fm(AFont);
-  const int32_t boxWidth = std::min(AArea.width() - kFrameRoom.width(), AMaxBoxWidth);
+  const int32_t boxWidth = std::min(WidestBox(AArea), AMaxBoxWidth);
   const int32_t maxWidth = std::max(fm.averageCharWidth(), boxWidth - AChrome.width());
+  // No row is lower than the font's own, so no more rows than this fit.
+  const int32_t room = AArea.height() - kFrameRoom.height() - AChrome.height();
+  const auto most = static_cast<size_t>(std::max(1, room / fm.height()));
   TFittedText fitted;
+  fitted.Width = maxWidth;
   const auto breakRow = [&](TStrArray& ARows, const std::string& ARow) {
     const QString text = ToQString(ARow);
     if (fm.horizontalAdvance(text) <= maxWidth) {
@@ -197,17 +261,25 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
     WrapLines(pieces, {ALine}, AWrapLength, " ");
     for (const std::string& piece : pieces) breakRow(ARows, piece);
   };
+  // A row holds no more characters than it has pixels (marks aside): of a longer
+  // line, no layout sees more than the characters of either end that fill every row.
+  const size_t endChars = most * static_cast<size_t>(maxWidth);
+  const auto addLine = [&](TStrArray& ARows, const std::string& ALine) {
+    std::string first, last;
+    if (!LineEnds(ALine, endChars, first, last)) return addRows(ARows, ALine);
+    addRows(ARows, first);
+    ARows.push_back("\u2026");
+    addRows(ARows, last);
+    fitted.Cut = true;
+  };
 
-  // No row is lower than the font's own, so no more rows than this fit.
-  const int32_t room = AArea.height() - kFrameRoom.height() - AChrome.height();
-  const auto most = static_cast<size_t>(std::max(1, room / fm.height()));
   TStrArray head, tail;
   size_t front = 0, back = ALines.size();
-  while (front < back && head.size() < most) addRows(head, ALines[front++]);
+  while (front < back && head.size() < most) addLine(head, ALines[front++]);
   std::vector<TStrArray> tailLines;  // the last line first
   for (size_t count = 0; front < back && count < most; count += tailLines.back().size()) {
     tailLines.emplace_back();
-    addRows(tailLines.back(), ALines[--back]);
+    addLine(tailLines.back(), ALines[--back]);
   }
   TStrArray& rest = front == back ? head : tail;
   for (auto it = tailLines.rbegin(); it != tailLines.rend(); ++it)
@@ -230,6 +302,31 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
   if (fit < fitted.Rows.size()) fitted.Rows = keep(fit);
   fitted.Cut = fitted.Cut || !whole || fitted.Rows.size() < head.size();
   return fitted;
+}
+
+// The lines a word-wrapping label of AFont makes of AText at AWidth, and the widest
+// of them, as the label's own layout measures them.
+struct TLabelLines {
+  size_t Count = 0;
+  qreal Widest = 0;
+};
+
+TLabelLines LabelLines(const QFont& AFont, const QString& AText, int32_t AWidth) {
+  TLabelLines lines;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  for (const QString& paragraph : AText.split(u'\n')) {
+    QTextLayout layout(paragraph, AFont);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(AWidth);
+      ++lines.Count;
+      lines.Widest = std::max(lines.Widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+  }
+  return lines;
 }
 
 std::string JoinRows(const TStrArray& ARows) {
@@ -421,6 +518,8 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
       combo->setEditable(AKind == idkEditableChoice);
       for (const std::string& item : AItems) combo->addItem(ToQString(item));
       combo->setCurrentIndex(AItems.empty() ? -1 : 0);
+      // Of an item wider than the box, the edit shows the start, as the choice does.
+      if (combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
       combo->setGeometry(kDialogMargin, inputTop, inputWidth, combo->sizeHint().height());
       buttonsTop = combo->geometry().bottom() + 1 + kDialogMargin;
       break;
@@ -479,7 +578,9 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
                   QSize(50, buttonsTop + kDialogButtonHeight + kDialogMargin - 2), area)
           .Rows;
   int32_t cw = MaxLineWidth(form, rows, 50, 300);
-  if (AKind == idkChoice || AKind == idkEditableChoice) cw = MaxLineWidth(form, AItems, 80, cw);
+  // Items widen the box up to the screen's room, as the prompt does.
+  if (AKind == idkChoice || AKind == idkEditableChoice)
+    cw = std::max(cw, std::min(MaxLineWidth(form, AItems, 80, cw), WidestBox(area)));
   const int32_t lh = LineHeight(form.font(), rows);
   const auto lineCount = static_cast<int32_t>(rows.size());
   QLabel* label = AddTextLabel(form, rows == lines ? APrompt : JoinRows(rows), cw, lineCount, lh);
@@ -621,20 +722,26 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
   // A text wider than the room keeps a label as wide as its widest row within
   // that limit, so that the toolkit wraps it into no more rows than counted
   // here; where words had to be broken or rows left out, it shows the rows.
+  // The widest row is measured by the label's own layout, which breaks a row
+  // that is a fraction of a pixel wider than its label; where that layout at
+  // the label's width still makes more rows than counted, fewer are kept.
   const QSize chrome = box.layout()->totalMinimumSize();
   const int32_t screenWidth = area.width();
   const int32_t limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  const QFont font = label ? label->font() : box.font();
   TStrArray lines;
   SplitLines(lines, AText);
-  const TFittedText fitted =
-      FitToScreen(label ? label->font() : box.font(), lines, chrome, area, limit);
-  box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
-  if (label && fitted.Rows != lines) {
-    int32_t widest = 0;
-    for (const std::string& row : fitted.Rows)
-      widest = std::max(widest, label->fontMetrics().horizontalAdvance(ToQString(row)));
-    label->setMinimumWidth(widest);
+  for (int32_t taken = 0;;) {
+    const TFittedText fitted = FitToScreen(font, lines, chrome + QSize(0, taken), area, limit);
+    box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
+    if (!label || fitted.Rows == lines) break;
+    const auto width =
+        static_cast<int32_t>(std::ceil(LabelLines(font, box.text(), fitted.Width).Widest));
+    label->setMinimumWidth(width);
+    const size_t shown = LabelLines(font, box.text(), width).Count;
+    if (shown <= fitted.Rows.size() || fitted.Rows.size() <= 1) break;
+    taken += static_cast<int32_t>(shown - fitted.Rows.size()) * QFontMetrics(font).height();
   }
   int32_t result = RunModal(box);
   if (result < 0) result = closed;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -392,6 +393,74 @@ TEST_F(LibraryDialogsOnASmallScreenTest, DISABLED_EveryBoxWithALongTextLiesOnThe
 
 TEST_F(LibraryDialogsTest, EveryBoxLiesOnTheSmallerOfTwoScreensWhereItsWindowIs) {
   small_screen::ExpectChildPasses("LibraryDialogsOnASmallScreenTest.DISABLED_*", 1);
+}
+
+// About 4,250 characters of Arabic words.
+std::string LongArabicText() {
+  const QString sentence =
+      QStringLiteral("استخدام خطوط متعددة لعرض النصوص العربية بطريقة صحيحة ومقروءة. ");
+  QString text;
+  while (text.size() < 4250) text += sentence;
+  return FromQString(text);
+}
+
+struct TFittingBox {
+  const char* Name;
+  const char* Label;   // the label that shows the text
+  const char* Button;  // the button that closes the box
+  std::function<void()> Show;
+};
+
+using LibraryDialogsOnTheSmallScreenAloneTest = small_screen::TOnSmallScreen<LibraryDialogsTest>;
+
+// A choice of a profile with a name of 230 characters, and the toolkit's question with a
+// long Arabic text, in either direction: each box wholly on the screen, its buttons inside
+// it, and every row of its text whole.
+TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhateverTheirText) {
+  // Without a font that shapes Arabic, the question's rows would not show the fault.
+  ASSERT_FALSE(QFontDatabase::families(QFontDatabase::Arabic).isEmpty());
+  std::string name = "Profile";
+  while (name.size() < 230) name += " of fonts";
+  name.resize(230);
+  const TStrArray items = {name, "Standard"};
+  const auto choice = [&items](int32_t AKind) {
+    return [&items, AKind] {
+      std::string result;
+      InputDialog(result, "Load profile", "Profile:", "OK", "Cancel", "", AKind, items, false, {});
+    };
+  };
+  const std::string arabic = LongArabicText();
+  const TFittingBox boxes[] = {
+      {"choice", "lb_prompt", "bt_cancel", choice(idkChoice)},
+      {"editable choice", "lb_prompt", "bt_cancel", choice(idkEditableChoice)},
+      {"toolkit question", "qt_msgbox_label", "bt_no",
+       [&arabic] { StandardQuestionDialog("سؤال", arabic, "نعم", "لا", "إلغاء"); }},
+  };
+  const QRect area = small_screen::Small()->availableGeometry();
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    QGuiApplication::setLayoutDirection(direction);
+    for (const TFittingBox& box : boxes) {
+      SCOPED_TRACE(std::string(box.Name) + (direction == Qt::RightToLeft ? ", right to left" : ""));
+      Answer([&](QDialog& d) {
+        ExpectOnScreenWithButtonsInside(d, area);
+        // The start of the long item shows.
+        if (auto* combo = d.findChild<QComboBox*>(); combo && combo->lineEdit())
+          EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+        auto* label = d.findChild<QLabel*>(QString::fromLatin1(box.Label));
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        ClickButton(d, box.Button);
+      });
+      box.Show();
+    }
+  }
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(answers.Shown, 6);
+}
+
+TEST_F(LibraryDialogsTest, BoxesFitASmallScreenAloneWhateverTheirText) {
+  small_screen::ExpectChildPasses("LibraryDialogsOnTheSmallScreenAloneTest.DISABLED_*", 1,
+                                  small_screen::TScreens::SmallAlone);
 }
 
 TEST_F(LibraryDialogsTest, AskYesNoIsTrueOnlyForYes) {
