@@ -217,6 +217,7 @@ bool LineEnds(const std::string& ALine, size_t AChars, std::string& AHead, std::
 struct TFittedText {
   TStrArray Rows;
   int32_t Width = 0;  // the widest a row may be
+  size_t Fit = 0;     // the most rows of this height the room holds
   bool Cut = false;   // a word was broken or rows left out: more than wrapping between words
 };
 
@@ -298,8 +299,8 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
   // Rows taller than the font's (a fallback font's) make room for fewer; those
   // fewer are among these, so they are no taller.
   fitted.Rows = keep(most);
-  const auto fit = static_cast<size_t>(std::max(1, room / LineHeight(AFont, fitted.Rows)));
-  if (fit < fitted.Rows.size()) fitted.Rows = keep(fit);
+  fitted.Fit = static_cast<size_t>(std::max(1, room / LineHeight(AFont, fitted.Rows)));
+  if (fitted.Fit < fitted.Rows.size()) fitted.Rows = keep(fitted.Fit);
   fitted.Cut = fitted.Cut || !whole || fitted.Rows.size() < head.size();
   return fitted;
 }
@@ -327,6 +328,18 @@ TLabelLines LabelLines(const QFont& AFont, const QString& AText, int32_t AWidth)
     layout.endLayout();
   }
   return lines;
+}
+
+// The width that the parts of a box's layout ALayout beside its label ALabel take (margins,
+// an icon, spacing), not counting what stands above or below it (the buttons): the
+// layout's minimum width less the label's, with the label wider than all else in it.
+int32_t WidthBesideLabel(QLayout& ALayout, QWidget& ALabel) {
+  const int32_t own = ALabel.minimumWidth();
+  const int32_t wide = ALayout.totalMinimumSize().width();
+  ALabel.setMinimumWidth(wide);
+  const int32_t beside = ALayout.totalMinimumSize().width() - wide;
+  ALabel.setMinimumWidth(own);
+  return beside;
 }
 
 std::string JoinRows(const TStrArray& ARows) {
@@ -725,17 +738,24 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
   // The widest row is measured by the label's own layout, which breaks a row
   // that is a fraction of a pixel wider than its label; where that layout at
   // the label's width still makes more rows than counted, fewer are kept.
+  // Lines that need no breaking are still wrapped by the toolkit at its soft
+  // limit (half the screen, at most 500, less what stands beside the label):
+  // where that would make more rows than the room holds, the label keeps the
+  // width of the widest line instead.
   const QSize chrome = box.layout()->totalMinimumSize();
   const int32_t screenWidth = area.width();
   const int32_t limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   const QFont font = label ? label->font() : box.font();
+  const int32_t softWidth =
+      label ? std::min(screenWidth / 2, 500) - WidthBesideLabel(*box.layout(), *label) : 0;
   TStrArray lines;
   SplitLines(lines, AText);
   for (int32_t taken = 0;;) {
     const TFittedText fitted = FitToScreen(font, lines, chrome + QSize(0, taken), area, limit);
     box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
-    if (!label || fitted.Rows == lines) break;
+    if (!label) break;
+    if (fitted.Rows == lines && LabelLines(font, box.text(), softWidth).Count <= fitted.Fit) break;
     const auto width =
         static_cast<int32_t>(std::ceil(LabelLines(font, box.text(), fitted.Width).Widest));
     label->setMinimumWidth(width);

@@ -404,18 +404,35 @@ std::string LongArabicText() {
   return FromQString(text);
 }
 
+// ALines lines of ordinary words, each of about 95 characters: wider than the width the
+// toolkit wraps its question's text at, narrower than the small screen.
+std::string LongLines(int ALines) {
+  const std::string words[] = {"the",    "quick", "brown",  "fox",   "jumps", "over",
+                               "a",      "lazy",  "dog",    "while", "seven", "old",
+                               "clocks", "ring",  "softly", "near",  "green", "hills"};
+  std::string text;
+  for (int i = 0, word = 0; i < ALines; ++i) {
+    std::string line = "Line " + std::to_string(i + 1) + ":";
+    while (line.size() < 90) line += " " + words[word++ % std::size(words)];
+    text += (i ? "\n" : "") + line;
+  }
+  return text;
+}
+
 struct TFittingBox {
   const char* Name;
   const char* Label;   // the label that shows the text
   const char* Button;  // the button that closes the box
   std::function<void()> Show;
+  bool AsTheToolkitWraps = false;  // the toolkit's own width and rows, nothing set by us
 };
 
 using LibraryDialogsOnTheSmallScreenAloneTest = small_screen::TOnSmallScreen<LibraryDialogsTest>;
 
 // A choice of a profile with a name of 230 characters, and the toolkit's question with a
-// long Arabic text, in either direction: each box wholly on the screen, its buttons inside
-// it, and every row of its text whole.
+// long Arabic text or with many lines that the toolkit would wrap into twice as many rows,
+// in either direction: each box wholly on the screen, its buttons inside it, and every row
+// of its text whole. Fewer such lines, whose wrapped rows fit, keep the toolkit's own box.
 TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhateverTheirText) {
   // Without a font that shapes Arabic, the question's rows would not show the fault.
   ASSERT_FALSE(QFontDatabase::families(QFontDatabase::Arabic).isEmpty());
@@ -435,6 +452,10 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
       {"editable choice", "lb_prompt", "bt_cancel", choice(idkEditableChoice)},
       {"toolkit question", "qt_msgbox_label", "bt_no",
        [&arabic] { StandardQuestionDialog("سؤال", arabic, "نعم", "لا", "إلغاء"); }},
+      {"toolkit question, many long lines", "qt_msgbox_label", "bt_no",
+       [] { StandardQuestionDialog("Question", LongLines(28), "Yes", "No", "Cancel"); }},
+      {"toolkit question, long lines that fit as wrapped", "qt_msgbox_label", "bt_no",
+       [] { StandardQuestionDialog("Question", LongLines(12), "Yes", "No", "Cancel"); }, true},
   };
   const QRect area = small_screen::Small()->availableGeometry();
   for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -449,13 +470,20 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
         auto* label = d.findChild<QLabel*>(QString::fromLatin1(box.Label));
         ASSERT_NE(label, nullptr);
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        if (box.AsTheToolkitWraps) {
+          // Every line wraps, and the box stands at the toolkit's own width limit.
+          const int lines = static_cast<int>(label->text().count(u'\n')) + 1;
+          EXPECT_GE(label->heightForWidth(label->width()), 2 * lines * Lh(d));
+          EXPECT_EQ(label->minimumWidth(), 0);
+          EXPECT_EQ(d.width(), std::min(area.width() / 2, 500));
+        }
         ClickButton(d, box.Button);
       });
       box.Show();
     }
   }
   QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-  EXPECT_EQ(answers.Shown, 6);
+  EXPECT_EQ(answers.Shown, 10);
 }
 
 TEST_F(LibraryDialogsTest, BoxesFitASmallScreenAloneWhateverTheirText) {
