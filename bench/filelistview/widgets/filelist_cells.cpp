@@ -3,10 +3,10 @@
 // item carrying read information of every kind.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <string>
 #include <vector>
 
+#include "ViewBenchMain.h"
 #include "filelistview/widgets/KelmFileListView.h"
 
 namespace {
@@ -132,14 +132,5 @@ BENCHMARK(AllKindsScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  {
-    // The first view loads the style, the fonts and the icon theme.
-    TFileListView warmUp;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunViewBenchmarks(argc, argv);
 }

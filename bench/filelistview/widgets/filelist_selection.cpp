@@ -5,11 +5,11 @@
 // rows, with and without a handler of the deselection reports. Runs offscreen.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <string>
 
+#include "ViewBenchMain.h"
 #include "filelistview/widgets/KelmFileListView.h"
 
 namespace {
@@ -105,14 +105,5 @@ BENCHMARK(RemoveScatteredRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  {
-    // The first view loads the style and the fonts.
-    TFileListView warmUp;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunViewBenchmarks(argc, argv);
 }
