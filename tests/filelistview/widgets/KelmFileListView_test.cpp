@@ -469,6 +469,27 @@ const TDestroyingEvent kDestroyingEvents[] = {
                                                const std::string&) { ADestroy(); };
        ClickFirstHeader(AView);
      }},
+    // A selected file the filter hides is reported deselected once the rows have changed.
+    {"SelectFileListItemOfAFileAFilterHides", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       SelectRow(AView, 1);
+       AView.OnSelectFileListItem = [ADestroy](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                               const std::string&) { ADestroy(); };
+       AView.Filters = {{flvColPath, ".*/[bc]\\.txt", 3, false, 0}};
+       AView.SetFilterOn(true);
+     }},
+    {"SelectFileListItemOfAFileASortUnderAFilterHides", true,
+     [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
+       AddThreeFiles(AView, ADir);
+       AView.Filters = {{flvColPath, ".*\\.txt", 3, false, 0}};
+       AView.SetFilterOn(true);
+       SelectRow(AView, 1);
+       AView.OnSelectFileListItem = [ADestroy](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                               const std::string&) { ADestroy(); };
+       AView.Filters[0].FilterText = ".*/[bc]\\.txt";
+       AView.SortDescending(flvColName, 0);
+     }},
     // The drag's loop runs inside Qt's mouse event, which goes on using the view.
     {"ReadingOutStatusInsideARowDrag", false,
      [](TFileListView& AView, const TTempFolder& ADir, const std::function<void()>& ADestroy) {
