@@ -257,7 +257,7 @@ struct TMadeImage {
 // What every judge script starts with: the files to judge, one hex-encoded
 // path a line, and a way to run the outside programs.
 constexpr const char* kJudgePrelude = R"PY(
-import io, subprocess, sys
+import io, os, subprocess, sys
 from PIL import Image
 def run(args):
     r = subprocess.run(args, capture_output=True)
@@ -267,14 +267,17 @@ def exiftool(options, paths):
     tags = {path: [] for path in paths}
     current = paths[0] if len(paths) == 1 else None
     listed = subprocess.run(['exiftool', '-n', '-args'] + options + paths, capture_output=True)
-    for arg in listed.stdout.decode('latin-1').splitlines():
-        if arg.startswith('======== '):
-            current = arg[9:]
-        elif current in tags and arg.startswith('-'):
+    for line in listed.stdout.splitlines():
+        # A file's name in the bytes of its path, decoded as the paths are.
+        if line.startswith(b'======== '):
+            current = os.fsdecode(line[9:])
+            continue
+        arg = line.decode('latin-1')
+        if current in tags and arg.startswith('-'):
             key, _, value = arg[1:].partition('=')
             tags[current].append((key, value))
     return tags
-paths = [bytes.fromhex(line.strip()).decode() for line in sys.stdin if line.strip()]
+paths = [os.fsdecode(bytes.fromhex(line.strip())) for line in sys.stdin if line.strip()]
 )PY";
 
 // A suite of files made by outside programs in its own folder and judged once.

@@ -121,7 +121,8 @@ TEST(TextTableData, GeneratorRejectsMalformedFiles) {
       std::ofstream f(dir / "de.tsv", std::ios::binary | std::ios::trunc);
       f << AContent;
     }
-    const std::string cmd = "/usr/bin/python3 " QUENDEL_SOURCE_DIR "/tools/gen_text_tables.py '" +
+    // Every path quoted: the source folder's may hold blanks too.
+    const std::string cmd = "/usr/bin/python3 '" QUENDEL_SOURCE_DIR "/tools/gen_text_tables.py' '" +
                             (dir / "out.cpp").string() + "' Data '" + (dir / "de.tsv").string() +
                             "' 2>/dev/null";
     return std::system(cmd.c_str());
