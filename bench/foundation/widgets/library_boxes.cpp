@@ -1,8 +1,9 @@
 // The message box, the library's own question box and the toolkit's question box with a
 // text of 10,000, 100,000 and 1,000,000 short rows, and with one line of 2,000,000
-// characters without a place to break (the text input box too, as its prompt), each shown
-// and closed; beside them the time it takes only to split the 1,000,000-row text into its
-// rows, the least any box can cost. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+// characters without a place to break (the text input box too, as its prompt; the message
+// box also with a line of stray bytes), each shown and closed; beside them the time it
+// takes only to split the 1,000,000-row text into its rows, the least any box can cost.
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,6 +96,12 @@ BENCHMARK_CAPTURE(OneLine, ToolkitQuestion, AskToolkitQuestion)
     ->Arg(2000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OneLine, TextInput, InputText)->Arg(2000000)->Unit(benchmark::kMillisecond);
+
+// The same line of bytes that form no UTF-8 character (a file name of another encoding).
+void OneLineOfStrayBytes(benchmark::State& state) {
+  TimeBox(state, std::string(static_cast<size_t>(state.range(0)), '\x80'), ShowMessage);
+}
+BENCHMARK(OneLineOfStrayBytes)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitOnly)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

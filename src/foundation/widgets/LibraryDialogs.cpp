@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/KelmBasic.h"
 #include "foundation/QStringConv.h"
 #include "foundation/widgets/ModalSeam.h"
 #include "foundation/widgets/WindowCentring.h"
@@ -152,21 +153,17 @@ int32_t WidestBox(const QRect& AArea) {
   return AArea.width() - kFrameRoom.width();
 }
 
-bool IsContinuationByte(char AByte) {
-  return (static_cast<unsigned char>(AByte) & 0xC0) == 0x80;
-}
-
-// Where the UTF-8 character after the one at AAt begins, and where the one before it.
+// Where the UTF-8 character after the one at AAt begins, and where the one that ends at
+// AAt begins, as UTF8CharLength walks them: a byte of no valid sequence is a character,
+// so a line of such bytes is counted, and cut, as fast as any other.
 size_t NextCharStart(const std::string& AText, size_t AAt) {
-  do ++AAt;
-  while (AAt < AText.size() && IsContinuationByte(AText[AAt]));
-  return AAt;
+  return AAt + UTF8CharLength(AText, AAt);
 }
 
 size_t PreviousCharStart(const std::string& AText, size_t AAt) {
-  do --AAt;
-  while (AAt > 0 && IsContinuationByte(AText[AAt]));
-  return AAt;
+  for (size_t back = 2; back <= 4 && back <= AAt; ++back)
+    if (UTF8CharLength(AText, AAt - back) == back) return AAt - back;
+  return AAt - 1;
 }
 
 // Of a line of more than twice AChars characters, its first and its last AChars characters
