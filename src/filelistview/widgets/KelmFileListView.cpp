@@ -360,12 +360,11 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
   // range, or onto a selection, Qt merges at a quadratic cost).
   std::vector<bool> wasSelected(static_cast<size_t>(std::max(before, 0)), false);
   TIntArray rows;
-  for (const QItemSelectionRange& range : selection->selection())
-    for (int32_t row = std::max(range.top(), 0); row <= range.bottom() && row < before; ++row) {
-      if (wasSelected[static_cast<size_t>(row)]) continue;
-      wasSelected[static_cast<size_t>(row)] = true;
-      if (newRow(row) >= 0) rows.push_back(newRow(row));
-    }
+  for (const int32_t row : SelectedRows()) {
+    if (row < 0 || row >= before || wasSelected[static_cast<size_t>(row)]) continue;
+    wasSelected[static_cast<size_t>(row)] = true;
+    if (newRow(row) >= 0) rows.push_back(newRow(row));
+  }
   // The files the filter hides, copied while they are still in their places.
   std::vector<TRowFile> hidden;
   if (OnSelectFileListItem)
