@@ -96,16 +96,22 @@ TIntArray FileListFilteredIndices(const TFileListViewItems& AItems,
 
 // ==== The view's filter
 
+void TFileListViewState::FilterItems() {
+  FilteredIndices = FileListFilteredIndices(Items, AudioInfos, Filters);
+  ++FFilterChanges;
+}
+
 bool TFileListViewState::SetFilterOn(bool AValue) {
   if (AValue == FFilterOn) return true;
   const TIntArray shown = ShownItems();
   FFilterOn = AValue;
-  if (AValue) FilteredIndices = FileListFilteredIndices(Items, AudioInfos, Filters);
+  ++FFilterChanges;
+  if (AValue) FilterItems();
   return RowsChanged(shown, {});
 }
 
 bool TFileListViewState::ApplyFilter() {
   const TIntArray shown = FFilterOn ? ShownItems() : TIntArray();
-  FilteredIndices = FileListFilteredIndices(Items, AudioInfos, Filters);
+  FilterItems();
   return !FFilterOn || RowsChanged(shown, {});
 }

@@ -37,16 +37,19 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   const size_t n = Items.size();
   // While filtered, the row of each shown item (for the event). The new place of
   // each kept item, for the shown rows and the items added but not yet reported;
-  // hidden items are kept unless a test removes them.
+  // hidden items are kept unless a test removes them. A handler may switch or apply the
+  // filter: the loop goes on with the rows it began with, which are filtered anew below.
+  const bool filtered = FFilterOn;
+  const uint32_t filterChanges = FFilterChanges;
   std::vector<int32_t> rowOf, newIndex;
-  if (FFilterOn) {
+  if (filtered) {
     rowOf.assign(n, -1);
     for (size_t r = 0; r < FilteredIndices.size(); ++r) {
       const int32_t i = FilteredIndices[r];
       if (i >= 0 && Sz(i) < n) rowOf[Sz(i)] = static_cast<int32_t>(r);
     }
   }
-  if (FFilterOn || !RecentlyAdded.empty()) newIndex.assign(n, -1);
+  if (filtered || !RecentlyAdded.empty()) newIndex.assign(n, -1);
   size_t kept = 0, i = 0;
   bool listChanged = false, deselected = false;
   // An OnDeleteItem handler may destroy the view: the loop stops, and nothing of the
@@ -86,8 +89,8 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
         AIndices.resize(to);
       };
       follow(RecentlyAdded);
-      // The shown rows keep their items (a changed list is filtered anew below).
-      if (FFilterOn && !listChanged) follow(FilteredIndices);
+      // The shown rows keep their items (a changed list or filter is filtered anew below).
+      if (FFilterOn && FFilterChanges == filterChanges && !listChanged) follow(FilteredIndices);
       DropPathIndex();
       RemovingItems = wasRemoving;
     });
@@ -97,7 +100,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       if (remove && OnDeleteItem) {
         bool canDelete = true;
         const bool raised =
-            RaiseEvent(OnDeleteItem, FFilterOn ? rowOf[i] : index, index, Items[i].ID, canDelete);
+            RaiseEvent(OnDeleteItem, filtered ? rowOf[i] : index, index, Items[i].ID, canDelete);
         if (!raised && life.expired()) return;
         remove = canDelete;
         // The handler changed the list: nothing more is asked or removed.
@@ -130,7 +133,8 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   }
   // Nothing went, so nothing moved: the rows still show the files selected.
   if (ASelectionBased && !deselected && !ClearListSelection()) return;
-  if (listChanged && FFilterOn && !ApplyFilter()) return;
+  const bool filterChanged = FFilterChanges != filterChanges;
+  if ((listChanged || filterChanged) && FFilterOn && !ApplyFilter()) return;
   if (ASelectionBased || listChanged) {
     UpdateItemCount();
     endBracket();

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "filelistview/FileListColumnValues.h"
-#include "filelistview/FileListFilter.h"
 #include "filelistview/KelmFileListView.h"
 #include "foundation/KelmBasic.h"
 #include "foundation/QuickSort.h"
@@ -220,7 +219,7 @@ void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32
     }
     Items[to] = std::move(held);
   }
-  if (FFilterOn) FilteredIndices = FileListFilteredIndices(Items, AudioInfos, Filters);
+  if (FFilterOn) FilterItems();
   if (!RowsChanged(shown, placeOf)) return;
   RaiseEvent(OnSortingDone);
 }

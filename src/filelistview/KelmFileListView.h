@@ -786,6 +786,8 @@ class TFileListViewState {
   bool RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf);
   // The item of every row (ItemOfRow), to be taken before the rows change.
   TIntArray ShownItems() const;
+  // FilteredIndices from Filters, the rows left as they are.
+  void FilterItems();
   // The items' places hold still: a folder search adds, a removal's loop or a drop moves
   // them (a handler raised there must not sort or drop).
   bool ItemsHeldInPlace() const { return SearchingFolder || RemovingItems || FDropping; }
@@ -816,6 +818,8 @@ class TFileListViewState {
   bool FUpdating = false;
   bool FFilterOn = false;
   bool FDropping = false;  // a drop moves the selected items (ItemsHeldInPlace)
+  // Counts the filter's switches and rebuilds: a removal's loop sees a handler's.
+  uint32_t FFilterChanges = 0;
 
  private:
   // Empties every information array and advances the readers' generations.

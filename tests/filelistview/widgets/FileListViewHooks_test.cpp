@@ -640,6 +640,60 @@ TEST_F(FileListViewHooks, NoSortInsideARemovalOrADrop) {
   }
 }
 
+// A handler of a removal that switches the filter on or applies it anew: the removal still
+// takes the files picked, and the rows then show the remaining items the filter passes.
+TEST_F(FileListViewHooks, AFilterSwitchedOrAppliedInsideARemoval) {
+  const struct {
+    const char* Name;
+    bool FilteredBefore;  // a filter that passes every item is on from the start
+    int InDeleteItem;     // the filter changes in this OnDeleteItem (from 1), else 0: in
+                          // the first deselection
+  } cases[] = {
+      {"SwitchedOnInADeselection", false, 0},
+      {"SwitchedOnInTheFirstDeleteItem", false, 1},
+      {"AppliedInADeselection", true, 0},
+      {"AppliedInTheLastDeleteItem", true, 4},
+  };
+  for (const auto& c : cases) {
+    TTestView list;
+    list.SetMultiSelect(true);
+    list.CollectFilesRemoved = true;
+    AddItems(list, 10);
+    if (c.FilteredBefore) {
+      list.Filters = {{flvColPath, ".*", 3, false, 0}};
+      list.SetFilterOn(true);
+    }
+    SelectRows(list, {0, 1, 2, 4});
+    int deleteItems = 0;
+    bool changed = false;
+    const auto filter = [&] {
+      if (std::exchange(changed, true)) return;
+      list.Filters = {{flvColPath, ".*/i[0-5]", 3, false, 0}};
+      if (list.FilterOn())
+        list.ApplyFilter();
+      else
+        list.SetFilterOn(true);
+    };
+    list.OnSelectFileListItem = [&](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                    const std::string&) {
+      if (c.InDeleteItem == 0) filter();
+    };
+    list.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
+      if (++deleteItems == c.InDeleteItem) filter();
+    };
+    std::vector<std::string> removed;
+    list.OnDeletionDone = [&](TFileListView* ASender) { removed = ASender->RemovedFiles; };
+    list.RemoveSelected();
+    EXPECT_TRUE(changed) << c.Name;
+    EXPECT_EQ(removed, (std::vector<std::string>{"/f/i0", "/f/i1", "/f/i2", "/f/i4"})) << c.Name;
+    std::vector<std::string> rows;
+    for (int32_t row = 0; row < list.RowCount(); ++row)
+      rows.push_back(list.ItemOfRow(row) < 0 ? "" : list.Items[list.ItemOfRow(row)].Name);
+    EXPECT_EQ(rows, (std::vector<std::string>{"i3", "i5"})) << c.Name;
+    EXPECT_EQ(list.model()->rowCount(), list.RowCount()) << c.Name;
+  }
+}
+
 TEST_F(FileListViewHooks, ADropWhileAddingReportsTheAddedItemsAtTheirNewPlaces) {
   AddItems(*view, 4);
   view->SetMultiSelect(true);
