@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,21 @@ int32_t MaxLineWidth(const TCodeForm& AForm, const TStrArray& ALines, int32_t AE
   return w;
 }
 
+// The lines of a box's text as its label breaks them: at every LF, a CR before it
+// included, whether or not other lines end in CR LF (where SplitLines splits only there);
+// a lone CR, which the label shows as a space, becomes one.
+TStrArray BoxLines(std::string_view AText) {
+  TStrArray lines;
+  for (size_t start = 0;;) {
+    const size_t end = std::min(AText.find('\n', start), AText.size());
+    std::string& line = lines.emplace_back(AText.substr(start, end - start));
+    if (end < AText.size() && !line.empty() && line.back() == '\r') line.pop_back();
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    if (end == AText.size()) return lines;
+    start = end + 1;
+  }
+}
+
 // The greatest height of the rows as drawn in AFont, and never less than its
 // own: glyphs the font lacks (CJK under a Latin interface font) come from a
 // fallback font whose rows are taller.
@@ -200,6 +216,31 @@ bool LineEnds(const std::string& ALine, size_t AChars, std::string& AHead, std::
   return true;
 }
 
+// The lines a word-wrapping label of AFont makes of AText at AWidth, and the widest
+// of them, as the label's own layout measures them.
+struct TLabelLines {
+  size_t Count = 0;
+  qreal Widest = 0;
+};
+
+TLabelLines LabelLines(const QFont& AFont, const QString& AText, int32_t AWidth) {
+  TLabelLines lines;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  for (const QString& paragraph : AText.split(u'\n')) {
+    QTextLayout layout(paragraph, AFont);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(AWidth);
+      ++lines.Count;
+      lines.Widest = std::max(lines.Widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+  }
+  return lines;
+}
+
 // The lines of a box's text as the box shows them, so that the box fits the
 // screen's free area AArea whatever its caller put in (a path of thousands of
 // characters, many lines): a line wider than the room breaks, between words
@@ -236,17 +277,17 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
       ARows.push_back(ARow);
       return;
     }
+    // Where the label's own wrapping leaves a row wider than the room, a word is broken:
+    // a word longer than a row, or a run the label does not break though Unicode allows
+    // it (Hangul syllables without a space).
+    fitted.Cut = fitted.Cut || LabelLines(AFont, text, maxWidth).Widest > maxWidth;
     QTextLayout layout(text, AFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     layout.beginLayout();
     for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
       row.setLineWidth(maxWidth);
-      const int end = row.textStart() + row.textLength();
-      breaks.setPosition(end);
-      fitted.Cut = fitted.Cut || (end < text.size() && !breaks.isAtBoundary());
       QString piece = text.mid(row.textStart(), row.textLength());
       while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
       ARows.push_back(FromQString(piece));
@@ -300,31 +341,6 @@ TFittedText FitToScreen(const QFont& AFont, const TStrArray& ALines, const QSize
   if (fitted.Fit < fitted.Rows.size()) fitted.Rows = keep(fitted.Fit);
   fitted.Cut = fitted.Cut || !whole || fitted.Rows.size() < head.size();
   return fitted;
-}
-
-// The lines a word-wrapping label of AFont makes of AText at AWidth, and the widest
-// of them, as the label's own layout measures them.
-struct TLabelLines {
-  size_t Count = 0;
-  qreal Widest = 0;
-};
-
-TLabelLines LabelLines(const QFont& AFont, const QString& AText, int32_t AWidth) {
-  TLabelLines lines;
-  QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
-  for (const QString& paragraph : AText.split(u'\n')) {
-    QTextLayout layout(paragraph, AFont);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(AWidth);
-      ++lines.Count;
-      lines.Widest = std::max(lines.Widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-  }
-  return lines;
 }
 
 // The width that the parts of a box's layout ALayout beside its label ALabel take (margins,
@@ -409,8 +425,7 @@ QIcon ResourceIcon(const std::string& AName) {
 void ShowMessageDialog(const std::string& ACaption, const std::string& AText,
                        const std::string& AButtonText, TMessageDialogIcon AIcon) {
   TCodeForm form(ACaption);
-  TStrArray lines;
-  SplitLines(lines, AText);
+  const TStrArray lines = BoxLines(AText);
   const QRect area = ScreenArea();
   // The symbol stands left of the text, which moves right by its width.
   const int32_t shift = AIcon == mdiNone ? 0 : kMessageIconSize + kDialogSpacing;
@@ -495,8 +510,7 @@ void InputDialog(std::string& AResult, const std::string& ACaption, const std::s
   TCodeForm form(ACaption);
 
   const std::string prompt = Trim(APrompt);
-  TStrArray lines;
-  SplitLines(lines, prompt);
+  const TStrArray lines = BoxLines(prompt);
   // The input goes in first as if the prompt had no rows: what it takes is the
   // room left for the prompt, whose rows then push it down. Its width follows
   // the prompt's.
@@ -647,8 +661,7 @@ int32_t CustomQuestionDialog(const std::string& ACaption, const std::string& ATe
                              const std::string& ACancelText, const std::string& ACheckBoxText,
                              bool AShowIcons) {
   TCodeForm form(ACaption);
-  TStrArray lines;
-  SplitLines(lines, AText);
+  const TStrArray lines = BoxLines(AText);
   const QRect area = ScreenArea();
   QCheckBox* check = nullptr;
   if (ACheckBoxText != NoValueMarker) check = new QCheckBox(ToQString(ACheckBoxText), &form);
@@ -746,11 +759,11 @@ int32_t StandardQuestionDialog(const std::string& ACaption, const std::string& A
   const QFont font = label ? label->font() : box.font();
   const int32_t softWidth =
       label ? std::min(screenWidth / 2, 500) - WidthBesideLabel(*box.layout(), *label) : 0;
-  TStrArray lines;
-  SplitLines(lines, AText);
+  // The toolkit's label breaks at a lone CR too: it is given the box's lines.
+  const TStrArray lines = BoxLines(AText);
   for (int32_t taken = 0;;) {
     const TFittedText fitted = FitToScreen(font, lines, chrome + QSize(0, taken), area, limit);
-    box.setText(ToQString(fitted.Cut ? JoinRows(fitted.Rows) : AText));
+    box.setText(ToQString(JoinRows(fitted.Cut ? fitted.Rows : lines)));
     if (!label) break;
     if (fitted.Rows == lines && LabelLines(font, box.text(), softWidth).Count <= fitted.Fit) break;
     const auto width =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -419,6 +420,24 @@ std::string LongLines(int ALines) {
   return text;
 }
 
+// A first line that ends in CR LF and 20 further lines that end in LF: the label breaks at
+// both.
+std::string MixedLineEnds() {
+  std::string text = "Row 1 of a list\r\n";
+  for (int i = 2; i <= 21; ++i) text += "Row " + std::to_string(i) + " of a list\n";
+  return text;
+}
+
+// A file name of Hangul syllables and no space, wider than the screen in AFont: the
+// label's word wrap does not break such a run.
+std::string HangulFileName(const QFont& AFont, int AWiderThan) {
+  QString name;
+  for (char16_t syllable = u'\uAC00'; QFontMetrics(AFont).horizontalAdvance(name) <= AWiderThan;
+       syllable += 29)
+    name += QChar(syllable);
+  return FromQString(name + QStringLiteral(".txt"));
+}
+
 struct TFittingBox {
   const char* Name;
   const char* Label;   // the label that shows the text
@@ -429,8 +448,9 @@ struct TFittingBox {
 
 using LibraryDialogsOnTheSmallScreenAloneTest = small_screen::TOnSmallScreen<LibraryDialogsTest>;
 
-// A choice of a profile with a name of 230 characters, and the toolkit's question with a
-// long Arabic text or with many lines that the toolkit would wrap into twice as many rows,
+// A choice of a profile with a name of 230 characters, the toolkit's question with a long
+// Arabic text, with many lines that the toolkit would wrap into twice as many rows or with a
+// Hangul file name wider than the screen, and a message whose lines end in CR LF and in LF,
 // in either direction: each box wholly on the screen, its buttons inside it, and every row
 // of its text whole. Fewer such lines, whose wrapped rows fit, keep the toolkit's own box.
 TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhateverTheirText) {
@@ -447,6 +467,9 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
     };
   };
   const std::string arabic = LongArabicText();
+  const std::string lineEnds = MixedLineEnds();
+  const QRect area = small_screen::Small()->availableGeometry();
+  const std::string hangul = HangulFileName(QApplication::font(), area.width());
   const TFittingBox boxes[] = {
       {"choice", "lb_prompt", "bt_cancel", choice(idkChoice)},
       {"editable choice", "lb_prompt", "bt_cancel", choice(idkEditableChoice)},
@@ -456,8 +479,11 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
        [] { StandardQuestionDialog("Question", LongLines(28), "Yes", "No", "Cancel"); }},
       {"toolkit question, long lines that fit as wrapped", "qt_msgbox_label", "bt_no",
        [] { StandardQuestionDialog("Question", LongLines(12), "Yes", "No", "Cancel"); }, true},
+      {"message, lines ending in CR LF and in LF", "lb_text", "bt_ok",
+       [&lineEnds] { ShowMessageDialog("Note", lineEnds, "OK"); }},
+      {"toolkit question, a Hangul file name", "qt_msgbox_label", "bt_no",
+       [&hangul] { StandardQuestionDialog("질문", "바꿀까요?\n" + hangul, "예", "아니요"); }},
   };
-  const QRect area = small_screen::Small()->availableGeometry();
   for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
     QGuiApplication::setLayoutDirection(direction);
     for (const TFittingBox& box : boxes) {
@@ -470,6 +496,10 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
         auto* label = d.findChild<QLabel*>(QString::fromLatin1(box.Label));
         ASSERT_NE(label, nullptr);
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        // No row wider than the label, nor the label than the box.
+        EXPECT_LE(label->minimumSizeHint().width(), label->width());
+        EXPECT_TRUE(d.rect().contains(QRect(label->mapTo(&d, QPoint(0, 0)), label->size())));
+        widget_test::SaveScreenshot(d, "fitting_box" + std::to_string(answers.Shown));
         if (box.AsTheToolkitWraps) {
           // Every line wraps, and the box stands at the toolkit's own width limit.
           const int lines = static_cast<int>(label->text().count(u'\n')) + 1;
@@ -483,7 +513,7 @@ TEST_F(LibraryDialogsOnTheSmallScreenAloneTest, DISABLED_BoxesFitTheScreenWhatev
     }
   }
   QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-  EXPECT_EQ(answers.Shown, 10);
+  EXPECT_EQ(answers.Shown, 14);
 }
 
 TEST_F(LibraryDialogsTest, BoxesFitASmallScreenAloneWhateverTheirText) {
