@@ -131,7 +131,8 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
   // shows it now. A file gone from the list is reported no more, nor one a filter hides
   // now as selected; one it hides is reported deselected with the row and index it had
   // while shown.
-  const TFollowedItems followed(*this, std::move(indices));
+  // Not const: the view's steps inside the handlers move its indices.
+  TFollowedItems followed(*this, std::move(indices));
   TIntArray rowOfItem;  // under a filter, built when a file left the row it had
   uint32_t rowsMoves = 0, rowsFilter = 0;
   const auto rowNow = [&](size_t AFile, int32_t AIndex) {
