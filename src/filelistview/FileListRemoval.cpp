@@ -4,6 +4,7 @@
 #include "filelistview/KelmFileListView.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // After the view's header: it names the other DefaultColumnCategoryName.
@@ -32,8 +33,9 @@ bool IsBinaryFile(const TFileListViewTextInfos& ATextInfos, const TFileListViewI
 
 void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate,
                                      bool ASelectionBased) {
-  // A folder search processes events while it adds: nothing leaves the list under it.
-  if (SearchingFolder) return;
+  // A folder search processes events while it adds, a removal's loop while it offers an
+  // item: nothing leaves the list under either.
+  if (SearchingFolder || FOfferingItems) return;
   const size_t n = Items.size();
   // While filtered, the row of each shown item (for the event). The new place of
   // each kept item, for the shown rows and the items added but not yet reported;
@@ -49,7 +51,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       if (i >= 0 && Sz(i) < n) rowOf[Sz(i)] = static_cast<int32_t>(r);
     }
   }
-  if (filtered || !RecentlyAdded.empty()) newIndex.assign(n, -1);
+  if (filtered || !RecentlyAdded.empty() || !FFollowedItems.empty()) newIndex.assign(n, -1);
   size_t kept = 0, i = 0;
   bool listChanged = false, deselected = false;
   // An OnDeleteItem handler may destroy the view: the loop stops, and nothing of the
@@ -76,19 +78,21 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(std::min(kept, size)),
                   Items.begin() + static_cast<std::ptrdiff_t>(std::min(i, size)));
       // Indices at or past the gap move down by its width, others to their new place.
+      const auto movedTo = [&](int32_t AFrom) {
+        const int32_t moved = AFrom < 0 ? -1
+                              : Sz(AFrom) < i && Sz(AFrom) < newIndex.size()
+                                  ? newIndex[Sz(AFrom)]
+                                  : AFrom - static_cast<int32_t>(i - kept);
+        return moved >= 0 && Sz(moved) < Items.size() ? moved : -1;
+      };
       const auto follow = [&](TIntArray& AIndices) {
         size_t to = 0;
-        for (const int32_t from : AIndices) {
-          const int32_t moved =
-              from < 0 ? -1
-              : Sz(from) < i && Sz(from) < newIndex.size()
-                  ? newIndex[Sz(from)]
-                  : from - static_cast<int32_t>(i - kept);
-          if (moved >= 0 && Sz(moved) < Items.size()) AIndices[to++] = moved;
-        }
+        for (const int32_t from : AIndices)
+          if (const int32_t moved = movedTo(from); moved >= 0) AIndices[to++] = moved;
         AIndices.resize(to);
       };
       follow(RecentlyAdded);
+      FollowItems(movedTo);
       // The shown rows keep their items (a changed list or filter is filtered anew below).
       if (FFilterOn && FFilterChanges == filterChanges && !listChanged) follow(FilteredIndices);
       DropPathIndex();
@@ -99,8 +103,15 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       bool remove = ACandidate(index);
       if (remove && OnDeleteItem) {
         bool canDelete = true;
-        const bool raised =
-            RaiseEvent(OnDeleteItem, filtered ? rowOf[i] : index, index, Items[i].ID, canDelete);
+        bool raised = false;
+        {
+          const bool wasOffering = std::exchange(FOfferingItems, true);
+          const TScopeExit offered([&] {
+            if (!life.expired()) FOfferingItems = wasOffering;
+          });
+          raised = RaiseEvent(OnDeleteItem, filtered ? rowOf[i] : index, index, Items[i].ID,
+                              canDelete);
+        }
         if (!raised && life.expired()) return;
         remove = canDelete;
         // The handler changed the list: nothing more is asked or removed.
@@ -211,12 +222,13 @@ void TFileListViewState::RemoveItems(bool AInverted, const TIntArray& ASelectedI
 }
 
 void TFileListViewState::RemoveAll() {
-  if (SearchingFolder) return;
+  if (SearchingFolder || FOfferingItems) return;
   // Reported while the files are still listed; the list is read after the reports.
   if (!ClearListSelection()) return;
   if (CollectFilesRemoved)
     for (const TFileListViewItem& item : Items) RemovedFiles.push_back(item.FileName);
   Items.clear();
+  FollowItems([](int32_t) { return -1; });
   DropPathIndex();
   FilteredIndices.clear();
   RecentlyAdded.clear();

@@ -166,6 +166,29 @@ void TFileListViewState::FollowItemPlaces(const TIntArray& APlaceOf) {
   for (int32_t& index : RecentlyAdded)
     if (index >= 0 && static_cast<size_t>(index) < APlaceOf.size())
       index = APlaceOf[static_cast<size_t>(index)];
+  FollowItems([&APlaceOf](int32_t AIndex) {
+    return static_cast<size_t>(AIndex) < APlaceOf.size() ? APlaceOf[static_cast<size_t>(AIndex)]
+                                                         : -1;
+  });
+}
+
+TFileListViewState::TFollowedItems::TFollowedItems(TFileListViewState& AView, TIntArray AIndices)
+    : Indices(std::move(AIndices)), FView(AView), FLife(AView.FLife) {
+  FView.FFollowedItems.push_back(this);
+}
+
+TFileListViewState::TFollowedItems::~TFollowedItems() {
+  // A handler may have destroyed the view, and the list with it.
+  if (FLife.expired()) return;
+  std::erase(FView.FFollowedItems, this);
+}
+
+void TFileListViewState::FollowItems(const std::function<int32_t(int32_t AIndex)>& AMoved) {
+  for (TFollowedItems* followed : FFollowedItems) {
+    for (int32_t& index : followed->Indices)
+      if (index >= 0) index = AMoved(index);
+    ++followed->Moves;
+  }
 }
 
 void TFileListViewState::SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex,

@@ -564,6 +564,7 @@ void TFileListViewState::ClearItemsAndColumns() {
   // Events run inside a folder search's refresh; adding holds item positions.
   if (SearchingFolder) return;
   Items.clear();
+  FollowItems([](int32_t) { return -1; });
   // Filtered rows would point at items that are gone.
   FilteredIndices.clear();
   VisibleColumns.clear();

@@ -508,7 +508,8 @@ class TFileListViewState {
   // updates the rows and ends in DeletionDone. Hidden items are candidates only of the
   // removals that test every item; while FilterOn the shown rows keep their items. Before
   // any item goes or moves, the selection is cleared and each selected file is reported
-  // deselected (OnSelectFileListItem) with its row, index, ID and path.
+  // deselected (OnSelectFileListItem) with its row, index, ID and path. A removal asked
+  // while a removal's loop offers an item to OnDeleteItem does nothing, as a sort there.
   void RemoveSelected();
   void RemoveNotSelected();
   // Of the shown items, the selected ones (AInverted False) or the others; clears the
@@ -792,8 +793,24 @@ class TFileListViewState {
   // them (a handler raised there must not sort or drop).
   bool ItemsHeldInPlace() const { return SearchingFolder || RemovingItems || FDropping; }
   // The items have gone to APlaceOf (entry i: the new place of item i): the items added
-  // but not yet reported are reported at their new places.
+  // but not yet reported are reported at their new places, followed items follow.
   void FollowItemPlaces(const TIntArray& APlaceOf);
+  // Item indices a step holds while the handlers of its events run: each follows its item
+  // through the view's own moves (a sort, a drop, a removal), -1 once the item has gone.
+  // Moves counts the moves followed.
+  class TFollowedItems {
+   public:
+    TFollowedItems(TFileListViewState& AView, TIntArray AIndices);
+    ~TFollowedItems();
+    TFollowedItems(const TFollowedItems&) = delete;
+    TFollowedItems& operator=(const TFollowedItems&) = delete;
+    TIntArray Indices;
+    uint32_t Moves = 0;
+
+   private:
+    TFileListViewState& FView;
+    const std::weak_ptr<const bool> FLife;
+  };
   // Starts the reader of a kind (all items or only the unread ones at the end).
   virtual void StartReader(TFileListViewReaderKind AKind, bool AFromFirstItem);
   // After adding: re-sort, OnAddingDone with the items added (RecentlyAdded, handed
@@ -818,12 +835,19 @@ class TFileListViewState {
   bool FUpdating = false;
   bool FFilterOn = false;
   bool FDropping = false;  // a drop moves the selected items (ItemsHeldInPlace)
+  // A removal's loop offers an item to OnDeleteItem: another removal there would take
+  // items the loop still counts on (one asked in the deselection report before the first
+  // item goes runs, nothing having moved yet).
+  bool FOfferingItems = false;
   // Counts the filter's switches and rebuilds: a removal's loop sees a handler's.
   uint32_t FFilterChanges = 0;
 
  private:
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
+  // Moves every followed index (TFollowedItems) to AMoved of it.
+  void FollowItems(const std::function<int32_t(int32_t AIndex)>& AMoved);
+  std::vector<TFollowedItems*> FFollowedItems;
   // The common removal loop over all items (FileListRemoval.cpp). The selection is
   // cleared before the first item goes (a selection-based removal clears it also when
   // none goes), and a selection-based removal updates the rows inside the bracket.

@@ -104,21 +104,67 @@ void TFileListView::ConnectHooks() {
   connect(header(), &QHeaderView::sectionResized, this, [this] { HideCellEditor(); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
-            if (FQuietSelection) return;
-            for (const auto& [selection, selected] :
-                 {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
-              for (const QItemSelectionRange& range : *selection)
-                for (int row = range.top(); row <= range.bottom(); ++row)
-                  if (!ReportSelection(row, selected)) return;
+            if (!FQuietSelection && OnSelectFileListItem)
+              ReportSelectionChange(ASelected, ADeselected);
           });
 }
 
-bool TFileListView::ReportSelection(int32_t ARow, bool ASelected) {
-  // Rows beyond the items (or the filter's rows) report nothing.
-  const int32_t index = ItemOfRow(ARow);
-  if (index < 0 || !OnSelectFileListItem) return true;
-  const TFileListViewItem& item = Items[static_cast<size_t>(index)];
-  return ReportSelection({ARow, index, item.ID, item.FileName}, ASelected);
+void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
+                                          const QItemSelection& ADeselected) {
+  // The change's files, taken before the first report: a handler that sorts or filters
+  // moves Qt's ranges onto other files. Rows beyond the items (or the filter's rows)
+  // report nothing.
+  std::vector<TRowFile> files;
+  std::vector<bool> selected;
+  TIntArray indices;
+  for (const auto& [selection, isSelected] :
+       {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
+    for (const QItemSelectionRange& range : *selection)
+      for (int row = range.top(); row <= range.bottom(); ++row) {
+        const int32_t index = ItemOfRow(row);
+        if (index < 0) continue;
+        files.push_back({row, index, 0, {}});
+        selected.push_back(isSelected);
+        indices.push_back(index);
+      }
+  // Each is reported as it stands once the reports before it have run: on the row that
+  // shows it now. A file gone from the list is reported no more, nor one a filter hides
+  // now as selected; one it hides is reported deselected with the row and index it had
+  // while shown.
+  // Not const: the view's steps inside the handlers move its indices.
+  TFollowedItems followed(*this, std::move(indices));
+  TIntArray rowOfItem;  // under a filter, built when a file left the row it had
+  uint32_t rowsMoves = 0, rowsFilter = 0;
+  const auto rowNow = [&](size_t AFile, int32_t AIndex) {
+    if (!FilterOn()) return AIndex;
+    if (ItemOfRow(files[AFile].Row) == AIndex) return files[AFile].Row;
+    if (rowOfItem.size() != Items.size() || rowsMoves != followed.Moves ||
+        rowsFilter != FFilterChanges) {
+      rowOfItem.assign(Items.size(), -1);
+      for (size_t r = 0; r < FilteredIndices.size(); ++r)
+        if (FilteredIndices[r] >= 0 && static_cast<size_t>(FilteredIndices[r]) < Items.size())
+          rowOfItem[static_cast<size_t>(FilteredIndices[r])] = static_cast<int32_t>(r);
+      rowsMoves = followed.Moves;
+      rowsFilter = FFilterChanges;
+    }
+    const int32_t row = rowOfItem[static_cast<size_t>(AIndex)];
+    return ItemOfRow(row) == AIndex ? row : -1;
+  };
+  for (size_t f = 0; f < files.size(); ++f) {
+    const int32_t index = followed.Indices[f];
+    if (index < 0 || static_cast<size_t>(index) >= Items.size()) continue;
+    const int32_t row = rowNow(f, index);
+    if (row < 0 && selected[f]) continue;
+    TRowFile& file = files[f];
+    if (row >= 0) {
+      file.Row = row;
+      file.Index = index;
+    }
+    const TFileListViewItem& item = Items[static_cast<size_t>(index)];
+    file.ID = item.ID;
+    file.FileName = item.FileName;
+    if (!ReportSelection(file, selected[f])) return;
+  }
 }
 
 bool TFileListView::ReportSelection(const TRowFile& AFile, bool ASelected) {

@@ -275,10 +275,12 @@ class TFileListView : public QTreeView, public TFileListViewState {
     int32_t Row, Index, ID;
     std::string FileName;
   };
-  // Reports a row's (de)selection with the item behind it now, or with a file copied
-  // before; False as RaiseEvent is.
-  bool ReportSelection(int32_t ARow, bool ASelected);
+  // Reports a file's (de)selection; False as RaiseEvent is.
   bool ReportSelection(const TRowFile& AFile, bool ASelected);
+  // Reports the files of one change of Qt's selection, the selected ones first, each in
+  // its range's order, on the row that shows it after the reports before it; stops where
+  // a report ended the view.
+  void ReportSelectionChange(const QItemSelection& ASelected, const QItemSelection& ADeselected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;
   void EditorEnter();

@@ -694,6 +694,130 @@ TEST_F(FileListViewHooks, AFilterSwitchedOrAppliedInsideARemoval) {
   }
 }
 
+// A handler that sorts or switches the filter on in the first report of a change of the
+// selection, or that asks for a removal while a removal's loop offers an item: each report
+// names a file of its change, on the row that shows it then, and the removal takes the
+// files it picked.
+TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
+  const auto sort = [](TTestView& AView) { AView.SortDescending(flvColName, 0); };
+  const auto filter = [](TTestView& AView) {
+    AView.Filters = {{flvColPath, ".*/i[02468]", 3, false, 0}};
+    AView.SetFilterOn(true);
+  };
+  const auto selectAll = [](TTestView& AView) {
+    QTest::keyClick(&AView, Qt::Key_A, Qt::ControlModifier);
+  };
+  // A click's change: row 0 selected, the rows selected before deselected.
+  const auto pickFirst = [](TTestView& AView) {
+    AView.selectionModel()->select(AView.model()->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+  };
+  const auto removeSelected = [](TTestView& AView) { AView.RemoveSelected(); };
+  const std::vector<std::string> all = {"i0", "i1", "i2", "i3", "i4",
+                                        "i5", "i6", "i7", "i8", "i9"};
+  const std::vector<std::string> sorted(all.rbegin(), all.rend());
+  const std::vector<std::string> picked = {"2 2 103 /f/i2", "5 5 106 /f/i5", "7 7 108 /f/i7"};
+  const std::vector<std::string> kept = {"i0", "i1", "i3", "i4", "i6", "i8", "i9"};
+  const struct {
+    const char* Name;
+    std::vector<int> Before;  // the rows selected before the step
+    std::function<void(TTestView&)> Step;
+    std::function<void(TTestView&)> Host;
+    bool InDeleteItem;  // the host code in the second OnDeleteItem, else in the first report
+    std::vector<std::string> Selected, Deselected, Left;
+    std::vector<std::vector<std::string>> Removed;  // RemovedFiles at each OnDeletionDone
+  } cases[] = {
+      {"SortInSelectAll",
+       {},
+       selectAll,
+       sort,
+       false,
+       {"0 0 101 /f/i0", "8 8 102 /f/i1", "7 7 103 /f/i2", "6 6 104 /f/i3", "5 5 105 /f/i4",
+        "4 4 106 /f/i5", "3 3 107 /f/i6", "2 2 108 /f/i7", "1 1 109 /f/i8", "0 0 110 /f/i9"},
+       {},
+       sorted,
+       {}},
+      // The files hidden are reported deselected by the filter, and not selected again.
+      {"FilterInSelectAll",
+       {},
+       selectAll,
+       filter,
+       false,
+       {"0 0 101 /f/i0", "1 2 103 /f/i2", "2 4 105 /f/i4", "3 6 107 /f/i6", "4 8 109 /f/i8"},
+       {"1 1 102 /f/i1", "3 3 104 /f/i3", "5 5 106 /f/i5", "7 7 108 /f/i7", "9 9 110 /f/i9"},
+       all,
+       {}},
+      {"SortInAClick",
+       {3, 4, 5, 6, 7},
+       pickFirst,
+       sort,
+       false,
+       {"0 0 101 /f/i0"},
+       {"6 6 104 /f/i3", "5 5 105 /f/i4", "4 4 106 /f/i5", "3 3 107 /f/i6", "2 2 108 /f/i7"},
+       sorted,
+       {}},
+      // A file deselected that the filter hides is reported with the row it had while shown.
+      {"FilterInAClick",
+       {3, 4, 5, 6, 7},
+       pickFirst,
+       filter,
+       false,
+       {"0 0 101 /f/i0"},
+       {"3 3 104 /f/i3", "2 4 105 /f/i4", "5 5 106 /f/i5", "3 6 107 /f/i6", "7 7 108 /f/i7"},
+       all,
+       {}},
+      {"RemoveAllInARemoval",
+       {2, 5, 7},
+       removeSelected,
+       [](TTestView& AView) { AView.RemoveAll(); },
+       true,
+       {},
+       picked,
+       kept,
+       {{"/f/i2", "/f/i5", "/f/i7"}}},
+      {"RemoveNotSelectedInARemoval",
+       {2, 5, 7},
+       removeSelected,
+       [](TTestView& AView) { AView.RemoveNotSelected(); },
+       true,
+       {},
+       picked,
+       kept,
+       {{"/f/i2", "/f/i5", "/f/i7"}}},
+  };
+  for (const auto& c : cases) {
+    TTestView list;
+    list.SetMultiSelect(true);
+    list.CollectFilesRemoved = true;
+    AddItems(list, 10);
+    SelectRows(list, c.Before);
+    bool ran = false;
+    const auto host = [&] {
+      if (!std::exchange(ran, true)) c.Host(list);
+    };
+    std::vector<std::string> selected, deselected;
+    list.OnSelectFileListItem = [&](TFileListView*, int32_t AItem, bool ASelected, int32_t AIndex,
+                                    int32_t AID, const std::string& AFileName) {
+      (ASelected ? selected : deselected)
+          .push_back(std::to_string(AItem) + " " + std::to_string(AIndex) + " " +
+                     std::to_string(AID) + " " + AFileName);
+      if (!c.InDeleteItem) host();
+    };
+    int offers = 0;
+    list.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
+      if (c.InDeleteItem && ++offers == 2) host();
+    };
+    std::vector<std::vector<std::string>> removed;
+    list.OnDeletionDone = [&](TFileListView* ASender) { removed.push_back(ASender->RemovedFiles); };
+    c.Step(list);
+    EXPECT_TRUE(ran) << c.Name;
+    EXPECT_EQ(selected, c.Selected) << c.Name;
+    EXPECT_EQ(deselected, c.Deselected) << c.Name;
+    EXPECT_EQ(Names(list), c.Left) << c.Name;
+    EXPECT_EQ(removed, c.Removed) << c.Name;
+  }
+}
+
 TEST_F(FileListViewHooks, ADropWhileAddingReportsTheAddedItemsAtTheirNewPlaces) {
   AddItems(*view, 4);
   view->SetMultiSelect(true);
