@@ -106,6 +106,15 @@ void RemoveScatteredRows(benchmark::State& state) {
 }
 BENCHMARK(RemoveScatteredRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What the application's loop has done before the user's next step: the layout Qt's view
+// delayed, and what that and the step posted (the scroll bars' call to the view, which
+// selectAll would otherwise post inside the step, and the calls of the handler).
+void Drain(TFileListView& AView) {
+  AView.doItemsLayout();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+}
+
 // Arg 0: selectAll, 1: the Delete of every row; arg 1: the handler posts nothing, or one
 // call a report. The view asks Qt for a deletion posted to it after every report, and Qt's
 // queue holds every call posted so far.
@@ -128,7 +137,7 @@ void ReportsPostingCalls(benchmark::State& state) {
     view.RemoveAll();
     Fill(view);
     if (removal) view.selectAll();
-    QCoreApplication::processEvents();
+    Drain(view);
     timed = true;
     state.ResumeTiming();
     if (removal)
@@ -137,7 +146,7 @@ void ReportsPostingCalls(benchmark::State& state) {
       view.selectAll();
     state.PauseTiming();
     timed = false;
-    QCoreApplication::processEvents();
+    Drain(view);
     state.ResumeTiming();
   }
   state.counters["reports"] = static_cast<double>(reports);
