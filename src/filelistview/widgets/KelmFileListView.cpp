@@ -126,6 +126,7 @@ TFileListView::TFileListView(QWidget* AParent)
     return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
   };
   FModel = new TFileListModel(this);
+  FReaderRelease = new QObject(this);
   // The state built its default columns before the header existed.
   FModel->FColumns = TFileListViewState::ListColumnCount();
   setModel(FModel);
@@ -209,7 +210,7 @@ bool TFileListView::HoldingReaderEventsPastDelivery(const std::function<void()>&
     const TScopeExit release([this, &life] {
       if (life.expired() || FHoldsToRelease++ > 0) return;
       QMetaObject::invokeMethod(
-          this,
+          FReaderRelease,
           [this, life] {
             if (!life.expired()) ReleaseReaderEvents(std::exchange(FHoldsToRelease, 0));
           },

@@ -318,9 +318,11 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t FDeliveryDepth = 0;    // deliveries to the view and its viewport under way
   bool FQuietSelection = false;  // a change the view reports itself (ClearListSelection)
   // The holds of HoldingReaderEventsPastDelivery whose steps have ended, released together
-  // by one queued call: a call per report would fill Qt's queue, which every ask for a
-  // deletion posted to the view walks.
+  // by one queued call to FReaderRelease, a child of the view (Qt drops the call with it):
+  // while anything is posted to the view itself, every ask for a deletion posted to it
+  // walks Qt's whole queue, however many calls the host has posted.
   int32_t FHoldsToRelease = 0;
+  QObject* FReaderRelease = nullptr;
   // A held deletion is carried out at quit, where no zero-time timer runs any more.
   QMetaObject::Connection FDeleteAtQuit;
 };
