@@ -821,6 +821,15 @@ TEST_F(FileListViewWidget, AFolderSearchStopsOnceItsHostAskedTheViewToGo) {
   EXPECT_EQ(refreshes, 3) << "the search went on after the host asked the view to go";
 }
 
+// A view of its own for a test that destroys it: five files, several selectable at once.
+TFileListView* NewFiveFileView() {
+  auto* view = new TFileListView;
+  view->SetMultiSelect(true);
+  for (int i = 0; i < 5; ++i) AddFixtureItem(*view, "/f/" + std::to_string(i) + ".txt");
+  view->UpdateItemCount();
+  return view;
+}
+
 // A host that calls deleteLater in a handler, with no loop running to deliver it, is
 // called no more: the rest of the selection change is not reported, a Delete goes no
 // further, and the view goes once the event has returned.
@@ -843,11 +852,8 @@ TEST_F(FileListViewWidget, AViewAskedToGoInAHandlerRaisesNoFurtherEvent) {
       {"DeleteKey", true, [](TFileListView& AView) { QTest::keyClick(&AView, Qt::Key_Delete); }},
   };
   for (const auto& c : cases) {
-    auto* view = new TFileListView;
+    TFileListView* view = NewFiveFileView();
     const QPointer<TFileListView> standing(view);
-    view->SetMultiSelect(true);
-    for (int i = 0; i < 5; ++i) AddFixtureItem(*view, "/f/" + std::to_string(i) + ".txt");
-    view->UpdateItemCount();
     if (c.Selected) view->selectAll();
     view->show();
     int reports = 0, later = 0, done = 0;
@@ -924,11 +930,8 @@ TEST_F(FileListViewWidget, ADeletionAskedInAHandlerWaitsForTheLoopItWasAskedIn) 
        }},
   };
   for (const auto& c : cases) {
-    auto* view = new TFileListView;
+    TFileListView* view = NewFiveFileView();
     const QPointer<TFileListView> standing(view);
-    view->SetMultiSelect(true);
-    for (int i = 0; i < 5; ++i) AddFixtureItem(*view, "/f/" + std::to_string(i) + ".txt");
-    view->UpdateItemCount();
     size_t afterBox = 0, afterProcessEvents = 0;
     bool goneAfterSlot = false;
     QTimer::singleShot(0, QCoreApplication::instance(), [&] {
