@@ -683,10 +683,12 @@ class TFileListViewState {
   // route raised them, a host may call deleteLater on the view there, also from its own
   // box or timer, or with no loop running to deliver it: the deletion waits while any
   // event of the view is being raised to the host or Qt delivers an event to the view or
-  // its viewport, and the view goes once the outermost of them has returned (at the latest
-  // when the application quits). From the handler's return on (the view asks Qt for a
-  // deletion posted to it after each event) the view raises no further event, and its
-  // steps stop as a cancelled one does, leaving the view whole. A host must not delete the
+  // its viewport. Once the outermost of them has returned, the view goes when control is
+  // back in an event loop below the level where its deletion came due (or at an explicit
+  // send of deferred deletions), at the latest when the application quits: never earlier
+  // than Qt's deleteLater would delete it. From the handler's return on (the view asks Qt
+  // for a deletion posted to it after each event) the view raises no further event, and
+  // its steps stop as a cancelled one does, leaving the view whole. A host must not delete the
   // view at once there, nor the window the view stands in while its box is open (neither
   // with delete, nor with the window's deleteLater, nor by closing a window with
   // WA_DeleteOnClose, which Qt deletes inside the box's loop). OnCanAdd,

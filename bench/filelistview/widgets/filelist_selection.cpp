@@ -2,11 +2,15 @@
 // name with every 10th row selected, beside the same sort with nothing selected (the
 // selection follows its files); (b) a drop of 50,000 scattered rows (every other row),
 // beside the drop of one block of 50,000 rows; (c) the Delete of those 50,000 scattered
-// rows, with and without a handler of the deselection reports. Runs offscreen.
+// rows, with and without a handler of the deselection reports; (d) a selectAll and a
+// Delete of every row whose report handler posts one queued call a report, as a host's
+// QTimer::singleShot(0, …) does, beside the same handler posting nothing. Runs offscreen.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <string>
 
 #include "ViewBenchMain.h"
@@ -101,6 +105,58 @@ void RemoveScatteredRows(benchmark::State& state) {
   state.counters["reports"] = static_cast<double>(reports);
 }
 BENCHMARK(RemoveScatteredRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the application's loop has done before the user's next step: the layout Qt's view
+// delayed, and what that and the step posted (the scroll bars' call to the view, which
+// selectAll would otherwise post inside the step, and the calls of the handler).
+void Drain(TFileListView& AView) {
+  AView.doItemsLayout();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+}
+
+// Arg 0: selectAll, 1: the Delete of every row; arg 1: the handler posts nothing, or one
+// call a report. The view asks Qt for a deletion posted to it after every report, and Qt's
+// queue holds every call posted so far.
+void ReportsPostingCalls(benchmark::State& state) {
+  const bool removal = state.range(0) == 1, posting = state.range(1) == 1;
+  QObject host;
+  TFileListView view;
+  view.SetMultiSelect(true);
+  bool timed = false;
+  int64_t reports = 0, calls = 0;
+  view.OnSelectFileListItem = [&](TFileListView*, int32_t, bool, int32_t, int32_t,
+                                  const std::string&) {
+    if (!timed) return;
+    ++reports;
+    if (posting) QTimer::singleShot(0, &host, [&calls] { ++calls; });
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    timed = false;
+    view.RemoveAll();
+    Fill(view);
+    if (removal) view.selectAll();
+    Drain(view);
+    timed = true;
+    state.ResumeTiming();
+    if (removal)
+      view.RemoveSelected();
+    else
+      view.selectAll();
+    state.PauseTiming();
+    timed = false;
+    Drain(view);
+    state.ResumeTiming();
+  }
+  state.counters["reports"] = static_cast<double>(reports);
+  state.counters["calls"] = static_cast<double>(calls);
+}
+BENCHMARK(ReportsPostingCalls)
+    ->ArgNames({"delete", "posting"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -126,6 +125,7 @@ TFileListView::TFileListView(QWidget* AParent)
     return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
   };
   FModel = new TFileListModel(this);
+  FReaderRelease = new QObject(this);
   // The state built its default columns before the header existed.
   FModel->FColumns = TFileListViewState::ListColumnCount();
   setModel(FModel);
@@ -170,7 +170,7 @@ bool TFileListView::event(QEvent* AEvent) {
   if (!DeliveringOrRaising()) return QTreeView::event(AEvent);
   if (!DeletionHeld()) {
     HoldDeletion();
-    // Qt sends the deferred deletions at quit, but runs no zero-time timer then.
+    // Carried out at quit too, before Qt's last deferred deletions.
     FDeleteAtQuit = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                             QCoreApplication::instance(),
                             [view = QPointer<TFileListView>(this)] { DeleteIfIdle(view); });
@@ -183,13 +183,25 @@ bool TFileListView::viewportEvent(QEvent* AEvent) {
 }
 
 void TFileListView::HeldDeletionDue() {
-  if (!DeletionHeld() || DeliveringOrRaising()) return;
-  // Not deleteLater again: Qt drops a second deferred deletion of an object whose first
-  // one was swallowed while other events are posted to it. Nor the view as the timer's
-  // context: Qt goes on using a slot's receiver after the slot.
-  // A delivery or raise under way by then holds it again, and its end comes back here.
-  QTimer::singleShot(0, QCoreApplication::instance(),
-                     [view = QPointer<TFileListView>(this)] { DeleteIfIdle(view); });
+  if (!DeletionHeld() || DeliveringOrRaising() || FHeldDeletionPosted) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QCoreApplication::closingDown()) return;
+  // A deferred deletion of an object of its own: Qt delivers it once control is back in a
+  // loop below the one it was posted in, never in a loop or processEvents the host enters
+  // afterwards. One at a time: Qt's own timers reach the view inside such a loop, and one
+  // posted there would go there. Arriving while a delivery or raise runs, it leaves the
+  // deletion held, and that one's end comes back here. Not the view's deleteLater again:
+  // Qt drops a second deferred deletion of an object whose first one was swallowed while
+  // other events are posted to it. Not a child of the view: the view's destructor would
+  // delete it, and its end would delete the view a second time.
+  auto* due = new QObject;
+  FHeldDeletionPosted = due;
+  connect(due, &QObject::destroyed, [view = QPointer<TFileListView>(this)] {
+    if (!QCoreApplication::closingDown()) DeleteIfIdle(view);
+  });
+  // An application that goes without a loop's return drops the deferred deletion.
+  connect(app, &QObject::destroyed, due, [due] { delete due; });
+  due->deleteLater();
 }
 
 void TFileListView::DeleteIfIdle(const QPointer<TFileListView>& AView) {
@@ -209,7 +221,7 @@ bool TFileListView::HoldingReaderEventsPastDelivery(const std::function<void()>&
     const TScopeExit release([this, &life] {
       if (life.expired() || FHoldsToRelease++ > 0) return;
       QMetaObject::invokeMethod(
-          this,
+          FReaderRelease,
           [this, life] {
             if (!life.expired()) ReleaseReaderEvents(std::exchange(FHoldsToRelease, 0));
           },

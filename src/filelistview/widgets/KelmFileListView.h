@@ -262,13 +262,14 @@ class TFileListView : public QTreeView, public TFileListViewState {
     if (!life.expired() && --FDeliveryDepth == 0) HeldDeletionDue();
     return result;
   }
-  // No delivery and no raise runs: deletes the view from a zero-time timer, when a
-  // deletion is held.
+  // No delivery and no raise runs while a deletion is held: posts a deferred deletion of
+  // an object of its own (one at a time), whose end deletes the view if it is idle.
   void HeldDeletionDue() override;
   // Asks Qt for a deferred deletion posted to the view, which the raise under way holds.
   void TakePostedDeletion() override;
   bool DeliveringOrRaising() const { return FDeliveryDepth > 0 || RaiseDepth() > 0; }
-  // Carries out a held deletion (a timer's, or the quit's) unless a delivery or raise runs.
+  // Carries out a held deletion (the posted one's, or the quit's) unless a delivery or
+  // raise runs.
   static void DeleteIfIdle(const QPointer<TFileListView>& AView);
   // A row and the file it showed, as a (de)selection reports them.
   struct TRowFile {
@@ -320,9 +321,13 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t FDeliveryDepth = 0;    // deliveries to the view and its viewport under way
   bool FQuietSelection = false;  // a change the view reports itself (ClearListSelection)
   // The holds of HoldingReaderEventsPastDelivery whose steps have ended, released together
-  // by one queued call: a call per report would fill Qt's queue, which every ask for a
-  // deletion posted to the view walks.
+  // by one queued call to FReaderRelease, a child of the view (Qt drops the call with it):
+  // while anything is posted to the view itself, every ask for a deletion posted to it
+  // walks Qt's whole queue, however many calls the host has posted.
   int32_t FHoldsToRelease = 0;
-  // A held deletion is carried out at quit, where no zero-time timer runs any more.
+  QObject* FReaderRelease = nullptr;
+  // The object whose deferred deletion carries out a held deletion, while it is pending.
+  QPointer<QObject> FHeldDeletionPosted;
+  // A held deletion is carried out at quit.
   QMetaObject::Connection FDeleteAtQuit;
 };

@@ -250,7 +250,7 @@ TEST_F(FileListViewHooks, ADeselectionsHandlerMayChangeTheListOrDestroyTheView) 
        },
        {"i0", "i1", "i2", "i3", "new"}},
       {"EmptiesTheList", [](TFileListView& AView) { AView.RemoveAll(); }, {}},
-      // The host's box, whose timer calls deleteLater: the view goes inside the box.
+      // The host's box, whose timer calls deleteLater: the report holds the deletion.
       {"DeletesTheViewInItsBox",
        [](TFileListView& AView) {
          QEventLoop box;
@@ -279,9 +279,12 @@ TEST_F(FileListViewHooks, ADeselectionsHandlerMayChangeTheListOrDestroyTheView) 
     list->SetMenuItemRemoveSelected(&remove);
     remove.trigger();
     if (c.Destroys) {
-      // The removal stopped at the report; the view went in the box, or goes once the
-      // report has returned.
-      for (int k = 0; standing && k < 10; ++k) QCoreApplication::processEvents();
+      // The removal stopped at the report, and the view goes once it has returned: with no
+      // loop running, by Qt's rule, at an explicit send of deferred deletions.
+      for (int k = 0; standing && k < 10; ++k) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
       EXPECT_FALSE(standing) << c.Name;
       EXPECT_EQ(log.Deselected, (std::vector<std::string>{"1 1 102 /f/i1"})) << c.Name;
       continue;

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -820,6 +821,15 @@ TEST_F(FileListViewWidget, AFolderSearchStopsOnceItsHostAskedTheViewToGo) {
   EXPECT_EQ(refreshes, 3) << "the search went on after the host asked the view to go";
 }
 
+// A view of its own for a test that destroys it: five files, several selectable at once.
+TFileListView* NewFiveFileView() {
+  auto* view = new TFileListView;
+  view->SetMultiSelect(true);
+  for (int i = 0; i < 5; ++i) AddFixtureItem(*view, "/f/" + std::to_string(i) + ".txt");
+  view->UpdateItemCount();
+  return view;
+}
+
 // A host that calls deleteLater in a handler, with no loop running to deliver it, is
 // called no more: the rest of the selection change is not reported, a Delete goes no
 // further, and the view goes once the event has returned.
@@ -842,11 +852,8 @@ TEST_F(FileListViewWidget, AViewAskedToGoInAHandlerRaisesNoFurtherEvent) {
       {"DeleteKey", true, [](TFileListView& AView) { QTest::keyClick(&AView, Qt::Key_Delete); }},
   };
   for (const auto& c : cases) {
-    auto* view = new TFileListView;
+    TFileListView* view = NewFiveFileView();
     const QPointer<TFileListView> standing(view);
-    view->SetMultiSelect(true);
-    for (int i = 0; i < 5; ++i) AddFixtureItem(*view, "/f/" + std::to_string(i) + ".txt");
-    view->UpdateItemCount();
     if (c.Selected) view->selectAll();
     view->show();
     int reports = 0, later = 0, done = 0;
@@ -896,6 +903,64 @@ TEST_F(FileListViewWidget, ADeletionHeldInAHostsBoxIsCarriedOutAtQuit) {
   EXPECT_TRUE(held) << "the deletion was not held while the box was open";
   EXPECT_TRUE(standing.isNull()) << "the held deletion was lost at quit";
   delete standing.data();
+}
+
+// A host's slot, run by the application's loop, whose handler calls deleteLater: as Qt
+// keeps it, the view stands through a box and a processEvents the slot runs afterwards
+// (Qt's own timers reach the view inside the box: an event posted to it stands in for them),
+// and goes once the slot has returned to the application's loop.
+TEST_F(FileListViewWidget, ADeletionAskedInAHandlerWaitsForTheLoopItWasAskedIn) {
+  const struct {
+    const char* Name;
+    std::function<void(TFileListView& AView)> Step;  // whose handler calls deleteLater
+  } cases[] = {
+      {"DeleteItemOfRemoveSelected",
+       [](TFileListView& AView) {
+         AView.selectAll();
+         AView.OnDeleteItem = [](TFileListView* ASender, int32_t, int32_t, int32_t, bool&) {
+           ASender->deleteLater();
+         };
+         AView.RemoveSelected();
+       }},
+      {"SelectFileListItemOfSelectAll",
+       [](TFileListView& AView) {
+         AView.OnSelectFileListItem = [](TFileListView* ASender, int32_t, bool, int32_t, int32_t,
+                                         const std::string&) { ASender->deleteLater(); };
+         AView.selectAll();
+       }},
+  };
+  for (const auto& c : cases) {
+    TFileListView* view = NewFiveFileView();
+    const QPointer<TFileListView> standing(view);
+    size_t afterBox = 0, afterProcessEvents = 0;
+    bool goneAfterSlot = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+      c.Step(*view);
+      QEventLoop box;
+      QTimer::singleShot(0, &box, [&] {
+        if (standing) QCoreApplication::postEvent(view, new QEvent(QEvent::User));
+        QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection);
+      });
+      box.exec();
+      if (standing) afterBox = view->Items.size();
+      if (standing) QCoreApplication::postEvent(view, new QEvent(QEvent::User));
+      QCoreApplication::processEvents();
+      if (standing) afterProcessEvents = view->Items.size();
+      // Posted behind the deferred deletion, which the application's loop delivers first.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [&] {
+            goneAfterSlot = standing.isNull();
+            QCoreApplication::exit(0);
+          },
+          Qt::QueuedConnection);
+    });
+    QApplication::exec();
+    EXPECT_EQ(afterBox, 5u) << c.Name << ": the view went inside the host's box";
+    EXPECT_EQ(afterProcessEvents, 5u) << c.Name << ": the view went inside processEvents";
+    EXPECT_TRUE(goneAfterSlot) << c.Name << ": the view outlived the slot";
+    delete standing.data();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, FileListViewDestroyedInAnEvent,
