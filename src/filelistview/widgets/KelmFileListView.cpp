@@ -78,7 +78,19 @@ void TFileListModel::SetRows(int32_t ACount) {
 void TFileListModel::MoveRows(const TIntArray& ANewRow) {
   // Qt's selection keeps each selected row by a persistent index of its first column
   // under this hint, and puts the ranges together again afterwards.
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  ChangeLayout(ANewRow, FRows, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFileListModel::ChangeRows(const TIntArray& ANewRow, int32_t ACount) {
+  // Not a sort: other rows, maybe another count, which Qt's views lay out anew at the end
+  // of the layout change, as after a proxy model's invalidate.
+  ChangeLayout(ANewRow, ACount, QAbstractItemModel::NoLayoutChangeHint);
+}
+
+void TFileListModel::ChangeLayout(const TIntArray& ANewRow, int32_t ACount,
+                                  QAbstractItemModel::LayoutChangeHint AHint) {
+  emit layoutAboutToBeChanged({}, AHint);
+  FRows = std::max(ACount, 0);
   const QModelIndexList from = persistentIndexList();
   QModelIndexList to;
   to.reserve(from.size());
@@ -89,7 +101,7 @@ void TFileListModel::MoveRows(const TIntArray& ANewRow) {
     to.push_back(row >= 0 && row < FRows ? this->index(row, index.column()) : QModelIndex());
   }
   changePersistentIndexList(from, to);
-  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  emit layoutChanged({}, AHint);
 }
 
 void TFileListModel::SetColumns(int32_t ACount) {
@@ -367,9 +379,9 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
     return true;
   }
   // Other files shown, or another count of rows: Qt's layout change would keep a whole-table
-  // selection as it is, and its row signals keep rows by number. The selection is set
-  // afresh on the selected files' new rows, in one step onto an empty selection (range by
-  // range, or onto a selection, Qt merges at a quadratic cost).
+  // selection as it is, and would take every selected cell along one by one. The selection
+  // is emptied first and set afresh on the selected files' new rows, in one step onto an
+  // empty selection (range by range, or onto a selection, Qt merges at a quadratic cost).
   std::vector<bool> wasSelected(static_cast<size_t>(std::max(before, 0)), false);
   TIntArray rows;
   for (const int32_t row : SelectedRows()) {
@@ -384,12 +396,12 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
       if (file.Row < before && wasSelected[static_cast<size_t>(file.Row)])
         hidden.push_back({file.Row, file.OldIndex, Items[static_cast<size_t>(file.Index)].ID,
                           Items[static_cast<size_t>(file.Index)].FileName});
-  const QModelIndex current = selection->currentIndex();
-  const int32_t currentRow = current.isValid() ? newRow(current.row()) : -1;
-  const int currentColumn = current.isValid() ? current.column() : 0;
   FQuietSelection = true;
   selection->clearSelection();
-  FModel->SetRows(AChange.RowCount);
+  // Qt's persistent indexes go with their files, as after a sort: the current row follows
+  // its file without scrolling to it, and so does the anchor of a Shift action (one whose
+  // file is hidden now is dropped: Qt then extends from the current row).
+  FModel->ChangeRows(AChange.NewRow, AChange.RowCount);
   // The new rows as whole-row ranges, once the model has them.
   std::sort(rows.begin(), rows.end());
   QItemSelection reselected;
@@ -401,16 +413,13 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
         QItemSelectionRange(FModel->index(rows[i], 0), FModel->index(rows[end], lastColumn)));
     i = end + 1;
   }
-  if (!reselected.isEmpty()) selection->select(reselected, QItemSelectionModel::Select);
-  // The current row follows its file without scrolling to it, as the layout change does.
-  const bool autoScroll = hasAutoScroll();
-  setAutoScroll(false);
-  if (currentRow >= 0 && currentRow < AChange.RowCount)
-    selection->setCurrentIndex(FModel->index(currentRow, currentColumn),
-                               QItemSelectionModel::NoUpdate);
-  else
-    selection->clearCurrentIndex();
-  setAutoScroll(autoScroll);
+  if (!reselected.isEmpty()) {
+    selection->select(reselected, QItemSelectionModel::Select);
+    // Qt keeps the last selection made as the piece a Shift action replaces: an empty one
+    // without Current settles these ranges, so that a Shift action adds to them as after
+    // the user's own clicks.
+    selection->select(QItemSelection(), QItemSelectionModel::Select);
+  }
   FQuietSelection = false;
   Repaint();
   for (const TRowFile& file : hidden)

@@ -43,12 +43,19 @@ class TFileListModel : public QAbstractTableModel {
   // The rows change places (ANewRow: the new row of each row), their count staying: the
   // selection and the current index go with their rows, quietly, as after a sort.
   void MoveRows(const TIntArray& ANewRow);
+  // Other rows show (ANewRow: the new row of each row, -1 for one no longer shown), ACount
+  // of them: Qt's persistent indexes go with their rows or, if they are gone, are dropped.
+  void ChangeRows(const TIntArray& ANewRow, int32_t ACount);
   void SetColumns(int32_t ACount);
   // Every cell of the rows AFirstRow to ALastRow (clamped to the rows) may have changed.
   void CellsChanged(int32_t AFirstRow = 0, int32_t ALastRow = INT32_MAX);
   void HeaderChanged();
 
  private:
+  // One layout change: the count is set after its start, where Qt's views have saved their
+  // persistent indexes under the old one, and before those go to their new rows.
+  void ChangeLayout(const TIntArray& ANewRow, int32_t ACount,
+                    QAbstractItemModel::LayoutChangeHint AHint);
   friend class TFileListView;
   TFileListView* FView;
   int32_t FRows = 0;

@@ -1121,6 +1121,20 @@ void FilterOff(TFileListView& AView, const TTempFolder&) {
   AView.SetFilterOn(false);
 }
 
+// A click of the user's on the row of file File (0: the Down key), with the keys held.
+struct TUserAction {
+  int File;
+  Qt::KeyboardModifiers Modifiers;
+};
+
+void Act(TFileListView& AView, const TUserAction& AAction) {
+  if (AAction.File == 0)
+    QTest::keyClick(&AView, Qt::Key_Down, AAction.Modifiers);
+  else
+    QTest::mouseClick(AView.viewport(), Qt::LeftButton, AAction.Modifiers,
+                      RowPoint(AView, RowOfFile(AView, FileNamed(AAction.File)), 30));
+}
+
 struct TRowsRoute {
   const char* Name;
   int Files;
@@ -1129,7 +1143,42 @@ struct TRowsRoute {
   TStep BeforeSelecting;     // once the files are added
   std::vector<int> Picked;   // the files selected; none: all rows shown (select-all)
   std::vector<TStep> Steps;  // each changes the rows as a host or the view does
+  // The user's clicks that pick the files Picked; none: they are selected by code.
+  std::vector<TUserAction> Clicks = {};
+  // Once the rows have changed, a Shift action of the user's, and the files selected after it.
+  TUserAction Extend = {};
+  std::vector<int> Extended = {};
 };
+
+// Of 37 files, the host's filter hides f003 (and f008).
+TRowsRoute::TStep HideF003() {
+  return ShowOnly("f0(0[124-9]|[1-3][0-9])\\.txt");
+}
+
+TRowsRoute::TStep HideF003AndF008() {
+  return ShowOnly("f0(0[124-79]|[1-3][0-9])\\.txt");
+}
+
+// Over 37 files the user clicks f002, Shift+clicks f006 and Ctrl+clicks f009 (the Shift
+// anchor), under the host's filter ABefore if there is one (it hides f003); then come the
+// host's ASteps and the Shift action AExtend, a click on a file past f009 or Shift+Down to
+// f010: the range starts at f009 and the earlier picks stay.
+TRowsRoute PickedByClicks(const char* AName, TRowsRoute::TStep ABefore,
+                          std::vector<TRowsRoute::TStep> ASteps, TUserAction AExtend) {
+  std::vector<int> picked = {2, 4, 5, 6, 9}, extended = {2, 4, 5, 6, 9, 10};
+  if (!ABefore) picked.push_back(3);
+  if (AExtend.File != 0)
+    for (int file = 11; file <= AExtend.File; ++file) extended.push_back(file);
+  return {AName,
+          37,
+          nullptr,
+          std::move(ABefore),
+          std::move(picked),
+          std::move(ASteps),
+          {{2, Qt::NoModifier}, {6, Qt::ShiftModifier}, {9, Qt::ControlModifier}},
+          AExtend,
+          std::move(extended)};
+}
 
 void PrintTo(const TRowsRoute& ARoute, std::ostream* AOut) {
   *AOut << ARoute.Name;
@@ -1196,6 +1245,18 @@ const TRowsRoute kRowsRoutes[] = {
      {},
      {ShowOnly(".*[0-6]\\.txt"), FilterOff}},
     {"FilterOnSelectAllThenOff", 300, nullptr, ShowOnly(".*[0-6]\\.txt"), {}, {FilterOff}},
+    PickedByClicks("ClicksFilterOnThenShiftClick", nullptr, {HideF003AndF008()},
+                   {14, Qt::ShiftModifier}),
+    PickedByClicks("ClicksFilterOnThenShiftDown", nullptr, {HideF003AndF008()},
+                   {0, Qt::ShiftModifier}),
+    PickedByClicks("FilterOnClicksAppliedAgainThenShiftClick", HideF003(), {HideF003AndF008()},
+                   {14, Qt::ShiftModifier}),
+    PickedByClicks("FilterOnClicksAppliedAgainThenShiftDown", HideF003(), {HideF003AndF008()},
+                   {0, Qt::ShiftModifier}),
+    PickedByClicks("FilterOnClicksThenOffThenShiftClick", HideF003AndF008(), {FilterOff},
+                   {14, Qt::ShiftModifier}),
+    PickedByClicks("FilterOnClicksThenOffThenShiftDown", HideF003AndF008(), {FilterOff},
+                   {0, Qt::ShiftModifier}),
 };
 
 class FileListViewRowsChange : public ::testing::TestWithParam<TRowsRoute> {
@@ -1204,8 +1265,9 @@ class FileListViewRowsChange : public ::testing::TestWithParam<TRowsRoute> {
 };
 
 // Whatever moves the rows, the selection and the current row stay on the files picked:
-// a file hidden meanwhile is reported deselected once and stays deselected, and a
-// removal of the selection removes exactly the files still selected.
+// a file hidden meanwhile is reported deselected once and stays deselected, a Shift action
+// of the user's afterwards adds the range from the anchor's file, and a removal of the
+// selection removes exactly the files still selected.
 TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
   const TRowsRoute& route = GetParam();
   TTempFolder dir;
@@ -1220,6 +1282,10 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
   }
   view.FinishAdding();
   if (route.BeforeSelecting) route.BeforeSelecting(view, dir);
+  if (!route.Clicks.empty()) {
+    view.resize(600, 500);
+    view.show();
+  }
   std::set<std::string> picked;
   if (route.Picked.empty()) {
     view.selectAll();
@@ -1228,8 +1294,9 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
   } else {
     for (const int file : route.Picked) {
       picked.insert(FileNamed(file));
-      SelectRow(view, RowOfFile(view, FileNamed(file)));
+      if (route.Clicks.empty()) SelectRow(view, RowOfFile(view, FileNamed(file)));
     }
+    for (const TUserAction& click : route.Clicks) Act(view, click);
   }
   ASSERT_EQ(SelectedFiles(view), picked);
   std::string current = *picked.rbegin();
@@ -1267,6 +1334,13 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
     EXPECT_EQ(now.isValid() ? ShownFiles(view)[static_cast<size_t>(now.row())] : "", current);
 
   view.OnSelectFileListItem = nullptr;
+  if (!route.Extended.empty()) {
+    // As after the user's own clicks: the range from the anchor's file joins the picks.
+    Act(view, route.Extend);
+    kept.clear();
+    for (const int file : route.Extended) kept.insert(FileNamed(file));
+    EXPECT_EQ(SelectedFiles(view), kept);
+  }
   std::set<std::string> before;
   for (const TFileListViewItem& item : view.Items) before.insert(item.Name);
   view.RemoveSelected();
