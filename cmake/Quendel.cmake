@@ -3,6 +3,16 @@
 # library "<name>_widgets". Sources are found by glob so that adding a unit
 # needs no edit here.
 
+# quendel_resources(<target> <.qrc files>...): compiles the Qt resources into the target.
+# Not AUTORCC: its build line quotes the path with backslashes only, which breaks in a
+# folder whose name holds a quote or "$"; the rule qt_add_resources writes quotes it.
+function(quendel_resources target)
+  if(ARGN)
+    qt_add_resources(compiled ${ARGN})
+    target_sources(${target} PRIVATE ${compiled})
+  endif()
+endfunction()
+
 # quendel_library(<name> [DIR <subdir>] [DEPS <targets>...])
 function(quendel_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
@@ -10,12 +20,14 @@ function(quendel_library name)
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  file(GLOB resources CONFIGURE_DEPENDS ${dir}/*.qrc)
   # A folder whose first unit has not been written yet declares no library.
-  if(NOT sources)
+  if(NOT sources AND NOT resources)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  quendel_resources(${name} ${resources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -64,11 +76,13 @@ function(quendel_tests lib)
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
-  if(NOT sources)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  file(GLOB resources CONFIGURE_DEPENDS ${dir}/*.qrc)
+  if(NOT sources AND NOT resources)
     return()
   endif()
   add_executable(${program}_tests ${sources})
+  quendel_resources(${program}_tests ${resources})
   target_link_libraries(${program}_tests PRIVATE ${lib} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   # The libraries under test keep their optimisation; the tests' own code is not hot, and
   # compiling it unoptimised, on a precompiled gtest (and Qt for widget tests), is most of

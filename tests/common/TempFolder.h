@@ -133,6 +133,13 @@ class TTempDirOverride {
   bool hadOld_ = false;
 };
 
+// AText as one word of a shell line, whatever bytes it holds: a quote inside becomes '\''.
+inline std::string ShellQuoted(const std::string& AText) {
+  std::string out = "'";
+  for (const char c : AText) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 // Standard output of a shell command; AStatus, when given, receives its exit status.
 inline std::string CommandOutput(const std::string& command, int* AStatus = nullptr) {
   std::string out;

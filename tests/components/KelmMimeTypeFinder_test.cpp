@@ -97,7 +97,8 @@ TEST(MimeTypeFinder, BuiltInTableWithoutTheIconsOrGlobs) {
 
 TEST(MimeTypeFinder, AgreesWithGLibOnTheSystemDatabase) {
   const TMimeTypeFinder finder;
-  if (finder.DatabaseMissing()) GTEST_SKIP() << "no shared MIME database";
+  if (finder.DatabaseMissing())
+    FAIL() << "no shared MIME database (./test installs shared-mime-info)";
   const char* script = R"(
 import sys
 import gi

@@ -35,7 +35,7 @@ QImage Solid(int ASize, QColor AColor) {
 TEST_F(SysIconsTest, ThemeIconsAtSixteenPixelsWithAMask) {
   TSysIconsImageList list;
   const int32_t folder = list.GetFolderIconIndex("/usr");
-  if (folder < 0) GTEST_SKIP() << "no icon theme with a folder icon (adwaita-icon-theme)";
+  if (folder < 0) FAIL() << "no icon theme with a folder icon (./test installs adwaita-icon-theme)";
   EXPECT_EQ(list.GetFolderIconIndex("/tmp"), folder);  // loaded once
   TTempFolder temp;
   WriteBytes(temp / "README", "text");

@@ -210,14 +210,14 @@ for path in paths():
 class AudioFacadeJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v ffmpeg && command -v ffprobe && /usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe or python3-mutagen");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeShared([&] {
       std::string tagInput, judgeInput;
       for (const TFacadeCase& c : Cases()) {
-        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        const std::string made = RunCommand("cd " + ShellQuoted(folder_->Path()) + " && " + c.make);
         ASSERT_TRUE(made.ends_with("rc=0")) << made;
         const std::string path = python_judge::ToHex(*folder_ / c.name);
         if (c.tags != "none") tagInput += path + " " + python_judge::ToHex(c.tags) + "\n";

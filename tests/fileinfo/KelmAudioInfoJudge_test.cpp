@@ -89,8 +89,8 @@ for line in sys.stdin:
 class HeaderJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
-    if (!skip_.empty()) return;
+    unmade_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
+    if (!unmade_.empty()) return;
     MakeAndJudge(kJudgeScript);
   }
 };

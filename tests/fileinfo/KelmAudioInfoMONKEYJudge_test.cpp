@@ -28,8 +28,9 @@ for line in sys.stdin:
 )PY";
 
 TEST(MonkeysAudioJudge, HeadersAgreeWithMutagen) {
-  const std::string skip = MissingTools("/usr/bin/python3 -c 'import mutagen'", "python3-mutagen");
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  const std::string missing =
+      MissingTools("/usr/bin/python3 -c 'import mutagen'", "python3-mutagen");
+  if (!missing.empty()) FAIL() << missing;
   const struct {
     const char* name;
     std::string header;

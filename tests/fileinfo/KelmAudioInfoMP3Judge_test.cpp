@@ -112,15 +112,15 @@ std::string V1Text(const std::string& AField) {
 class Mp3Judges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v ffmpeg && command -v ffprobe && command -v lame && "
         "/usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe, lame or python3-mutagen");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeShared([&] {
       std::string tagInput, judgeInput;
       for (const TMp3Case& c : Cases()) {
-        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        const std::string made = RunCommand("cd " + ShellQuoted(folder_->Path()) + " && " + c.make);
         ASSERT_TRUE(made.ends_with("rc=0")) << made;
         tagInput += ToHex(*folder_ / c.name) + " " + ToHex(std::to_string(c.tagVersion)) + " " +
                     ToHex(c.v1 ? "1" : "0") + " " + ToHex(c.genre) + "\n";

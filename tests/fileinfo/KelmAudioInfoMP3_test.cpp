@@ -464,7 +464,7 @@ TEST(ID3v2Tag, UnsynchronisedCompressedAndEncryptedFrames) {
 // mutagen, and exiftool where it is installed, read every such tag as we do.
 TEST(ID3v2Tag, UnsynchronisedAndCompressedFramesAgreeWithMutagenAndExiftool) {
   if (!RunCommand("/usr/bin/python3 -c 'import mutagen'").ends_with("rc=0"))
-    GTEST_SKIP() << "python3-mutagen is missing";
+    FAIL() << "python3-mutagen is missing (./test installs it)";
   TTempFolder dir;
   std::string input;
   for (size_t i = 0; i < FlaggedCases().size(); ++i) {

@@ -79,20 +79,20 @@ for line in sys.stdin:
 class WavPackJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v ffmpeg && command -v ffprobe && command -v wavpack && "
         "/usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe, wavpack or python3-mutagen");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeShared([&] {
       const std::string source =
-          RunCommand("cd '" + folder_->Path() +
-                     "' && ffmpeg -v error -y -f lavfi -i sine=duration=3:sample_rate=44100 -ac 2 "
+          RunCommand("cd " + ShellQuoted(folder_->Path()) +
+                     " && ffmpeg -v error -y -f lavfi -i sine=duration=3:sample_rate=44100 -ac 2 "
                      "-c:a pcm_s16le src.wav");
       ASSERT_TRUE(source.ends_with("rc=0")) << source;
       std::string input;
       for (const TWvCase& c : Cases()) {
-        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        const std::string made = RunCommand("cd " + ShellQuoted(folder_->Path()) + " && " + c.make);
         ASSERT_TRUE(made.ends_with("rc=0")) << made;
         input += ToHex(*folder_ / c.name) + "\n";
       }

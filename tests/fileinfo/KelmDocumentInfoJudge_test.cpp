@@ -170,11 +170,11 @@ for line in sys.stdin:
 class DocJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v soffice && command -v exiftool && command -v pdfinfo && "
         "perl -MArchive::Zip -e1 && /usr/bin/python3 -c 'import docx'",
         "LibreOffice, exiftool with Archive::Zip, poppler-utils or python3-docx");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeAndJudge(kJudgeScript);
   }
 
@@ -358,9 +358,9 @@ for line in sys.stdin:
 )PY";
 
 TEST(DocHeadsJudge, HandBuiltHeadsAgreeWithExiftool) {
-  const std::string skip =
+  const std::string missing =
       MissingTools("command -v exiftool && perl -MArchive::Zip -e1", "exiftool with Archive::Zip");
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!missing.empty()) FAIL() << missing;
   TTempFolder folder;
   const std::string core =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cp:coreProperties "

@@ -87,11 +87,11 @@ for line in sys.stdin:
 class PdfJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v img2pdf && command -v qpdf && command -v gs && command -v pdfinfo && "
         "/usr/bin/python3 -c 'import pypdf, PIL'",
         "img2pdf, qpdf, ghostscript, poppler-utils, python3-pypdf or python3-pil");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeAndJudge(kJudgeScript);
   }
 };
@@ -160,9 +160,9 @@ for line in sys.stdin:
 )PY";
 
 TEST(PdfFromTheWildJudge, HandBuiltFilesAgreeWithPdfinfoAndQpdf) {
-  const std::string skip =
+  const std::string missing =
       MissingTools("command -v pdfinfo && command -v qpdf", "poppler-utils or qpdf");
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!missing.empty()) FAIL() << missing;
   const std::vector<pdf_fixture::TWildPdf> cases = pdf_fixture::WildPdfs();
   TTempFolder folder;
   std::string input;
@@ -187,9 +187,9 @@ TEST(PdfFromTheWildJudge, HandBuiltFilesAgreeWithPdfinfoAndQpdf) {
 }
 
 TEST(PdfFromTheWildJudge, EncryptedFilesShowNoCiphertext) {
-  const std::string skip =
+  const std::string missing =
       MissingTools("command -v pdfinfo && command -v qpdf", "poppler-utils or qpdf");
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!missing.empty()) FAIL() << missing;
   const std::string files[] = {QUENDEL_TEST_DATA "/fileinfo/encrypted-aes128.pdf",
                                QUENDEL_TEST_DATA "/fileinfo/encrypted-aes128-clear-xmp.pdf"};
   std::string input;

@@ -22,13 +22,11 @@ const char kConvert[] = "/usr/bin/convert";
 const char kIdentify[] = "/usr/bin/identify";
 const char kExiftool[] = "/usr/bin/exiftool";
 
-std::string Quoted(const std::string& AText) { return "'" + AText + "'"; }
-
 // "-Tag=value" lines of exiftool -args as a map from Tag (with its group when asked for).
 std::map<std::string, std::string> ExifArgs(const std::string& AOptions, const std::string& AFile) {
   std::map<std::string, std::string> result;
-  for (const std::string& line : python_judge::Lines(
-           CommandOutput(std::string(kExiftool) + " -n -args " + AOptions + " " + Quoted(AFile)))) {
+  for (const std::string& line : python_judge::Lines(CommandOutput(
+           std::string(kExiftool) + " -n -args " + AOptions + " " + ShellQuoted(AFile)))) {
     const size_t eq = line.find('=');
     if (line.size() > 1 && line[0] == '-' && eq != std::string::npos)
       result[line.substr(1, eq - 1)] = line.substr(eq + 1);
@@ -40,23 +38,24 @@ class ImageJudges : public TempFolderTest {
  protected:
   void SetUp() override {
     for (const char* tool : {kConvert, kIdentify, kExiftool, "/usr/bin/file"}) {
-      if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is missing (./test installs it)";
+      if (access(tool, X_OK) != 0) FAIL() << tool << " is missing (./test installs it)";
     }
     if (CommandOutput("/usr/bin/python3 -c 'import PIL' 2>/dev/null && echo ok") != "ok\n")
-      GTEST_SKIP() << "python3 PIL is missing (./test installs python3-pil)";
+      FAIL() << "python3 PIL is missing (./test installs python3-pil)";
   }
 
   // Runs convert with AArguments to make the file AName; returns its path.
   std::string Convert(const std::string& AArguments, const std::string& AName) {
     const std::string path = P(AName);
-    const std::string out = RunCommand(std::string(kConvert) + " " + AArguments + " " + Quoted(path));
+    const std::string out =
+        RunCommand(std::string(kConvert) + " " + AArguments + " " + ShellQuoted(path));
     EXPECT_EQ(out, "rc=0") << AArguments;
     return path;
   }
 
   void Exiftool(const std::string& AArguments, const std::string& APath) {
     const std::string out = RunCommand(std::string(kExiftool) + " -q -overwrite_original " +
-                                       AArguments + " " + Quoted(APath));
+                                       AArguments + " " + ShellQuoted(APath));
     EXPECT_EQ(out, "rc=0") << AArguments;
   }
 
@@ -83,8 +82,9 @@ for line in sys.stdin:
                                 const std::string& APil, bool APilOpens) {
     SCOPED_TRACE(APath);
     const std::string size = std::to_string(AInfo.Width) + " " + std::to_string(AInfo.Height);
-    EXPECT_EQ(CommandOutput(std::string(kIdentify) + " -format '%W %H' " + Quoted(APath + "[0]")),
-              size);
+    EXPECT_EQ(
+        CommandOutput(std::string(kIdentify) + " -format '%W %H' " + ShellQuoted(APath + "[0]")),
+        size);
     if (APilOpens) {
       EXPECT_EQ(APil.substr(0, APil.rfind(' ')), size);
     } else {
@@ -94,7 +94,7 @@ for line in sys.stdin:
         {iifPNG, "PNG image data"}, {iifJPG, "JPEG image data"}, {iifGIF, "GIF image data"},
         {iifMNG, "MNG video data"}, {iifJNG, "JNG video data"}};
     ASSERT_TRUE(kFileNames.count(AInfo.Format)) << AInfo.Format;
-    const std::string fileSays = CommandOutput("/usr/bin/file -b " + Quoted(APath));
+    const std::string fileSays = CommandOutput("/usr/bin/file -b " + ShellQuoted(APath));
     EXPECT_EQ(fileSays.rfind(kFileNames.at(AInfo.Format), 0), 0u) << fileSays;
   }
 
@@ -140,9 +140,8 @@ TEST_F(ImageJudges, SizeFormatAndFrameCountMatchIdentifyPilAndFile) {
     // The format prefix must sit right before the output name.
     const size_t colon = c.arguments.rfind(' ');
     const std::string path = P(c.name);
-    const std::string out =
-        RunCommand(std::string(kConvert) + " " + c.arguments.substr(0, colon) + " " +
-                   Quoted(c.arguments.substr(colon + 1) + path));
+    const std::string out = RunCommand(std::string(kConvert) + " " + c.arguments.substr(0, colon) +
+                                       " " + ShellQuoted(c.arguments.substr(colon + 1) + path));
     ASSERT_EQ(out, "rc=0") << c.arguments;
     paths.push_back(path);
   }
@@ -153,7 +152,7 @@ TEST_F(ImageJudges, SizeFormatAndFrameCountMatchIdentifyPilAndFile) {
     EXPECT_TRUE(info.ReadFromFile(paths[i])) << paths[i] << " " << info.Error;
     EXPECT_EQ(info.Format, cases[i].format) << paths[i];
     ExpectJudgesAgree(paths[i], info, pil[i], cases[i].pilOpens);
-    EXPECT_NE(CommandOutput("/usr/bin/file -b " + Quoted(paths[i])).find(cases[i].fileDetail),
+    EXPECT_NE(CommandOutput("/usr/bin/file -b " + ShellQuoted(paths[i])).find(cases[i].fileDetail),
               std::string::npos)
         << paths[i];
     if (info.Format == iifGIF) {
@@ -285,16 +284,17 @@ template <auto ACases>
 class TMadeImageSuite : public media_judge::TJudgeSuite<ACases> {
  protected:
   using Base = media_judge::TJudgeSuite<ACases>;
-  // Skips when a program of AToolCheck is missing; else makes every case's file
+  // Fails the tests when a program of AToolCheck is missing; else makes every case's file
   // and runs AScript over them, one judged line per file.
   static void MakeAndJudge(const std::string& AToolCheck, const std::string& AWhat,
                            const char* AScript) {
-    Base::skip_ = media_judge::MissingTools(AToolCheck, AWhat);
-    if (!Base::skip_.empty()) return;
+    Base::unmade_ = media_judge::MissingTools(AToolCheck, AWhat);
+    if (!Base::unmade_.empty()) return;
     Base::MakeShared([&] {
       std::string input;
       for (const TMadeImage& c : ACases()) {
-        const std::string made = RunCommand("cd '" + Base::folder_->Path() + "' && " + c.make);
+        const std::string made =
+            RunCommand("cd " + ShellQuoted(Base::folder_->Path()) + " && " + c.make);
         ASSERT_TRUE(made.ends_with("rc=0")) << c.name << ": " << made;
         input += python_judge::ToHex(*Base::folder_ / c.name) + "\n";
       }

@@ -435,7 +435,7 @@ TEST(ImageInfo, SizesAgreeWithFile) {
     TImageInfo info;
     ASSERT_TRUE(info.ReadFromFile(path));
     std::string out;
-    FILE* pipe = ::popen(("file -b '" + path + "'").c_str(), "r");
+    FILE* pipe = ::popen(("file -b " + ShellQuoted(path)).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buf[512];
     while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);

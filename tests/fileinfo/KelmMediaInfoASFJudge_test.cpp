@@ -93,10 +93,10 @@ for path in paths():
 class AsfJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v ffmpeg && command -v ffprobe && /usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe or python3-mutagen");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeAndJudge(kJudgeScript, kTagScript);
   }
 };

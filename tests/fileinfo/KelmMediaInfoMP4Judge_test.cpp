@@ -145,14 +145,14 @@ for line in sys.stdin:
 class Mp4Judges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v ffmpeg && command -v ffprobe && /usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe or python3-mutagen");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeShared([&] {
       std::string judgeInput;
       for (const TMp4Case& c : Cases()) {
-        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        const std::string made = RunCommand("cd " + ShellQuoted(folder_->Path()) + " && " + c.make);
         ASSERT_TRUE(made.ends_with("rc=0")) << made;
         judgeInput += ToHex(*folder_ / c.name) + "\n";
       }

@@ -118,15 +118,15 @@ for line in sys.stdin:
 class OggJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools(
+    unmade_ = MissingTools(
         "command -v ffmpeg && command -v ffprobe && command -v flac && "
         "/usr/bin/python3 -c 'import mutagen'",
         "ffmpeg, ffprobe, flac or python3-mutagen");
-    if (!skip_.empty()) return;
+    if (!unmade_.empty()) return;
     MakeShared([&] {
       std::string tagInput, judgeInput;
       for (const TOggCase& c : Cases()) {
-        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        const std::string made = RunCommand("cd " + ShellQuoted(folder_->Path()) + " && " + c.make);
         ASSERT_TRUE(made.ends_with("rc=0")) << made;
         if (!c.video) tagInput += ToHex(*folder_ / c.name) + "\n";
         judgeInput += ToHex(*folder_ / c.name) + "\n";

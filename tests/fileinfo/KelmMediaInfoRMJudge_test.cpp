@@ -49,8 +49,8 @@ for path in paths():
 class RmJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
-    if (!skip_.empty()) return;
+    unmade_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
+    if (!unmade_.empty()) return;
     MakeAndJudge(kJudgeScript);
   }
 };

@@ -337,7 +337,7 @@ emit("late_binary.txt", text.encode(), text)
     // and looks only at the start of a file.
     if (name.starts_with("utf16plain") || name.ends_with("_nl.txt") || name == "late_binary.txt")
       continue;
-    const std::string judged = Trim(CommandOutput("file -b --mime-encoding '" + path + "'"));
+    const std::string judged = Trim(CommandOutput("file -b --mime-encoding " + ShellQuoted(path)));
     ASSERT_TRUE(fileEncodings.count(judged)) << judged;
     EXPECT_EQ(info.Encoding(), fileEncodings.at(judged)) << judged;
     ++compared;

@@ -75,8 +75,8 @@ for path in paths():
 class VideoJudges : public TJudgeSuite<&Cases> {
  protected:
   static void SetUpTestSuite() {
-    skip_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
-    if (!skip_.empty()) return;
+    unmade_ = MissingTools("command -v ffmpeg && command -v ffprobe", "ffmpeg or ffprobe");
+    if (!unmade_.empty()) return;
     MakeAndJudge(kJudgeScript);
   }
 };

@@ -2,6 +2,7 @@
 // the judge scripts print one line per file of key=hex pairs.
 #pragma once
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,9 +39,32 @@ inline double ToDouble(const std::string& AText) {
   return v;
 }
 
-// Empty when every program of the shell command list runs, else why the tests skip.
+// Empty when every program of the shell command list runs, else why the tests fail:
+// ./test installs them all.
 inline std::string MissingTools(const std::string& ACheck, const std::string& AWhat) {
-  return RunCommand(ACheck).ends_with("rc=0") ? std::string() : AWhat + " is missing";
+  return RunCommand(ACheck).ends_with("rc=0") ? std::string()
+                                              : AWhat + " is missing (./test installs it)";
+}
+
+// Runs AAction and returns the failures it raised as text, in place of raising them. A
+// failure in SetUpTestSuite makes GoogleTest skip the suite's tests, which ctest then
+// counts as skipped: the suite's tests fail with this text instead.
+template <typename F>
+std::string FailuresOf(F AAction) {
+  ::testing::TestPartResultArray results;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    AAction();
+  }
+  std::string text;
+  for (int i = 0; i < results.size(); ++i) {
+    const ::testing::TestPartResult& r = results.GetTestPartResult(i);
+    if (r.failed())
+      text += std::string(r.file_name() ? r.file_name() : "?") + ":" +
+              std::to_string(r.line_number()) + ": " + r.message() + "\n";
+  }
+  return text;
 }
 
 // The start of a judge script: paths() yields the files of the input lines,
@@ -81,8 +105,8 @@ struct TMadeFile {
 };
 
 // A suite whose files are made once and judged once, shared by all its test processes
-// through the fixture cache (common/FixtureCache.h); each test then skips with the
-// reason, or finds one judged line per case.
+// through the fixture cache (common/FixtureCache.h); each test then fails with the
+// reason they could not be made, or finds one judged line per case.
 // ACases gives the suite's cases, one judged line each. Name a suite "...Judges":
 // ctest then runs its tests one at a time (cmake/JudgeSuiteLocks.cmake.in).
 template <auto ACases>
@@ -91,36 +115,41 @@ class TJudgeSuite : public ::testing::Test {
   static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    if (!unmade_.empty()) FAIL() << unmade_;
     ASSERT_EQ(judged_.size(), ACases().size()) << "the files could not be made or judged";
   }
 
   // Runs AMake, which makes the files in folder_ and fills judged_, once for all the
-  // suite's test processes; the others take the files and findings from the cache.
+  // suite's test processes; the others take the files and findings from the cache. What
+  // fails on the way goes to unmade_, and a cache entry is kept only when nothing did.
   static void MakeShared(const std::function<void()>& AMake) {
-    const auto entry = fixture_cache::Shared(
-        ::testing::UnitTest::GetInstance()->current_test_suite()->name(),
-        [&](const std::string& AFolder) {
-          folder_ = std::make_unique<fixture_cache::TFixtureFolder>(AFolder);
-          judged_.clear();
-          AMake();
-          std::string text;
-          for (const TJudged& j : judged_) {
-            std::string line;
-            for (const auto& [key, value] : j)
-              line += (line.empty() ? "" : " ") + key + "=" + python_judge::ToHex(value);
-            text += line + "\n";
-          }
-          return text;
-        },
-        [](const std::string& AText) {
-          return python_judge::Lines(AText).size() == ACases().size();
-        });
-    folder_ = std::make_unique<fixture_cache::TFixtureFolder>(entry.folder);
-    if (entry.made) return;
-    judged_.clear();
-    for (const std::string& line : python_judge::Lines(entry.text))
-      judged_.push_back(ParseJudged(line));
+    unmade_.clear();
+    const std::string failures = FailuresOf([&] {
+      const auto entry = fixture_cache::Shared(
+          ::testing::UnitTest::GetInstance()->current_test_suite()->name(),
+          [&](const std::string& AFolder) {
+            folder_ = std::make_unique<fixture_cache::TFixtureFolder>(AFolder);
+            judged_.clear();
+            unmade_ += FailuresOf(AMake);
+            std::string text;
+            for (const TJudged& j : judged_) {
+              std::string line;
+              for (const auto& [key, value] : j)
+                line += (line.empty() ? "" : " ") + key + "=" + python_judge::ToHex(value);
+              text += line + "\n";
+            }
+            return text;
+          },
+          [](const std::string& AText) {
+            return unmade_.empty() && python_judge::Lines(AText).size() == ACases().size();
+          });
+      folder_ = std::make_unique<fixture_cache::TFixtureFolder>(entry.folder);
+      if (entry.made) return;
+      judged_.clear();
+      for (const std::string& line : python_judge::Lines(entry.text))
+        judged_.push_back(ParseJudged(line));
+    });
+    unmade_ += failures;
   }
 
   // Makes each case's file (its shell commands "make" run in the suite's folder), runs
@@ -130,7 +159,7 @@ class TJudgeSuite : public ::testing::Test {
     MakeShared([&] {
       std::string judgeInput;
       for (const auto& c : ACases()) {
-        const std::string made = RunCommand("cd '" + folder_->Path() + "' && " + c.make);
+        const std::string made = RunCommand("cd " + ShellQuoted(folder_->Path()) + " && " + c.make);
         ASSERT_TRUE(made.ends_with("rc=0")) << made;
         judgeInput += python_judge::ToHex(*folder_ / c.name) + "\n";
       }
@@ -144,7 +173,8 @@ class TJudgeSuite : public ::testing::Test {
 
   static inline std::unique_ptr<fixture_cache::TFixtureFolder> folder_;
   static inline std::vector<TJudged> judged_;
-  static inline std::string skip_;
+  // Why the suite's files could not be made or judged; empty when they were.
+  static inline std::string unmade_;
 };
 
 }  // namespace media_judge

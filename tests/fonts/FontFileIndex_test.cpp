@@ -153,7 +153,7 @@ TEST(ListInstalledFontFaces, FollowsTheFoundryQtSelects) {
       otf + "C059-Roman.otf",     t1 + "P052-Roman.t1",         otf + "P052-Roman.otf",
       t1 + "URWGothic-Book.t1",   otf + "URWGothic-Book.otf"};
   for (const std::string& file : fontFiles)
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
+    if (!std::filesystem::exists(file)) FAIL() << file << " is missing: run ./test";
   const TScopedApplicationFonts fonts(fontFiles);
   ASSERT_EQ(fonts.Families.size(), fontFiles.size());
   ASSERT_EQ(QtSelectedFamilyName("URW Bookman"), "URW Bookman [urw]");

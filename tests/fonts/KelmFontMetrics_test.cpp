@@ -191,7 +191,7 @@ TEST(MeasureFontFileMetricsFT, LeavesCffFontsToQtsEngine) {
   EnsureFontTestApp<QGuiApplication>();
   // Its strokes come out a pixel thinner through FreeType alone than through Qt.
   const std::string cff = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
-  if (!std::filesystem::exists(cff)) GTEST_SKIP() << cff << " is not installed";
+  if (!std::filesystem::exists(cff)) FAIL() << cff << " is missing: run ./test";
   EXPECT_FALSE(MeasureFontFileMetricsFT(cff, true).has_value());
   EXPECT_FALSE(MeasureFontFileMetricsFT(cff, false).has_value());
   EXPECT_TRUE(MeasureFontFileMetrics(cff).has_value());

@@ -406,7 +406,7 @@ TEST(TLineOutliner, GivesEachLineItsOutlineInOrderAndNoneWithoutAFile) {
 TEST(TLineOutliner, EachKindOfFontIsProbedOnItsOwn) {
   std::map<std::string, std::string> files = InstalledFiles();
   for (const std::string& file : kUrwCffFiles)
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
+    if (!std::filesystem::exists(file)) FAIL() << file << " is missing: run ./test";
   const TScopedApplicationFonts cff(kUrwCffFiles);
   ASSERT_EQ(cff.Families.size(), kUrwCffFiles.size());
   for (size_t k = 0; k < kUrwCffFiles.size(); ++k) files[cff.Families[k]] = kUrwCffFiles[k];
@@ -538,7 +538,7 @@ TEST(TLineOutliner, AKindItsProbesDisagreeOnLeavesItsFilesToQt) {
   const std::string c059 = kUrwCffFiles.front();
   const std::string fallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
   for (const std::string& file : {c059, fallback})
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
+    if (!std::filesystem::exists(file)) FAIL() << file << " is missing: run ./test";
   TTempFolder folder;
   const std::vector<std::string> made = MakeDisagreeingKindFonts(folder.Path());
   ASSERT_EQ(made.size(), 3u) << "python3-fonttools";

@@ -53,8 +53,8 @@ class AnyLocale : public ::testing::TestWithParam<const char*> {
     std::optional<std::string> path;
     if (name != "C") {
       if (CommandOutput("command -v localedef").empty())
-        GTEST_SKIP() << "localedef (package locales) is missing, so " << name
-                     << " cannot be made for this test";
+        FAIL() << "localedef (package locales, which ./test installs) is missing, so " << name
+               << " cannot be made for this test";
       const std::string made = LocaleFolder() / name;
       if (!std::filesystem::exists(made + "/LC_CTYPE")) {
         const std::string output = RunCommand("localedef -i " + name.substr(0, name.find('.')) +

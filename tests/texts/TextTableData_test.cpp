@@ -1,13 +1,18 @@
 // Validates every language's data file of the library's texts, as compiled.
 #include "texts/TextTableData.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "texts/KelmLanguages.h"
 #include "texts/TextDataChecks.h"
@@ -23,6 +28,27 @@ const TTextTableLanguage& English() {
   const TTextTableLanguage* en = FindTextTable(LibraryTextData(), "EN");
   if (en == nullptr) throw std::runtime_error("no English text data");
   return *en;
+}
+
+// Runs the program AArgs[0] with the arguments that follow, no shell between (a path may
+// hold any byte), its standard error going to the file AErrors; its exit status, -1 when
+// it could not run or did not exit.
+int RunProgram(const std::vector<std::string>& AArgs, const std::string& AErrors) {
+  std::vector<char*> argv;
+  for (const std::string& arg : AArgs) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, AErrors.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -116,16 +142,19 @@ TEST(TextTableData, GeneratorRejectsMalformedFiles) {
   const fs::path dir =
       fs::temp_directory_path() / ("quendel_textgen_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const auto run = [&dir](const std::string& AContent) {
+  const fs::path data = dir / "de.tsv", errors = dir / "errors";
+  const auto run = [&](const std::string& AContent) {
     {
-      std::ofstream f(dir / "de.tsv", std::ios::binary | std::ios::trunc);
+      std::ofstream f(data, std::ios::binary | std::ios::trunc);
       f << AContent;
     }
-    // Every path quoted: the source folder's may hold blanks too.
-    const std::string cmd = "/usr/bin/python3 '" QUENDEL_SOURCE_DIR "/tools/gen_text_tables.py' '" +
-                            (dir / "out.cpp").string() + "' Data '" + (dir / "de.tsv").string() +
-                            "' 2>/dev/null";
-    return std::system(cmd.c_str());
+    return RunProgram({"/usr/bin/python3", QUENDEL_SOURCE_DIR "/tools/gen_text_tables.py",
+                       (dir / "out.cpp").string(), "Data", data.string()},
+                      errors.string());
+  };
+  const auto said = [&errors] {
+    std::ifstream in(errors, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   };
   struct Case {
     const char* Content;
@@ -141,7 +170,17 @@ TEST(TextTableData, GeneratorRejectsMalformedFiles) {
       {"1\t\xC3\x28\n", false},
       {"1\tEins\r\n", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(run(c.Content) == 0, c.Accepted) << c.Content;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Content);
+    const int status = run(c.Content);
+    if (c.Accepted) {
+      EXPECT_EQ(status, 0) << said();
+    } else {
+      // Refused by the generator itself, which names the file, not by whatever ran it.
+      EXPECT_EQ(status, 1) << said();
+      EXPECT_EQ(said().rfind(data.string() + ":", 0), 0u) << said();
+    }
+  }
 
   ASSERT_EQ(run(cases[0].Content), 0);
   std::ifstream out(dir / "out.cpp");

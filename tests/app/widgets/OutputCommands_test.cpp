@@ -672,7 +672,7 @@ TEST_F(OutputCommandsTest, ImagesOfTheTestFontsAreTheFilesQtsOwnDrawingMakes) {
 // TrueType font that agrees with Qt: the CFF lines are still Qt's own.
 TEST_F(OutputCommandsTest, ImagesOfCffFontsBesideTrueTypeOnesAreQtsOwnDrawing) {
   for (const std::string& file : kUrwCffFiles)
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: run ./test";
+    if (!std::filesystem::exists(file)) FAIL() << file << " is missing: run ./test";
   const TScopedApplicationFonts cff(kUrwCffFiles);
   ASSERT_EQ(cff.Families.size(), kUrwCffFiles.size());
   prog = std::make_unique<Tprog>(TestCatalogue({cff.Families[0], cff.Families[1], "DejaVu Sans"}));
@@ -1062,7 +1062,7 @@ TEST_F(OutputCommandsTest, PrintsThroughARealCupsQueue) {
                     "as root, and the test starts a scheduler of its own.";
   for (const char* tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/lpstat",
                            "/usr/lib/cups/backend/cups-pdf"})
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is missing: run ./test";
+    if (!std::filesystem::exists(tool)) FAIL() << tool << " is missing: run ./test";
   // A mkdtemp folder is 0700; user lp must pass through it to the spool.
   std::filesystem::permissions(folder_.Path(), std::filesystem::perms(0755));
   TPrivateCups cups(folder_ / "cups");

@@ -156,7 +156,7 @@ void ExpectFacadeValues(const TFileListViewState& AState, const TFileListViewIte
 TEST(FileListReadFuncs, RecordsHoldWhatTheReadersGiveAndPythonsDates) {
   TTempFolder folder;
   std::vector<std::string> names;
-  if (!MakeFolder(folder, names)) GTEST_SKIP() << "ffmpeg is missing";
+  if (!MakeFolder(folder, names)) FAIL() << "ffmpeg could not make the files (./test installs it)";
   std::string in;
   for (const std::string& name : names) in += (folder / name) + "\n";
   const char* script = R"(import sys, os, time
@@ -201,7 +201,7 @@ for line in sys.stdin:
 TEST(FileListReadFuncs, EightThreadsOverTwoHundredFiles) {
   TTempFolder folder;
   std::vector<std::string> names;
-  if (!MakeFolder(folder, names)) GTEST_SKIP() << "ffmpeg is missing";
+  if (!MakeFolder(folder, names)) FAIL() << "ffmpeg could not make the files (./test installs it)";
   std::vector<std::string> paths;
   for (int copy = 0; copy < 40; ++copy) {
     for (const std::string& name : names) {
