@@ -105,8 +105,10 @@ bool TFileListViewState::SetFilterOn(bool AValue) {
   if (AValue == FFilterOn) return true;
   const TIntArray shown = ShownItems();
   FFilterOn = AValue;
-  ++FFilterChanges;
-  if (AValue) FilterItems();
+  if (AValue)
+    FilterItems();
+  else
+    ++FFilterChanges;
   return RowsChanged(shown, {});
 }
 

@@ -33,9 +33,7 @@ bool IsBinaryFile(const TFileListViewTextInfos& ATextInfos, const TFileListViewI
 
 void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& ACandidate,
                                      bool ASelectionBased) {
-  // A folder search processes events while it adds, a removal's loop while it offers an
-  // item: nothing leaves the list under either.
-  if (SearchingFolder || FOfferingItems) return;
+  if (RemovalsHeld()) return;
   const size_t n = Items.size();
   // While filtered, the row of each shown item (for the event). The new place of
   // each kept item, for the shown rows and the items added but not yet reported;
@@ -222,7 +220,7 @@ void TFileListViewState::RemoveItems(bool AInverted, const TIntArray& ASelectedI
 }
 
 void TFileListViewState::RemoveAll() {
-  if (SearchingFolder || FOfferingItems) return;
+  if (RemovalsHeld()) return;
   // Reported while the files are still listed; the list is read after the reports.
   if (!ClearListSelection()) return;
   if (CollectFilesRemoved)

@@ -794,6 +794,9 @@ class TFileListViewState {
   // The items' places hold still: a folder search adds, a removal's loop or a drop moves
   // them (a handler raised there must not sort or drop).
   bool ItemsHeldInPlace() const { return SearchingFolder || RemovingItems || FDropping; }
+  // No item may leave the list: a folder search adds, or a removal's loop offers an item
+  // to OnDeleteItem (a removal asked in its deselection report, before any item moves, runs).
+  bool RemovalsHeld() const { return SearchingFolder || FOfferingItems; }
   // The items have gone to APlaceOf (entry i: the new place of item i): the items added
   // but not yet reported are reported at their new places, followed items follow.
   void FollowItemPlaces(const TIntArray& APlaceOf);
@@ -838,8 +841,7 @@ class TFileListViewState {
   bool FFilterOn = false;
   bool FDropping = false;  // a drop moves the selected items (ItemsHeldInPlace)
   // A removal's loop offers an item to OnDeleteItem: another removal there would take
-  // items the loop still counts on (one asked in the deselection report before the first
-  // item goes runs, nothing having moved yet).
+  // items the loop still counts on (RemovalsHeld).
   bool FOfferingItems = false;
   // Counts the filter's switches and rebuilds: a removal's loop sees a handler's.
   uint32_t FFilterChanges = 0;

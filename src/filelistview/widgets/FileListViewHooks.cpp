@@ -114,8 +114,11 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
   // The change's files, taken before the first report: a handler that sorts or filters
   // moves Qt's ranges onto other files. Rows beyond the items (or the filter's rows)
   // report nothing.
-  std::vector<TRowFile> files;
-  std::vector<bool> selected;
+  struct TChanged {
+    int32_t Row, Index;  // as the change found them
+    bool Selected;
+  };
+  std::vector<TChanged> changed;
   TIntArray indices;
   for (const auto& [selection, isSelected] :
        {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
@@ -123,8 +126,7 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
       for (int row = range.top(); row <= range.bottom(); ++row) {
         const int32_t index = ItemOfRow(row);
         if (index < 0) continue;
-        files.push_back({row, index, 0, {}});
-        selected.push_back(isSelected);
+        changed.push_back({row, index, isSelected});
         indices.push_back(index);
       }
   // Each is reported as it stands once the reports before it have run: on the row that
@@ -137,7 +139,7 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
   uint32_t rowsMoves = 0, rowsFilter = 0;
   const auto rowNow = [&](size_t AFile, int32_t AIndex) {
     if (!FilterOn()) return AIndex;
-    if (ItemOfRow(files[AFile].Row) == AIndex) return files[AFile].Row;
+    if (ItemOfRow(changed[AFile].Row) == AIndex) return changed[AFile].Row;
     if (rowOfItem.size() != Items.size() || rowsMoves != followed.Moves ||
         rowsFilter != FFilterChanges) {
       rowOfItem.assign(Items.size(), -1);
@@ -150,20 +152,16 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
     const int32_t row = rowOfItem[static_cast<size_t>(AIndex)];
     return ItemOfRow(row) == AIndex ? row : -1;
   };
-  for (size_t f = 0; f < files.size(); ++f) {
+  for (size_t f = 0; f < changed.size(); ++f) {
     const int32_t index = followed.Indices[f];
     if (index < 0 || static_cast<size_t>(index) >= Items.size()) continue;
     const int32_t row = rowNow(f, index);
-    if (row < 0 && selected[f]) continue;
-    TRowFile& file = files[f];
-    if (row >= 0) {
-      file.Row = row;
-      file.Index = index;
-    }
+    if (row < 0 && changed[f].Selected) continue;
     const TFileListViewItem& item = Items[static_cast<size_t>(index)];
-    file.ID = item.ID;
-    file.FileName = item.FileName;
-    if (!ReportSelection(file, selected[f])) return;
+    const TRowFile file = row >= 0
+                              ? TRowFile{row, index, item.ID, item.FileName}
+                              : TRowFile{changed[f].Row, changed[f].Index, item.ID, item.FileName};
+    if (!ReportSelection(file, changed[f].Selected)) return;
   }
 }
 
