@@ -535,8 +535,8 @@ print('columns', d.sections[0]._sectPr.find(W + 'cols').get(W + 'num'))
   EXPECT_THAT(pdfText, HasSubstr("Page 2 of " + pages));
   EXPECT_THAT(pdfText, HasSubstr("字体样本"));
   // The page colour shows: the corner of the first page, as poppler draws it.
-  CommandOutput("pdftoppm -r 10 -singlefile -x 1 -y 1 -W 1 -H 1 " + office_judge::Quote(pdf) + " " +
-                office_judge::Quote(P("corner")));
+  CommandOutput("pdftoppm -r 10 -singlefile -x 1 -y 1 -W 1 -H 1 " + ShellQuoted(pdf) + " " +
+                ShellQuoted(P("corner")));
   const std::string corner = ReadBytes(P("corner.ppm"));
   ASSERT_GE(corner.size(), 3u);
   EXPECT_EQ(corner.substr(corner.size() - 3), "\xFF\xEE\xCC");

@@ -21,12 +21,6 @@ std::map<std::string, std::string> PackageParts(TWriter& ADoc) {
   return parts;
 }
 
-inline std::string Quote(const std::string& AText) {
-  std::string out = "'";
-  for (char c : AText) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // Converts AInput into AFilter (e.g. "pdf" or "txt:Text (encoded):UTF8") in
 // AWorkFolder and returns the path of the result with the extension AExt;
 // empty when no output came about (soffice exits with 0 even then).
@@ -35,8 +29,9 @@ inline std::string Convert(const std::string& AInput, const std::string& AFilter
   const std::string out = AWorkFolder + "/converted";
   std::filesystem::create_directories(out);
   const std::string command = "soffice -env:UserInstallation=file://" + AWorkFolder +
-                              "/profile --headless --norestore --convert-to " + Quote(AFilter) +
-                              " --outdir " + Quote(out) + " " + Quote(AInput);
+                              "/profile --headless --norestore --convert-to " +
+                              ShellQuoted(AFilter) + " --outdir " + ShellQuoted(out) + " " +
+                              ShellQuoted(AInput);
   const std::string log = RunCommand(command);
   const std::string result =
       out + "/" + std::filesystem::path(AInput).stem().string() + "." + AExt;
@@ -49,19 +44,19 @@ inline std::string Convert(const std::string& AInput, const std::string& AFilter
 }
 
 inline std::string PdfText(const std::string& APdf) {
-  return CommandOutput("pdftotext " + Quote(APdf) + " -");
+  return CommandOutput("pdftotext " + ShellQuoted(APdf) + " -");
 }
 inline std::string PdfFonts(const std::string& APdf) {
-  return CommandOutput("pdffonts " + Quote(APdf));
+  return CommandOutput("pdffonts " + ShellQuoted(APdf));
 }
 inline std::string PdfInfo(const std::string& APdf) {
-  return CommandOutput("pdfinfo " + Quote(APdf));
+  return CommandOutput("pdfinfo " + ShellQuoted(APdf));
 }
 
 // Poppler's box of the first word of a PDF's first page: its left and top
 // edges in points from the paper's top-left corner; -1 when there is no word.
 inline std::pair<double, double> PdfFirstWordCorner(const std::string& APdf) {
-  const std::string boxes = CommandOutput("pdftotext -bbox -l 1 " + Quote(APdf) + " -");
+  const std::string boxes = CommandOutput("pdftotext -bbox -l 1 " + ShellQuoted(APdf) + " -");
   const size_t word = boxes.find("<word ");
   if (word == std::string::npos) return {-1, -1};
   const auto value = [&](const std::string& AName) {

@@ -1,19 +1,12 @@
 // Validates every language's data file of the library's texts, as compiled.
 #include "texts/TextTableData.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "common/TempFolder.h"
 #include "texts/KelmLanguages.h"
 #include "texts/TextDataChecks.h"
 
@@ -28,27 +21,6 @@ const TTextTableLanguage& English() {
   const TTextTableLanguage* en = FindTextTable(LibraryTextData(), "EN");
   if (en == nullptr) throw std::runtime_error("no English text data");
   return *en;
-}
-
-// Runs the program AArgs[0] with the arguments that follow, no shell between (a path may
-// hold any byte), its standard error going to the file AErrors; its exit status, -1 when
-// it could not run or did not exit.
-int RunProgram(const std::vector<std::string>& AArgs, const std::string& AErrors) {
-  std::vector<char*> argv;
-  for (const std::string& arg : AArgs) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, AErrors.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -138,24 +110,19 @@ TEST(TextTableData, CheckerCatchesBadTables) {
 
 // The build step refuses a malformed data file instead of compiling part of it.
 TEST(TextTableData, GeneratorRejectsMalformedFiles) {
-  namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("quendel_textgen_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path data = dir / "de.tsv", errors = dir / "errors";
+  const TTempFolder dir;
+  const std::string data = dir / "de.tsv", errors = dir / "errors";
   const auto run = [&](const std::string& AContent) {
-    {
-      std::ofstream f(data, std::ios::binary | std::ios::trunc);
-      f << AContent;
-    }
-    return RunProgram({"/usr/bin/python3", QUENDEL_SOURCE_DIR "/tools/gen_text_tables.py",
-                       (dir / "out.cpp").string(), "Data", data.string()},
-                      errors.string());
+    WriteBytes(data, AContent);
+    int status = -1;
+    CommandOutput("/usr/bin/python3 " +
+                      ShellQuoted(QUENDEL_SOURCE_DIR "/tools/gen_text_tables.py") + " " +
+                      ShellQuoted(dir / "out.cpp") + " Data " + ShellQuoted(data) + " 2>" +
+                      ShellQuoted(errors),
+                  &status);
+    return status;
   };
-  const auto said = [&errors] {
-    std::ifstream in(errors, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+  const auto said = [&errors] { return ReadBytes(errors); };
   struct Case {
     const char* Content;
     bool Accepted;
@@ -178,13 +145,11 @@ TEST(TextTableData, GeneratorRejectsMalformedFiles) {
     } else {
       // Refused by the generator itself, which names the file, not by whatever ran it.
       EXPECT_EQ(status, 1) << said();
-      EXPECT_EQ(said().rfind(data.string() + ":", 0), 0u) << said();
+      EXPECT_EQ(said().rfind(data + ":", 0), 0u) << said();
     }
   }
 
   ASSERT_EQ(run(cases[0].Content), 0);
-  std::ifstream out(dir / "out.cpp");
-  const std::string generated((std::istreambuf_iterator<char>(out)), {});
+  const std::string generated = ReadBytes(dir / "out.cpp");
   EXPECT_NE(generated.find("{2, \"Zwei \\\\ drei\\012vier\"sv}"), std::string::npos) << generated;
-  fs::remove_all(dir);
 }

@@ -1040,8 +1040,8 @@ void UseCupsServer(const std::string& ASocket) {
 // The left edge of the ink on a PDF's first page in points, to half a point
 // (rendered at 144 dpi into files starting with ABase); -1 for a blank page.
 double PdfInkLeft(const std::string& APdf, const std::string& ABase) {
-  CommandOutput("pdftoppm -r 144 -gray -singlefile -f 1 -l 1 " + office_judge::Quote(APdf) + " " +
-                office_judge::Quote(ABase) + " 2>/dev/null");
+  CommandOutput("pdftoppm -r 144 -gray -singlefile -f 1 -l 1 " + ShellQuoted(APdf) + " " +
+                ShellQuoted(ABase) + " 2>/dev/null");
   std::istringstream in(ReadBytes(ABase + ".pgm"));
   std::string magic;
   size_t width = 0, height = 0, maximum = 0;
