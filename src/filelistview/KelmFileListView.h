@@ -686,9 +686,10 @@ class TFileListViewState {
   // its viewport. Once the outermost of them has returned, the view goes when control is
   // back in an event loop below the level where its deletion came due (or at an explicit
   // send of deferred deletions), at the latest when the application quits: never earlier
-  // than Qt's deleteLater would delete it. From the handler's return on (the view asks Qt
-  // for a deletion posted to it after each event) the view raises no further event, and
-  // its steps stop as a cancelled one does, leaving the view whole. A host must not delete the
+  // than Qt's deleteLater would delete it; a further deleteLater meanwhile (from a timer,
+  // or queued from another thread) is dropped, as Qt drops one. From the handler's return on (the
+  // view asks Qt for a deletion posted to it after each event) the view raises no further event,
+  // and its steps stop as a cancelled one does, leaving the view whole. A host must not delete the
   // view at once there, nor the window the view stands in while its box is open (neither
   // with delete, nor with the window's deleteLater, nor by closing a window with
   // WA_DeleteOnClose, which Qt deletes inside the box's loop). OnCanAdd,

@@ -333,7 +333,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // walks Qt's whole queue, however many calls the host has posted.
   int32_t FHoldsToRelease = 0;
   QObject* FReaderRelease = nullptr;
-  // The object whose deferred deletion carries out a held deletion, while it is pending.
+  // The object whose deferred deletion carries out a held deletion, while it is pending;
+  // a deferred deletion of the view meanwhile is dropped.
   QPointer<QObject> FHeldDeletionPosted;
   // A held deletion is carried out at quit.
   QMetaObject::Connection FDeleteAtQuit;

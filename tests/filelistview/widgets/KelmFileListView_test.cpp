@@ -908,12 +908,14 @@ TEST_F(FileListViewWidget, ADeletionHeldInAHostsBoxIsCarriedOutAtQuit) {
 // A host's slot, run by the application's loop, whose handler calls deleteLater: as Qt
 // keeps it, the view stands through a box and a processEvents the slot runs afterwards
 // (Qt's own timers reach the view inside the box: an event posted to it stands in for them),
-// and goes once the slot has returned to the application's loop.
+// also when the host asks a second time inside the box, and goes once the slot has
+// returned to the application's loop.
 TEST_F(FileListViewWidget, ADeletionAskedInAHandlerWaitsForTheLoopItWasAskedIn) {
   const struct {
     const char* Name;
     std::function<void(TFileListView& AView)> Step;  // whose handler calls deleteLater
-  } cases[] = {
+    std::vector<std::string> Left;                   // the files the view keeps
+  } handlers[] = {
       {"DeleteItemOfRemoveSelected",
        [](TFileListView& AView) {
          AView.selectAll();
@@ -921,45 +923,89 @@ TEST_F(FileListViewWidget, ADeletionAskedInAHandlerWaitsForTheLoopItWasAskedIn) 
            ASender->deleteLater();
          };
          AView.RemoveSelected();
-       }},
+       },
+       {"/f/0.txt", "/f/1.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
       {"SelectFileListItemOfSelectAll",
        [](TFileListView& AView) {
          AView.OnSelectFileListItem = [](TFileListView* ASender, int32_t, bool, int32_t, int32_t,
                                          const std::string&) { ASender->deleteLater(); };
          AView.selectAll();
+       },
+       {"/f/0.txt", "/f/1.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
+      {"DeletionDoneOfRemoveSelected",
+       [](TFileListView& AView) {
+         SelectRow(AView, 1);
+         AView.OnDeletionDone = [](TFileListView* ASender) { ASender->deleteLater(); };
+         AView.RemoveSelected();
+       },
+       {"/f/0.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
+  };
+  // The host's second ask, from the box's timer, while nothing else is posted to the view:
+  // Qt drops a further deferred deletion of an object that has other events posted.
+  const struct {
+    const char* Name;
+    void (*Ask)(TFileListView* AView);
+  } secondAsks[] = {
+      {"BoxAlone", [](TFileListView*) {}},
+      {"SecondAskFromTheHostsTimer", [](TFileListView* AView) { AView->deleteLater(); }},
+      {"SecondAskQueuedFromAThread",
+       [](TFileListView* AView) {
+         std::thread([AView] {
+           QMetaObject::invokeMethod(AView, "deleteLater", Qt::QueuedConnection);
+         }).join();
        }},
   };
-  for (const auto& c : cases) {
-    TFileListView* view = NewFiveFileView();
-    const QPointer<TFileListView> standing(view);
-    size_t afterBox = 0, afterProcessEvents = 0;
-    bool goneAfterSlot = false;
-    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
-      c.Step(*view);
-      QEventLoop box;
-      QTimer::singleShot(0, &box, [&] {
+  for (const auto& h : handlers) {
+    for (const auto& a : secondAsks) {
+      const std::string name = std::string(h.Name) + "/" + a.Name;
+      TFileListView* view = NewFiveFileView();
+      const QPointer<TFileListView> standing(view);
+      std::vector<std::string> afterBox, afterProcessEvents;
+      const auto readItems = [&](std::vector<std::string>& AFiles) {
+        if (!standing) return;
+        for (const TFileListViewItem& item : view->Items) AFiles.push_back(item.FileName);
+      };
+      bool goneAfterSlot = false;
+      QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        h.Step(*view);
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] {
+          if (standing) {
+            // The layout Qt's view delayed, and its scroll bars' call to the view, are done
+            // before the second ask: nothing else is posted to the view when it comes.
+            view->doItemsLayout();
+            QCoreApplication::sendPostedEvents(view, 0);
+            a.Ask(view);
+          }
+          // Queued behind a second ask queued to the view, which is delivered first.
+          QMetaObject::invokeMethod(
+              &box,
+              [&] {
+                if (standing) QCoreApplication::postEvent(view, new QEvent(QEvent::User));
+                QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection);
+              },
+              Qt::QueuedConnection);
+        });
+        box.exec();
+        readItems(afterBox);
         if (standing) QCoreApplication::postEvent(view, new QEvent(QEvent::User));
-        QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        readItems(afterProcessEvents);
+        // Posted behind the deferred deletion, which the application's loop delivers first.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+              goneAfterSlot = standing.isNull();
+              QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
       });
-      box.exec();
-      if (standing) afterBox = view->Items.size();
-      if (standing) QCoreApplication::postEvent(view, new QEvent(QEvent::User));
-      QCoreApplication::processEvents();
-      if (standing) afterProcessEvents = view->Items.size();
-      // Posted behind the deferred deletion, which the application's loop delivers first.
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [&] {
-            goneAfterSlot = standing.isNull();
-            QCoreApplication::exit(0);
-          },
-          Qt::QueuedConnection);
-    });
-    QApplication::exec();
-    EXPECT_EQ(afterBox, 5u) << c.Name << ": the view went inside the host's box";
-    EXPECT_EQ(afterProcessEvents, 5u) << c.Name << ": the view went inside processEvents";
-    EXPECT_TRUE(goneAfterSlot) << c.Name << ": the view outlived the slot";
-    delete standing.data();
+      QApplication::exec();
+      EXPECT_EQ(afterBox, h.Left) << name << ": the view went inside the host's box";
+      EXPECT_EQ(afterProcessEvents, h.Left) << name << ": the view went inside processEvents";
+      EXPECT_TRUE(goneAfterSlot) << name << ": the view outlived the slot";
+      delete standing.data();
+    }
   }
 }
 
