@@ -36,12 +36,12 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   if (RemovalsHeld()) return;
   const size_t n = Items.size();
   // While filtered, the row of each shown item (for the event). The new place of
-  // each kept item, for the shown rows and the items added but not yet reported;
-  // hidden items are kept unless a test removes them. A handler may switch or apply the
-  // filter: the loop goes on with the rows it began with, which are filtered anew below.
+  // each kept item, for the rows, the items added but not yet reported and the followed
+  // ones; hidden items are kept unless a test removes them. A handler may switch or apply
+  // the filter: the loop goes on with the rows it began with, which are filtered anew below.
   const bool filtered = FFilterOn;
   const uint32_t filterChanges = FFilterChanges;
-  std::vector<int32_t> rowOf, newIndex;
+  std::vector<int32_t> rowOf, newIndex(n, -1);
   if (filtered) {
     rowOf.assign(n, -1);
     for (size_t r = 0; r < FilteredIndices.size(); ++r) {
@@ -49,9 +49,27 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       if (i >= 0 && Sz(i) < n) rowOf[Sz(i)] = static_cast<int32_t>(r);
     }
   }
-  if (filtered || !RecentlyAdded.empty() || !FFollowedItems.empty()) newIndex.assign(n, -1);
   size_t kept = 0, i = 0;
   bool listChanged = false, deselected = false;
+  // The item each row of the list control shows, in the places the loop began with: once
+  // the items have closed up, each row follows its file there, and so do the control's
+  // current row and anchor.
+  TIntArray shown = ShownItems();
+  uint32_t rowsTold = FRowsTold;
+  // A handler's step told the control its rows anew (a filter switched on): they are taken
+  // as they stand, the kept items at [0, kept), the moved-from ones at [kept, i) and the
+  // rest where they began.
+  const auto retakeShown = [&] {
+    if (rowsTold == FRowsTold) return;
+    rowsTold = FRowsTold;
+    TIntArray keptFrom(kept, -1);
+    for (size_t from = 0; from < i; ++from)
+      if (newIndex[from] >= 0 && Sz(newIndex[from]) < kept)
+        keptFrom[Sz(newIndex[from])] = static_cast<int32_t>(from);
+    shown = ShownItems();
+    for (int32_t& item : shown)
+      item = item < 0 || Sz(item) >= i ? item : Sz(item) < kept ? keptFrom[Sz(item)] : -1;
+  };
   // An OnDeleteItem handler may destroy the view: the loop stops, and nothing of the
   // view is touched on the way out. Where the view is only going, the loop stops too.
   const std::weak_ptr<const bool> life = FLife;
@@ -91,6 +109,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       };
       follow(RecentlyAdded);
       FollowItems(movedTo);
+      for (int32_t& item : shown) item = movedTo(item);
       // The shown rows keep their items (a changed list or filter is filtered anew below).
       if (FFilterOn && FFilterChanges == filterChanges && !listChanged) follow(FilteredIndices);
       DropPathIndex();
@@ -111,6 +130,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
                               canDelete);
         }
         if (!raised && life.expired()) return;
+        retakeShown();
         remove = canDelete;
         // The handler changed the list: nothing more is asked or removed.
         if (Items.size() != n) {
@@ -125,6 +145,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
         // deselected before, while every item is still in its place.
         deselected = true;
         if (!ClearListSelection()) return;
+        retakeShown();
         if (Items.size() != n) {
           listChanged = true;
           break;
@@ -136,21 +157,20 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
         continue;
       }
       if (kept != i) Items[kept] = std::move(Items[i]);
-      if (!newIndex.empty()) newIndex[i] = static_cast<int32_t>(kept);
+      newIndex[i] = static_cast<int32_t>(kept);
       ++kept;
     }
   }
   // Nothing went, so nothing moved: the rows still show the files selected.
-  if (ASelectionBased && !deselected && !ClearListSelection()) return;
-  const bool filterChanged = FFilterChanges != filterChanges;
-  if ((listChanged || filterChanged) && FFilterOn && !ApplyFilter()) return;
-  if (ASelectionBased || listChanged) {
-    UpdateItemCount();
-    endBracket();
-  } else {
-    endBracket();
-    UpdateItemCount();
+  if (ASelectionBased && !deselected) {
+    if (!ClearListSelection()) return;
+    if (rowsTold != FRowsTold) shown = ShownItems();
   }
+  const bool filterChanged = FFilterChanges != filterChanges;
+  if ((listChanged || filterChanged) && FFilterOn) FilterItems();
+  if (!ASelectionBased && !listChanged) endBracket();
+  if (!UpdateItemCount(shown)) return;
+  endBracket();
   DeletionDone();
 }
 

@@ -511,13 +511,22 @@ void TFileListViewState::ClearInfoArrays() {
   for (TFileListViewReaderState& r : Readers) ++r.Generation;
 }
 
+void TFileListViewState::ForgetEmptiedList() {
+  if (!Items.empty()) return;
+  ClearInfoArrays();
+  LastSelectedIndex = -1;
+}
+
 void TFileListViewState::UpdateItemCount() {
-  if (Items.empty()) {
-    ClearInfoArrays();
-    LastSelectedIndex = -1;
-  }
+  ForgetEmptiedList();
+  ++FRowsTold;
   SetListRowCount(RowCount());
   Repaint();
+}
+
+bool TFileListViewState::UpdateItemCount(const TIntArray& AShownBefore) {
+  ForgetEmptiedList();
+  return RowsChanged(AShownBefore, {});
 }
 
 TIntArray TFileListViewState::ShownItems() const {
@@ -527,6 +536,7 @@ TIntArray TFileListViewState::ShownItems() const {
 }
 
 bool TFileListViewState::RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf) {
+  ++FRowsTold;
   TFileListRowChange change;
   change.RowCount = RowCount();
   TIntArray rowOfItem;

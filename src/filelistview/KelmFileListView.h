@@ -392,6 +392,10 @@ class TFileListViewState {
   // The list's row count from the items (or FilteredIndices while FilterOn),
   // then a repaint. An empty list also empties the information arrays.
   void UpdateItemCount();
+  // The same once items have gone or moved: each row of AShownBefore (the item each row
+  // showed, as its index now, -1 for one gone) follows its file (RowsChanged), so that
+  // the control's current row and anchor stay on their files. False as RowsChanged is.
+  bool UpdateItemCount(const TIntArray& AShownBefore);
   // The rows the list shows.
   int32_t RowCount() const;
   // The item a row shows (through FilteredIndices while FilterOn); -1 for none.
@@ -781,8 +785,10 @@ class TFileListViewState {
   // editor goes, or its edit would be stored into the item that comes to its row.
   virtual void ItemsMoving() {}
   // The rows came to show other items: the control shows AChange.RowCount rows, its
-  // selection and current row follow their files, and each selected file now hidden is
-  // reported deselected. False when the step must stop (a report ended the view).
+  // selection, current row and anchor follow their files, a current row whose file went
+  // goes to a neighbouring row that stays (as Qt's views put it), and each selected file
+  // now hidden is reported deselected. False when the step must stop (a report ended the
+  // view).
   virtual bool ListRowsChanged(const TFileListRowChange& AChange);
   // The items have moved to APlaceOf (where each went; empty: none moved) and the rows
   // show what RowCount and ItemOfRow say now: each row of AShownBefore (ShownItems before
@@ -846,10 +852,14 @@ class TFileListViewState {
   bool FOfferingItems = false;
   // Counts the filter's switches and rebuilds: a removal's loop sees a handler's.
   uint32_t FFilterChanges = 0;
+  // Counts the times the control was told its rows: a removal's loop sees a handler's.
+  uint32_t FRowsTold = 0;
 
  private:
   // Empties every information array and advances the readers' generations.
   void ClearInfoArrays();
+  // An empty list keeps no information and no last selected item.
+  void ForgetEmptiedList();
   // Moves every followed index (TFollowedItems) to AMoved of it.
   void FollowItems(const std::function<int32_t(int32_t AIndex)>& AMoved);
   std::vector<TFollowedItems*> FFollowedItems;

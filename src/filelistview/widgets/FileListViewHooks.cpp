@@ -336,13 +336,16 @@ void TFileListView::DropSelectedRows(int32_t ARow) {
     BeginListUpdate();
     const int32_t target = ARow >= 0 && static_cast<size_t>(ARow) < Items.size() ? ARow : -1;
     const TIntArray order = VirtualListDropOrder(selected, target);
-    FollowItemPlaces(FileListItemPlaces(order));
+    const TIntArray shown = ShownItems();
+    const TIntArray placeOf = FileListItemPlaces(order);
+    FollowItemPlaces(placeOf);
     // Whole records move, so the information indices travel with them.
     TFileListViewItems moved;
     moved.reserve(Items.size());
     for (int32_t from : order) moved.push_back(std::move(Items[static_cast<size_t>(from)]));
     Items = std::move(moved);
-    UpdateItemCount();
+    // The current row and the anchor go with their files. Nothing is selected to report.
+    RowsChanged(shown, placeOf);
     EndListUpdate();
   }
   RaiseAskingEvent(OnRearrangingDone);

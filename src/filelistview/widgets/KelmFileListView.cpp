@@ -374,14 +374,33 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
                ? AChange.NewRow[static_cast<size_t>(ARow)]
                : -1;
   };
-  bool moved = AChange.RowCount == before;
-  for (int32_t row = 0; moved && row < before; ++row) moved = newRow(row) >= 0;
+  bool moved = AChange.RowCount == before, same = moved;
+  for (int32_t row = 0; moved && row < before; ++row) {
+    moved = newRow(row) >= 0;
+    same = same && newRow(row) == row;
+  }
   if (moved) {
     // The same files on other rows: Qt moves the selection and the current index with a
     // layout change, a whole-table selection too, and reports nothing (nothing changed).
-    if (!FModel->persistentIndexList().isEmpty()) FModel->MoveRows(AChange.NewRow);
+    if (!same && !FModel->persistentIndexList().isEmpty()) FModel->MoveRows(AChange.NewRow);
     Repaint();
     return true;
+  }
+  // A current row whose file goes moves where Qt's views put it when its row is removed:
+  // to the nearest row that stays, above it in a multi-selection view (below when none is),
+  // below it in a single-selection one (above when none is). The old row, found now.
+  const QModelIndex current = selection->currentIndex();
+  const int32_t currentColumn = current.column();
+  int32_t currentTo = -1;
+  if (current.isValid() && newRow(current.row()) < 0) {
+    const auto nearest = [&](int32_t AStep) {
+      for (int32_t row = current.row() + AStep; row >= 0 && row < before; row += AStep)
+        if (newRow(row) >= 0) return row;
+      return -1;
+    };
+    const int32_t first = MultiSelect() ? -1 : 1;
+    currentTo = nearest(first);
+    if (currentTo < 0) currentTo = nearest(-first);
   }
   // Other files shown, or another count of rows: Qt's layout change would keep a whole-table
   // selection as it is, and would take every selected cell along one by one. The selection
@@ -427,6 +446,20 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
   }
   FQuietSelection = false;
   Repaint();
+  if (currentTo >= 0) {
+    // Not scrolled to, as a current row that stays on its file is not. A single-selection
+    // view selects it, reported as a user's click would be.
+    const std::weak_ptr<const bool> life = LifeToken();
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    selection->setCurrentIndex(FModel->index(newRow(currentTo), currentColumn),
+                               MultiSelect() ? QItemSelectionModel::NoUpdate
+                                             : QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
+    if (life.expired()) return false;
+    setAutoScroll(scroll);
+    if (ViewEnded(life)) return false;
+  }
   for (const TRowFile& file : hidden)
     if (!ReportSelection(file, false)) return false;
   return true;

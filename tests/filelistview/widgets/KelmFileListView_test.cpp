@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -1153,9 +1154,9 @@ std::set<std::string> SelectedFiles(const TFileListView& AView) {
 }
 
 // Shows only the files whose names match AExpression (the path's last part).
-auto ShowOnly(const char* AExpression) {
-  return [AExpression](TFileListView& AView, const TTempFolder&) {
-    AView.Filters = {{flvColPath, std::string(".*/") + AExpression, 3, false, 0}};
+auto ShowOnly(std::string AExpression) {
+  return [AExpression = std::move(AExpression)](TFileListView& AView, const TTempFolder&) {
+    AView.Filters = {{flvColPath, ".*/" + AExpression, 3, false, 0}};
     if (AView.FilterOn())
       AView.ApplyFilter();
     else
@@ -1191,9 +1192,18 @@ struct TRowsRoute {
   std::vector<TStep> Steps;  // each changes the rows as a host or the view does
   // The user's clicks that pick the files Picked; none: they are selected by code.
   std::vector<TUserAction> Clicks = {};
-  // Once the rows have changed, a Shift action of the user's, and the files selected after it.
-  TUserAction Extend = {};
+  // Once the rows have changed, the user's actions (a Shift action adds the range from the
+  // anchor's file), and the files selected after them.
+  std::vector<TUserAction> Then = {};
   std::vector<int> Extended = {};
+  // What the steps leave where it is not what a filter leaves: the picked files still
+  // shown selected, each one hidden reported deselected once, the current row on its file.
+  // A removal or a drop empties the selection first, reporting every picked file deselected.
+  bool Empties = false;
+  int Current = 0;  // the file of the current row; 0: the one it was on
+  bool MultiSelect = true;
+  std::optional<std::vector<int>> SelectedAfter = {};
+  std::optional<std::vector<std::string>> Reports = {};  // "+f010" selected, "-f009" deselected
 };
 
 // Of 37 files, the host's filter hides f003 (and f008).
@@ -1203,6 +1213,19 @@ TRowsRoute::TStep HideF003() {
 
 TRowsRoute::TStep HideF003AndF008() {
   return ShowOnly("f0(0[124-79]|[1-3][0-9])\\.txt");
+}
+
+// The user's clicks on f002, Shift on f006 and Ctrl on f009: f009 is current and the anchor.
+const std::vector<TUserAction> kPickingClicks = {
+    {2, Qt::NoModifier}, {6, Qt::ShiftModifier}, {9, Qt::ControlModifier}};
+
+// Shows every one of the 37 files but AFiles.
+TRowsRoute::TStep HideFiles(const std::vector<int>& AFiles) {
+  std::string shown;
+  for (int file = 1; file <= 37; ++file)
+    if (std::find(AFiles.begin(), AFiles.end(), file) == AFiles.end())
+      shown += (shown.empty() ? "(" : "|") + FileNamed(file).substr(0, 4);
+  return ShowOnly(shown + ")\\.txt");
 }
 
 // Over 37 files the user clicks f002, Shift+clicks f006 and Ctrl+clicks f009 (the Shift
@@ -1221,8 +1244,8 @@ TRowsRoute PickedByClicks(const char* AName, TRowsRoute::TStep ABefore,
           std::move(ABefore),
           std::move(picked),
           std::move(ASteps),
-          {{2, Qt::NoModifier}, {6, Qt::ShiftModifier}, {9, Qt::ControlModifier}},
-          AExtend,
+          kPickingClicks,
+          {AExtend},
           std::move(extended)};
 }
 
@@ -1275,14 +1298,14 @@ const TRowsRoute kRowsRoutes[] = {
      nullptr,
      {1, 2, 3, 5},
      {ShowOnly("f0(0[124-9]|10)\\.txt"), FilterOff}},
-    {"FilterAppliedAgainThenSortedUnderIt",
-     10,
-     nullptr,
-     nullptr,
-     {1, 2, 3, 5, 9},
-     {ShowOnly("f00.\\.txt"), ShowOnly("f0(0[124-8]|10)\\.txt"),
-      [](TFileListView& AView, const TTempFolder&) { AView.SortDescending(flvColName, 0); },
-      FilterOff}},
+    // The current file, f009, is hidden by the second filter: the current row goes to f008.
+    {.Name = "FilterAppliedAgainThenSortedUnderIt",
+     .Files = 10,
+     .Picked = {1, 2, 3, 5, 9},
+     .Steps = {ShowOnly("f00.\\.txt"), ShowOnly("f0(0[124-8]|10)\\.txt"),
+               [](TFileListView& AView, const TTempFolder&) { AView.SortDescending(flvColName, 0); },
+               FilterOff},
+     .Current = 8},
     // Qt keeps a select-all of more than 1,000 cells as one range.
     {"SelectAllThenFilterOnThenOff",
      300,
@@ -1303,6 +1326,86 @@ const TRowsRoute kRowsRoutes[] = {
                    {14, Qt::ShiftModifier}),
     PickedByClicks("FilterOnClicksThenOffThenShiftDown", HideF003AndF008(), {FilterOff},
                    {0, Qt::ShiftModifier}),
+    // Where the current row's file goes, the current row goes where a plain QTreeView over a
+    // QSortFilterProxyModel puts it, the nearest row above that stays; where the anchor's
+    // file goes, a Shift action extends from the current row.
+    {.Name = "FilterHidesTheCurrentFileThenShiftClick",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6, 9},
+     .Steps = {HideFiles({9})},
+     .Clicks = kPickingClicks,
+     .Then = {{14, Qt::ShiftModifier}},
+     .Extended = {2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 14},
+     .Current = 8},
+    {.Name = "ShiftClickTheFilterHidesItsFileThenShiftDown",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6, 9, 10, 11, 12},
+     .Steps = {HideFiles({12})},
+     .Clicks = {{2, Qt::NoModifier},
+                {6, Qt::ShiftModifier},
+                {9, Qt::ControlModifier},
+                {12, Qt::ShiftModifier}},
+     .Then = {{0, Qt::ShiftModifier}},
+     .Extended = {2, 3, 4, 5, 6, 9, 10, 11, 13},
+     .Current = 11},
+    {.Name = "FilterHidesTheCurrentFileThenDownShiftDown",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6, 9},
+     .Steps = {HideFiles({9})},
+     .Clicks = kPickingClicks,
+     .Then = {{0, Qt::NoModifier}, {0, Qt::ShiftModifier}},
+     .Extended = {10, 11},
+     .Current = 8},
+    {.Name = "FilterHidesEveryPickThenShiftClick",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6, 9},
+     .Steps = {HideFiles({2, 3, 4, 5, 6, 9})},
+     .Clicks = kPickingClicks,
+     .Then = {{14, Qt::ShiftModifier}},
+     .Extended = {8, 10, 11, 12, 13, 14},
+     .Current = 8},
+    {.Name = "DeleteThenShiftClick",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6, 9},
+     .Steps = {[](TFileListView& AView,
+                  const TTempFolder&) { QTest::keyClick(&AView, Qt::Key_Delete); }},
+     .Clicks = kPickingClicks,
+     .Then = {{14, Qt::ShiftModifier}},
+     .Extended = {8, 10, 11, 12, 13, 14},
+     .Empties = true,
+     .Current = 8},
+    {.Name = "FilesGoneAboveThenShiftDown",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6, 9},
+     .Steps = {[](TFileListView& AView, const TTempFolder& ADir) {
+       std::filesystem::remove(ADir / FileNamed(1));
+       AView.RemoveNonexistentFiles();
+     }},
+     .Clicks = kPickingClicks,
+     .Then = {{0, Qt::ShiftModifier}},
+     .Extended = {9, 10},
+     .Empties = true},
+    // f009 goes to row 20, f014 to row 7: the range runs from f009's new row.
+    {.Name = "DropThenShiftClick",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6, 9},
+     .Steps = {[](TFileListView& AView, const TTempFolder&) { AView.DropSelectedRows(20); }},
+     .Clicks = kPickingClicks,
+     .Then = {{14, Qt::ShiftModifier}},
+     .Extended = {2, 3, 4, 5, 6, 9, 14, 15, 16, 17, 18, 19, 20, 21},
+     .Empties = true},
+    // A single-selection view selects the row below, as a click on it would.
+    {.Name = "SingleSelectionFilterHidesTheSelectedFile",
+     .Files = 37,
+     .Picked = {9},
+     .Steps = {HideFiles({9})},
+     .Clicks = {{9, Qt::NoModifier}},
+     .Then = {{0, Qt::NoModifier}},
+     .Extended = {11},
+     .Current = 10,
+     .MultiSelect = false,
+     .SelectedAfter = std::vector<int>{10},
+     .Reports = std::vector<std::string>{"+f010.txt", "-f009.txt"}},
 };
 
 class FileListViewRowsChange : public ::testing::TestWithParam<TRowsRoute> {
@@ -1311,16 +1414,17 @@ class FileListViewRowsChange : public ::testing::TestWithParam<TRowsRoute> {
 };
 
 // Whatever moves the rows, the selection and the current row stay on the files picked:
-// a file hidden meanwhile is reported deselected once and stays deselected, a Shift action
-// of the user's afterwards adds the range from the anchor's file, and a removal of the
-// selection removes exactly the files still selected.
+// a file hidden meanwhile is reported deselected once and stays deselected, a current row
+// whose file goes moves to a neighbour that stays, the user's Shift action afterwards adds
+// the range from the anchor's file, and a removal of the selection removes exactly the files
+// still selected.
 TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
   const TRowsRoute& route = GetParam();
   TTempFolder dir;
   TFileListView view;
   QAbstractItemModelTester tester(view.model(),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
-  view.SetMultiSelect(true);
+  view.SetMultiSelect(route.MultiSelect);
   if (route.BeforeAdding) route.BeforeAdding(view);
   for (int file = 1; file <= route.Files; ++file) {
     WriteBytes(dir / FileNamed(file), "text");
@@ -1345,17 +1449,22 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
     for (const TUserAction& click : route.Clicks) Act(view, click);
   }
   ASSERT_EQ(SelectedFiles(view), picked);
-  std::string current = *picked.rbegin();
-  view.selectionModel()->setCurrentIndex(view.model()->index(RowOfFile(view, current), 1),
-                                         QItemSelectionModel::NoUpdate);
+  // The user's last click leaves the current row on its file; else it is put on the last pick.
+  if (route.Clicks.empty())
+    view.selectionModel()->setCurrentIndex(
+        view.model()->index(RowOfFile(view, *picked.rbegin()), 1), QItemSelectionModel::NoUpdate);
+  const QModelIndex was = view.selectionModel()->currentIndex();
+  ASSERT_TRUE(was.isValid());
+  const std::string current = route.Current ? FileNamed(route.Current)
+                                            : ShownFiles(view)[static_cast<size_t>(was.row())];
   std::map<std::string, int> reported;
   view.OnSelectFileListItem = [&](TFileListView* ASender, int32_t ARow, bool ASelected,
                                   int32_t AIndex, int32_t, const std::string& AFileName) {
     const std::string name = AFileName.substr(AFileName.rfind('/') + 1);
-    EXPECT_FALSE(ASelected) << name;
-    ++reported[name];
-    // The row and index it had while shown: it is no longer shown there.
-    EXPECT_NE(ASender->ItemOfRow(ARow), AIndex) << name;
+    ++reported[(ASelected ? "+" : "-") + name];
+    // A file the filter hides is reported with the row and index it had while shown, no
+    // longer its own; others with their own.
+    EXPECT_EQ(ASender->ItemOfRow(ARow) == AIndex, ASelected || route.Empties) << name;
   };
 
   std::set<std::string> kept = picked;
@@ -1366,23 +1475,29 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
     std::erase_if(kept, [&](const std::string& AName) {
       return std::find(shown.begin(), shown.end(), AName) == shown.end();
     });
-    if (std::find(shown.begin(), shown.end(), current) == shown.end()) current.clear();
+  }
+  std::map<std::string, int> reports;
+  for (const std::string& name : picked)
+    if (route.Empties || !kept.count(name)) reports["-" + name] = 1;
+  if (route.Empties) kept.clear();
+  if (route.SelectedAfter) {
+    kept.clear();
+    for (const int file : *route.SelectedAfter) kept.insert(FileNamed(file));
+  }
+  if (route.Reports) {
+    reports.clear();
+    for (const std::string& report : *route.Reports) ++reports[report];
   }
   EXPECT_EQ(SelectedFiles(view), kept);
-  std::map<std::string, int> hidden;
-  for (const std::string& name : picked)
-    if (!kept.count(name)) hidden[name] = 1;
-  EXPECT_EQ(reported, hidden);
+  EXPECT_EQ(reported, reports);
   const QModelIndex now = view.selectionModel()->currentIndex();
-  if (current.empty())
-    EXPECT_FALSE(now.isValid());
-  else
-    EXPECT_EQ(now.isValid() ? ShownFiles(view)[static_cast<size_t>(now.row())] : "", current);
+  EXPECT_EQ(now.isValid() ? ShownFiles(view)[static_cast<size_t>(now.row())] : "", current);
+  EXPECT_EQ(now.column(), was.column());
 
   view.OnSelectFileListItem = nullptr;
   if (!route.Extended.empty()) {
     // As after the user's own clicks: the range from the anchor's file joins the picks.
-    Act(view, route.Extend);
+    for (const TUserAction& action : route.Then) Act(view, action);
     kept.clear();
     for (const int file : route.Extended) kept.insert(FileNamed(file));
     EXPECT_EQ(SelectedFiles(view), kept);
