@@ -4,7 +4,11 @@
 // beside the drop of one block of 50,000 rows; (c) the Delete of those 50,000 scattered
 // rows, with and without a handler of the deselection reports; (d) a selectAll and a
 // Delete of every row whose report handler posts one queued call a report, as a host's
-// QTimer::singleShot(0, …) does, beside the same handler posting nothing. Runs offscreen.
+// QTimer::singleShot(0, …) does, beside the same handler posting nothing; (e) the second
+// half of the rows selected in one step beside every other row of the first half selected
+// (25,000 ranges), whose first report's handler deselects that file, beside a handler that
+// changes nothing (every later file is then reported only if it still stands selected).
+// Runs offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <string>
+#include <utility>
 
 #include "ViewBenchMain.h"
 #include "filelistview/widgets/KelmFileListView.h"
@@ -155,6 +160,45 @@ void ReportsPostingCalls(benchmark::State& state) {
 BENCHMARK(ReportsPostingCalls)
     ->ArgNames({"delete", "posting"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Arg 0: the handler changes nothing; 1: it deselects the first file reported. Qt's own
+// change is cheap here: a change that splits the scattered ranges (a Shift+click from the
+// first row to the middle one) costs Qt's selection model seconds, whatever the reports do.
+void SelectBlockBesideScatteredRows(benchmark::State& state) {
+  const bool changing = state.range(0) == 1;
+  TFileListView view;
+  view.SetMultiSelect(true);
+  Fill(view);
+  bool timed = false, changed = false;
+  int64_t reports = 0;
+  view.OnSelectFileListItem = [&](TFileListView* ASender, int32_t ARow, bool, int32_t, int32_t,
+                                  const std::string&) {
+    if (!timed) return;
+    ++reports;
+    if (changing && !std::exchange(changed, true))
+      ASender->selectionModel()->select(ASender->model()->index(ARow, 0),
+                                        QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  };
+  const QAbstractItemModel& model = *view.model();
+  const QItemSelection block(model.index(kItems / 2, 0),
+                             model.index(kItems - 1, model.columnCount() - 1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    timed = false;
+    SelectRows(view, 1, 2, kItems / 4);
+    timed = true;
+    changed = false;
+    state.ResumeTiming();
+    view.selectionModel()->select(block, QItemSelectionModel::Select);
+  }
+  state.counters["reports"] = static_cast<double>(reports);
+}
+BENCHMARK(SelectBlockBesideScatteredRows)
+    ->ArgName("changing")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -104,6 +104,7 @@ void TFileListView::ConnectHooks() {
   connect(header(), &QHeaderView::sectionResized, this, [this] { HideCellEditor(); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+            ++FSelectionChanges;
             if (!FQuietSelection && OnSelectFileListItem)
               ReportSelectionChange(ASelected, ADeselected);
           });
@@ -152,11 +153,35 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
     const int32_t row = rowOfItem[static_cast<size_t>(AIndex)];
     return ItemOfRow(row) == AIndex ? row : -1;
   };
+  // Each stands on its change's side until a handler changes the selection; from then on
+  // it is reported only if it stands on that side still (a hidden file stands deselected).
+  // The side is read from a table of the selected items, built anew once a handler has
+  // changed the selection or moved the items: asking Qt file by file would walk every
+  // range of a scattered selection for each file.
+  const uint32_t changes = FSelectionChanges;
+  std::vector<bool> itemSelected;
+  uint32_t tableChanges = changes, tableMoves = 0, tableFilter = 0;
+  const auto standsSelected = [&](int32_t AIndex) {
+    if (itemSelected.size() != Items.size() || tableChanges != FSelectionChanges ||
+        tableMoves != followed.Moves || tableFilter != FFilterChanges) {
+      itemSelected.assign(Items.size(), false);
+      for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+          if (const int32_t index = ItemOfRow(row); index >= 0)
+            itemSelected[static_cast<size_t>(index)] = true;
+      tableChanges = FSelectionChanges;
+      tableMoves = followed.Moves;
+      tableFilter = FFilterChanges;
+    }
+    return itemSelected[static_cast<size_t>(AIndex)];
+  };
   for (size_t f = 0; f < changed.size(); ++f) {
     const int32_t index = followed.Indices[f];
     if (index < 0 || static_cast<size_t>(index) >= Items.size()) continue;
     const int32_t row = rowNow(f, index);
-    if (row < 0 && changed[f].Selected) continue;
+    if (row < 0 ? changed[f].Selected
+                : FSelectionChanges != changes && standsSelected(index) != changed[f].Selected)
+      continue;
     const TFileListViewItem& item = Items[static_cast<size_t>(index)];
     const TRowFile file = row >= 0
                               ? TRowFile{row, index, item.ID, item.FileName}

@@ -286,8 +286,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // Reports a file's (de)selection; False as RaiseEvent is.
   bool ReportSelection(const TRowFile& AFile, bool ASelected);
   // Reports the files of one change of Qt's selection, the selected ones first, each in
-  // its range's order, on the row that shows it after the reports before it; stops where
-  // a report ended the view.
+  // its range's order, on the row that shows it after the reports before it and only while
+  // it stands on its side; stops where a report ended the view.
   void ReportSelectionChange(const QItemSelection& ASelected, const QItemSelection& ADeselected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;
@@ -327,6 +327,9 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t FFittedDateWidth = 0;
   int32_t FDeliveryDepth = 0;    // deliveries to the view and its viewport under way
   bool FQuietSelection = false;  // a change the view reports itself (ClearListSelection)
+  // Counts Qt's changes of the selection, quiet ones too: a report of one change reads
+  // its files' sides anew after a handler's.
+  uint32_t FSelectionChanges = 0;
   // The holds of HoldingReaderEventsPastDelivery whose steps have ended, released together
   // by one queued call to FReaderRelease, a child of the view (Qt drops the call with it):
   // while anything is posted to the view itself, every ask for a deletion posted to it

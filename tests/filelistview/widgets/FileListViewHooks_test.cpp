@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -697,16 +699,20 @@ TEST_F(FileListViewHooks, AFilterSwitchedOrAppliedInsideARemoval) {
   }
 }
 
-// A handler that sorts or switches the filter on in the first report of a change of the
+// A handler that sorts, filters or changes the selection in reports of a change of the
 // selection, or that asks for a removal while a removal's loop offers an item: each report
-// names a file of its change, on the row that shows it then, and the removal takes the
-// files it picked.
+// names a file of its change, on the row that shows it then and on the side it stands then,
+// and the removal takes the files it picked. The host's picture of the selection, built
+// from the reports in order, is the view's selection at the end.
 TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
-  const auto sort = [](TTestView& AView) { AView.SortDescending(flvColName, 0); };
-  const auto filter = [](TTestView& AView) {
+  using TAct = std::function<void(TTestView&)>;
+  const TAct sort = [](TTestView& AView) { AView.SortDescending(flvColName, 0); };
+  const TAct filter = [](TTestView& AView) {
     AView.Filters = {{flvColPath, ".*/i[02468]", 3, false, 0}};
     AView.SetFilterOn(true);
   };
+  const TAct unfilter = [](TTestView& AView) { AView.SetFilterOn(false); };
+  const TAct clear = [](TTestView& AView) { AView.clearSelection(); };
   const auto selectAll = [](TTestView& AView) {
     QTest::keyClick(&AView, Qt::Key_A, Qt::ControlModifier);
   };
@@ -716,6 +722,18 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
                                                                    QItemSelectionModel::Rows);
   };
   const auto removeSelected = [](TTestView& AView) { AView.RemoveSelected(); };
+  const TAct selectFifth = [](TTestView& AView) {
+    AView.selectionModel()->select(AView.model()->index(5, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  // Items reported on their own rows, unsorted and unfiltered.
+  const auto onOwnRows = [](const std::vector<int>& AItems) {
+    std::vector<std::string> files;
+    for (const int i : AItems)
+      files.push_back(std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(101 + i) +
+                      " /f/i" + std::to_string(i));
+    return files;
+  };
   const std::vector<std::string> all = {"i0", "i1", "i2", "i3", "i4",
                                         "i5", "i6", "i7", "i8", "i9"};
   const std::vector<std::string> sorted(all.rbegin(), all.rend());
@@ -725,15 +743,15 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
     const char* Name;
     std::vector<int> Before;  // the rows selected before the step
     std::function<void(TTestView&)> Step;
-    std::function<void(TTestView&)> Host;
-    bool InDeleteItem;  // the host code in the second OnDeleteItem, else in the first report
+    std::map<int, TAct> Host;  // the host's code in the reports numbered (from 1)
+    bool InDeleteItem;         // in the OnDeleteItem calls numbered instead
     std::vector<std::string> Selected, Deselected, Left;
     std::vector<std::vector<std::string>> Removed;  // RemovedFiles at each OnDeletionDone
   } cases[] = {
       {"SortInSelectAll",
        {},
        selectAll,
-       sort,
+       {{1, sort}},
        false,
        {"0 0 101 /f/i0", "8 8 102 /f/i1", "7 7 103 /f/i2", "6 6 104 /f/i3", "5 5 105 /f/i4",
         "4 4 106 /f/i5", "3 3 107 /f/i6", "2 2 108 /f/i7", "1 1 109 /f/i8", "0 0 110 /f/i9"},
@@ -744,7 +762,7 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
       {"FilterInSelectAll",
        {},
        selectAll,
-       filter,
+       {{1, filter}},
        false,
        {"0 0 101 /f/i0", "1 2 103 /f/i2", "2 4 105 /f/i4", "3 6 107 /f/i6", "4 8 109 /f/i8"},
        {"1 1 102 /f/i1", "3 3 104 /f/i3", "5 5 106 /f/i5", "7 7 108 /f/i7", "9 9 110 /f/i9"},
@@ -753,7 +771,7 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
       {"SortInAClick",
        {3, 4, 5, 6, 7},
        pickFirst,
-       sort,
+       {{1, sort}},
        false,
        {"0 0 101 /f/i0"},
        {"6 6 104 /f/i3", "5 5 105 /f/i4", "4 4 106 /f/i5", "3 3 107 /f/i6", "2 2 108 /f/i7"},
@@ -763,16 +781,47 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
       {"FilterInAClick",
        {3, 4, 5, 6, 7},
        pickFirst,
-       filter,
+       {{1, filter}},
        false,
        {"0 0 101 /f/i0"},
        {"3 3 104 /f/i3", "2 4 105 /f/i4", "5 5 106 /f/i5", "3 6 107 /f/i6", "7 7 108 /f/i7"},
        all,
        {}},
+      // The handler's own change is reported, and the rest of the first no more: the files
+      // stand deselected.
+      {"ClearInSelectAll",
+       {1},
+       selectAll,
+       {{1, clear}},
+       false,
+       {"0 0 101 /f/i0"},
+       onOwnRows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+       all,
+       {}},
+      // The files the filter hid come back deselected: they are reported selected no more.
+      {"FilterOnAndOffInSelectAll",
+       {},
+       selectAll,
+       {{1, filter}, {3, unfilter}},
+       false,
+       onOwnRows({0, 2, 4, 6, 8}),
+       onOwnRows({1, 3, 5, 7, 9}),
+       all,
+       {}},
+      // A file selected again inside the click's deselections is not reported deselected.
+      {"SelectInAClicksDeselection",
+       {3, 4, 5, 6, 7},
+       pickFirst,
+       {{2, selectFifth}},
+       false,
+       onOwnRows({0, 5}),
+       onOwnRows({3, 4, 6, 7}),
+       all,
+       {}},
       {"RemoveAllInARemoval",
        {2, 5, 7},
        removeSelected,
-       [](TTestView& AView) { AView.RemoveAll(); },
+       {{2, [](TTestView& AView) { AView.RemoveAll(); }}},
        true,
        {},
        picked,
@@ -781,7 +830,7 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
       {"RemoveNotSelectedInARemoval",
        {2, 5, 7},
        removeSelected,
-       [](TTestView& AView) { AView.RemoveNotSelected(); },
+       {{2, [](TTestView& AView) { AView.RemoveNotSelected(); }}},
        true,
        {},
        picked,
@@ -794,26 +843,43 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
     list.CollectFilesRemoved = true;
     AddItems(list, 10);
     SelectRows(list, c.Before);
-    bool ran = false;
-    const auto host = [&] {
-      if (!std::exchange(ran, true)) c.Host(list);
+    std::set<std::string> picture;  // the host's: reported selected and not deselected since
+    for (const int row : c.Before) picture.insert(list.Items[static_cast<size_t>(row)].FileName);
+    size_t ran = 0;
+    const auto host = [&](int ACall) {
+      if (const auto act = c.Host.find(ACall); act != c.Host.end()) {
+        ++ran;
+        act->second(list);
+      }
     };
     std::vector<std::string> selected, deselected;
+    int reports = 0;
     list.OnSelectFileListItem = [&](TFileListView*, int32_t AItem, bool ASelected, int32_t AIndex,
                                     int32_t AID, const std::string& AFileName) {
       (ASelected ? selected : deselected)
           .push_back(std::to_string(AItem) + " " + std::to_string(AIndex) + " " +
                      std::to_string(AID) + " " + AFileName);
-      if (!c.InDeleteItem) host();
+      if (ASelected)
+        picture.insert(AFileName);
+      else
+        picture.erase(AFileName);
+      ++reports;
+      if (!c.InDeleteItem) host(reports);
     };
     int offers = 0;
     list.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
-      if (c.InDeleteItem && ++offers == 2) host();
+      ++offers;
+      if (c.InDeleteItem) host(offers);
     };
     std::vector<std::vector<std::string>> removed;
     list.OnDeletionDone = [&](TFileListView* ASender) { removed.push_back(ASender->RemovedFiles); };
     c.Step(list);
-    EXPECT_TRUE(ran) << c.Name;
+    EXPECT_EQ(ran, c.Host.size()) << c.Name;
+    std::set<std::string> shown;
+    for (const QModelIndex& row : list.selectionModel()->selectedRows())
+      if (const int32_t index = list.ItemOfRow(row.row()); index >= 0)
+        shown.insert(list.Items[static_cast<size_t>(index)].FileName);
+    EXPECT_EQ(picture, shown) << c.Name;
     EXPECT_EQ(selected, c.Selected) << c.Name;
     EXPECT_EQ(deselected, c.Deselected) << c.Name;
     EXPECT_EQ(Names(list), c.Left) << c.Name;
