@@ -39,12 +39,20 @@ bool TFileListView::ClearListSelection() {
       files.push_back({row, index, item.ID, item.FileName});
     }
   }
-  // Reported below from the copies, not from the rows Qt names.
+  // Reported below from the copies, not from the rows Qt names; one that a handler has
+  // selected again meanwhile stands selected and is not.
   FQuietSelection = true;
   selection->clearSelection();
   FQuietSelection = false;
-  for (const TRowFile& file : files)
-    if (!ReportSelection(file, false)) return false;
+  TIntArray indices;
+  for (const TRowFile& file : files) indices.push_back(file.Index);
+  // Not const: the view's steps inside the handlers move its indices.
+  TFollowedItems followed(*this, std::move(indices));
+  TSelectionSides sides(*this, followed);
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (sides.Changed() && sides.Selected(followed.Indices[f])) continue;
+    if (!ReportSelection(files[f], false)) return false;
+  }
   return true;
 }
 

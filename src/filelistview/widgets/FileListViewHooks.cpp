@@ -155,32 +155,13 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
   };
   // Each stands on its change's side until a handler changes the selection; from then on
   // it is reported only if it stands on that side still (a hidden file stands deselected).
-  // The side is read from a table of the selected items, built anew once a handler has
-  // changed the selection or moved the items: asking Qt file by file would walk every
-  // range of a scattered selection for each file.
-  const uint32_t changes = FSelectionChanges;
-  std::vector<bool> itemSelected;
-  uint32_t tableChanges = changes, tableMoves = 0, tableFilter = 0;
-  const auto standsSelected = [&](int32_t AIndex) {
-    if (itemSelected.size() != Items.size() || tableChanges != FSelectionChanges ||
-        tableMoves != followed.Moves || tableFilter != FFilterChanges) {
-      itemSelected.assign(Items.size(), false);
-      for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-          if (const int32_t index = ItemOfRow(row); index >= 0)
-            itemSelected[static_cast<size_t>(index)] = true;
-      tableChanges = FSelectionChanges;
-      tableMoves = followed.Moves;
-      tableFilter = FFilterChanges;
-    }
-    return itemSelected[static_cast<size_t>(AIndex)];
-  };
+  TSelectionSides sides(*this, followed);
   for (size_t f = 0; f < changed.size(); ++f) {
     const int32_t index = followed.Indices[f];
     if (index < 0 || static_cast<size_t>(index) >= Items.size()) continue;
     const int32_t row = rowNow(f, index);
     if (row < 0 ? changed[f].Selected
-                : FSelectionChanges != changes && standsSelected(index) != changed[f].Selected)
+                : sides.Changed() && sides.Selected(index) != changed[f].Selected)
       continue;
     const TFileListViewItem& item = Items[static_cast<size_t>(index)];
     const TRowFile file = row >= 0
@@ -188,6 +169,28 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
                               : TRowFile{changed[f].Row, changed[f].Index, item.ID, item.FileName};
     if (!ReportSelection(file, changed[f].Selected)) return;
   }
+}
+
+TFileListView::TSelectionSides::TSelectionSides(const TFileListView& AView,
+                                                const TFollowedItems& AFollowed)
+    : FView(AView), FFollowed(AFollowed), FChanges(AView.FSelectionChanges) {}
+
+bool TFileListView::TSelectionSides::Selected(int32_t AIndex) {
+  if (!FBuilt || FSelected.size() != FView.Items.size() ||
+      FTableChanges != FView.FSelectionChanges || FTableMoves != FFollowed.Moves ||
+      FTableFilter != FView.FFilterChanges) {
+    FSelected.assign(FView.Items.size(), false);
+    for (const QItemSelectionRange& range : FView.selectionModel()->selection())
+      for (int row = range.top(); row <= range.bottom(); ++row)
+        if (const int32_t index = FView.ItemOfRow(row); index >= 0)
+          FSelected[static_cast<size_t>(index)] = true;
+    FBuilt = true;
+    FTableChanges = FView.FSelectionChanges;
+    FTableMoves = FFollowed.Moves;
+    FTableFilter = FView.FFilterChanges;
+  }
+  return AIndex >= 0 && static_cast<size_t>(AIndex) < FSelected.size() &&
+         FSelected[static_cast<size_t>(AIndex)];
 }
 
 bool TFileListView::ReportSelection(const TRowFile& AFile, bool ASelected) {

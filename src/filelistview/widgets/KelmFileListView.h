@@ -283,6 +283,24 @@ class TFileListView : public QTreeView, public TFileListViewState {
     int32_t Row, Index, ID;
     std::string FileName;
   };
+  // Whether files stand selected once a handler has changed Qt's selection (before that,
+  // each stands where the step left it), from a table of the selected items built anew
+  // after each change of the selection, of the items' places (AFollowed's moves) or of the
+  // filter: asking Qt file by file would walk every range of a scattered selection.
+  class TSelectionSides {
+   public:
+    TSelectionSides(const TFileListView& AView, const TFollowedItems& AFollowed);
+    bool Changed() const { return FView.FSelectionChanges != FChanges; }
+    bool Selected(int32_t AIndex);
+
+   private:
+    const TFileListView& FView;
+    const TFollowedItems& FFollowed;
+    const uint32_t FChanges;
+    std::vector<bool> FSelected;
+    bool FBuilt = false;
+    uint32_t FTableChanges = 0, FTableMoves = 0, FTableFilter = 0;
+  };
   // Reports a file's (de)selection; False as RaiseEvent is.
   bool ReportSelection(const TRowFile& AFile, bool ASelected);
   // Reports the files of one change of Qt's selection, the selected ones first, each in

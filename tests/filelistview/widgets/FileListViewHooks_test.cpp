@@ -818,6 +818,17 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
        onOwnRows({3, 4, 6, 7}),
        all,
        {}},
+      // A Shift+Delete: the file selected again inside its deselections stays selected, on
+      // the row it closes up to, and is not reported deselected.
+      {"SelectInADeletesDeselection",
+       {2, 5, 7},
+       [](TTestView& AView) { QTest::keyClick(&AView, Qt::Key_Delete, Qt::ShiftModifier); },
+       {{1, selectFifth}},
+       false,
+       onOwnRows({5}),
+       onOwnRows({2, 7}),
+       {"i2", "i5", "i7"},
+       {{"/f/i0", "/f/i1", "/f/i3", "/f/i4", "/f/i6", "/f/i8", "/f/i9"}}},
       {"RemoveAllInARemoval",
        {2, 5, 7},
        removeSelected,
