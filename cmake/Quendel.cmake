@@ -3,6 +3,21 @@
 # library "<name>_widgets". Sources are found by glob so that adding a unit
 # needs no edit here.
 
+# quendel_glob(<out> <folder> <patterns>...): the files of <folder> (a full path) whose names
+# match the patterns ("*.cpp"), relative to the current source folder. The folder's path is
+# never read as a pattern: each "[", "]", "*" and "?" in it stands alone in brackets (a clone
+# under "Backup [2024]" found nothing), and one pattern goes to each glob, as a list of
+# them could be split inside such brackets.
+function(quendel_glob out folder)
+  string(REGEX REPLACE "([][*?])" "[\\1]" literal "${folder}")
+  set(all)
+  foreach(pattern IN LISTS ARGN)
+    file(GLOB found RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS "${literal}/${pattern}")
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 # quendel_resources(<target> <.qrc files>...): compiles the Qt resources into the target.
 # Not AUTORCC: its build line quotes the path with backslashes only, which breaks in a
 # folder whose name holds a quote or "$"; the rule qt_add_resources writes quotes it.
@@ -20,11 +35,11 @@ function(quendel_library name)
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  file(GLOB resources CONFIGURE_DEPENDS ${dir}/*.qrc)
-  # A folder whose first unit has not been written yet declares no library.
+  quendel_glob(sources "${dir}" *.cpp *.h)
+  quendel_glob(resources "${dir}" *.qrc)
+  # A library that found nothing would vanish, and with it whatever links it.
   if(NOT sources AND NOT resources)
-    return()
+    message(FATAL_ERROR "The library ${name} finds no source (*.cpp, *.h, *.qrc) in ${dir}")
   endif()
   add_library(${name} STATIC ${sources})
   quendel_resources(${name} ${resources})
@@ -76,10 +91,10 @@ function(quendel_tests lib)
   if(ARG_DIR)
     set(dir ${dir}/${ARG_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  file(GLOB resources CONFIGURE_DEPENDS ${dir}/*.qrc)
+  quendel_glob(sources "${dir}" *.cpp *.h)
+  quendel_glob(resources "${dir}" *.qrc)
   if(NOT sources AND NOT resources)
-    return()
+    message(FATAL_ERROR "The tests of ${lib} find no source (*.cpp, *.h, *.qrc) in ${dir}")
   endif()
   add_executable(${program}_tests ${sources})
   quendel_resources(${program}_tests ${resources})
@@ -120,7 +135,7 @@ endfunction()
 # libFuzzer program fuzz_<name>, and a short run of it a CTest test. Seeds
 # may lie in fuzz/<library>/corpus/<name>/.
 function(quendel_fuzz_folder lib)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${lib}/*.cpp)
+  quendel_glob(sources "${CMAKE_CURRENT_SOURCE_DIR}/${lib}" *.cpp)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
@@ -150,7 +165,7 @@ function(quendel_bench_folder lib)
   if(ARG_DIR)
     set(dir ${ARG_DIR})
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  quendel_glob(sources "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" *.cpp)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})

@@ -1,5 +1,6 @@
 # Installs the Debian packages that the build and the tests need, only those missing, and
-# configures a build folder only where needed. Sourced by ./run and ./test.
+# configures a build folder only where needed, in a folder CMake can build in. Sourced by
+# ./run and ./test.
 quendel_packages=(
   cmake ninja-build ccache g++ clang libclang-rt-14-dev lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,6 +19,22 @@ quendel_packages=(
   fonts-crosextra-carlito fonts-crosextra-caladea fonts-cantarell
   shared-mime-info adwaita-icon-theme hicolor-icon-theme libqt6svg6 python3-gi gir1.2-glib-2.0
 )
+
+# Stops the script where CMake cannot build: a "#" in the path makes it refuse the build
+# rules of generated files, a ";" splits the path into a list. Called before anything is
+# installed or built.
+quendel_check_folder() {
+  local folder char
+  folder=$(pwd -P)
+  for char in '#' ';'; do
+    case $folder in
+      *"$char"*)
+        echo "Quendel cannot be built in $folder: a folder's name in this path holds \"$char\", which CMake cannot build under; move the clone to a folder with no \"$char\" in its path." >&2
+        exit 1
+        ;;
+    esac
+  done
+}
 
 quendel_install_missing() {
   # One dpkg-query for all of them: one process a package costs seconds at every start.

@@ -140,7 +140,8 @@ inline std::string ShellQuoted(const std::string& AText) {
   return out + "'";
 }
 
-// Standard output of a shell command; AStatus, when given, receives its exit status.
+// Standard output of a shell command; AStatus, when given, receives its exit status, or
+// for a command that a signal ended 128 + the signal's number, as a shell gives it.
 inline std::string CommandOutput(const std::string& command, int* AStatus = nullptr) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -152,7 +153,7 @@ inline std::string CommandOutput(const std::string& command, int* AStatus = null
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
   const int status = pclose(pipe);
-  if (AStatus) *AStatus = WEXITSTATUS(status);
+  if (AStatus) *AStatus = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/PythonJudge.h"
 #include "common/TempFolder.h"
+#include "fileinfo/MediaJudge.h"
 
 namespace {
 
@@ -461,10 +462,11 @@ TEST(ID3v2Tag, UnsynchronisedCompressedAndEncryptedFrames) {
   }
 }
 
-// mutagen, and exiftool where it is installed, read every such tag as we do.
+// mutagen and exiftool read every such tag as we do.
 TEST(ID3v2Tag, UnsynchronisedAndCompressedFramesAgreeWithMutagenAndExiftool) {
-  if (!RunCommand("/usr/bin/python3 -c 'import mutagen'").ends_with("rc=0"))
-    FAIL() << "python3-mutagen is missing (./test installs it)";
+  const std::string missing = media_judge::MissingTools(
+      "/usr/bin/python3 -c 'import mutagen' && command -v exiftool", "python3-mutagen or exiftool");
+  if (!missing.empty()) FAIL() << missing;
   TTempFolder dir;
   std::string input;
   for (size_t i = 0; i < FlaggedCases().size(); ++i) {
@@ -472,19 +474,18 @@ TEST(ID3v2Tag, UnsynchronisedAndCompressedFramesAgreeWithMutagenAndExiftool) {
     WriteBytes(path, FlaggedCases()[i].tag);
     input += python_judge::ToHex(path) + "\n";
   }
-  // Per file: mutagen's title and artist, then exiftool's (none when it is missing),
-  // each hex text behind an "x" so an empty one shows.
+  // Per file: mutagen's title and artist, then exiftool's, each hex text behind an "x" so
+  // an empty one shows.
   const std::string lines = python_judge::RunPython(R"PY(
-import json, shutil, subprocess, sys
+import json, subprocess, sys
 from mutagen.id3 import ID3
 for line in sys.stdin:
     path = bytes.fromhex(line.strip()).decode()
     tags = ID3(path)
     texts = [str(tags[f]) if f in tags else '' for f in ('TIT2', 'TPE1')]
-    if shutil.which('exiftool'):
-        found = json.loads(subprocess.run(['exiftool', '-j', '-Title', '-Artist', path],
-                                          check=True, capture_output=True).stdout)[0]
-        texts += [str(found.get(f, '')) for f in ('Title', 'Artist')]
+    found = json.loads(subprocess.run(['exiftool', '-j', '-Title', '-Artist', path],
+                                      check=True, capture_output=True).stdout)[0]
+    texts += [str(found.get(f, '')) for f in ('Title', 'Artist')]
     print(' '.join('x' + t.encode().hex() for t in texts))
 )PY",
                                                     input);
@@ -496,13 +497,24 @@ for line in sys.stdin:
     std::istringstream fields(judged[i]);
     std::vector<std::string> texts;
     for (std::string field; fields >> field;) texts.push_back(python_judge::FromHex(field.substr(1)));
-    ASSERT_TRUE(texts.size() == 2 || texts.size() == 4) << judged[i];
+    ASSERT_EQ(texts.size(), 4u) << judged[i];
     for (size_t j = 0; j < (c.exiftoolAgrees ? texts.size() : 2); j += 2) {
       SCOPED_TRACE(j == 0 ? "mutagen" : "exiftool");
       EXPECT_EQ(texts[j], c.title);
       EXPECT_EQ(texts[j + 1], c.artist);
     }
   }
+}
+
+// Without exiftool the judge above fails rather than passing on mutagen's half alone.
+TEST(ID3v2Tag, TheJudgeFailsWithoutExiftool) {
+  const TTempFolder emptyPath;
+  int status = 0;
+  const std::string out = ChildTestOutput(
+      "PATH=" + ShellQuoted(emptyPath.Path()),
+      "ID3v2Tag.UnsynchronisedAndCompressedFramesAgreeWithMutagenAndExiftool", &status);
+  EXPECT_NE(status, 0) << out;
+  EXPECT_NE(out.find("exiftool is missing (./test installs it)"), std::string::npos) << out;
 }
 
 // ---- MPEG frames ----

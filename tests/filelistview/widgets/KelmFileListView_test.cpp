@@ -1725,6 +1725,8 @@ TEST_F(FileListViewWidget, DatesFollowTheViewsLocale) {
 }
 
 // Uniform rows take row 0's height: a line feed there must not make every row two lines.
+// The rows are as high as those of a name made of the text the view shows, one line: a
+// font that has the control pictures may make that line taller than a plain name's.
 TEST_F(FileListViewWidget, ANameWithALineFeedKeepsRowsOneLineHigh) {
   const auto rowHeights = [](const std::string& AFirst) {
     TFileListView view;
@@ -1737,10 +1739,18 @@ TEST_F(FileListViewWidget, ANameWithALineFeedKeepsRowsOneLineHigh) {
     return std::pair{view.visualRect(view.model()->index(0, 0)).height(),
                      view.visualRect(view.model()->index(1, 0)).height()};
   };
-  const auto plain = rowHeights("/f/one.ttf");
-  EXPECT_EQ(rowHeights("/f/a\nb\r\nc.ttf"), plain);
-  EXPECT_EQ(rowHeights("/f/d\nir/x.ttf"), plain);
-  EXPECT_EQ(rowHeights("/f/line\u2028para\u2029.ttf"), plain);
+  const struct {
+    const char* Name;
+    const char* Shown;
+  } cases[] = {
+      {"/f/a\nb\r\nc.ttf", "/f/a\u240Ab\u240D\u240Ac.ttf"},
+      {"/f/d\nir/x.ttf", "/f/d\u240Air/x.ttf"},
+      {"/f/line\u2028para\u2029.ttf", "/f/line\u2424para\u2424.ttf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    EXPECT_EQ(rowHeights(c.Name), rowHeights(c.Shown));
+  }
 
   TFileListView view;
   view.SetVisibleColumns(flvColName, flvColPath);
