@@ -21,19 +21,25 @@ quendel_packages=(
 )
 
 # Stops the script where CMake cannot build: a "#" in the path makes it refuse the build
-# rules of generated files, a ";" splits the path into a list. Called before anything is
+# rules of generated files, a ";" splits the path into a list, and an unpaired "[" or "]"
+# keeps the rest of a list holding the path in one piece. Called before anything is
 # installed or built.
 quendel_check_folder() {
-  local folder char
+  local folder char bad='' depth=0 i
   folder=$(pwd -P)
   for char in '#' ';'; do
-    case $folder in
-      *"$char"*)
-        echo "Quendel cannot be built in $folder: a folder's name in this path holds \"$char\", which CMake cannot build under; move the clone to a folder with no \"$char\" in its path." >&2
-        exit 1
-        ;;
+    case $folder in *"$char"*) bad="\"$char\"" ;; esac
+  done
+  for ((i = 0; i < ${#folder} && depth >= 0; i++)); do
+    case ${folder:i:1} in
+      '[') depth=$((depth + 1)) ;;
+      ']') depth=$((depth - 1)) ;;
     esac
   done
+  [ -z "$bad" ] && [ "$depth" -ne 0 ] && bad='an unpaired "[" or "]"'
+  [ -z "$bad" ] && return 0
+  echo "Quendel cannot be built in $folder: a folder's name in this path holds $bad, which CMake cannot build under; move the clone to a folder without it." >&2
+  exit 1
 }
 
 quendel_install_missing() {
