@@ -98,7 +98,8 @@ p = d.core_properties
 p.title, p.author, p.subject, p.keywords, p.comments = 'Bench', 'Ann', 'Speed', 'a, b', 'Note'
 d.save('src.docx')
 EOF
-for f in odt epub rtf; do soffice -env:UserInstallation=file://$PWD/profile --headless --norestore --convert-to $f src.docx >/dev/null 2>&1; done
+profile=$(/usr/bin/python3 -c 'import pathlib; print(pathlib.Path("profile").absolute().as_uri())')
+for f in odt epub rtf; do soffice "-env:UserInstallation=$profile" --headless --norestore --convert-to $f src.docx >/dev/null 2>&1; done
 test -s src.odt && test -s src.epub && test -s src.rtf)SH";
   if (std::system(make.c_str()) != 0) {
     std::printf("python3-docx or LibreOffice failed\n");

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/TempFolder.h"
+#include "foundation/DesktopOpen.h"
 
 namespace office_judge {
 
@@ -28,8 +29,12 @@ inline std::string Convert(const std::string& AInput, const std::string& AFilter
                            const std::string& AExt, const std::string& AWorkFolder) {
   const std::string out = AWorkFolder + "/converted";
   std::filesystem::create_directories(out);
-  const std::string command = "soffice -env:UserInstallation=file://" + AWorkFolder +
-                              "/profile --headless --norestore --convert-to " +
+  // The profile as the percent-encoded address LibreOffice takes: a raw path holding a
+  // blank or a bracket makes it abort, and hang.
+  const std::string command = "soffice " +
+                              ShellQuoted("-env:UserInstallation=" +
+                                          FileURLOfPath(AWorkFolder + "/profile")) +
+                              " --headless --norestore --convert-to " +
                               ShellQuoted(AFilter) + " --outdir " + ShellQuoted(out) + " " +
                               ShellQuoted(AInput);
   const std::string log = RunCommand(command);

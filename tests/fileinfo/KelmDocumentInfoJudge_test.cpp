@@ -39,8 +39,15 @@ d.save('src.docx')
 EOF
 test -s src.docx)SH";
 
+// LibreOffice's profile in the folder, as the percent-encoded address it takes: a raw path
+// holding a blank or a bracket (a build folder under "Backup [2024] (copy)") makes it abort,
+// and hang.
+constexpr const char* kOfficeProfile =
+    R"SH("-env:UserInstallation=$(/usr/bin/python3 -c 'import pathlib; print(pathlib.Path("profile").absolute().as_uri())')")SH";
+
 std::string Convert(const std::string& AFormat, const std::string& AStem = "src") {
-  return "soffice -env:UserInstallation=file://$PWD/profile --headless --norestore "
+  return "soffice " + std::string(kOfficeProfile) +
+         " --headless --norestore "
          "--convert-to " +
          AFormat + " --outdir lo " + AStem + ".docx >/dev/null 2>&1 && test -s lo/" + AStem + "." +
          AFormat;
