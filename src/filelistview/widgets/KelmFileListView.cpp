@@ -448,17 +448,17 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
   Repaint();
   if (currentTo >= 0) {
     // Not scrolled to, as a current row that stays on its file is not. A single-selection
-    // view selects it, reported as a user's click would be.
-    const std::weak_ptr<const bool> life = LifeToken();
+    // view then selects it, reported as a user's click would be (the current row first).
+    const QModelIndex to = FModel->index(newRow(currentTo), currentColumn);
     const bool scroll = hasAutoScroll();
     setAutoScroll(false);
-    selection->setCurrentIndex(FModel->index(newRow(currentTo), currentColumn),
-                               MultiSelect() ? QItemSelectionModel::NoUpdate
-                                             : QItemSelectionModel::ClearAndSelect |
-                                                   QItemSelectionModel::Rows);
-    if (life.expired()) return false;
+    selection->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
     setAutoScroll(scroll);
-    if (ViewEnded(life)) return false;
+    if (!MultiSelect()) {
+      const std::weak_ptr<const bool> life = LifeToken();
+      selection->select(to, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      if (ViewEnded(life)) return false;
+    }
   }
   for (const TRowFile& file : hidden)
     if (!ReportSelection(file, false)) return false;
