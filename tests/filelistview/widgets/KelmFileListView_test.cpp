@@ -1203,21 +1203,9 @@ struct TRowsRoute {
   int Current = 0;  // the file of the current row; 0: the one it was on
   bool MultiSelect = true;
   std::optional<std::vector<int>> SelectedAfter = {};
-  std::optional<std::vector<std::string>> Reports = {};  // "+f010" selected, "-f009" deselected
+  // The reports, "+f010.txt" for a file selected and "-f009.txt" for one deselected.
+  std::optional<std::vector<std::string>> Reports = {};
 };
-
-// Of 37 files, the host's filter hides f003 (and f008).
-TRowsRoute::TStep HideF003() {
-  return ShowOnly("f0(0[124-9]|[1-3][0-9])\\.txt");
-}
-
-TRowsRoute::TStep HideF003AndF008() {
-  return ShowOnly("f0(0[124-79]|[1-3][0-9])\\.txt");
-}
-
-// The user's clicks on f002, Shift on f006 and Ctrl on f009: f009 is current and the anchor.
-const std::vector<TUserAction> kPickingClicks = {
-    {2, Qt::NoModifier}, {6, Qt::ShiftModifier}, {9, Qt::ControlModifier}};
 
 // Shows every one of the 37 files but AFiles.
 TRowsRoute::TStep HideFiles(const std::vector<int>& AFiles) {
@@ -1227,6 +1215,10 @@ TRowsRoute::TStep HideFiles(const std::vector<int>& AFiles) {
       shown += (shown.empty() ? "(" : "|") + FileNamed(file).substr(0, 4);
   return ShowOnly(shown + ")\\.txt");
 }
+
+// The user's clicks on f002, Shift on f006 and Ctrl on f009: f009 is current and the anchor.
+const std::vector<TUserAction> kPickingClicks = {
+    {2, Qt::NoModifier}, {6, Qt::ShiftModifier}, {9, Qt::ControlModifier}};
 
 // Over 37 files the user clicks f002, Shift+clicks f006 and Ctrl+clicks f009 (the Shift
 // anchor), under the host's filter ABefore if there is one (it hides f003); then come the
@@ -1303,7 +1295,9 @@ const TRowsRoute kRowsRoutes[] = {
      .Files = 10,
      .Picked = {1, 2, 3, 5, 9},
      .Steps = {ShowOnly("f00.\\.txt"), ShowOnly("f0(0[124-8]|10)\\.txt"),
-               [](TFileListView& AView, const TTempFolder&) { AView.SortDescending(flvColName, 0); },
+               [](TFileListView& AView, const TTempFolder&) {
+                 AView.SortDescending(flvColName, 0);
+               },
                FilterOff},
      .Current = 8},
     // Qt keeps a select-all of more than 1,000 cells as one range.
@@ -1314,17 +1308,17 @@ const TRowsRoute kRowsRoutes[] = {
      {},
      {ShowOnly(".*[0-6]\\.txt"), FilterOff}},
     {"FilterOnSelectAllThenOff", 300, nullptr, ShowOnly(".*[0-6]\\.txt"), {}, {FilterOff}},
-    PickedByClicks("ClicksFilterOnThenShiftClick", nullptr, {HideF003AndF008()},
+    PickedByClicks("ClicksFilterOnThenShiftClick", nullptr, {HideFiles({3, 8})},
                    {14, Qt::ShiftModifier}),
-    PickedByClicks("ClicksFilterOnThenShiftDown", nullptr, {HideF003AndF008()},
+    PickedByClicks("ClicksFilterOnThenShiftDown", nullptr, {HideFiles({3, 8})},
                    {0, Qt::ShiftModifier}),
-    PickedByClicks("FilterOnClicksAppliedAgainThenShiftClick", HideF003(), {HideF003AndF008()},
+    PickedByClicks("FilterOnClicksAppliedAgainThenShiftClick", HideFiles({3}), {HideFiles({3, 8})},
                    {14, Qt::ShiftModifier}),
-    PickedByClicks("FilterOnClicksAppliedAgainThenShiftDown", HideF003(), {HideF003AndF008()},
+    PickedByClicks("FilterOnClicksAppliedAgainThenShiftDown", HideFiles({3}), {HideFiles({3, 8})},
                    {0, Qt::ShiftModifier}),
-    PickedByClicks("FilterOnClicksThenOffThenShiftClick", HideF003AndF008(), {FilterOff},
+    PickedByClicks("FilterOnClicksThenOffThenShiftClick", HideFiles({3, 8}), {FilterOff},
                    {14, Qt::ShiftModifier}),
-    PickedByClicks("FilterOnClicksThenOffThenShiftDown", HideF003AndF008(), {FilterOff},
+    PickedByClicks("FilterOnClicksThenOffThenShiftDown", HideFiles({3, 8}), {FilterOff},
                    {0, Qt::ShiftModifier}),
     // Where the current row's file goes, the current row goes where a plain QTreeView over a
     // QSortFilterProxyModel puts it, the nearest row above that stays; where the anchor's
@@ -1367,8 +1361,9 @@ const TRowsRoute kRowsRoutes[] = {
     {.Name = "DeleteThenShiftClick",
      .Files = 37,
      .Picked = {2, 3, 4, 5, 6, 9},
-     .Steps = {[](TFileListView& AView,
-                  const TTempFolder&) { QTest::keyClick(&AView, Qt::Key_Delete); }},
+     .Steps = {[](TFileListView& AView, const TTempFolder&) {
+       QTest::keyClick(&AView, Qt::Key_Delete);
+     }},
      .Clicks = kPickingClicks,
      .Then = {{14, Qt::ShiftModifier}},
      .Extended = {8, 10, 11, 12, 13, 14},
