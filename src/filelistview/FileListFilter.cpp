@@ -101,8 +101,19 @@ void TFileListViewState::FilterItems() {
   ++FFilterChanges;
 }
 
+void TFileListViewState::HoldFilterChange(bool AFilterOn) {
+  FFilterHeld = true;
+  FFilterOnHeld = AFilterOn;
+  ++FFilterChanges;
+}
+
 bool TFileListViewState::SetFilterOn(bool AValue) {
-  if (AValue == FFilterOn) return true;
+  if (AValue == FilterOn()) return true;
+  // The removal's loop goes on over the rows it began with; its end filters anew.
+  if (RemovingItems) {
+    HoldFilterChange(AValue);
+    return true;
+  }
   const TIntArray shown = ShownItems();
   FFilterOn = AValue;
   if (AValue)
@@ -113,6 +124,10 @@ bool TFileListViewState::SetFilterOn(bool AValue) {
 }
 
 bool TFileListViewState::ApplyFilter() {
+  if (RemovingItems) {
+    HoldFilterChange(FilterOn());
+    return true;
+  }
   const TIntArray shown = FFilterOn ? ShownItems() : TIntArray();
   FilterItems();
   return !FFilterOn || RowsChanged(shown, {});

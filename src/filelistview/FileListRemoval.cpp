@@ -38,7 +38,8 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   // While filtered, the row of each shown item (for the event). The new place of
   // each kept item, for the rows, the items added but not yet reported and the followed
   // ones; hidden items are kept unless a test removes them. A handler may switch or apply
-  // the filter: the loop goes on with the rows it began with, which are filtered anew below.
+  // the filter: that waits (FFilterHeld), the loop going on with the rows it began with,
+  // which are filtered anew below.
   const bool filtered = FFilterOn;
   const uint32_t filterChanges = FFilterChanges;
   std::vector<int32_t> rowOf, newIndex(n, -1);
@@ -56,7 +57,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   // current row and anchor.
   TIntArray shown = ShownItems();
   uint32_t rowsTold = FRowsTold;
-  // A handler's step told the control its rows anew (a filter switched on): they are taken
+  // A handler's step told the control its rows anew (an add's FinishAdding): they are taken
   // as they stand, the kept items at [0, kept), the moved-from ones at [kept, i) and the
   // rest where they began.
   const auto retakeShown = [&] {
@@ -161,17 +162,28 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       ++kept;
     }
   }
-  // Nothing went, so nothing moved: the rows still show the files selected.
-  if (ASelectionBased && !deselected) {
-    if (!ClearListSelection()) return;
-    if (rowsTold != FRowsTold) shown = ShownItems();
+  // The filter a handler switched or applied in the loop, rebuilt now that the items have
+  // closed up. A removal asked in a deselection report leaves it to the one it ran in.
+  if (FFilterHeld && !RemovingItems) {
+    FFilterHeld = false;
+    FFilterOn = FFilterOnHeld;
   }
   const bool filterChanged = FFilterChanges != filterChanges;
   if ((listChanged || filterChanged) && FFilterOn) FilterItems();
+  if (ASelectionBased && !deselected) {
+    // Nothing went, so nothing moved: the files selected are reported deselected on the
+    // rows that show them, once the rows show the filter.
+    if ((listChanged || filterChanged) && !RowsChanged(shown, {})) return;
+    if (!ClearListSelection()) return;
+    if (rowsTold != FRowsTold) shown = ShownItems();
+  }
   if (!ASelectionBased && !listChanged) endBracket();
-  if (!UpdateItemCount(shown)) return;
+  std::function<bool()> selectLater;
+  if (!UpdateItemCount(shown, &selectLater)) return;
   endBracket();
-  DeletionDone();
+  if (!DeletionDone()) return;
+  // After the removal, as a click on that row would be.
+  if (selectLater) selectLater();
 }
 
 bool TFileListViewState::DeletionDone() {

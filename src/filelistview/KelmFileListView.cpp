@@ -524,9 +524,10 @@ void TFileListViewState::UpdateItemCount() {
   Repaint();
 }
 
-bool TFileListViewState::UpdateItemCount(const TIntArray& AShownBefore) {
+bool TFileListViewState::UpdateItemCount(const TIntArray& AShownBefore,
+                                         std::function<bool()>* ASelectLater) {
   ForgetEmptiedList();
-  return RowsChanged(AShownBefore, {});
+  return RowsChanged(AShownBefore, {}, ASelectLater);
 }
 
 TIntArray TFileListViewState::ShownItems() const {
@@ -535,10 +536,12 @@ TIntArray TFileListViewState::ShownItems() const {
   return items;
 }
 
-bool TFileListViewState::RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf) {
+bool TFileListViewState::RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf,
+                                     std::function<bool()>* ASelectLater) {
   ++FRowsTold;
   TFileListRowChange change;
   change.RowCount = RowCount();
+  change.SelectLater = ASelectLater;
   TIntArray rowOfItem;
   if (FFilterOn) {
     rowOfItem.assign(Items.size(), -1);

@@ -75,6 +75,10 @@ struct TFileListRowChange {
     int32_t Row, OldIndex, Index;
   };
   std::vector<THidden> Hidden;
+  // A removal's change: a step that selects a row as a click on it would (the row a
+  // single-selection view's current row moved to) is left here, to run once the removal's
+  // OnDeletionDone has run. False from it when a report ended the view.
+  std::function<bool()>* SelectLater = nullptr;
 };
 
 // ---- Events; Sender is the view (nullptr for a bare state). Rows are list rows.
@@ -242,9 +246,11 @@ class TFileListViewState {
   // A positive limit below the item count cuts the list to that many items (a removal,
   // with its events).
   virtual void SetFileLimit(int32_t AValue);
-  bool FilterOn() const { return FFilterOn; }
+  bool FilterOn() const { return FFilterHeld ? FFilterOnHeld : FFilterOn; }
   // Switching on applies the filter; switching off shows every item again. The selection
   // follows its files (see SortByColumn); False when a report's handler ended the view.
+  // Inside a removal's loop only the switch changes: the rows stay those the loop began
+  // with until its end, which filters anew.
   bool SetFilterOn(bool AValue);
 
   // ---- Display switches
@@ -392,10 +398,11 @@ class TFileListViewState {
   // The list's row count from the items (or FilteredIndices while FilterOn),
   // then a repaint. An empty list also empties the information arrays.
   void UpdateItemCount();
-  // The same once items have gone or moved: each row of AShownBefore (the item each row
+  // The same once a removal's items have gone: each row of AShownBefore (the item each row
   // showed, as its index now, -1 for one gone) follows its file (RowsChanged), so that
-  // the control's current row and anchor stay on their files. False as RowsChanged is.
-  bool UpdateItemCount(const TIntArray& AShownBefore);
+  // the control's current row and anchor stay on their files; ASelectLater receives what
+  // selects a moved current row (TFileListRowChange). False as RowsChanged is.
+  bool UpdateItemCount(const TIntArray& AShownBefore, std::function<bool()>* ASelectLater);
   // The rows the list shows.
   int32_t RowCount() const;
   // The item a row shows (through FilteredIndices while FilterOn); -1 for none.
@@ -458,7 +465,9 @@ class TFileListViewState {
   // and the current row follow their files: a selected file still shown stays selected on
   // its new row, unreported; one the filter hides is reported deselected once, with the
   // row, index, ID and path it had while shown, before OnSortingDone (a handler that ends
-  // the view stops the step); a hidden current file leaves no current row. Rows and
+  // the view stops the step). A current row whose file is hidden goes to the nearest row
+  // still shown: below it in a single-selection view, which selects it as a click would,
+  // above it in every other selection mode (the other way where there is none). Rows and
   // indices a host was told before a sort or a filter no longer name those files: a host
   // keeps its files by ID or path.
   void SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ADescending);
@@ -503,7 +512,8 @@ class TFileListViewState {
   TFileListViewFilterArray Filters;
   // Rebuilds FilteredIndices from Filters; while FilterOn the rows follow, and the
   // selection follows its files (see SortByColumn). False when a report's handler ended
-  // the view (it went, or is going).
+  // the view (it went, or is going). Inside a removal's loop the filter is rebuilt and
+  // shown at the loop's end.
   bool ApplyFilter();
 
   // ---- Removing items and item actions (FileListRemoval.cpp)
@@ -514,6 +524,10 @@ class TFileListViewState {
   // any item goes or moves, the selection is cleared and each selected file is reported
   // deselected (OnSelectFileListItem) with its row, index, ID and path. A removal asked
   // while a removal's loop offers an item to OnDeleteItem does nothing, as a sort there.
+  // A filter switched or applied inside the loop shows at its end, the rows following
+  // their files from the rows the loop began with. Where the current file went, a
+  // single-selection view selects the row its current row moved to once OnDeletionDone has
+  // run, reported as a click there would be, unless a handler has moved the current row.
   void RemoveSelected();
   void RemoveNotSelected();
   // Of the shown items, the selected ones (AInverted False) or the others; clears the
@@ -793,11 +807,15 @@ class TFileListViewState {
   // The items have moved to APlaceOf (where each went; empty: none moved) and the rows
   // show what RowCount and ItemOfRow say now: each row of AShownBefore (ShownItems before
   // the change) follows its item to the row that shows it now, through ListRowsChanged.
-  bool RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf);
+  bool RowsChanged(const TIntArray& AShownBefore, const TIntArray& APlaceOf,
+                   std::function<bool()>* ASelectLater = nullptr);
   // The item of every row (ItemOfRow), to be taken before the rows change.
   TIntArray ShownItems() const;
   // FilteredIndices from Filters, the rows left as they are.
   void FilterItems();
+  // A filter switched (AFilterOn) or applied inside a removal's loop: FilterOn says it,
+  // the rows wait for the loop's end (FFilterHeld).
+  void HoldFilterChange(bool AFilterOn);
   // The items' places hold still: a folder search adds, a removal's loop or a drop moves
   // them (a handler raised there must not sort or drop).
   bool ItemsHeldInPlace() const { return SearchingFolder || RemovingItems || FDropping; }
@@ -845,7 +863,11 @@ class TFileListViewState {
   TFileListView* FSender = nullptr;
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
   bool FUpdating = false;
-  bool FFilterOn = false;
+  bool FFilterOn = false;  // the rows go through FilteredIndices
+  // A filter switched or applied inside a removal's loop (RemovingItems) waits for the
+  // loop's end, FFilterOnHeld being the switch: the rows it began with stay until then.
+  bool FFilterHeld = false;
+  bool FFilterOnHeld = false;
   bool FDropping = false;  // a drop moves the selected items (ItemsHeldInPlace)
   // A removal's loop offers an item to OnDeleteItem: another removal there would take
   // items the loop still counts on (RemovalsHeld).

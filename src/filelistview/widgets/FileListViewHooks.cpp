@@ -139,7 +139,7 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
   TIntArray rowOfItem;  // under a filter, built when a file left the row it had
   uint32_t rowsMoves = 0, rowsFilter = 0;
   const auto rowNow = [&](size_t AFile, int32_t AIndex) {
-    if (!FilterOn()) return AIndex;
+    if (!FFilterOn) return AIndex;
     if (ItemOfRow(changed[AFile].Row) == AIndex) return changed[AFile].Row;
     if (rowOfItem.size() != Items.size() || rowsMoves != followed.Moves ||
         rowsFilter != FFilterChanges) {

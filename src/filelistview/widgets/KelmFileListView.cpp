@@ -387,8 +387,9 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
     return true;
   }
   // A current row whose file goes moves where Qt's views put it when its row is removed:
-  // to the nearest row that stays, above it in a multi-selection view (below when none is),
-  // below it in a single-selection one (above when none is). The old row, found now.
+  // to the nearest row that stays, below it in a single-selection view (above when none is),
+  // above it in every other selection mode (below when none is). The old row, found now.
+  const bool single = selectionMode() == QAbstractItemView::SingleSelection;
   const QModelIndex current = selection->currentIndex();
   const int32_t currentColumn = current.column();
   int32_t currentTo = -1;
@@ -398,7 +399,7 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
         if (newRow(row) >= 0) return row;
       return -1;
     };
-    const int32_t first = MultiSelect() ? -1 : 1;
+    const int32_t first = single ? 1 : -1;
     currentTo = nearest(first);
     if (currentTo < 0) currentTo = nearest(-first);
   }
@@ -448,13 +449,23 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
   Repaint();
   if (currentTo >= 0) {
     // Not scrolled to, as a current row that stays on its file is not. A single-selection
-    // view then selects it, reported as a user's click would be (the current row first).
+    // view then selects it, reported as a user's click would be (the current row first);
+    // after a removal, once its OnDeletionDone has run, if the row is current still.
     const QModelIndex to = FModel->index(newRow(currentTo), currentColumn);
     const bool scroll = hasAutoScroll();
     setAutoScroll(false);
     selection->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
     setAutoScroll(scroll);
-    if (!MultiSelect()) {
+    if (single && AChange.SelectLater) {
+      *AChange.SelectLater = [this, life = LifeToken(), current = QPersistentModelIndex(to)] {
+        // Not where the view is going, nor where a handler has moved the current row.
+        if (!ViewEnded(life) && selectionMode() == QAbstractItemView::SingleSelection &&
+            current.isValid() && current == selectionModel()->currentIndex())
+          selectionModel()->select(current,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return !ViewEnded(life);
+      };
+    } else if (single) {
       const std::weak_ptr<const bool> life = LifeToken();
       selection->select(to, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       if (ViewEnded(life)) return false;

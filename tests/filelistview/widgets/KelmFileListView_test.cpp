@@ -1201,7 +1201,7 @@ struct TRowsRoute {
   // A removal or a drop empties the selection first, reporting every picked file deselected.
   bool Empties = false;
   int Current = 0;  // the file of the current row; 0: the one it was on
-  bool MultiSelect = true;
+  QAbstractItemView::SelectionMode Mode = QAbstractItemView::ExtendedSelection;
   std::optional<std::vector<int>> SelectedAfter = {};
   // The reports, "+f010.txt" for a file selected and "-f009.txt" for one deselected.
   std::optional<std::vector<std::string>> Reports = {};
@@ -1398,9 +1398,34 @@ const TRowsRoute kRowsRoutes[] = {
      .Then = {{0, Qt::NoModifier}},
      .Extended = {11},
      .Current = 10,
-     .MultiSelect = false,
+     .Mode = QAbstractItemView::SingleSelection,
      .SelectedAfter = std::vector<int>{10},
      .Reports = std::vector<std::string>{"+f010.txt", "-f009.txt"}},
+    // Every other mode keeps the picks that stay, the current row going to the row above.
+    {.Name = "MultiSelectionFilterHidesTheCurrentFile",
+     .Files = 37,
+     .Picked = {2, 6, 9},
+     .Steps = {HideFiles({9})},
+     .Clicks = {{2, Qt::NoModifier}, {6, Qt::NoModifier}, {9, Qt::NoModifier}},
+     .Current = 8,
+     .Mode = QAbstractItemView::MultiSelection},
+    {.Name = "MultiSelectionDelete",
+     .Files = 37,
+     .Picked = {2, 6, 9},
+     .Steps = {[](TFileListView& AView, const TTempFolder&) {
+       QTest::keyClick(&AView, Qt::Key_Delete);
+     }},
+     .Clicks = {{2, Qt::NoModifier}, {6, Qt::NoModifier}, {9, Qt::NoModifier}},
+     .Empties = true,
+     .Current = 8,
+     .Mode = QAbstractItemView::MultiSelection},
+    {.Name = "ContiguousSelectionFilterHidesTheCurrentFile",
+     .Files = 37,
+     .Picked = {2, 3, 4, 5, 6},
+     .Steps = {HideFiles({6})},
+     .Clicks = {{2, Qt::NoModifier}, {6, Qt::ShiftModifier}},
+     .Current = 5,
+     .Mode = QAbstractItemView::ContiguousSelection},
 };
 
 class FileListViewRowsChange : public ::testing::TestWithParam<TRowsRoute> {
@@ -1419,7 +1444,7 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
   TFileListView view;
   QAbstractItemModelTester tester(view.model(),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
-  view.SetMultiSelect(route.MultiSelect);
+  view.setSelectionMode(route.Mode);
   if (route.BeforeAdding) route.BeforeAdding(view);
   for (int file = 1; file <= route.Files; ++file) {
     WriteBytes(dir / FileNamed(file), "text");
@@ -1508,6 +1533,131 @@ INSTANTIATE_TEST_SUITE_P(Routes, FileListViewRowsChange, ::testing::ValuesIn(kRo
                          [](const ::testing::TestParamInfo<TRowsRoute>& AInfo) {
                            return std::string(AInfo.param.Name);
                          });
+
+// The ways a removal is asked for: of the selected files, or of the files deleted from the
+// disk (the tests select and delete the same files).
+const struct TRemoval {
+  const char* Name;
+  void (*Remove)(TFileListView& AView, const TTempFolder& ADir);
+} kRemovals[] = {
+    {"DeleteKey",
+     [](TFileListView& AView, const TTempFolder&) { QTest::keyClick(&AView, Qt::Key_Delete); }},
+    {"MenuItemRemoveSelected",
+     [](TFileListView& AView, const TTempFolder&) {
+       QAction action;
+       AView.SetMenuItemRemoveSelected(&action);
+       action.trigger();
+     }},
+    {"RemoveNonexistentFiles",
+     [](TFileListView& AView, const TTempFolder&) { AView.RemoveNonexistentFiles(); }},
+};
+
+// A single-selection view selects the row its current row moved to once the removal's
+// OnDeletionDone has run: a host that removes the file reported selected there runs a
+// removal of its own, and each removal lists exactly the files it took.
+TEST_F(FileListViewWidget, EachRemovalListsTheFilesItTookInASingleSelectionView) {
+  for (const TRemoval& removal : kRemovals) {
+    TTempFolder dir;
+    TFileListView view;
+    view.CollectFilesRemoved = true;
+    for (int file = 1; file <= 12; ++file) {
+      WriteBytes(dir / FileNamed(file), "text");
+      view.AddFile(dir / FileNamed(file), false);
+    }
+    view.FinishAdding();
+    view.resize(600, 500);
+    view.show();
+    Act(view, {9, Qt::NoModifier});
+    std::filesystem::remove(dir / FileNamed(9));
+    std::vector<std::vector<std::string>> removed;
+    std::vector<std::string> reports;
+    view.OnDeletionDone = [&](TFileListView* ASender) {
+      std::vector<std::string> files;
+      for (const std::string& path : ASender->RemovedFiles)
+        files.push_back(path.substr(path.rfind('/') + 1));
+      removed.push_back(files);
+    };
+    view.OnSelectFileListItem = [&](TFileListView* ASender, int32_t, bool ASelected, int32_t,
+                                    int32_t, const std::string& AFileName) {
+      reports.push_back((ASelected ? "+" : "-") + AFileName.substr(AFileName.rfind('/') + 1));
+      if (reports.back() == "+f010.txt" &&
+          std::count(reports.begin(), reports.end(), "+f010.txt") == 1)
+        ASender->RemoveSelected();
+    };
+    removal.Remove(view, dir);
+    EXPECT_EQ(removed, (std::vector<std::vector<std::string>>{{"f009.txt"}, {"f010.txt"}}))
+        << removal.Name;
+    EXPECT_EQ(reports,
+              (std::vector<std::string>{"-f009.txt", "+f010.txt", "-f010.txt", "+f011.txt"}))
+        << removal.Name;
+    EXPECT_EQ(SelectedFiles(view), std::set<std::string>{"f011.txt"}) << removal.Name;
+    const QModelIndex current = view.selectionModel()->currentIndex();
+    EXPECT_EQ(current.isValid() ? ShownFiles(view)[static_cast<size_t>(current.row())] : "",
+              "f011.txt")
+        << removal.Name;
+  }
+}
+
+// A handler that switches or applies the filter at a removal's second offer, once a file
+// has gone, changes the rows at the removal's end, in one step from the rows the loop began
+// with: the current row and a host's persistent indexes stay on their files, and an index
+// on a file the filter hides goes.
+TEST_F(FileListViewWidget, AFilterChangedInsideARemovalShowsAtItsEnd) {
+  const struct {
+    const char* Name;
+    TRowsRoute::TStep Before, AtTheSecondOffer;
+    bool Hides8;  // the filter at the end hides f008
+  } filters[] = {
+      {"SwitchedOn", nullptr, HideFiles({8}), true},
+      {"AppliedAnew", HideFiles({17}), HideFiles({8}), true},
+      {"SwitchedOff", HideFiles({8}), FilterOff, false},
+  };
+  for (const auto& f : filters) {
+    for (const TRemoval& removal : kRemovals) {
+      const std::string name = std::string(f.Name) + "/" + removal.Name;
+      TTempFolder dir;
+      TFileListView view;
+      QAbstractItemModelTester tester(view.model(),
+                                      QAbstractItemModelTester::FailureReportingMode::Fatal);
+      view.SetMultiSelect(true);
+      for (int file = 1; file <= 20; ++file) {
+        WriteBytes(dir / FileNamed(file), "text");
+        view.AddFile(dir / FileNamed(file), false);
+      }
+      view.FinishAdding();
+      if (f.Before) f.Before(view, dir);
+      view.resize(600, 500);
+      view.show();
+      // f002, f005, f009, f011 and f014 go, the current row on f003.
+      const std::vector<int> going = {2, 5, 9, 11, 14};
+      for (const int file : going) {
+        SelectRow(view, RowOfFile(view, FileNamed(file)));
+        std::filesystem::remove(dir / FileNamed(file));
+      }
+      view.selectionModel()->setCurrentIndex(view.model()->index(RowOfFile(view, "f003.txt"), 0),
+                                             QItemSelectionModel::NoUpdate);
+      std::map<std::string, QPersistentModelIndex> host;
+      for (const std::string& file : ShownFiles(view))
+        host[file] = QPersistentModelIndex(view.model()->index(RowOfFile(view, file), 1));
+      int offers = 0;
+      view.OnDeleteItem = [&](TFileListView* ASender, int32_t, int32_t, int32_t, bool&) {
+        if (++offers == 2) f.AtTheSecondOffer(*ASender, dir);
+      };
+      removal.Remove(view, dir);
+      ASSERT_EQ(view.model()->rowCount(), view.RowCount()) << name;
+      const std::vector<std::string> shown = ShownFiles(view);
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), "f008.txt"), f.Hides8 ? 0 : 1) << name;
+      const QModelIndex current = view.selectionModel()->currentIndex();
+      EXPECT_EQ(current.isValid() ? shown[static_cast<size_t>(current.row())] : "", "f003.txt")
+          << name;
+      for (const auto& [file, index] : host) {
+        const bool stays = std::find(shown.begin(), shown.end(), file) != shown.end();
+        EXPECT_EQ(index.isValid(), stays) << name << ": " << file;
+        if (index.isValid()) EXPECT_EQ(shown[static_cast<size_t>(index.row())], file) << name;
+      }
+    }
+  }
+}
 
 TEST_F(FileListViewWidget, StartsWithTheFourDefaultColumns) {
   TFileListView view;
