@@ -703,9 +703,17 @@ class TFileListViewState {
   // event of the view is being raised to the host or Qt delivers an event to the view or
   // its viewport. Once the outermost of them has returned, the view goes when control is
   // back in an event loop below the level where its deletion came due (or at an explicit
-  // send of deferred deletions), at the latest when the application quits: never earlier
-  // than Qt's deleteLater would delete it; a further deleteLater meanwhile (from a timer,
-  // or queued from another thread) is dropped, as Qt drops one. From the handler's return on (the
+  // send of every object's deferred deletions, sendPostedEvents(nullptr,
+  // QEvent::DeferredDelete), where Qt would carry out one posted there; a send to the view
+  // alone does not), at the latest when the application quits: never earlier than Qt's
+  // deleteLater would delete it. The deletion held is posted to an object of the view's own:
+  // a host that withdraws the view's with removePostedEvents(view, QEvent::DeferredDelete)
+  // still has the view deleted, where a plain widget would stand. A host that removes every
+  // object's deferred deletions (removePostedEvents(nullptr, QEvent::DeferredDelete)) leaves
+  // the view standing, raising nothing, until its next deleteLater or the application's
+  // quit. A further deleteLater meanwhile (from a timer, or queued from another thread) asks
+  // again for the held deletion: Qt drops that while the held one is still posted, and posts
+  // it anew once a host has removed it. From the handler's return on (the
   // view asks Qt for a deletion posted to it after each event) the view raises no further event,
   // and its steps stop as a cancelled one does, leaving the view whole. A host must not delete the
   // view at once there, nor the window the view stands in while its box is open (neither

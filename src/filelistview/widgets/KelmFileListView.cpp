@@ -177,10 +177,13 @@ bool TFileListView::event(QEvent* AEvent) {
   if (AEvent->type() != QEvent::DeferredDelete)
     return Delivering([this, AEvent] { return QTreeView::event(AEvent); });
   // A further ask while the held deletion is posted (a host's timer, or a call queued from
-  // another thread, inside the host's loop) is dropped, as Qt drops a second deferred
-  // deletion: posted at that loop's level, it would delete the view there, while the
-  // posted one deletes it where the first ask would have.
-  if (FHeldDeletionPosted) return true;
+  // another thread, inside the host's loop) asks again for the held one: Qt drops that while
+  // the held one is still posted, which deletes the view where the first ask would have, and
+  // posts it anew once a host has removed it (removePostedEvents), as a plain view's would be.
+  if (FHeldDeletionPosted) {
+    FHeldDeletionPosted->deleteLater();
+    return true;
+  }
   // A host's box inside a delivery or an event runs a loop that would delete the view
   // under it, and Qt's delivery and the view's step go on using the view when the box
   // has closed.

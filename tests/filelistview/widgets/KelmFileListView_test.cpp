@@ -906,41 +906,44 @@ TEST_F(FileListViewWidget, ADeletionHeldInAHostsBoxIsCarriedOutAtQuit) {
   delete standing.data();
 }
 
+// Steps on a view of five files whose handler calls deleteLater, and the files they leave.
+struct THandlerAskingToGo {
+  const char* Name;
+  std::function<void(TFileListView& AView)> Step;  // whose handler calls deleteLater
+  std::vector<std::string> Left;                   // the files the view keeps
+};
+const THandlerAskingToGo kHandlersAskingToGo[] = {
+    {"DeleteItemOfRemoveSelected",
+     [](TFileListView& AView) {
+       AView.selectAll();
+       AView.OnDeleteItem = [](TFileListView* ASender, int32_t, int32_t, int32_t, bool&) {
+         ASender->deleteLater();
+       };
+       AView.RemoveSelected();
+     },
+     {"/f/0.txt", "/f/1.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
+    {"SelectFileListItemOfSelectAll",
+     [](TFileListView& AView) {
+       AView.OnSelectFileListItem = [](TFileListView* ASender, int32_t, bool, int32_t, int32_t,
+                                       const std::string&) { ASender->deleteLater(); };
+       AView.selectAll();
+     },
+     {"/f/0.txt", "/f/1.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
+    {"DeletionDoneOfRemoveSelected",
+     [](TFileListView& AView) {
+       SelectRow(AView, 1);
+       AView.OnDeletionDone = [](TFileListView* ASender) { ASender->deleteLater(); };
+       AView.RemoveSelected();
+     },
+     {"/f/0.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
+};
+
 // A host's slot, run by the application's loop, whose handler calls deleteLater: as Qt
 // keeps it, the view stands through a box and a processEvents the slot runs afterwards
 // (Qt's own timers reach the view inside the box: an event posted to it stands in for them),
 // also when the host asks a second time inside the box, and goes once the slot has
 // returned to the application's loop.
 TEST_F(FileListViewWidget, ADeletionAskedInAHandlerWaitsForTheLoopItWasAskedIn) {
-  const struct {
-    const char* Name;
-    std::function<void(TFileListView& AView)> Step;  // whose handler calls deleteLater
-    std::vector<std::string> Left;                   // the files the view keeps
-  } handlers[] = {
-      {"DeleteItemOfRemoveSelected",
-       [](TFileListView& AView) {
-         AView.selectAll();
-         AView.OnDeleteItem = [](TFileListView* ASender, int32_t, int32_t, int32_t, bool&) {
-           ASender->deleteLater();
-         };
-         AView.RemoveSelected();
-       },
-       {"/f/0.txt", "/f/1.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
-      {"SelectFileListItemOfSelectAll",
-       [](TFileListView& AView) {
-         AView.OnSelectFileListItem = [](TFileListView* ASender, int32_t, bool, int32_t, int32_t,
-                                         const std::string&) { ASender->deleteLater(); };
-         AView.selectAll();
-       },
-       {"/f/0.txt", "/f/1.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
-      {"DeletionDoneOfRemoveSelected",
-       [](TFileListView& AView) {
-         SelectRow(AView, 1);
-         AView.OnDeletionDone = [](TFileListView* ASender) { ASender->deleteLater(); };
-         AView.RemoveSelected();
-       },
-       {"/f/0.txt", "/f/2.txt", "/f/3.txt", "/f/4.txt"}},
-  };
   // The host's second ask, from the box's timer, while nothing else is posted to the view:
   // Qt drops a further deferred deletion of an object that has other events posted.
   const struct {
@@ -956,7 +959,7 @@ TEST_F(FileListViewWidget, ADeletionAskedInAHandlerWaitsForTheLoopItWasAskedIn) 
          }).join();
        }},
   };
-  for (const auto& h : handlers) {
+  for (const auto& h : kHandlersAskingToGo) {
     for (const auto& a : secondAsks) {
       const std::string name = std::string(h.Name) + "/" + a.Name;
       TFileListView* view = NewFiveFileView();
@@ -1005,6 +1008,54 @@ TEST_F(FileListViewWidget, ADeletionAskedInAHandlerWaitsForTheLoopItWasAskedIn) 
       EXPECT_EQ(afterBox, h.Left) << name << ": the view went inside the host's box";
       EXPECT_EQ(afterProcessEvents, h.Left) << name << ": the view went inside processEvents";
       EXPECT_TRUE(goneAfterSlot) << name << ": the view outlived the slot";
+      delete standing.data();
+    }
+  }
+}
+
+// A host that cancels every deferred deletion once the step that raised the handler has
+// returned (at once, or from a timer in its box) and asks again in its box, with nothing
+// else posted to the view, has the view go in that box, as a plain QTreeView does.
+TEST_F(FileListViewWidget, AnAskAfterTheHostCancelledTheDeferredDeletionsIsCarriedOut) {
+  const struct {
+    const char* Name;
+    bool FromTheHostsTimer;
+  } cancels[] = {{"CancelAtOnce", false}, {"CancelFromTheHostsTimer", true}};
+  const auto cancel = [] { QCoreApplication::removePostedEvents(nullptr, QEvent::DeferredDelete); };
+  for (const auto& h : kHandlersAskingToGo) {
+    for (const auto& c : cancels) {
+      const std::string name = std::string(h.Name) + "/" + c.Name;
+      TFileListView* view = NewFiveFileView();
+      const QPointer<TFileListView> standing(view);
+      bool standingAtAsk = false, goneInBox = false;
+      QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        h.Step(*view);
+        if (!c.FromTheHostsTimer) cancel();
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] {
+          if (c.FromTheHostsTimer) cancel();
+          QTimer::singleShot(0, &box, [&] {
+            standingAtAsk = !standing.isNull();
+            if (standing) {
+              // Nothing else is posted to the view when the ask comes: Qt would drop it.
+              view->doItemsLayout();
+              QCoreApplication::sendPostedEvents(view, 0);
+              view->deleteLater();
+            }
+            // Two hops: the second is queued behind what the deletion posts in turn.
+            QMetaObject::invokeMethod(
+                &box,
+                [&] { QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection); },
+                Qt::QueuedConnection);
+          });
+        });
+        box.exec();
+        goneInBox = standing.isNull();
+        QCoreApplication::exit(0);
+      });
+      QApplication::exec();
+      EXPECT_TRUE(standingAtAsk) << name << ": the view went before the host asked again";
+      EXPECT_TRUE(goneInBox) << name << ": the view outlived the box it was asked to go in";
       delete standing.data();
     }
   }
