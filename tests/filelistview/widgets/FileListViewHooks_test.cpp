@@ -883,6 +883,38 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
         "-1 -1 107 /f/i6", "-1 -1 108 /f/i7"},
        {},
        {paths}},
+      // The host's filter hides the selected i3 and i5; the first report's handler shows
+      // every file again and selects all: i5 stands selected, and is not reported deselected.
+      {"UnfilterAndSelectAllInAFiltersDeselection",
+       {3, 5},
+       [](TTestView& AView) {
+         AView.Filters = {{flvColPath, ".*/i[0124678]", 3, false, 0}};
+         AView.SetFilterOn(true);
+       },
+       {{1,
+         [](TTestView& AView) {
+           AView.SetFilterOn(false);
+           AView.selectAll();
+         }}},
+       false,
+       onOwnRows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+       {"3 3 104 /f/i3"},
+       all,
+       {}},
+      // The same filter, whose first report's handler sorts: i5 keeps the row it had while
+      // shown, at the index it has now.
+      {"SortInAFiltersDeselection",
+       {3, 5},
+       [](TTestView& AView) {
+         AView.Filters = {{flvColPath, ".*/i[0124678]", 3, false, 0}};
+         AView.SetFilterOn(true);
+       },
+       {{1, sort}},
+       false,
+       {},
+       {"3 3 104 /f/i3", "5 4 106 /f/i5"},
+       sorted,
+       {}},
   };
   for (const auto& c : cases) {
     TTestView list;
