@@ -915,6 +915,17 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
        {"3 3 104 /f/i3", "5 4 106 /f/i5"},
        sorted,
        {}},
+      // A Shift+Delete whose first deselection's handler filters: i4 and i8 are reported on
+      // the rows that show them then.
+      {"FilterInADeletesDeselection",
+       {2, 4, 8},
+       [](TTestView& AView) { QTest::keyClick(&AView, Qt::Key_Delete, Qt::ShiftModifier); },
+       {{1, filter}},
+       false,
+       {},
+       {"2 2 103 /f/i2", "2 4 105 /f/i4", "4 8 109 /f/i8"},
+       {"i2", "i4", "i8"},
+       {{"/f/i0", "/f/i1", "/f/i3", "/f/i5", "/f/i6", "/f/i7", "/f/i9"}}},
   };
   for (const auto& c : cases) {
     TTestView list;
