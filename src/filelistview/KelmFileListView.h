@@ -463,13 +463,13 @@ class TFileListViewState {
   // or while the items hold their places (ItemsHeldInPlace).
   // Whatever changes the rows (a sort, a filter switched or applied again), the selection
   // and the current row follow their files: a selected file still shown stays selected on
-  // its new row, unreported; one the filter hides is reported deselected once, with the
-  // row, index, ID and path it had while shown, before OnSortingDone (a handler that ends
-  // the view stops the step). A current row whose file is hidden goes to the nearest row
-  // still shown: below it in a single-selection view, which selects it as a click would,
-  // above it in every other selection mode (the other way where there is none). Rows and
-  // indices a host was told before a sort or a filter no longer name those files: a host
-  // keeps its files by ID or path.
+  // its new row, unreported; one the filter hides is reported deselected once, before
+  // OnSortingDone (a handler that ends the view stops the step), with the row it had while
+  // shown and the index it has at its report, as OnSelectFileListItem says. A current row
+  // whose file is hidden goes to the nearest row still shown: below it in a single-selection
+  // view, which selects it as a click would, above it in every other selection mode (the
+  // other way where there is none). Rows and indices a host was told before a sort or a
+  // filter no longer name those files: a host keeps its files by ID or path.
   void SortByColumn(TFileListViewColumnType AColumnType, int32_t ASubIndex, bool ADescending);
   void SortAscending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
   void SortDescending(TFileListViewColumnType AColumnType, int32_t ASubIndex);
@@ -522,8 +522,9 @@ class TFileListViewState {
   // updates the rows and ends in DeletionDone. Hidden items are candidates only of the
   // removals that test every item; while FilterOn the shown rows keep their items. Before
   // any item goes or moves, the selection is cleared and each selected file is reported
-  // deselected (OnSelectFileListItem) with its row, index, ID and path. A removal asked
-  // while a removal's loop offers an item to OnDeleteItem does nothing, as a sort there.
+  // deselected (OnSelectFileListItem) with its row, index, ID and path as it stands at its
+  // report: one that an earlier report's handler removed, with row and index -1. A removal
+  // asked while a removal's loop offers an item to OnDeleteItem does nothing, as a sort there.
   // A filter switched or applied inside the loop shows at its end, the rows following
   // their files from the rows the loop began with. Where the current file went, a
   // single-selection view selects the row its current row moved to once OnDeletionDone has
@@ -730,6 +731,13 @@ class TFileListViewState {
   TFileListViewNotifyProc OnDeletionDone;
   TFileListViewReadingOutStatusProc OnReadingOutStatus;
   TFileListViewNotifyProc OnReadingOutDone;
+  // A file's selection or deselection. The row and index name that file at the moment of
+  // the report, whatever the handlers of the reports before it did: Items[AIndex] is the
+  // file, and the row shows it, except for a file hidden by a filter, reported deselected
+  // with the row it had while shown. A file that has left the list before its report is
+  // reported deselected with row and index -1, its ID and path kept, so that a host that
+  // keeps its files by ID or path drops it. A file is reported deselected only while it is
+  // not selected, and selected only while it is.
   TFileListViewSelectItemProc OnSelectFileListItem;
   TFileListViewCheckItemProc OnCheckItem;
   TFileListViewDblClickItemProc OnDblClickItem;
@@ -863,8 +871,9 @@ class TFileListViewState {
   // The progress window of a folder search; the plain state shows none.
   virtual std::unique_ptr<TFileListSearchProgress> CreateSearchProgress() { return nullptr; }
   // The rows the list control shows selected, in any order. ClearListSelection unselects
-  // them all and reports each selected file deselected as it is now, so a step calls it
-  // before any item moves; False when the step must stop (the view went with a report).
+  // them all and reports each selected file deselected as it stands at its report (as
+  // OnSelectFileListItem says), so a step calls it before any item moves; False when the
+  // step must stop (the view went with a report).
   virtual TIntArray SelectedRows() const { return {}; }
   virtual bool ClearListSelection() { return true; }
 

@@ -39,8 +39,8 @@ bool TFileListView::ClearListSelection() {
       files.push_back({row, index, item.ID, item.FileName});
     }
   }
-  // Reported below from the copies, not from the rows Qt names; one that a handler has
-  // selected again meanwhile stands selected and is not.
+  // Reported below from the copies, not from the rows Qt names, each as it stands at its
+  // report; one that a handler has selected again meanwhile stands selected and is not.
   FQuietSelection = true;
   selection->clearSelection();
   FQuietSelection = false;
@@ -49,11 +49,7 @@ bool TFileListView::ClearListSelection() {
   // Not const: the view's steps inside the handlers move its indices.
   TFollowedItems followed(*this, std::move(indices));
   TSelectionSides sides(*this, followed);
-  for (size_t f = 0; f < files.size(); ++f) {
-    if (sides.Changed() && sides.Selected(followed.Indices[f])) continue;
-    if (!ReportSelection(files[f], false)) return false;
-  }
-  return true;
+  return ReportFollowed(files, 0, followed, sides);
 }
 
 void TFileListView::OpenItem(int32_t AIndex) {

@@ -113,62 +113,64 @@ void TFileListView::ConnectHooks() {
 void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
                                           const QItemSelection& ADeselected) {
   // The change's files, taken before the first report: a handler that sorts or filters
-  // moves Qt's ranges onto other files. Rows beyond the items (or the filter's rows)
-  // report nothing.
-  struct TChanged {
-    int32_t Row, Index;  // as the change found them
-    bool Selected;
-  };
-  std::vector<TChanged> changed;
+  // moves Qt's ranges onto other files, and one that removes files takes them. Rows beyond
+  // the items (or the filter's rows) report nothing.
+  std::vector<TRowFile> files;
   TIntArray indices;
+  size_t selectedCount = 0;
   for (const auto& [selection, isSelected] :
        {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
     for (const QItemSelectionRange& range : *selection)
       for (int row = range.top(); row <= range.bottom(); ++row) {
         const int32_t index = ItemOfRow(row);
         if (index < 0) continue;
-        changed.push_back({row, index, isSelected});
+        const TFileListViewItem& item = Items[static_cast<size_t>(index)];
+        files.push_back({row, index, item.ID, item.FileName});
         indices.push_back(index);
+        if (isSelected) ++selectedCount;
       }
-  // Each is reported as it stands once the reports before it have run: on the row that
-  // shows it now. A file gone from the list is reported no more, nor one a filter hides
-  // now as selected; one it hides is reported deselected with the row and index it had
-  // while shown.
   // Not const: the view's steps inside the handlers move its indices.
   TFollowedItems followed(*this, std::move(indices));
+  // Each stands on its change's side until a handler changes the selection.
+  TSelectionSides sides(*this, followed);
+  ReportFollowed(files, selectedCount, followed, sides);
+}
+
+bool TFileListView::ReportFollowed(const std::vector<TRowFile>& AFiles, size_t ASelectedCount,
+                                   const TFollowedItems& AFollowed, TSelectionSides& ASides) {
   TIntArray rowOfItem;  // under a filter, built when a file left the row it had
   uint32_t rowsMoves = 0, rowsFilter = 0;
-  const auto rowNow = [&](size_t AFile, int32_t AIndex) {
+  // The row that shows the file now, -1 while it is hidden.
+  const auto rowNow = [&](const TRowFile& AFile, int32_t AIndex) {
     if (!FFilterOn) return AIndex;
-    if (ItemOfRow(changed[AFile].Row) == AIndex) return changed[AFile].Row;
-    if (rowOfItem.size() != Items.size() || rowsMoves != followed.Moves ||
+    if (ItemOfRow(AFile.Row) == AIndex) return AFile.Row;
+    if (rowOfItem.size() != Items.size() || rowsMoves != AFollowed.Moves ||
         rowsFilter != FFilterChanges) {
       rowOfItem.assign(Items.size(), -1);
       for (size_t r = 0; r < FilteredIndices.size(); ++r)
         if (FilteredIndices[r] >= 0 && static_cast<size_t>(FilteredIndices[r]) < Items.size())
           rowOfItem[static_cast<size_t>(FilteredIndices[r])] = static_cast<int32_t>(r);
-      rowsMoves = followed.Moves;
+      rowsMoves = AFollowed.Moves;
       rowsFilter = FFilterChanges;
     }
     const int32_t row = rowOfItem[static_cast<size_t>(AIndex)];
     return ItemOfRow(row) == AIndex ? row : -1;
   };
-  // Each stands on its change's side until a handler changes the selection; from then on
-  // it is reported only if it stands on that side still (a hidden file stands deselected).
-  TSelectionSides sides(*this, followed);
-  for (size_t f = 0; f < changed.size(); ++f) {
-    const int32_t index = followed.Indices[f];
-    if (index < 0 || static_cast<size_t>(index) >= Items.size()) continue;
-    const int32_t row = rowNow(f, index);
-    if (row < 0 ? changed[f].Selected
-                : sides.Changed() && sides.Selected(index) != changed[f].Selected)
+  for (size_t f = 0; f < AFiles.size(); ++f) {
+    const TRowFile& file = AFiles[f];
+    const bool selected = f < ASelectedCount;
+    const int32_t index = AFollowed.Indices[f];
+    // Gone: a host that keeps its files by ID or path drops it.
+    if (index < 0 || static_cast<size_t>(index) >= Items.size()) {
+      if (!ReportSelection(file, -1, -1, false)) return false;
       continue;
-    const TFileListViewItem& item = Items[static_cast<size_t>(index)];
-    const TRowFile file = row >= 0
-                              ? TRowFile{row, index, item.ID, item.FileName}
-                              : TRowFile{changed[f].Row, changed[f].Index, item.ID, item.FileName};
-    if (!ReportSelection(file, changed[f].Selected)) return;
+    }
+    const int32_t row = rowNow(file, index);
+    if (row < 0 ? selected : ASides.Changed() && ASides.Selected(index) != selected) continue;
+    if (!ReportSelection(file, row < 0 ? file.Row : row, index, selected))
+      return false;
   }
+  return true;
 }
 
 TFileListView::TSelectionSides::TSelectionSides(const TFileListView& AView,
@@ -193,8 +195,9 @@ bool TFileListView::TSelectionSides::Selected(int32_t AIndex) {
          FSelected[static_cast<size_t>(AIndex)];
 }
 
-bool TFileListView::ReportSelection(const TRowFile& AFile, bool ASelected) {
-  return RaiseAskingEvent(OnSelectFileListItem, AFile.Row, ASelected, AFile.Index, AFile.ID,
+bool TFileListView::ReportSelection(const TRowFile& AFile, int32_t ARow, int32_t AIndex,
+                                    bool ASelected) {
+  return RaiseAskingEvent(OnSelectFileListItem, ARow, ASelected, AIndex, AFile.ID,
                           AFile.FileName);
 }
 

@@ -417,13 +417,21 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
     wasSelected[static_cast<size_t>(row)] = true;
     if (newRow(row) >= 0) rows.push_back(newRow(row));
   }
-  // The files the filter hides, copied while they are still in their places.
+  // The selected files the filter hides, copied with the rows they had while shown, and
+  // followed from here: the handlers of the reports below (the current row's too) may move
+  // or remove them, or select them again.
   std::vector<TRowFile> hidden;
+  TIntArray hiddenIndices;
   if (OnSelectFileListItem)
     for (const TFileListRowChange::THidden& file : AChange.Hidden)
-      if (file.Row < before && wasSelected[static_cast<size_t>(file.Row)])
-        hidden.push_back({file.Row, file.OldIndex, Items[static_cast<size_t>(file.Index)].ID,
-                          Items[static_cast<size_t>(file.Index)].FileName});
+      if (file.Row < before && wasSelected[static_cast<size_t>(file.Row)]) {
+        const TFileListViewItem& item = Items[static_cast<size_t>(file.Index)];
+        hidden.push_back({file.Row, file.Index, item.ID, item.FileName});
+        hiddenIndices.push_back(file.Index);
+      }
+  // Not const: the view's steps inside the handlers move its indices.
+  TFollowedItems followed(*this, std::move(hiddenIndices));
+  TSelectionSides sides(*this, followed);
   FQuietSelection = true;
   selection->clearSelection();
   // Qt's persistent indexes go with their files, as after a sort: the current row follows
@@ -474,9 +482,7 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
       if (ViewEnded(life)) return false;
     }
   }
-  for (const TRowFile& file : hidden)
-    if (!ReportSelection(file, false)) return false;
-  return true;
+  return ReportFollowed(hidden, 0, followed, sides);
 }
 
 void TFileListView::Repaint() {

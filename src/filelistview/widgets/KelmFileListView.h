@@ -301,11 +301,19 @@ class TFileListView : public QTreeView, public TFileListViewState {
     bool FBuilt = false;
     uint32_t FTableChanges = 0, FTableMoves = 0, FTableFilter = 0;
   };
-  // Reports a file's (de)selection; False as RaiseEvent is.
-  bool ReportSelection(const TRowFile& AFile, bool ASelected);
+  // Reports a file's (de)selection on ARow at AIndex, with the copy's ID and path; False as
+  // RaiseEvent is.
+  bool ReportSelection(const TRowFile& AFile, int32_t ARow, int32_t AIndex, bool ASelected);
+  // Reports AFiles, copies taken before the first report (the first ASelectedCount of them
+  // selected by their change, the rest deselected), in order, each as it stands once the
+  // reports before it have run (AFollowed holds their indices): at its index now, on the row
+  // that shows it, or on the copy's row while it is hidden; only while it stands on its side
+  // (ASides; a hidden file stands deselected). One gone meanwhile is reported deselected with
+  // row and index -1 and the copy's ID and path. False when a report ended the view.
+  bool ReportFollowed(const std::vector<TRowFile>& AFiles, size_t ASelectedCount,
+                      const TFollowedItems& AFollowed, TSelectionSides& ASides);
   // Reports the files of one change of Qt's selection, the selected ones first, each in
-  // its range's order, on the row that shows it after the reports before it and only while
-  // it stands on its side; stops where a report ended the view.
+  // its range's order, through ReportFollowed; stops where a report ended the view.
   void ReportSelectionChange(const QItemSelection& ASelected, const QItemSelection& ADeselected);
   // Rearranging takes only our own rows, and none while a filter hides items.
   bool AcceptsDrop(const QDropEvent* AEvent) const;

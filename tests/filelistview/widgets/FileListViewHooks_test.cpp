@@ -242,6 +242,8 @@ TEST_F(FileListViewHooks, ADeselectionsHandlerMayChangeTheListOrDestroyTheView) 
     const char* Name;
     std::function<void(TFileListView& AView)> Host;  // run in the first deselection
     std::vector<std::string> Left;
+    // The deselections reported; empty: each file once, as it was while selected.
+    std::vector<std::string> Deselected = {};
     bool Destroys = false;
   } cases[] = {
       {"AddsAnItem",
@@ -251,7 +253,11 @@ TEST_F(FileListViewHooks, ADeselectionsHandlerMayChangeTheListOrDestroyTheView) 
          AView.UpdateItemCount();
        },
        {"i0", "i1", "i2", "i3", "new"}},
-      {"EmptiesTheList", [](TFileListView& AView) { AView.RemoveAll(); }, {}},
+      // i2 has gone before its report: reported with row and index -1, its ID and path kept.
+      {"EmptiesTheList",
+       [](TFileListView& AView) { AView.RemoveAll(); },
+       {},
+       {"1 1 102 /f/i1", "-1 -1 103 /f/i2"}},
       // The host's box, whose timer calls deleteLater: the report holds the deletion.
       {"DeletesTheViewInItsBox",
        [](TFileListView& AView) {
@@ -262,6 +268,7 @@ TEST_F(FileListViewHooks, ADeselectionsHandlerMayChangeTheListOrDestroyTheView) 
          });
          box.exec();
        },
+       {},
        {},
        true},
   };
@@ -292,7 +299,10 @@ TEST_F(FileListViewHooks, ADeselectionsHandlerMayChangeTheListOrDestroyTheView) 
       continue;
     }
     EXPECT_EQ(Names(*list), c.Left) << c.Name;
-    log.ExpectEveryFileDeselectedOnce();
+    if (c.Deselected.empty())
+      log.ExpectEveryFileDeselectedOnce();
+    else
+      EXPECT_EQ(log.Deselected, c.Deselected) << c.Name;
     delete list;
   }
 }
@@ -739,6 +749,9 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
   const std::vector<std::string> sorted(all.rbegin(), all.rend());
   const std::vector<std::string> picked = {"2 2 103 /f/i2", "5 5 106 /f/i5", "7 7 108 /f/i7"};
   const std::vector<std::string> kept = {"i0", "i1", "i3", "i4", "i6", "i8", "i9"};
+  std::vector<std::string> paths;
+  for (const std::string& name : all) paths.push_back("/f/" + name);
+  const TAct removeAll = [](TTestView& AView) { AView.RemoveAll(); };
   const struct {
     const char* Name;
     std::vector<int> Before;  // the rows selected before the step
@@ -847,6 +860,72 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
        picked,
        kept,
        {{"/f/i2", "/f/i5", "/f/i7"}}},
+      // A Shift+Delete whose first deselection's handler empties the list: the files still
+      // to report are gone, and the Shift+Delete, finding the list changed, removes nothing.
+      {"RemoveAllInADeletesDeselection",
+       {2, 5, 7},
+       [](TTestView& AView) { QTest::keyClick(&AView, Qt::Key_Delete, Qt::ShiftModifier); },
+       {{1, removeAll}},
+       false,
+       {},
+       {"2 2 103 /f/i2", "-1 -1 106 /f/i5", "-1 -1 108 /f/i7"},
+       {},
+       {paths, {}}},
+      // A click whose selection's handler empties the list: the removal reports i0
+      // deselected, and the files the click deselected are reported gone.
+      {"RemoveAllInAClick",
+       {3, 4, 5, 6, 7},
+       pickFirst,
+       {{1, removeAll}},
+       false,
+       {"0 0 101 /f/i0"},
+       {"0 0 101 /f/i0", "-1 -1 104 /f/i3", "-1 -1 105 /f/i4", "-1 -1 106 /f/i5",
+        "-1 -1 107 /f/i6", "-1 -1 108 /f/i7"},
+       {},
+       {paths}},
+      // The host's filter hides the selected i3 and i5; the first report's handler shows
+      // every file again and selects all: i5 stands selected, and is not reported deselected.
+      {"UnfilterAndSelectAllInAFiltersDeselection",
+       {3, 5},
+       [](TTestView& AView) {
+         AView.Filters = {{flvColPath, ".*/i[0124678]", 3, false, 0}};
+         AView.SetFilterOn(true);
+       },
+       {{1,
+         [](TTestView& AView) {
+           AView.SetFilterOn(false);
+           AView.selectAll();
+         }}},
+       false,
+       onOwnRows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+       {"3 3 104 /f/i3"},
+       all,
+       {}},
+      // The same filter, whose first report's handler sorts: i5 keeps the row it had while
+      // shown, at the index it has now.
+      {"SortInAFiltersDeselection",
+       {3, 5},
+       [](TTestView& AView) {
+         AView.Filters = {{flvColPath, ".*/i[0124678]", 3, false, 0}};
+         AView.SetFilterOn(true);
+       },
+       {{1, sort}},
+       false,
+       {},
+       {"3 3 104 /f/i3", "5 4 106 /f/i5"},
+       sorted,
+       {}},
+      // A Shift+Delete whose first deselection's handler filters: the filter shows at the
+      // removal's end, so i4 and i8 are reported on the rows that still show them.
+      {"FilterInADeletesDeselection",
+       {2, 4, 8},
+       [](TTestView& AView) { QTest::keyClick(&AView, Qt::Key_Delete, Qt::ShiftModifier); },
+       {{1, filter}},
+       false,
+       {},
+       {"2 2 103 /f/i2", "4 4 105 /f/i4", "8 8 109 /f/i8"},
+       {"i2", "i4", "i8"},
+       {{"/f/i0", "/f/i1", "/f/i3", "/f/i5", "/f/i6", "/f/i7", "/f/i9"}}},
   };
   for (const auto& c : cases) {
     TTestView list;
@@ -870,6 +949,26 @@ TEST_F(FileListViewHooks, EachReportNamesAFileOfItsStep) {
       (ASelected ? selected : deselected)
           .push_back(std::to_string(AItem) + " " + std::to_string(AIndex) + " " +
                      std::to_string(AID) + " " + AFileName);
+      // The report names its file as it stands now: gone (deselected, row and index -1), or
+      // at its index on the row that shows it, or, hidden, deselected on the row it had while
+      // shown.
+      if (AIndex < 0) {
+        EXPECT_FALSE(ASelected) << c.Name << " " << AFileName;
+        EXPECT_EQ(AItem, -1) << c.Name << " " << AFileName;
+      } else if (static_cast<size_t>(AIndex) >= list.Items.size()) {
+        ADD_FAILURE() << c.Name << ": index " << AIndex << " past the list for " << AFileName;
+      } else {
+        const TFileListViewItem& item = list.Items[static_cast<size_t>(AIndex)];
+        EXPECT_EQ(item.FileName, AFileName) << c.Name << " index " << AIndex;
+        EXPECT_EQ(item.ID, AID) << c.Name << " " << AFileName;
+        bool shown = false;
+        for (int32_t row = 0; row < list.RowCount(); ++row)
+          shown = shown || list.ItemOfRow(row) == AIndex;
+        if (shown)
+          EXPECT_EQ(list.ItemOfRow(AItem), AIndex) << c.Name << " " << AFileName;
+        else
+          EXPECT_FALSE(ASelected) << c.Name << " " << AFileName;
+      }
       if (ASelected)
         picture.insert(AFileName);
       else
