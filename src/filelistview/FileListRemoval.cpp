@@ -115,6 +115,13 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       if (FFilterOn && FFilterChanges == filterChanges && !listChanged) follow(FilteredIndices);
       DropPathIndex();
       RemovingItems = wasRemoving;
+      // The filter a handler switched or applied in the loop, filtered anew below now that
+      // the items have closed up. A removal asked in a deselection report leaves it to the
+      // one it ran in.
+      if (FFilterHeld && !RemovingItems) {
+        FFilterHeld = false;
+        FFilterOn = FFilterOnHeld;
+      }
     });
     for (; i < n; ++i) {
       const int32_t index = static_cast<int32_t>(i);
@@ -161,12 +168,6 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       newIndex[i] = static_cast<int32_t>(kept);
       ++kept;
     }
-  }
-  // The filter a handler switched or applied in the loop, rebuilt now that the items have
-  // closed up. A removal asked in a deselection report leaves it to the one it ran in.
-  if (FFilterHeld && !RemovingItems) {
-    FFilterHeld = false;
-    FFilterOn = FFilterOnHeld;
   }
   const bool filterChanged = FFilterChanges != filterChanges;
   if ((listChanged || filterChanged) && FFilterOn) FilterItems();

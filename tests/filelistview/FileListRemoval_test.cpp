@@ -384,12 +384,21 @@ TEST_F(FileListRemoval, AThrowingHandlerLeavesNoFlagBracketOrEmptyItemBehind) {
     TRemovalState s;
     Fill(s);
     if (filtered) s.Filter(".*");
-    // Status 1 asks for a.txt, gone.txt and gonedir/; the second question throws.
+    // Status 1 asks for a.txt, gone.txt and gonedir/; the second question switches a filter
+    // off, which waits for the loop's end, and throws.
     int asked = 0;
     s.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
-      if (++asked == 2) throw std::runtime_error("handler");
+      if (++asked != 2) return;
+      s.SetFilterOn(false);
+      throw std::runtime_error("handler");
     };
     EXPECT_THROW(s.RemoveByStatus(1, true), std::runtime_error);
+    // The switch holds, and the next one takes effect.
+    EXPECT_FALSE(s.FilterOn());
+    if (filtered) {
+      s.SetFilterOn(true);
+      EXPECT_TRUE(s.FilterOn());
+    }
     // a.txt had gone before; the rest stays as it was, every item whole.
     EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "gone.txt", "sub", "gonedir"}));
     if (filtered) EXPECT_EQ(s.RowNames(), s.Names());
