@@ -562,7 +562,7 @@ bool TFileListViewState::RowsChanged(const TIntArray& AShownBefore, const TIntAr
     }
     const int32_t row = FFilterOn ? rowOfItem[Sz(now)] : now;
     change.NewRow.push_back(row);
-    if (row < 0) change.Hidden.push_back({static_cast<int32_t>(r), before, now});
+    if (row < 0) change.Hidden.push_back({static_cast<int32_t>(r), now});
   }
   return ListRowsChanged(change);
 }

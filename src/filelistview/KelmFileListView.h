@@ -69,10 +69,10 @@ std::string DefaultColumnCategoryName(TFileListViewColumnType AColumnType);
 struct TFileListRowChange {
   TIntArray NewRow;
   int32_t RowCount = 0;  // the rows shown now
-  // The rows shown before whose files are hidden now: the row, the item it showed then
-  // and the place of that item now.
+  // The rows shown before whose files are hidden now: the row, and the place of its item
+  // now.
   struct THidden {
-    int32_t Row, OldIndex, Index;
+    int32_t Row, Index;
   };
   std::vector<THidden> Hidden;
   // A removal's change: a step that selects a row as a click on it would (the row a
