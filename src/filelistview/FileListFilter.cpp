@@ -102,7 +102,6 @@ void TFileListViewState::FilterItems() {
 }
 
 void TFileListViewState::HoldFilterChange(bool AFilterOn) {
-  FFilterHeld = true;
   FFilterOnHeld = AFilterOn;
   ++FFilterChanges;
 }

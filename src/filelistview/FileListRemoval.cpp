@@ -38,7 +38,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   // While filtered, the row of each shown item (for the event). The new place of
   // each kept item, for the rows, the items added but not yet reported and the followed
   // ones; hidden items are kept unless a test removes them. A handler may switch or apply
-  // the filter: that waits (FFilterHeld), the loop going on with the rows it began with,
+  // the filter: that waits (FFilterOnHeld), the loop going on with the rows it began with,
   // which are filtered anew below.
   const bool filtered = FFilterOn;
   const uint32_t filterChanges = FFilterChanges;
@@ -118,9 +118,9 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       // The filter a handler switched or applied in the loop, filtered anew below now that
       // the items have closed up. A removal asked in a deselection report leaves it to the
       // one it ran in.
-      if (FFilterHeld && !RemovingItems) {
-        FFilterHeld = false;
-        FFilterOn = FFilterOnHeld;
+      if (FFilterOnHeld && !RemovingItems) {
+        FFilterOn = *FFilterOnHeld;
+        FFilterOnHeld.reset();
       }
     });
     for (; i < n; ++i) {

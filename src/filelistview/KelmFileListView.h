@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -246,7 +247,7 @@ class TFileListViewState {
   // A positive limit below the item count cuts the list to that many items (a removal,
   // with its events).
   virtual void SetFileLimit(int32_t AValue);
-  bool FilterOn() const { return FFilterHeld ? FFilterOnHeld : FFilterOn; }
+  bool FilterOn() const { return FFilterOnHeld.value_or(FFilterOn); }
   // Switching on applies the filter; switching off shows every item again. The selection
   // follows its files (see SortByColumn); False when a report's handler ended the view.
   // Inside a removal's loop only the switch changes: the rows stay those the loop began
@@ -830,7 +831,7 @@ class TFileListViewState {
   // FilteredIndices from Filters, the rows left as they are.
   void FilterItems();
   // A filter switched (AFilterOn) or applied inside a removal's loop: FilterOn says it,
-  // the rows wait for the loop's end (FFilterHeld).
+  // the rows wait for the loop's end (FFilterOnHeld).
   void HoldFilterChange(bool AFilterOn);
   // The items' places hold still: a folder search adds, a removal's loop or a drop moves
   // them (a handler raised there must not sort or drop).
@@ -881,10 +882,9 @@ class TFileListViewState {
   int32_t FControlWidth = 0;  // the plain state's stand-in control width
   bool FUpdating = false;
   bool FFilterOn = false;  // the rows go through FilteredIndices
-  // A filter switched or applied inside a removal's loop (RemovingItems) waits for the
-  // loop's end, FFilterOnHeld being the switch: the rows it began with stay until then.
-  bool FFilterHeld = false;
-  bool FFilterOnHeld = false;
+  // The switch of a filter switched or applied inside a removal's loop (RemovingItems),
+  // which waits for the loop's end: the rows it began with stay until then.
+  std::optional<bool> FFilterOnHeld;
   bool FDropping = false;  // a drop moves the selected items (ItemsHeldInPlace)
   // A removal's loop offers an item to OnDeleteItem: another removal there would take
   // items the loop still counts on (RemovalsHeld).

@@ -44,12 +44,8 @@ bool TFileListView::ClearListSelection() {
   FQuietSelection = true;
   selection->clearSelection();
   FQuietSelection = false;
-  TIntArray indices;
-  for (const TRowFile& file : files) indices.push_back(file.Index);
-  // Not const: the view's steps inside the handlers move its indices.
-  TFollowedItems followed(*this, std::move(indices));
-  TSelectionSides sides(*this, followed);
-  return ReportFollowed(files, 0, followed, sides);
+  TFollowedFiles deselected(*this, std::move(files));
+  return ReportFollowed(deselected, 0);
 }
 
 void TFileListView::OpenItem(int32_t AIndex) {

@@ -116,7 +116,6 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
   // moves Qt's ranges onto other files, and one that removes files takes them. Rows beyond
   // the items (or the filter's rows) report nothing.
   std::vector<TRowFile> files;
-  TIntArray indices;
   size_t selectedCount = 0;
   for (const auto& [selection, isSelected] :
        {std::pair{&ASelected, true}, std::pair{&ADeselected, false}})
@@ -126,47 +125,50 @@ void TFileListView::ReportSelectionChange(const QItemSelection& ASelected,
         if (index < 0) continue;
         const TFileListViewItem& item = Items[static_cast<size_t>(index)];
         files.push_back({row, index, item.ID, item.FileName});
-        indices.push_back(index);
         if (isSelected) ++selectedCount;
       }
-  // Not const: the view's steps inside the handlers move its indices.
-  TFollowedItems followed(*this, std::move(indices));
-  // Each stands on its change's side until a handler changes the selection.
-  TSelectionSides sides(*this, followed);
-  ReportFollowed(files, selectedCount, followed, sides);
+  TFollowedFiles changed(*this, std::move(files));
+  ReportFollowed(changed, selectedCount);
 }
 
-bool TFileListView::ReportFollowed(const std::vector<TRowFile>& AFiles, size_t ASelectedCount,
-                                   const TFollowedItems& AFollowed, TSelectionSides& ASides) {
+TFileListView::TFollowedFiles::TFollowedFiles(TFileListView& AView, std::vector<TRowFile> AFiles)
+    : Files(std::move(AFiles)), Followed(AView, {}), Sides(AView, Followed) {
+  Followed.Indices.reserve(Files.size());
+  for (const TRowFile& file : Files) Followed.Indices.push_back(file.Index);
+}
+
+bool TFileListView::ReportFollowed(TFollowedFiles& AFiles, size_t ASelectedCount) {
+  const TFollowedItems& followed = AFiles.Followed;
   TIntArray rowOfItem;  // under a filter, built when a file left the row it had
   uint32_t rowsMoves = 0, rowsFilter = 0;
   // The row that shows the file now, -1 while it is hidden.
   const auto rowNow = [&](const TRowFile& AFile, int32_t AIndex) {
     if (!FFilterOn) return AIndex;
     if (ItemOfRow(AFile.Row) == AIndex) return AFile.Row;
-    if (rowOfItem.size() != Items.size() || rowsMoves != AFollowed.Moves ||
+    if (rowOfItem.size() != Items.size() || rowsMoves != followed.Moves ||
         rowsFilter != FFilterChanges) {
       rowOfItem.assign(Items.size(), -1);
       for (size_t r = 0; r < FilteredIndices.size(); ++r)
         if (FilteredIndices[r] >= 0 && static_cast<size_t>(FilteredIndices[r]) < Items.size())
           rowOfItem[static_cast<size_t>(FilteredIndices[r])] = static_cast<int32_t>(r);
-      rowsMoves = AFollowed.Moves;
+      rowsMoves = followed.Moves;
       rowsFilter = FFilterChanges;
     }
     const int32_t row = rowOfItem[static_cast<size_t>(AIndex)];
     return ItemOfRow(row) == AIndex ? row : -1;
   };
-  for (size_t f = 0; f < AFiles.size(); ++f) {
-    const TRowFile& file = AFiles[f];
+  for (size_t f = 0; f < AFiles.Files.size(); ++f) {
+    const TRowFile& file = AFiles.Files[f];
     const bool selected = f < ASelectedCount;
-    const int32_t index = AFollowed.Indices[f];
+    const int32_t index = followed.Indices[f];
     // Gone: a host that keeps its files by ID or path drops it.
     if (index < 0 || static_cast<size_t>(index) >= Items.size()) {
       if (!ReportSelection(file, -1, -1, false)) return false;
       continue;
     }
     const int32_t row = rowNow(file, index);
-    if (row < 0 ? selected : ASides.Changed() && ASides.Selected(index) != selected) continue;
+    if (row < 0 ? selected : AFiles.Sides.Changed() && AFiles.Sides.Selected(index) != selected)
+      continue;
     if (!ReportSelection(file, row < 0 ? file.Row : row, index, selected))
       return false;
   }

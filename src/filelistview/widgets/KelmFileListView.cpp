@@ -420,18 +420,14 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
   // The selected files the filter hides, copied with the rows they had while shown, and
   // followed from here: the handlers of the reports below (the current row's too) may move
   // or remove them, or select them again.
-  std::vector<TRowFile> hidden;
-  TIntArray hiddenIndices;
+  std::vector<TRowFile> copies;
   if (OnSelectFileListItem)
     for (const TFileListRowChange::THidden& file : AChange.Hidden)
       if (file.Row < before && wasSelected[static_cast<size_t>(file.Row)]) {
         const TFileListViewItem& item = Items[static_cast<size_t>(file.Index)];
-        hidden.push_back({file.Row, file.Index, item.ID, item.FileName});
-        hiddenIndices.push_back(file.Index);
+        copies.push_back({file.Row, file.Index, item.ID, item.FileName});
       }
-  // Not const: the view's steps inside the handlers move its indices.
-  TFollowedItems followed(*this, std::move(hiddenIndices));
-  TSelectionSides sides(*this, followed);
+  TFollowedFiles hidden(*this, std::move(copies));
   FQuietSelection = true;
   selection->clearSelection();
   // Qt's persistent indexes go with their files, as after a sort: the current row follows
@@ -467,8 +463,9 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
     setAutoScroll(false);
     selection->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
     setAutoScroll(scroll);
-    if (single && AChange.SelectLater) {
-      *AChange.SelectLater = [this, life = LifeToken(), current = QPersistentModelIndex(to)] {
+    if (single) {
+      std::function<bool()> select = [this, life = LifeToken(),
+                                       current = QPersistentModelIndex(to)] {
         // Not where the view is going, nor where a handler has moved the current row.
         if (!ViewEnded(life) && selectionMode() == QAbstractItemView::SingleSelection &&
             current.isValid() && current == selectionModel()->currentIndex())
@@ -476,13 +473,13 @@ bool TFileListView::ListRowsChanged(const TFileListRowChange& AChange) {
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return !ViewEnded(life);
       };
-    } else if (single) {
-      const std::weak_ptr<const bool> life = LifeToken();
-      selection->select(to, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      if (ViewEnded(life)) return false;
+      if (AChange.SelectLater)
+        *AChange.SelectLater = std::move(select);
+      else if (!select())
+        return false;
     }
   }
-  return ReportFollowed(hidden, 0, followed, sides);
+  return ReportFollowed(hidden, 0);
 }
 
 void TFileListView::Repaint() {

@@ -304,14 +304,21 @@ class TFileListView : public QTreeView, public TFileListViewState {
   // Reports a file's (de)selection on ARow at AIndex, with the copy's ID and path; False as
   // RaiseEvent is.
   bool ReportSelection(const TRowFile& AFile, int32_t ARow, int32_t AIndex, bool ASelected);
-  // Reports AFiles, copies taken before the first report (the first ASelectedCount of them
-  // selected by their change, the rest deselected), in order, each as it stands once the
-  // reports before it have run (AFollowed holds their indices): at its index now, on the row
-  // that shows it, or on the copy's row while it is hidden; only while it stands on its side
-  // (ASides; a hidden file stands deselected). One gone meanwhile is reported deselected with
+  // Copies of the files a step reports, taken before its first report; from the moment
+  // this is made, their indices follow their items through the view's own moves, and the
+  // sides they stand on are read once a handler has changed the selection.
+  struct TFollowedFiles {
+    TFollowedFiles(TFileListView& AView, std::vector<TRowFile> AFiles);
+    std::vector<TRowFile> Files;
+    TFollowedItems Followed;
+    TSelectionSides Sides;
+  };
+  // Reports AFiles in order (the first ASelectedCount selected by their change, the rest
+  // deselected), each as it stands once the reports before it have run: at its index now, on
+  // the row that shows it, or on the copy's row while it is hidden; only while it stands on
+  // its side (a hidden file stands deselected). One gone meanwhile is reported deselected with
   // row and index -1 and the copy's ID and path. False when a report ended the view.
-  bool ReportFollowed(const std::vector<TRowFile>& AFiles, size_t ASelectedCount,
-                      const TFollowedItems& AFollowed, TSelectionSides& ASides);
+  bool ReportFollowed(TFollowedFiles& AFiles, size_t ASelectedCount);
   // Reports the files of one change of Qt's selection, the selected ones first, each in
   // its range's order, through ReportFollowed; stops where a report ended the view.
   void ReportSelectionChange(const QItemSelection& ASelected, const QItemSelection& ADeselected);
