@@ -1194,6 +1194,21 @@ int RowOfFile(const TFileListView& AView, const std::string& AName) {
   return at == files.end() ? -1 : static_cast<int>(at - files.begin());
 }
 
+// The file of the current row; empty for none.
+std::string CurrentFile(const TFileListView& AView) {
+  const QModelIndex current = AView.selectionModel()->currentIndex();
+  return current.isValid() ? ShownFiles(AView)[static_cast<size_t>(current.row())] : "";
+}
+
+// Files f001 to f<ACount> in ADir, added to the view in that order.
+void AddNumberedFiles(TFileListView& AView, const TTempFolder& ADir, int ACount) {
+  for (int file = 1; file <= ACount; ++file) {
+    WriteBytes(ADir / FileNamed(file), "text");
+    AView.AddFile(ADir / FileNamed(file), false);
+  }
+  AView.FinishAdding();
+}
+
 // The selected files, as whole rows of the model and as the view's removals read them.
 std::set<std::string> SelectedFiles(const TFileListView& AView) {
   std::set<std::string> files;
@@ -1497,11 +1512,7 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
   view.setSelectionMode(route.Mode);
   if (route.BeforeAdding) route.BeforeAdding(view);
-  for (int file = 1; file <= route.Files; ++file) {
-    WriteBytes(dir / FileNamed(file), "text");
-    view.AddFile(dir / FileNamed(file), false);
-  }
-  view.FinishAdding();
+  AddNumberedFiles(view, dir, route.Files);
   if (route.BeforeSelecting) route.BeforeSelecting(view, dir);
   if (!route.Clicks.empty()) {
     view.resize(600, 500);
@@ -1561,9 +1572,8 @@ TEST_P(FileListViewRowsChange, TheSelectionStaysOnTheFilesPicked) {
   }
   EXPECT_EQ(SelectedFiles(view), kept);
   EXPECT_EQ(reported, reports);
-  const QModelIndex now = view.selectionModel()->currentIndex();
-  EXPECT_EQ(now.isValid() ? ShownFiles(view)[static_cast<size_t>(now.row())] : "", current);
-  EXPECT_EQ(now.column(), was.column());
+  EXPECT_EQ(CurrentFile(view), current);
+  EXPECT_EQ(view.selectionModel()->currentIndex().column(), was.column());
 
   view.OnSelectFileListItem = nullptr;
   if (!route.Extended.empty()) {
@@ -1611,11 +1621,7 @@ TEST_F(FileListViewWidget, EachRemovalListsTheFilesItTookInASingleSelectionView)
     TTempFolder dir;
     TFileListView view;
     view.CollectFilesRemoved = true;
-    for (int file = 1; file <= 12; ++file) {
-      WriteBytes(dir / FileNamed(file), "text");
-      view.AddFile(dir / FileNamed(file), false);
-    }
-    view.FinishAdding();
+    AddNumberedFiles(view, dir, 12);
     view.resize(600, 500);
     view.show();
     Act(view, {9, Qt::NoModifier});
@@ -1642,10 +1648,7 @@ TEST_F(FileListViewWidget, EachRemovalListsTheFilesItTookInASingleSelectionView)
               (std::vector<std::string>{"-f009.txt", "+f010.txt", "-f010.txt", "+f011.txt"}))
         << removal.Name;
     EXPECT_EQ(SelectedFiles(view), std::set<std::string>{"f011.txt"}) << removal.Name;
-    const QModelIndex current = view.selectionModel()->currentIndex();
-    EXPECT_EQ(current.isValid() ? ShownFiles(view)[static_cast<size_t>(current.row())] : "",
-              "f011.txt")
-        << removal.Name;
+    EXPECT_EQ(CurrentFile(view), "f011.txt") << removal.Name;
   }
 }
 
@@ -1671,11 +1674,7 @@ TEST_F(FileListViewWidget, AFilterChangedInsideARemovalShowsAtItsEnd) {
       QAbstractItemModelTester tester(view.model(),
                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
       view.SetMultiSelect(true);
-      for (int file = 1; file <= 20; ++file) {
-        WriteBytes(dir / FileNamed(file), "text");
-        view.AddFile(dir / FileNamed(file), false);
-      }
-      view.FinishAdding();
+      AddNumberedFiles(view, dir, 20);
       if (f.Before) f.Before(view, dir);
       view.resize(600, 500);
       view.show();
@@ -1698,9 +1697,7 @@ TEST_F(FileListViewWidget, AFilterChangedInsideARemovalShowsAtItsEnd) {
       ASSERT_EQ(view.model()->rowCount(), view.RowCount()) << name;
       const std::vector<std::string> shown = ShownFiles(view);
       EXPECT_EQ(std::count(shown.begin(), shown.end(), "f008.txt"), f.Hides8 ? 0 : 1) << name;
-      const QModelIndex current = view.selectionModel()->currentIndex();
-      EXPECT_EQ(current.isValid() ? shown[static_cast<size_t>(current.row())] : "", "f003.txt")
-          << name;
+      EXPECT_EQ(CurrentFile(view), "f003.txt") << name;
       for (const auto& [file, index] : host) {
         const bool stays = std::find(shown.begin(), shown.end(), file) != shown.end();
         EXPECT_EQ(index.isValid(), stays) << name << ": " << file;
