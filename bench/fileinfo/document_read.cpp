@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fileinfo/KelmDocumentInfo.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/KelmZIPObjects.h"
 
 namespace {
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
   gFolder = std::filesystem::temp_directory_path() /
             ("quendel_document_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(gFolder);
+  // LibreOffice's profile as the percent-encoded address it takes (a raw path holding a blank
+  // or a bracket makes it abort); the address holds no character the shell reads.
   const std::string make = "cd '" + gFolder.string() + R"SH(' && /usr/bin/python3 - <<'EOF'
 import datetime, docx
 d = docx.Document()
@@ -98,8 +101,8 @@ p = d.core_properties
 p.title, p.author, p.subject, p.keywords, p.comments = 'Bench', 'Ann', 'Speed', 'a, b', 'Note'
 d.save('src.docx')
 EOF
-profile=$(/usr/bin/python3 -c 'import pathlib; print(pathlib.Path("profile").absolute().as_uri())')
-for f in odt epub rtf; do soffice "-env:UserInstallation=$profile" --headless --norestore --convert-to $f src.docx >/dev/null 2>&1; done
+for f in odt epub rtf; do soffice -env:UserInstallation=)SH" +
+                           FileURLOfPath((gFolder / "profile").string()) + R"SH( --headless --norestore --convert-to $f src.docx >/dev/null 2>&1; done
 test -s src.odt && test -s src.epub && test -s src.rtf)SH";
   if (std::system(make.c_str()) != 0) {
     std::printf("python3-docx or LibreOffice failed\n");
