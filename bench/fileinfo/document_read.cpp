@@ -47,8 +47,8 @@ void OneZipEntry(benchmark::State& state) {
 }
 
 void PrintPeerFigures() {
-  const std::string cmd = "/usr/bin/python3 - '" + gDocx + "' '" + gOdt + "' '" + gEpub + "' '" +
-                          gHtml + "' '" + gRtf + "' '" + gLargeRtf + R"PY(' <<'EOF'
+  // Run in the folder (main), by the files' names.
+  const std::string cmd = R"PY(/usr/bin/python3 - src.docx src.odt src.epub page.html src.rtf large.rtf <<'EOF'
 import html.parser, sys, time, zipfile
 import xml.etree.ElementTree as ET
 def docx(p):
@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
   gFolder = std::filesystem::temp_directory_path() /
             ("quendel_document_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(gFolder);
-  // LibreOffice's profile as the percent-encoded address it takes (a raw path holding a blank
-  // or a bracket makes it abort); the address holds no character the shell reads.
-  const std::string make = "cd '" + gFolder.string() + R"SH(' && /usr/bin/python3 - <<'EOF'
+  // The script runs in the folder, whose path it never names (a quote there would end a
+  // shell word); LibreOffice's profile goes as the percent-encoded address it takes (a raw
+  // path holding a blank or a bracket makes it abort), which holds no character the shell reads.
+  std::filesystem::current_path(gFolder);
+  const std::string make = R"SH(/usr/bin/python3 - <<'EOF'
 import datetime, docx
 d = docx.Document()
 for i in range(30): d.add_paragraph('Paragraph %d of a benchmark document with some words in it.' % i)
@@ -136,6 +138,7 @@ test -s src.odt && test -s src.epub && test -s src.rtf)SH";
   PrintPeerFigures();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  std::filesystem::current_path(gFolder.parent_path());
   std::filesystem::remove_all(gFolder);
   return 0;
 }
