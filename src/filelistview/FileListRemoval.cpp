@@ -51,7 +51,9 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
     }
   }
   size_t kept = 0, i = 0;
-  bool listChanged = false, deselected = false;
+  bool listChanged = false, filterChanged = false, deselected = false;
+  // This removal's paths: a removal asked in one of its reports lists its own.
+  TStrArray removed;
   // The item each row of the list control shows, in the places the loop began with: once
   // the items have closed up, each row follows its file there, and so do the control's
   // current row and anchor.
@@ -115,13 +117,16 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       if (FFilterOn && FFilterChanges == filterChanges && !listChanged) follow(FilteredIndices);
       DropPathIndex();
       RemovingItems = wasRemoving;
-      // The filter a handler switched or applied in the loop, filtered anew below now that
-      // the items have closed up. A removal asked in a deselection report leaves it to the
-      // one it ran in.
+      // The filter a handler switched or applied in the loop takes effect now that the
+      // items have closed up, also when a handler threw; a removal asked in a deselection
+      // report leaves it to the one it ran in. The rows are told below, never from here: a
+      // handler raised while an exception unwinds would end the program.
       if (FFilterOnHeld && !RemovingItems) {
         FFilterOn = *FFilterOnHeld;
         FFilterOnHeld.reset();
       }
+      filterChanged = FFilterChanges != filterChanges;
+      if ((listChanged || filterChanged) && FFilterOn) FilterItems();
     });
     for (; i < n; ++i) {
       const int32_t index = static_cast<int32_t>(i);
@@ -161,7 +166,7 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       }
       if (remove) {
         // The item is gone: its path moves over instead of being copied.
-        if (CollectFilesRemoved) RemovedFiles.push_back(std::move(Items[i].FileName));
+        if (CollectFilesRemoved) removed.push_back(std::move(Items[i].FileName));
         continue;
       }
       if (kept != i) Items[kept] = std::move(Items[i]);
@@ -169,8 +174,6 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
       ++kept;
     }
   }
-  const bool filterChanged = FFilterChanges != filterChanges;
-  if ((listChanged || filterChanged) && FFilterOn) FilterItems();
   if (ASelectionBased && !deselected) {
     // Nothing went, so nothing moved: the files selected are reported deselected on the
     // rows that show them, once the rows show the filter.
@@ -182,12 +185,12 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   std::function<bool()> selectLater;
   if (!UpdateItemCount(shown, &selectLater)) return;
   endBracket();
-  if (!DeletionDone()) return;
+  if (!DeletionDone(std::move(removed))) return;
   // After the removal, as a click on that row would be.
   if (selectLater) selectLater();
 }
 
-bool TFileListViewState::DeletionDone() {
+bool TFileListViewState::DeletionDone(TStrArray ARemovedFiles) {
   if (!Items.empty()) {
     // Running readers stop at their next batch and read the rest again.
     for (TFileListViewReaderState& reader : Readers)
@@ -202,8 +205,16 @@ bool TFileListViewState::DeletionDone() {
     }
     if (AutoItemIDResetOnDeletion) NextItemID = 1;
   }
-  if (!RaiseEvent(OnDeletionDone)) return false;
-  RemovedFiles.clear();
+  {
+    // RemovedFiles lists this removal's paths for its handler alone: a removal asked there
+    // lists its own, and the one this ran in gets its list back, however the handler ends.
+    TStrArray outer = std::exchange(RemovedFiles, std::move(ARemovedFiles));
+    const std::weak_ptr<const bool> life = FLife;
+    const TScopeExit restore([&] {
+      if (!life.expired()) RemovedFiles = std::move(outer);
+    });
+    if (!RaiseEvent(OnDeletionDone)) return false;
+  }
   return RunHeldReaderEvents();
 }
 
@@ -256,15 +267,16 @@ void TFileListViewState::RemoveAll() {
   if (RemovalsHeld()) return;
   // Reported while the files are still listed; the list is read after the reports.
   if (!ClearListSelection()) return;
+  TStrArray removed;
   if (CollectFilesRemoved)
-    for (const TFileListViewItem& item : Items) RemovedFiles.push_back(item.FileName);
+    for (TFileListViewItem& item : Items) removed.push_back(std::move(item.FileName));
   Items.clear();
   FollowItems([](int32_t) { return -1; });
   DropPathIndex();
   FilteredIndices.clear();
   RecentlyAdded.clear();
   UpdateItemCount();
-  DeletionDone();
+  DeletionDone(std::move(removed));
 }
 
 bool TFileListViewState::HasBinaryFiles() const {

@@ -323,7 +323,11 @@ class TFileListViewState {
 
   int32_t NextItemID = 1;
   TIntArray RecentlyAdded;
-  TIntArray FilteredIndices;  // the shown item indices while FilterOn
+  // The shown item indices while FilterOn; inside a removal's loop, those the loop began
+  // with.
+  TIntArray FilteredIndices;
+  // While a removal's OnDeletionDone runs, the paths that removal collected; empty
+  // elsewhere (see RemovedFileCount).
   TStrArray RemovedFiles;
   TBloomFilter DuplicateFilter{4027};
   int32_t DuplicateFilterLimit = 3500;
@@ -543,7 +547,10 @@ class TFileListViewState {
   void RemoveNonMatchingItems();
   void RemoveNonexistentFiles();
   void RemoveByStatus(int32_t AStatus, bool AWithStatus);
-  // The paths collected by the current removal (empty outside OnDeletionDone).
+  // The paths collected by the removal whose OnDeletionDone runs, its own only: a removal
+  // asked in a report or handler of another lists the files it took, and the other's list
+  // comes back once its OnDeletionDone has returned. 0 outside OnDeletionDone (an
+  // OnDeleteItem handler reads 0), also after a removal a handler's throw ended.
   int32_t RemovedFileCount() const { return static_cast<int32_t>(RemovedFiles.size()); }
   bool HasBinaryFiles() const;
   // The item passes the adding switches and the name, extension, hidden and text-file
@@ -563,9 +570,10 @@ class TFileListViewState {
   void SetCurrentExtensionsFromForm(const std::string& AText);
   // After every removal: running readers are told to stop and read again (items
   // left), or an empty list forgets its paths, information, IDs and reader
-  // requests; then OnDeletionDone, then RemovedFiles is emptied. False when an event
-  // destroyed the view.
-  bool DeletionDone();
+  // requests; then OnDeletionDone, with RemovedFiles holding ARemovedFiles (the removal's
+  // paths) while it runs and what it held before once it returns, however the handler ends
+  // while the view stands. False when an event destroyed the view.
+  bool DeletionDone(TStrArray ARemovedFiles = {});
   // The items of the selected rows and their paths, in list order.
   TIntArray SelectedItems() const;
   TStrArray SelectedPaths() const;

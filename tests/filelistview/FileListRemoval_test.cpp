@@ -379,38 +379,86 @@ TEST_F(FileListRemoval, TheTextOnlyFilterRefusesWhatItCannotReadWithoutThrowing)
 }
 
 TEST_F(FileListRemoval, AThrowingHandlerLeavesNoFlagBracketOrEmptyItemBehind) {
-  for (const bool filtered : {false, true}) {
-    SCOPED_TRACE(filtered ? "filtered" : "not filtered");
+  // The filter before the removal (nullptr: none on) and what the second question does to
+  // it before throwing: switches it off, switches on Changed, or applies Changed. The change
+  // waits for the loop's end and holds, the rows showing what the filter shows.
+  enum TChange { SwitchOff, SwitchOn, Apply };
+  const struct {
+    const char* Name;
+    const char* Before;
+    TChange Change;
+    const char* Changed;
+    bool FilterOnAfter;
+    TStrArray Rows, RowsAfterTheNext;  // after the throw, and after the next removal
+  } cases[] = {
+      {"NotFilteredSwitchedOff", nullptr, SwitchOff, nullptr, false,
+       {"b.dat", "gone.txt", "sub", "gonedir"}, {"b.dat", "sub"}},
+      {"FilteredSwitchedOff", ".*", SwitchOff, nullptr, false,
+       {"b.dat", "gone.txt", "sub", "gonedir"}, {"b.dat", "sub"}},
+      {"SwitchedOnShowingAll", nullptr, SwitchOn, ".*", true,
+       {"b.dat", "gone.txt", "sub", "gonedir"}, {"b.dat", "sub"}},
+      {"SwitchedOnShowingOne", nullptr, SwitchOn, ".*/b\\.dat", true, {"b.dat"}, {"b.dat"}},
+      {"AnotherApplied", ".*", Apply, ".*/b\\.dat", true, {"b.dat"}, {"b.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
     TRemovalState s;
     Fill(s);
-    if (filtered) s.Filter(".*");
-    // Status 1 asks for a.txt, gone.txt and gonedir/; the second question switches a filter
-    // off, which waits for the loop's end, and throws.
+    if (c.Before) s.Filter(c.Before);
+    // Status 1 asks for a.txt, gone.txt and gonedir/; the second question changes the
+    // filter and throws.
     int asked = 0;
     s.OnDeleteItem = [&](TFileListView*, int32_t, int32_t, int32_t, bool&) {
       if (++asked != 2) return;
-      s.SetFilterOn(false);
+      if (c.Change == SwitchOff) {
+        s.SetFilterOn(false);
+      } else {
+        s.Filters = {{flvColPath, c.Changed, 3, false, 0}};
+        if (c.Change == SwitchOn)
+          s.SetFilterOn(true);
+        else
+          s.ApplyFilter();
+      }
       throw std::runtime_error("handler");
     };
     EXPECT_THROW(s.RemoveByStatus(1, true), std::runtime_error);
-    // The switch holds, and the next one takes effect.
-    EXPECT_FALSE(s.FilterOn());
-    if (filtered) {
-      s.SetFilterOn(true);
-      EXPECT_TRUE(s.FilterOn());
-    }
-    // a.txt had gone before; the rest stays as it was, every item whole.
+    EXPECT_EQ(s.FilterOn(), c.FilterOnAfter);
+    // a.txt had gone before; the rest stays as it was, every item whole, and the throw
+    // took a.txt's path with its removal.
     EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "gone.txt", "sub", "gonedir"}));
-    if (filtered) EXPECT_EQ(s.RowNames(), s.Names());
+    EXPECT_EQ(s.RowNames(), c.Rows);
+    EXPECT_EQ(s.RemovedFileCount(), 0);
     EXPECT_FALSE(s.RemovingItems);
     EXPECT_EQ(s.OpenBrackets, 0);
-    // The next removal runs as usual.
+    if (c.Before && c.Change == SwitchOff) {
+      // The next switch takes effect.
+      s.SetFilterOn(true);
+      EXPECT_TRUE(s.FilterOn());
+      EXPECT_EQ(s.RowNames(), s.Names());
+    }
+    // The next removal runs as usual and lists only its own files.
     s.OnDeleteItem = nullptr;
     s.RemoveByStatus(1, true);
     EXPECT_EQ(s.Names(), (TStrArray{"b.dat", "sub"}));
-    if (filtered) EXPECT_EQ(s.RowNames(), s.Names());
+    EXPECT_EQ(s.RowNames(), c.RowsAfterTheNext);
     EXPECT_EQ(s.DeletionDoneCalls, 1);
+    EXPECT_EQ(s.PathsInsideEvent, (TStrArray{P("gone.txt"), P("gonedir") + "/"}));
   }
+}
+
+// A handler of OnDeletionDone that throws leaves no path listed: the next removal lists
+// only its own.
+TEST_F(FileListRemoval, AThrowingDeletionDoneHandlerTakesItsListWithIt) {
+  TRemovalState s;
+  Fill(s);
+  const auto record = s.OnDeletionDone;
+  s.OnDeletionDone = [](TFileListView*) { throw std::runtime_error("handler"); };
+  EXPECT_THROW(s.RemoveByStatus(2, true), std::runtime_error);
+  EXPECT_EQ(s.RemovedFileCount(), 0);
+  s.OnDeletionDone = record;
+  s.RemoveByStatus(1, true);
+  EXPECT_EQ(s.PathsInsideEvent, (TStrArray{P("a.txt"), P("gone.txt"), P("gonedir") + "/"}));
+  EXPECT_EQ(s.RemovedFileCount(), 0);
 }
 
 TEST_F(FileListRemoval, ARemovalThatMovesRowsClearsTheSelection) {

@@ -370,7 +370,8 @@ class TFileListView : public QTreeView, public TFileListViewState {
   int32_t FHoldsToRelease = 0;
   QObject* FReaderRelease = nullptr;
   // The object whose deferred deletion carries out a held deletion, while it is pending;
-  // a deferred deletion of the view meanwhile is dropped.
+  // a deferred deletion of the view meanwhile asks again for this object's (posted anew
+  // where a host has removed it) and goes no further.
   QPointer<QObject> FHeldDeletionPosted;
   // A held deletion is carried out at quit.
   QMetaObject::Connection FDeleteAtQuit;

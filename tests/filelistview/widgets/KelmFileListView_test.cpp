@@ -1652,6 +1652,105 @@ TEST_F(FileListViewWidget, EachRemovalListsTheFilesItTookInASingleSelectionView)
   }
 }
 
+// A removal asked while another ends, in the report of a selected file that the other's
+// filter hid at its loop's end or in the other's OnDeletionDone, lists only the files it
+// took, and the other's list comes back to its handler: no file is listed by two removals.
+TEST_F(FileListViewWidget, ARemovalAskedAtAnotherOnesEndListsOnlyItsOwnFiles) {
+  using TFiles = std::vector<std::string>;
+  const struct {
+    const char* Name;
+    void (*Remove)(TFileListView& AView);
+  } outers[] = {
+      {"Call", [](TFileListView& AView) { AView.RemoveSelected(); }},
+      {"DeleteKey", [](TFileListView& AView) { QTest::keyClick(&AView, Qt::Key_Delete); }},
+  };
+  // The inner removal, and the files it takes at the loop's end (f007 deleted from the
+  // disk) and in OnDeletionDone (f003 and f010 deleted).
+  const struct {
+    const char* Name;
+    void (*Remove)(TFileListView& AView);
+    TFiles AtTheLoopsEnd, InDeletionDone;
+  } inners[] = {
+      {"RemoveSelected", [](TFileListView& AView) { AView.RemoveSelected(); }, {}, {}},
+      {"RemoveNonexistentFiles",
+       [](TFileListView& AView) { AView.RemoveNonexistentFiles(); },
+       {"f007.txt"},
+       {"f003.txt", "f010.txt"}},
+  };
+  for (const bool inDeletionDone : {false, true}) {
+    for (const auto& outer : outers) {
+      for (const auto& inner : inners) {
+        const std::string name = std::string(inDeletionDone ? "InDeletionDone/" : "AtTheLoopsEnd/") +
+                                 outer.Name + "/" + inner.Name;
+        TTempFolder dir;
+        TFileListView view;
+        view.CollectFilesRemoved = true;
+        view.SetMultiSelect(true);
+        AddNumberedFiles(view, dir, 12);
+        view.resize(600, 500);
+        view.show();
+        std::vector<int> picked = {2, 5}, deleted = {7};
+        if (inDeletionDone) {
+          picked.push_back(8);
+          deleted = {3, 10};
+        }
+        for (const int file : picked) SelectRow(view, RowOfFile(view, FileNamed(file)));
+        for (const int file : deleted) std::filesystem::remove(dir / FileNamed(file));
+        const auto listed = [](const TFileListView& AView) {
+          TFiles files;
+          for (const std::string& path : AView.RemovedFiles)
+            files.push_back(path.substr(path.rfind('/') + 1));
+          return files;
+        };
+        std::vector<TFiles> lists;  // RemovedFiles at each OnDeletionDone, and after the inner
+        bool asked = false;
+        int offers = 0;
+        view.OnDeleteItem = [&](TFileListView* ASender, int32_t, int32_t, int32_t, bool&) {
+          // At the second offer, f008 is selected and a filter hides it: its deselection is
+          // reported once the loop has ended, before the removal's OnDeletionDone.
+          if (inDeletionDone || ++offers != 2) return;
+          SelectRow(*ASender, RowOfFile(*ASender, FileNamed(8)));
+          HideFiles({8})(*ASender, dir);
+        };
+        view.OnSelectFileListItem = [&](TFileListView* ASender, int32_t, bool ASelected, int32_t,
+                                        int32_t, const std::string& AFileName) {
+          if (inDeletionDone || asked || ASelected ||
+              AFileName.substr(AFileName.rfind('/') + 1) != FileNamed(8))
+            return;
+          asked = true;
+          inner.Remove(*ASender);
+        };
+        view.OnDeletionDone = [&](TFileListView* ASender) {
+          lists.push_back(listed(*ASender));
+          if (!inDeletionDone || asked) return;
+          asked = true;
+          inner.Remove(*ASender);
+          lists.push_back(listed(*ASender));
+        };
+        outer.Remove(view);
+        const std::vector<TFiles> expected =
+            inDeletionDone ? std::vector<TFiles>{{"f002.txt", "f005.txt", "f008.txt"},
+                                                 inner.InDeletionDone,
+                                                 {"f002.txt", "f005.txt", "f008.txt"}}
+                           : std::vector<TFiles>{inner.AtTheLoopsEnd, {"f002.txt", "f005.txt"}};
+        EXPECT_TRUE(asked) << name;
+        EXPECT_EQ(lists, expected) << name;
+        EXPECT_EQ(view.RemovedFileCount(), 0) << name;
+      }
+    }
+  }
+  // A handler that asks the view to go leaves no list behind either.
+  TFileListView* view = NewFiveFileView();
+  const QPointer<TFileListView> standing(view);
+  view->CollectFilesRemoved = true;
+  SelectRow(*view, 1);
+  view->OnDeletionDone = [](TFileListView* ASender) { ASender->deleteLater(); };
+  view->RemoveSelected();
+  ASSERT_TRUE(standing);
+  EXPECT_EQ(view->RemovedFileCount(), 0);
+  delete standing.data();
+}
+
 // A handler that switches or applies the filter at a removal's second offer, once a file
 // has gone, changes the rows at the removal's end, in one step from the rows the loop began
 // with: the current row and a host's persistent indexes stay on their files, and an index
