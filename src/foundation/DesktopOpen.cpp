@@ -19,6 +19,13 @@ TDefaultProgramRunner& Runner() {
 }  // namespace
 
 std::string FileURLOfPath(const std::string& APath) {
+  // A relative path's first part would be read as the address's host.
+  if (APath.empty() || APath[0] != '/') {
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(APath, ec).string();
+    return ec || absolute.empty() || absolute[0] != '/' ? std::string("file://")
+                                                        : FileURLOfPath(absolute);
+  }
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
   url.reserve(url.size() + APath.size() * 3);

@@ -16,9 +16,11 @@
 // installed runner takes the whole call instead.
 bool OpenFileWithDefaultProgram(const std::string& AFileName);
 
-// The file:// address of an absolute path, made from the path's bytes: every byte but
-// the unreserved ones (letters, digits, "-", ".", "_", "~") and "/" percent-encoded, so a
-// name that is not UTF-8 keeps its bytes ("caf\xE9" gives "file:///caf%E9").
+// The file:// address of a path, made from the path's bytes: every byte but the unreserved
+// ones (letters, digits, "-", ".", "_", "~") and "/" percent-encoded, so a name that is not
+// UTF-8 keeps its bytes ("caf\xE9" gives "file:///caf%E9"). A relative path is taken from
+// the working folder first. An empty path, or a relative one while the working folder
+// cannot be read (it was removed), gives "file://", an address of no file.
 std::string FileURLOfPath(const std::string& APath);
 // The path of a "file:" address whose host is empty or "localhost": the percent-encoding
 // decoded to bytes, whatever they are, without query and fragment. False for any other

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +130,18 @@ TEST_F(DesktopOpenTest, AnInstalledRunnerTakesTheCallUntilItsScopeEnds) {
 }  // namespace
 
 namespace {
+
+// A relative path is taken from the working folder, its first part never read as a host.
+TEST(FileURLs, ARelativePathIsTakenFromTheWorkingFolder) {
+  const std::string folder = std::filesystem::current_path().string();
+  const std::string url = FileURLOfPath("rel/a b.ttf");
+  EXPECT_EQ(url, FileURLOfPath(folder + "/rel/a b.ttf"));
+  std::string path;
+  ASSERT_TRUE(PathOfFileURL(url, path)) << url;
+  EXPECT_EQ(path, folder + "/rel/a b.ttf");
+  EXPECT_EQ(FileURLOfPath(""), "file://");
+  EXPECT_FALSE(PathOfFileURL("file://", path));
+}
 
 // File addresses made from a path's bytes and read back to the same bytes.
 TEST(FileURLs, ThePathsBytesArePercentEncodedAndDecodedBack) {
