@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "fileinfo/KelmDocumentInfo.h"
 #include "foundation/DesktopOpen.h"
@@ -47,8 +48,9 @@ void OneZipEntry(benchmark::State& state) {
 }
 
 void PrintPeerFigures() {
-  // Run in the folder (main), by the files' names.
-  const std::string cmd = R"PY(/usr/bin/python3 - src.docx src.odt src.epub page.html src.rtf large.rtf <<'EOF'
+  // Run in the folder, by the files' names.
+  const std::string cmd = R"PY(cd "$QUENDEL_BENCH_FOLDER" || exit 1
+/usr/bin/python3 - src.docx src.odt src.epub page.html src.rtf large.rtf <<'EOF'
 import html.parser, sys, time, zipfile
 import xml.etree.ElementTree as ET
 def docx(p):
@@ -77,25 +79,18 @@ EOF)PY";
   std::fflush(stdout);
 }
 
-}  // namespace
-
-BENCHMARK_CAPTURE(Read, docx, &gDocx)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Read, odt, &gOdt)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Read, epub, &gEpub)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Read, html_100kb, &gHtml)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Read, rtf_small, &gRtf)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Read, rtf_200mb_pictures, &gLargeRtf)->Unit(benchmark::kMillisecond);
-BENCHMARK(OneZipEntry)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-  gFolder = std::filesystem::temp_directory_path() /
-            ("quendel_document_bench_" + std::to_string(getpid()));
-  std::filesystem::create_directories(gFolder);
-  // The script runs in the folder, whose path it never names (a quote there would end a
-  // shell word); LibreOffice's profile goes as the percent-encoded address it takes (a raw
-  // path holding a blank or a bracket makes it abort), which holds no character the shell reads.
-  std::filesystem::current_path(gFolder);
-  const std::string make = R"SH(/usr/bin/python3 - <<'EOF'
+// Makes the files in gFolder, prints the peer figures and runs the benchmarks; 1 when the
+// files cannot be made.
+int MakeFilesAndRun() {
+  // The scripts run in the folder, which they reach through a variable: its path may hold a
+  // quote or a blank. Whatever python3 or LibreOffice leaves in their temporary folder goes
+  // with it, and a relative TMPDIR (or TMP, TEMP) of the caller's cannot reach them.
+  // LibreOffice's profile goes as the percent-encoded address it takes (a raw path holding a
+  // blank or a bracket makes it abort), which holds no character the shell reads.
+  setenv("QUENDEL_BENCH_FOLDER", gFolder.c_str(), 1);
+  setenv("TMPDIR", gFolder.c_str(), 1);
+  const std::string make = R"SH(cd "$QUENDEL_BENCH_FOLDER" || exit 1
+/usr/bin/python3 - <<'EOF'
 import datetime, docx
 d = docx.Document()
 for i in range(30): d.add_paragraph('Paragraph %d of a benchmark document with some words in it.' % i)
@@ -136,9 +131,41 @@ test -s src.odt && test -s src.epub && test -s src.rtf)SH";
     out << "}" << rtf.substr(end);
   }
   PrintPeerFigures();
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::filesystem::current_path(gFolder.parent_path());
-  std::filesystem::remove_all(gFolder);
   return 0;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Read, docx, &gDocx)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Read, odt, &gOdt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Read, epub, &gEpub)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Read, html_100kb, &gHtml)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Read, rtf_small, &gRtf)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Read, rtf_200mb_pictures, &gLargeRtf)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneZipEntry)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  // Flags first: --help and a wrong flag end the program here, before any file is made.
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Absolute: the working folder stays the caller's (--benchmark_out is opened there).
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (!ec)
+    gFolder = std::filesystem::absolute(
+        temp / ("quendel_document_bench_" + std::to_string(getpid())), ec);
+  if (!ec) std::filesystem::create_directories(gFolder, ec);
+  if (ec) {
+    std::fprintf(stderr, "no temporary folder: %s\n", ec.message().c_str());
+    return 1;
+  }
+  int result = 1;
+  try {
+    result = MakeFilesAndRun();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  }
+  std::filesystem::remove_all(gFolder, ec);
+  return result;
 }
