@@ -52,8 +52,10 @@ void TFileListViewState::RemoveWhere(const std::function<bool(int32_t AIndex)>& 
   }
   size_t kept = 0, i = 0;
   bool listChanged = false, filterChanged = false, deselected = false;
-  // This removal's paths: a removal asked in one of its reports lists its own.
+  // This removal's paths: a removal asked in one of its reports lists its own. Room for
+  // every item, so that the paths move once: what stays unused is never touched.
   TStrArray removed;
+  if (CollectFilesRemoved) removed.reserve(n);
   // The item each row of the list control shows, in the places the loop began with: once
   // the items have closed up, each row follows its file there, and so do the control's
   // current row and anchor.
@@ -268,8 +270,10 @@ void TFileListViewState::RemoveAll() {
   // Reported while the files are still listed; the list is read after the reports.
   if (!ClearListSelection()) return;
   TStrArray removed;
-  if (CollectFilesRemoved)
+  if (CollectFilesRemoved) {
+    removed.reserve(Items.size());
     for (TFileListViewItem& item : Items) removed.push_back(std::move(item.FileName));
+  }
   Items.clear();
   FollowItems([](int32_t) { return -1; });
   DropPathIndex();
