@@ -1665,7 +1665,7 @@ TEST_F(FileListViewWidget, ARemovalAskedAtAnotherOnesEndListsOnlyItsOwnFiles) {
       {"DeleteKey", [](TFileListView& AView) { QTest::keyClick(&AView, Qt::Key_Delete); }},
   };
   // The inner removal, and the files it takes at the loop's end (f007 deleted from the
-  // disk) and in OnDeletionDone (f003 and f010 deleted).
+  // disk) and in OnDeletionDone (f003 and f010 deleted); RemoveAll takes whatever is left.
   const struct {
     const char* Name;
     void (*Remove)(TFileListView& AView);
@@ -1676,6 +1676,12 @@ TEST_F(FileListViewWidget, ARemovalAskedAtAnotherOnesEndListsOnlyItsOwnFiles) {
        [](TFileListView& AView) { AView.RemoveNonexistentFiles(); },
        {"f007.txt"},
        {"f003.txt", "f010.txt"}},
+      {"RemoveAll",
+       [](TFileListView& AView) { AView.RemoveAll(); },
+       {"f001.txt", "f003.txt", "f004.txt", "f006.txt", "f007.txt", "f008.txt", "f009.txt",
+        "f010.txt", "f011.txt", "f012.txt"},
+       {"f001.txt", "f003.txt", "f004.txt", "f006.txt", "f007.txt", "f009.txt", "f010.txt",
+        "f011.txt", "f012.txt"}},
   };
   for (const bool inDeletionDone : {false, true}) {
     for (const auto& outer : outers) {
