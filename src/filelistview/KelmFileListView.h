@@ -324,7 +324,7 @@ class TFileListViewState {
   int32_t NextItemID = 1;
   TIntArray RecentlyAdded;
   // The shown item indices while FilterOn; inside a removal's loop, those the loop began
-  // with.
+  // with (a removal asked in one of its reports filters anew at its own end).
   TIntArray FilteredIndices;
   // While a removal's OnDeletionDone runs, the paths that removal collected; empty
   // elsewhere (see RemovedFileCount).
@@ -549,8 +549,9 @@ class TFileListViewState {
   void RemoveByStatus(int32_t AStatus, bool AWithStatus);
   // The paths collected by the removal whose OnDeletionDone runs, its own only: a removal
   // asked in a report or handler of another lists the files it took, and the other's list
-  // comes back once its OnDeletionDone has returned. 0 outside OnDeletionDone (an
-  // OnDeleteItem handler reads 0), also after a removal a handler's throw ended.
+  // comes back once its OnDeletionDone has returned. Outside every OnDeletionDone it is 0:
+  // an OnDeleteItem handler reads no path of its own removal, and none stays after a
+  // removal a handler's throw ended.
   int32_t RemovedFileCount() const { return static_cast<int32_t>(RemovedFiles.size()); }
   bool HasBinaryFiles() const;
   // The item passes the adding switches and the name, extension, hidden and text-file

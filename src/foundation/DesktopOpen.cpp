@@ -89,7 +89,7 @@ bool OpenFileWithDefaultProgram(const std::string& AFileName) {
     char32_t code = 0;
     const size_t length = DecodeUTF8Char(AFileName, i, code);
     if (length == 0) {
-      argument = FileURLOfPath(std::filesystem::absolute(AFileName, ec).string());
+      argument = FileURLOfPath(AFileName);
       break;
     }
     i += length;

@@ -1613,6 +1613,14 @@ const struct TRemoval {
      [](TFileListView& AView, const TTempFolder&) { AView.RemoveNonexistentFiles(); }},
 };
 
+// The names of the files in RemovedFiles, in their order.
+std::vector<std::string> RemovedFileNames(const TFileListView& AView) {
+  std::vector<std::string> names;
+  for (const std::string& path : AView.RemovedFiles)
+    names.push_back(path.substr(path.rfind('/') + 1));
+  return names;
+}
+
 // A single-selection view selects the row its current row moved to once the removal's
 // OnDeletionDone has run: a host that removes the file reported selected there runs a
 // removal of its own, and each removal lists exactly the files it took.
@@ -1629,10 +1637,7 @@ TEST_F(FileListViewWidget, EachRemovalListsTheFilesItTookInASingleSelectionView)
     std::vector<std::vector<std::string>> removed;
     std::vector<std::string> reports;
     view.OnDeletionDone = [&](TFileListView* ASender) {
-      std::vector<std::string> files;
-      for (const std::string& path : ASender->RemovedFiles)
-        files.push_back(path.substr(path.rfind('/') + 1));
-      removed.push_back(files);
+      removed.push_back(RemovedFileNames(*ASender));
     };
     view.OnSelectFileListItem = [&](TFileListView* ASender, int32_t, bool ASelected, int32_t,
                                     int32_t, const std::string& AFileName) {
@@ -1686,8 +1691,9 @@ TEST_F(FileListViewWidget, ARemovalAskedAtAnotherOnesEndListsOnlyItsOwnFiles) {
   for (const bool inDeletionDone : {false, true}) {
     for (const auto& outer : outers) {
       for (const auto& inner : inners) {
-        const std::string name = std::string(inDeletionDone ? "InDeletionDone/" : "AtTheLoopsEnd/") +
-                                 outer.Name + "/" + inner.Name;
+        const std::string name =
+            std::string(inDeletionDone ? "InDeletionDone/" : "AtTheLoopsEnd/") + outer.Name + "/" +
+            inner.Name;
         TTempFolder dir;
         TFileListView view;
         view.CollectFilesRemoved = true;
@@ -1702,12 +1708,6 @@ TEST_F(FileListViewWidget, ARemovalAskedAtAnotherOnesEndListsOnlyItsOwnFiles) {
         }
         for (const int file : picked) SelectRow(view, RowOfFile(view, FileNamed(file)));
         for (const int file : deleted) std::filesystem::remove(dir / FileNamed(file));
-        const auto listed = [](const TFileListView& AView) {
-          TFiles files;
-          for (const std::string& path : AView.RemovedFiles)
-            files.push_back(path.substr(path.rfind('/') + 1));
-          return files;
-        };
         std::vector<TFiles> lists;  // RemovedFiles at each OnDeletionDone, and after the inner
         bool asked = false;
         int offers = 0;
@@ -1727,11 +1727,11 @@ TEST_F(FileListViewWidget, ARemovalAskedAtAnotherOnesEndListsOnlyItsOwnFiles) {
           inner.Remove(*ASender);
         };
         view.OnDeletionDone = [&](TFileListView* ASender) {
-          lists.push_back(listed(*ASender));
+          lists.push_back(RemovedFileNames(*ASender));
           if (!inDeletionDone || asked) return;
           asked = true;
           inner.Remove(*ASender);
-          lists.push_back(listed(*ASender));
+          lists.push_back(RemovedFileNames(*ASender));
         };
         outer.Remove(view);
         const std::vector<TFiles> expected =
